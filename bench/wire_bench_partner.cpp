@@ -1,21 +1,25 @@
 // The other process of the wire benchmark: "echo DOMAIN" writes every ping
 // it takes back as a pong; "sink DOMAIN" takes and drops what arrives.  It
 // ends when its standard input closes.
-#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "wire_bench_common.h"
 
 namespace {
 
-bool stdinClosed(int timeoutMs) {
-    pollfd in{0, POLLIN, 0};
-    if (poll(&in, 1, timeoutMs) <= 0) return false;
+// Set once standard input closes.  Watched by a thread of its own, so
+// that the loop that answers samples makes no system call for it.
+std::atomic<bool> gStdinClosed{false};
+
+void watchStdin() {
     char c;
-    return read(0, &c, 1) <= 0;
+    while (read(0, &c, 1) > 0) {}
+    gStdinClosed.store(true, std::memory_order_release);
 }
 
 // Waits for data (at most a tenth of a second), then takes it all; each
@@ -57,7 +61,9 @@ int main(int argc, char **argv) {
     DDS_WaitSet *waitset = DDS_WaitSet_new();
     DDS_WaitSet_attach_condition(waitset, condition);
     DDS_OctetsDataReader *reader = DDS_OctetsDataReader_narrow(r);
-    while (!stdinClosed(0)) drain(reader, waitset, w);
+    std::thread watcher(watchStdin);
+    while (!gStdinClosed.load(std::memory_order_acquire)) drain(reader, waitset, w);
+    watcher.join();
     DDS_WaitSet_detach_condition(waitset, condition);
     DDS_WaitSet_delete(waitset);
     qolvbench::leave(p);

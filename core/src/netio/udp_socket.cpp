@@ -166,6 +166,8 @@ std::unique_ptr<ReceiveResource> ReceiveResource::open(const UdpSettings &settin
                                                        bool multicast) {
     std::unique_ptr<ReceiveResource> r(new ReceiveResource());
     r->kind_ = settings.kind;
+    r->family_ = settings.family;
+    r->exclusive_ = !multicast;
     r->port_ = locator.port;
     r->bufferSize_ = size_t(std::max<int32_t>(settings.messageSizeMax, 1500));
     r->fd_ = socket(settings.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -190,6 +192,10 @@ std::unique_ptr<ReceiveResource> ReceiveResource::open(const UdpSettings &settin
     // Without an interface that takes multicast the port is still held,
     // and only unicast reaches it.
     if (multicast) joinGroup(r->fd_, settings, locator.address);
+    // A wake datagram that is lost (a full receive buffer) only delays the
+    // end of the thread by this much.
+    const timeval backstop{0, 500000};
+    setsockopt(r->fd_, SOL_SOCKET, SO_RCVTIMEO, &backstop, sizeof backstop);
     return r;
 }
 
@@ -223,6 +229,7 @@ void ReceiveResource::stop() {
     if (!running_.exchange(false)) return;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+    if (exclusive_) wakeReceiver();
     ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
     if (ownsFactory_) ZUVOsapiThreadFactory_delete(factory_);
     factory_ = nullptr;
@@ -262,8 +269,31 @@ struct ReceiveResource::Burst {
     sockaddr_storage from[kBurstDatagrams];
 };
 
+void ReceiveResource::wakeReceiver() {
+    PRESLocator self{};
+    self.kind = kind_;
+    self.port = port_;
+    if (family_ == AF_INET) {
+        const uint8_t loopback[4] = {127, 0, 0, 1};
+        std::memcpy(self.address + 12, loopback, 4);
+    } else {
+        self.address[15] = 1;
+    }
+    UdpSettings settings;
+    settings.family = family_;
+    sockaddr_storage address;
+    const socklen_t length = socketAddressOf(settings, self, &address);
+    [[maybe_unused]] const ssize_t n = sendto(fd_, nullptr, 0, 0, reinterpret_cast<sockaddr *>(&address), length);
+}
+
 void ReceiveResource::loop() {
     Burst burst(bufferSize_);
+    if (exclusive_) {
+        // One call per burst: it waits for the first datagram and takes
+        // those that came with it, with no poll before it.
+        while (running_.load(std::memory_order_acquire)) receiveBurst(burst, MSG_WAITFORONE);
+        return;
+    }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
     while (running_.load(std::memory_order_acquire)) {
         if (poll(fds, 2, -1) < 0) {
@@ -272,14 +302,16 @@ void ReceiveResource::loop() {
         }
         if ((fds[1].revents & POLLIN) != 0) break;
         // What arrived meanwhile is read before waiting again.
-        while (running_.load(std::memory_order_acquire) && receiveBurst(burst)) {}
+        while (running_.load(std::memory_order_acquire) && receiveBurst(burst, MSG_DONTWAIT)) {}
     }
 }
 
-bool ReceiveResource::receiveBurst(Burst &burst) {
+bool ReceiveResource::receiveBurst(Burst &burst, int flags) {
     burst.prepare();
-    const int n = recvmmsg(fd_, burst.headers, kBurstDatagrams, MSG_DONTWAIT, nullptr);
+    const int n = recvmmsg(fd_, burst.headers, kBurstDatagrams, flags, nullptr);
     if (n < 0) return errno == EINTR;
+    // The thread is ending: what came with the wake datagram is not handed on.
+    if (!running_.load(std::memory_order_acquire)) return false;
     for (unsigned i = 0; i < unsigned(n); ++i) handOn(burst, i);
     if (n > 0 && routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
     // Fewer than asked for: the socket was empty.

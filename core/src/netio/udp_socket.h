@@ -94,13 +94,20 @@ private:
     static void *run(void *self);
     void loop();
     struct Burst;
-    // Reads and hands on the datagrams waiting (at most a burst's worth);
-    // true when more may wait.
-    bool receiveBurst(Burst &burst);
+    // Reads and hands on the datagrams waiting (at most a burst's worth;
+    // flags: waiting for the first or not); true when more may wait.
+    bool receiveBurst(Burst &burst, int flags);
     void handOn(const Burst &burst, unsigned index);
+    // A thread blocked in its receive call is ended by a datagram of no
+    // octets that the socket sends itself over loopback.
+    void wakeReceiver();
 
     int fd_ = -1;
-    int wake_ = -1;  // an eventfd that ends the thread's wait
+    int wake_ = -1;  // an eventfd that ends the thread's wait (shared ports)
+    // The port is this socket's alone: the thread waits in the receive call
+    // itself, and a datagram sent to the port reaches this socket.
+    bool exclusive_ = false;
+    int family_ = 0;
     int32_t kind_ = 1;
     uint32_t port_ = 0;
     size_t bufferSize_ = 65536;

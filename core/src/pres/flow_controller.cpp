@@ -76,6 +76,8 @@ struct FlowQueue {
     int32_t priority = 0;
     ZUVNtpTime latencyBudget{};
     Ring<Entry> samples;
+    std::deque<zuv::rtps::RepairDatagram> repairs;  // go before the samples
+    size_t repairOctets = 0;
     int32_t inFlight = 0;
     uint64_t enqueued = 0;  // ever
     uint64_t done = 0;      // sent or dropped
@@ -197,8 +199,13 @@ void leak(PRESFlowController *c) {
 }
 
 bool anyQueued(const PRESFlowController *c) {
-    return std::any_of(c->queues.begin(), c->queues.end(), [](const FlowQueue *q) { return !q->samples.empty(); });
+    return std::any_of(c->queues.begin(), c->queues.end(),
+                       [](const FlowQueue *q) { return !q->samples.empty() || !q->repairs.empty(); });
 }
+
+// Repairs queued beyond this many octets per queue are dropped: the
+// readers ask again.
+constexpr size_t kMaxRepairOctets = 4u << 20;
 
 bool mayWant(const PRESFlowController *c) { return c->unlimited || c->tokens > 0; }
 
@@ -290,9 +297,27 @@ struct Delivery {
     SerializedSample *sample = nullptr;
     uint32_t first = 1;
     uint32_t count = 1;
-    uint32_t total = 1;  // 1: whole
-    bool last = true;    // the sample leaves its queue
+    uint32_t total = 1;   // 1: whole
+    bool last = true;     // the sample leaves its queue
+    bool repair = false;  // no sample: a repair datagram
+    zuv::rtps::RepairDatagram repaired = {};
 };
+
+// The first repair the bucket pays for, from the first queue holding one.
+bool takeRepair(PRESFlowController *c, Delivery *out) {
+    for (FlowQueue *q : c->queues) {
+        if (q->repairs.empty()) continue;
+        if (!pay(c, tokensFor(c, int64_t(q->repairs.front().octets.size())))) return false;
+        out->queue = q;
+        out->repair = true;
+        out->last = false;
+        out->repaired = std::move(q->repairs.front());
+        q->repairs.pop_front();
+        q->repairOctets -= out->repaired.octets.size();
+        return true;
+    }
+    return false;
+}
 
 // The pieces of the sample at a queue's head that the tokens pay for now,
 // one at least (false when not even one).
@@ -309,6 +334,9 @@ bool takePieces(PRESFlowController *c, FlowQueue *q, Delivery *out) {
 // Takes what the bucket pays for next.  A sample that costs more than the
 // bucket can ever hold goes when the bucket is full, taking it all.
 bool takeNext(PRESFlowController *c, Delivery *out) {
+    if (std::any_of(c->queues.begin(), c->queues.end(), [](const FlowQueue *q) { return !q->repairs.empty(); })) {
+        return takeRepair(c, out);
+    }
     FlowQueue *q = chooseQueue(c);
     if (q == nullptr) return false;
     const FlowQueue::Entry &head = q->samples.front();
@@ -330,6 +358,7 @@ bool takeNext(PRESFlowController *c, Delivery *out) {
 
 int deliver(const Delivery &d, bool hold) {
     const FlowTarget &t = d.queue->target;
+    if (d.repair) return t.sendRepair(t.context, d.repaired) ? 0 : -1;
     if (d.total > 1 && t.deliverPieces != nullptr) {
         return t.deliverPieces(t.context, d.sample, d.first, d.count, d.total);
     }
@@ -382,7 +411,7 @@ void drain(PRESFlowController *c) {
             const bool taken = takeNext(c, &d);
             if (taken) {
                 ++d.queue->inFlight;
-                hold = d.total == 1 && !d.queue->detached && followedAtOnce(c, d.queue);
+                hold = !d.repair && d.total == 1 && !d.queue->detached && followedAtOnce(c, d.queue);
                 if (hold && holding != d.queue) ++d.queue->inFlight;  // until flushed
             } else if (c->leakPending) {
                 leak(c);
@@ -393,7 +422,7 @@ void drain(PRESFlowController *c) {
         if (d.queue == nullptr) return;
         FlowQueue *q = d.queue;
         deliver(d, hold || holding == q);
-        d.sample->release();
+        if (d.sample != nullptr) d.sample->release();
         if (hold) holding = q;
         if (!hold && holding == q) flushHeld();  // the run ends: sent before it counts as done
         settle(c, q, d.last);
@@ -694,6 +723,37 @@ int waitUntilSent(FlowQueue *queue, const ZUVNtpTime &timeout) {
     return c->progress.wait_for(lock, wait, sent) ? ZUV_RESULT_OK : ZUV_RESULT_TIMEOUT;
 }
 
+bool submitRepair(FlowQueue *queue, zuv::rtps::RepairDatagram &&datagram) {
+    PRESFlowController *c = queue->controller;
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (queue->detached || queue->target.sendRepair == nullptr) return false;
+        if (datagram.replaces) {
+            std::erase_if(queue->repairs, [&](const zuv::rtps::RepairDatagram &r) {
+                if (r.topic != datagram.topic) return false;
+                queue->repairOctets -= r.octets.size();
+                return true;
+            });
+        }
+        if (queue->repairOctets + datagram.octets.size() > kMaxRepairOctets) return false;
+        try {
+            queue->repairs.push_back(std::move(datagram));
+        } catch (...) {
+            return false;
+        }
+        queue->repairOctets += queue->repairs.back().octets.size();
+        wanted = mayWant(c);
+    }
+    if (wanted) requestDrain(c);
+    return true;
+}
+
+size_t queuedRepairCount(FlowQueue *queue) {
+    std::lock_guard<std::mutex> lock(queue->controller->mutex);
+    return queue->repairs.size();
+}
+
 size_t queuedCount(FlowQueue *queue) {
     std::lock_guard<std::mutex> lock(queue->controller->mutex);
     return queue->samples.size();
@@ -724,6 +784,9 @@ FlowQueue *attachWriter(PRESFlowController *controller, LocalWriter *writer, int
     };
     target.deliverPieces = [](void *context, SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total) {
         return static_cast<LocalWriter *>(context)->deliverQueuedPieces(sample, first, count, total);
+    };
+    target.sendRepair = [](void *context, const zuv::rtps::RepairDatagram &datagram) {
+        return static_cast<LocalWriter *>(context)->sendWireRepair(datagram);
     };
     target.context = writer;
     FlowQueue *queue = attachQueue(controller, target, priority, latencyBudget);

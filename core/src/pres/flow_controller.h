@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "pres/local_writer.h"
+#include "rtps/wire_writer.h"
 #include "qolvcore/event.h"
 #include "qolvcore/pres_flow_controller.h"
 
@@ -45,6 +46,10 @@ struct FlowTarget {
     // The publisher holds while more samples of the queue go at once.
     int (*deliverHeld)(void *context, SerializedSample *sample) = nullptr;
     void (*flush)(void *context) = nullptr;
+    // Optional: sends a datagram handed over by submitRepair (an answer to
+    // a reader's repair request); each is paid for by its octets, and
+    // repairs go before the queue's samples.
+    bool (*sendRepair)(void *context, const rtps::RepairDatagram &datagram) = nullptr;
 };
 
 struct FlowQueue;
@@ -66,6 +71,13 @@ void detachQueue(FlowQueue *queue);
 // when timeout ran out first.
 int waitUntilSent(FlowQueue *queue, const ZUVNtpTime &timeout);
 size_t queuedCount(FlowQueue *queue);
+// Queues a repair datagram of the queue's writer, to be sent through its
+// target's sendRepair when the bucket pays for it (one that replaces drops
+// those of its topic still queued); false (dropped) once detached,
+// without a sendRepair, or while the repairs queued already hold their
+// most octets.
+bool submitRepair(FlowQueue *queue, rtps::RepairDatagram &&datagram);
+size_t queuedRepairCount(FlowQueue *queue);
 // What the writer installs so that its writes go to the queue.
 AsynchronousSink sinkOf(FlowQueue *queue);
 

@@ -642,4 +642,33 @@ bool LocalReader::setLastReceived(const PRESGuid &writer, int64_t sequenceNumber
     return true;
 }
 
+bool LocalReader::applyWriterInstanceState(const PRESGuid &writer, const KeyHash &key, SampleKind kind,
+                                           int64_t sequenceNumber) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_ || cache_.lookupInstance(key).isValid == 0) return true;
+    }
+    std::lock_guard<std::mutex> queuesLock(queuesMutex_);
+    if (queuePool_ == nullptr) {
+        queuePool_ = new (std::nothrow) SamplePool();
+        if (queuePool_ == nullptr) return false;
+    }
+    SerializedSample *sample = queuePool_->get(0);
+    if (sample == nullptr) return false;
+    SampleRef ref(sample);
+    const ZUVNtpTime at = now();
+    sample->kind = kind;
+    sample->keyOnly = true;
+    sample->keyHash = key;
+    sample->setWriterGuid(writer);
+    sample->sequenceNumber = sequenceNumber;
+    sample->virtualGuid = sample->writerWireGuid;
+    sample->virtualSequenceNumber = sequenceNumber;
+    sample->setSourceTimestamp(at);
+    WriterInfo info;
+    info.guid = writer;
+    (void)deliver(sample, info, at, false, false, kTimeZero);
+    return true;
+}
+
 }  // namespace zuv::pres

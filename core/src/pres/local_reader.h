@@ -185,6 +185,13 @@ public:
     // room for it.
     int addToQueue(const PRESGuid &writer, const QueuedSample &sample);
 
+    // ---- A writer's answer about its instances ----
+    // An instance the cache knows changes as if the writer's dispose
+    // (kSampleDispose) or unregister (kSampleUnregister) of that sequence
+    // number had arrived; unknown instances are left alone.  False when
+    // memory ran out.
+    bool applyWriterInstanceState(const PRESGuid &writer, const KeyHash &key, SampleKind kind, int64_t sequenceNumber);
+
     // ---- Application acknowledgment ----
     int32_t acknowledgmentMode() const { return acknowledgmentMode_; }
     // Moves into out (references held) the samples the application read

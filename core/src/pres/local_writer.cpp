@@ -591,12 +591,36 @@ void LocalWriter::setFlowQueue(FlowQueue *queue, const AsynchronousSink &sink) {
     flowQueue_ = queue;
     paced_ = sink;
     if (!suspended_) async_ = sink;
+    pairRepairsLocked();
+}
+
+void LocalWriter::pairRepairsLocked() {
+    if (wire_ == nullptr) return;
+    rtps::RepairPacer pacer;
+    if (flowQueue_ != nullptr) {
+        pacer.submit = [](void *queue, rtps::RepairDatagram &&datagram) {
+            return submitRepair(static_cast<FlowQueue *>(queue), std::move(datagram));
+        };
+        pacer.context = flowQueue_;
+    }
+    wire_->setRepairPacer(pacer);
+}
+
+bool LocalWriter::sendWireRepair(const rtps::RepairDatagram &datagram) {
+    std::shared_ptr<rtps::WireWriter> wire;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wire = wire_;
+    }
+    return wire != nullptr && wire->sendRepair(datagram);
 }
 
 FlowQueue *LocalWriter::takeFlowQueue() {
     std::lock_guard<std::mutex> lock(mutex_);
     FlowQueue *queue = flowQueue_;
     flowQueue_ = nullptr;
+    // The queue is freed after this: the wire hands it nothing more.
+    pairRepairsLocked();
     paced_ = AsynchronousSink{};
     if (!suspended_) async_ = paced_;
     return queue;
@@ -695,6 +719,17 @@ void LocalWriter::abandonCoherentSet() {
 size_t LocalWriter::matchedReaderCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return matched_->readers.size() + remoteReaders_.size();
+}
+
+void LocalWriter::instanceStates(std::vector<InstanceState> *alive, std::vector<InstanceState> *disposed,
+                                 std::vector<InstanceState> *unregistered) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    history_->forEachInstance([&](const WriterHistory::Instance *i) {
+        InstanceState state{i->key, i->lastSequenceNumber, ZUVNtpTime{}};
+        if (i->tail != nullptr && i->tail->sample != nullptr) state.time = i->tail->sample->sourceTimestamp;
+        std::vector<InstanceState> *list = !i->registered ? unregistered : i->disposed ? disposed : alive;
+        list->push_back(state);
+    });
 }
 
 std::vector<PRESGuid> LocalWriter::matchedReaders() const {

@@ -34,6 +34,7 @@
 namespace zuv::rtps {
 class Session;
 class WireWriter;
+struct RepairDatagram;
 }  // namespace zuv::rtps
 
 namespace zuv::pres {
@@ -195,6 +196,16 @@ public:
     int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;
     size_t matchedReaderCount() const;
     std::vector<PRESGuid> matchedReaders() const;
+    // The writer's instances by state: alive, disposed (still registered)
+    // and unregistered; each with its key hash, its latest sample's number
+    // and source time.
+    struct InstanceState {
+        KeyHash key;
+        int64_t sequenceNumber;
+        ZUVNtpTime time;
+    };
+    void instanceStates(std::vector<InstanceState> *alive, std::vector<InstanceState> *disposed,
+                        std::vector<InstanceState> *unregistered) const;
     // Asynchronous publication: writes hand their samples to the flow
     // controller's queue; the publishing thread later delivers each with
     // deliverQueued (which acknowledges it).  takeFlowQueue gives the
@@ -219,6 +230,8 @@ public:
     // Fragments [first, first + count) of total; the first span delivers
     // the sample as deliverQueued does, the others only send fragments.
     int deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total);
+    // Sends an answer to a repair request that the flow queue paid for.
+    bool sendWireRepair(const rtps::RepairDatagram &datagram);
 
     // ---- Coherent sets ----
     // Samples written between begin and end carry the set: the sequence
@@ -420,6 +433,9 @@ private:
     // Remote readers (under mutex_); what they acknowledged is kept apart
     // so that the wire never waits for the writer's lock.
     std::shared_ptr<rtps::WireWriter> wire_;
+    // While the writer has a flow queue and a wire writer, the wire's
+    // repairs go through the queue (under mutex_).
+    void pairRepairsLocked();
     std::vector<PRESGuid> remoteReaders_;
     std::atomic<int64_t> wireAcknowledged_{INT64_MAX};
     // The wire's fragment rule, for wirePieces (0: no wire).

@@ -322,6 +322,7 @@ void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
     wireLargestWhole_.store(wire->largestWhole());
     std::lock_guard<std::mutex> lock(mutex_);
     wire_ = std::move(wire);
+    pairRepairsLocked();
 }
 
 uint32_t LocalWriter::wirePieces(const SerializedSample *sample, uint32_t *pieceOctets) const {

@@ -132,7 +132,15 @@ void Session::unroute(const PRESGuid &remoteWriter, WireReader *reader) {
 bool Session::send(const PRESLocator &destination, const mig::MessageBuilder &message) {
     iovec buffers[mig::MessageBuilder::kMaxBuffers];
     const size_t count = message.gather(buffers, mig::MessageBuilder::kMaxBuffers);
-    if (count == 0) return false;
+    return count != 0 && sendGathered(destination, buffers, count);
+}
+
+bool Session::sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length) {
+    const iovec buffer{const_cast<uint8_t *>(datagram), length};
+    return length != 0 && sendGathered(destination, &buffer, 1);
+}
+
+bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
     if (config_.capture != nullptr) {

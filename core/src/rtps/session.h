@@ -87,6 +87,8 @@ public:
     // A new message of this participant (at most the largest datagram).
     mig::MessageBuilder newMessage() const { return mig::MessageBuilder(prefix_, messageSizeMax_); }
     bool send(const PRESLocator &destination, const mig::MessageBuilder &message);
+    // Sends a message already in one piece.
+    bool sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length);
     // Whether a transport of the session sends to the locator's kind.
     bool reaches(const PRESLocator &locator) const;
     // The first of the locators the session reaches (false: none).
@@ -109,6 +111,7 @@ private:
     explicit Session(const SessionConfig &config);
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
+    bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
     void parse(const uint8_t *datagram, size_t length);
     // The readers that took samples since the last call are told of them.
     void announceDeliveries();

@@ -40,19 +40,20 @@ WireReader::Writer *WireReader::writerOf(const PRESGuid &guid) {
 }
 
 void WireReader::addWriter(const RemoteEndpoint &endpoint) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (writerOf(endpoint.guid) != nullptr) return;
-        auto w = std::make_unique<Writer>();
-        w->endpoint = endpoint;
-        w->reliable = reliable_ && endpoint.reliable;
-        w->reachable = session_->pickLocator(endpoint.locators, &w->locator);
-        Writer &added = *w;
-        writers_.push_back(std::move(w));
-        // Tells the writer at once that this reader is there.
-        if (added.reliable) acknowledge(added, 0, false);
-    }
+    // Routed first: the writer's answer to the acknowledgment below may
+    // come back before this returns, and it must not be lost (a writer
+    // that thinks this reader has everything would never send it again).
     session_->route(endpoint.guid, this);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (writerOf(endpoint.guid) != nullptr) return;
+    auto w = std::make_unique<Writer>();
+    w->endpoint = endpoint;
+    w->reliable = reliable_ && endpoint.reliable;
+    w->reachable = session_->pickLocator(endpoint.locators, &w->locator);
+    Writer &added = *w;
+    writers_.push_back(std::move(w));
+    // Tells the writer at once that this reader is there.
+    if (added.reliable) acknowledge(added, 0, false);
 }
 
 void WireReader::removeWriter(const PRESGuid &guid) {

@@ -345,7 +345,7 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
             const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
             m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false, false);
         }
-        session_->send(to, m);
+        transmit(to, m, true);
     }
 }
 
@@ -356,7 +356,7 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
         mig::MessageBuilder m = session_->newMessage();
         m.infoDst(mig::prefixOf(r.endpoint.guid));
         m.heartbeatFrag(r.endpoint.guid.objectId, entityId_, sample.sequenceNumber, sent, ++heartbeatFragCount_);
-        session_->send(r.locator, m);
+        transmit(r.locator, m, false);
         return;
     }
     sendFragments(FragmentRun{&sample, &r, 1, fragmentWindow(), true}, r.locator);
@@ -364,7 +364,9 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
 
 void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nack) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Reader *r = readerOf(mig::guidOf(source, nack.readerId));
+    const PRESGuid reader = mig::guidOf(source, nack.readerId);
+    const RepairScope scope(*this, repairTopicOf(reader, nack.sequenceNumber));
+    Reader *r = readerOf(reader);
     if (r == nullptr || !r->endpoint.reliable || !r->reachable) return;
     if (nack.count <= r->lastNackFragCount) return;
     r->lastNackFragCount = nack.count;
@@ -399,7 +401,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(r->endpoint.guid));
     m.heartbeatFrag(r->endpoint.guid.objectId, entityId_, sn, total, ++heartbeatFragCount_);
-    session_->send(r->locator, m);
+    transmit(r->locator, m, false);
 }
 
 void WireWriter::sendFragmentsToAll(const OutgoingSample &sample, uint32_t first, uint32_t count) {
@@ -586,6 +588,36 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
 
 // ---- Heartbeats, acknowledgments, resends ------------------------------------------------------
 
+void WireWriter::setRepairPacer(const RepairPacer &pacer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pacer_ = pacer;
+}
+
+bool WireWriter::transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData) {
+    // An answer of heartbeats alone costs the bucket nothing; once an
+    // answer handed data over, what follows it waits behind it.
+    if (!answeringRepairs_ || pacer_.submit == nullptr || (!carriesData && !repairStarted_)) {
+        return session_->send(to, message);
+    }
+    // A copy: the samples it points into may be forgotten before it goes.
+    RepairDatagram d{to, repairTopic_, !repairStarted_, message.flatten()};
+    repairStarted_ = true;
+    return pacer_.submit(pacer_.context, std::move(d));
+}
+
+uint64_t WireWriter::repairTopicOf(const PRESGuid &reader, int64_t fragmentedSample) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const uint64_t v : {uint64_t(reader.hostId), uint64_t(reader.appId), uint64_t(reader.instanceId),
+                             uint64_t(reader.objectId), uint64_t(fragmentedSample)}) {
+        h = (h ^ v) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool WireWriter::sendRepair(const RepairDatagram &datagram) {
+    return session_->sendDatagram(datagram.to, datagram.octets.data(), datagram.octets.size());
+}
+
 bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     if (!r.reachable) return false;
     flushLocked();  // what it announces goes before it
@@ -593,7 +625,7 @@ bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     m.infoDst(mig::prefixOf(r.endpoint.guid));
     m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, ++heartbeatCount_, final,
                 false);
-    return session_->send(r.locator, m);
+    return transmit(r.locator, m, false);
 }
 
 void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
@@ -608,7 +640,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         mig::SequenceNumberSet list;
         list.base = gapTo + 1;
         if (!m.gap(r.endpoint.guid.objectId, entityId_, gapFrom, list)) {
-            session_->send(r.locator, m);
+            transmit(r.locator, m, true);
             m.clear();
             m.infoDst(to);
             m.gap(r.endpoint.guid.objectId, entityId_, gapFrom, list);
@@ -638,7 +670,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_);
         bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
         if (!added) {
-            session_->send(r.locator, m);
+            transmit(r.locator, m, true);
             m.clear();
             m.infoDst(to);
             if (s.sourceTimestamp.sec >= 0) m.infoTs(s.sourceTimestamp);
@@ -646,14 +678,16 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         }
     }
     flushGap();
-    if (!m.empty()) session_->send(r.locator, m);
+    if (!m.empty()) transmit(r.locator, m, true);
 }
 
 void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack) {
     const int64_t before = acknowledgedUpTo();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        Reader *r = readerOf(mig::guidOf(source, ackNack.readerId));
+        const PRESGuid reader = mig::guidOf(source, ackNack.readerId);
+        const RepairScope scope(*this, repairTopicOf(reader, 0));
+        Reader *r = readerOf(reader);
         if (r == nullptr || !r->endpoint.reliable) return;
         // Counts grow; an old or repeated one says nothing new.
         if (ackNack.count <= r->lastAckCount) return;

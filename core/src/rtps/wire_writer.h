@@ -53,6 +53,27 @@ struct AckListener {
     void *context = nullptr;
 };
 
+// Where an asynchronous writer's answers to repair requests go instead of
+// the socket: each datagram (resent samples, fragments, gaps and the
+// heartbeat after them; an answer of heartbeats alone goes at once) is
+// handed over whole, to be sent through
+// WireWriter::sendRepair when its flow controller allows.  The datagrams
+// of one answer share a topic (a reader, or a reader and a sample in
+// fragments); the first datagram of a newer answer on the same topic
+// replaces what is still queued of the older one, which the reader no
+// longer needs.  submit is called under the writer's lock; false: the
+// datagram is dropped (the reader asks again).
+struct RepairDatagram {
+    PRESLocator to{};
+    uint64_t topic = 0;
+    bool replaces = false;
+    std::vector<uint8_t> octets;
+};
+struct RepairPacer {
+    bool (*submit)(void *context, RepairDatagram &&datagram) = nullptr;
+    void *context = nullptr;
+};
+
 // Sends a sample no writer keeps (a participant announcement) to one
 // locator, after an INFO_TS when time is given: one DATA when it fits a
 // datagram, otherwise every fragment, as many per datagram as fit.
@@ -112,6 +133,12 @@ public:
     // period.
     void askForAcknowledgments();
 
+    // From now on repairs go to the pacer (none: at once).  Once it
+    // returns, a pacer replaced is called no more.
+    void setRepairPacer(const RepairPacer &pacer);
+    // Sends a datagram the pacer was handed.
+    bool sendRepair(const RepairDatagram &datagram);
+
     void onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack);
     void onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nackFrag);
     uint32_t fragmentSize() const { return fragmentSize_; }
@@ -165,6 +192,22 @@ private:
     void resendFragmented(Reader &r, const OutgoingSample &sample);                         // under mutex_
     void resend(Reader &r, const mig::SequenceNumberSet &requested);                        // under mutex_
     void tellAcknowledged(int64_t before);                                                  // outside mutex_
+    // Sends a message, or hands it to the pacer while repairs are answered
+    // (carriesData: samples, fragments or gaps rather than heartbeats).
+    bool transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData);  // under mutex_
+    // Marks the answer to a repair request on a topic (under mutex_).
+    struct RepairScope {
+        RepairScope(WireWriter &w, uint64_t topic) : w_(w) {
+            w_.answeringRepairs_ = true;
+            w_.repairTopic_ = topic;
+            w_.repairStarted_ = false;
+        }
+        ~RepairScope() { w_.answeringRepairs_ = false; }
+        RepairScope(const RepairScope &) = delete;
+        RepairScope &operator=(const RepairScope &) = delete;
+        WireWriter &w_;
+    };
+    static uint64_t repairTopicOf(const PRESGuid &reader, int64_t fragmentedSample);
     // A message of held samples for one destination.
     struct Held {
         PRESLocator locator{};
@@ -196,6 +239,10 @@ private:
     // The sample whose fragments go out in spans, and how many went.
     int64_t pacedSequenceNumber_ = 0;
     uint32_t pacedSent_ = 0;
+    RepairPacer pacer_;
+    bool answeringRepairs_ = false;
+    uint64_t repairTopic_ = 0;
+    bool repairStarted_ = false;  // the answer under way handed a datagram over
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;
     std::vector<PRESLocator> sentTo_;

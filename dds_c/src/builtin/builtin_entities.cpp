@@ -3,6 +3,7 @@
 // and their deletion (the internal groups when the application empties
 // the participant, everything when the participant goes).
 #include "builtin/builtin_registry.h"
+#include "builtin/instance_state_channel.h"
 #include "builtin/participant_generic_message_listener.h"
 #include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_datareader.h"
@@ -12,6 +13,7 @@
 #include "dds_c/dds_c_log.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/endpoint_access.h"
+#include "domain/domain_participant_service.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "security/trust_plugins.h"
@@ -124,6 +126,13 @@ bool enableInternalGroups(DDS_Builtin *self, DDS_DomainParticipant *participant,
         return false;
     }
     if (channel && !createChannelEndpoints(self, participant)) return false;
+    if (channel &&
+        !PRESParticipant_setChannelHandler(DDS_DomainParticipant_get_presentation_participantI(participant),
+                                           DDS_SERVICE_REQUEST_CHANNEL_NAME, DDS_INSTANCE_STATE_SERVICE_REQUEST_ID,
+                                           DDS_InstanceStateService_onRequest, participant)) {
+        DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, "instance state request handler");
+        return false;
+    }
     if (!enableEntity(entity(self->meta_subscriber), "built-in meta subscriber")) return false;
     logEnabled("Built-in subscriber.\n");
     if (channel) {

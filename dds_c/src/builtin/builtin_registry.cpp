@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "builtin/builtin_registry.h"
+
+#include "dds_c/dds_c_instance_state.h"
 #include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_participant_builtin_topic_data.h"
@@ -90,6 +92,9 @@ Slots slotsOf(const char *name) {
          {&DDS_Builtin::volatile_message_secure_topic, &DDS_Builtin::volatile_message_secure_reader}},
         {"PRESServiceRequest", {&DDS_Builtin::internal_service_request_topic, nullptr, false}},
         {"PRESServiceRequestSecure", {&DDS_Builtin::internal_secure_service_request_topic, nullptr, false}},
+        {"PRESInstanceStateDataResponse", {&DDS_Builtin::instance_state_response_topic}},
+        {"PRESInstanceStateDataResponseSecure", {&DDS_Builtin::secure_instance_state_response_topic}},
+        {"DDSInstanceStateDataResponse", {&DDS_Builtin::user_instance_state_response_topic}},
     };
     for (const Entry &e : kEntries) {
         if (same(name, e.name)) return e.slots;
@@ -196,7 +201,8 @@ DDS_Boolean DDS_Builtin_is_secure_channel_topicI(const char *topic_name) {
 DDS_Boolean DDS_Builtin_is_builtin_internal_topicI(const char *topic_name) {
     if (topic_name == nullptr) return DDS_BOOLEAN_FALSE;
     return DISCBuiltin_isBuiltinTopicName(topic_name) || same(topic_name, "PRESServiceRequest") ||
-                   same(topic_name, "PRESServiceRequestSecure")
+                   same(topic_name, "PRESServiceRequestSecure") || same(topic_name, "PRESInstanceStateDataResponse") ||
+                   same(topic_name, "PRESInstanceStateDataResponseSecure")
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }
@@ -237,6 +243,10 @@ const char *DDS_Builtin_get_type_nameI(const char *topic_name) {
     if (same(topic_name, "DCPSParticipantStatelessMessage") ||
         same(topic_name, "DCPSParticipantVolatileMessageSecure")) {
         return DDS_PARTICIPANT_GENERIC_MESSAGE_TYPE_NAME;
+    }
+    if (same(topic_name, "PRESInstanceStateDataResponse") || same(topic_name, "PRESInstanceStateDataResponseSecure") ||
+        same(topic_name, "DDSInstanceStateDataResponse")) {
+        return DDS_InstanceStateDataResponseTYPENAME;
     }
     return nullptr;
 }

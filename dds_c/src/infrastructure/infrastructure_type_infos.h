@@ -9,6 +9,8 @@ namespace qolv::gen::infra {
 
 const TypeInfo &guidInfo();
 const TypeInfo &sequenceNumberInfo();
+const TypeInfo &keyHashValueInfo();
+const TypeInfo &rtpsTimeInfo();
 const TypeInfo &messageIdentityInfo();
 const TypeInfo &dataHolderInfo();
 const TypeInfo &builtinTopicKeyInfo();

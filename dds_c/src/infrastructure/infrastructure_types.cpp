@@ -134,6 +134,8 @@ namespace qolv::gen::infra {
 
 const TypeInfo &guidInfo() { return DDS_GUID_t_info; }
 const TypeInfo &sequenceNumberInfo() { return DDS_SequenceNumber_t_info; }
+const TypeInfo &keyHashValueInfo() { return DDS_KeyHashValue_info; }
+const TypeInfo &rtpsTimeInfo() { return DDS_RTPSTime_t_info; }
 const TypeInfo &messageIdentityInfo() { return DDS_MessageIdentity_info; }
 const TypeInfo &dataHolderInfo() { return DDS_DataHolder_info; }
 const TypeInfo &builtinTopicKeyInfo() { return DDS_BuiltinTopicKey_t_info; }

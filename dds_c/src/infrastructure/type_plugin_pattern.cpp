@@ -69,13 +69,16 @@ DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
         case MemberKind::Long: return &DDS_g_tc_long;
         case MemberKind::ULong: return &DDS_g_tc_ulong;
         case MemberKind::LongLong: return &DDS_g_tc_longlong;
+        case MemberKind::Boolean: return &DDS_g_tc_boolean;
+        case MemberKind::OptionalNested: return getTypeCode(*m.nested);
         case MemberKind::Octets: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_octet);
         case MemberKind::ULongs: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_ulong);
         case MemberKind::Nested: return getTypeCode(*m.nested);
         case MemberKind::NestedArray: return anonymous(DDS_TK_ARRAY, m.count, getTypeCode(*m.nested));
         case MemberKind::String: return anonymous(DDS_TK_STRING, bound, nullptr);
         case MemberKind::Sequence:
-        case MemberKind::PointerSequence: {
+        case MemberKind::PointerSequence:
+        case MemberKind::OptionalPointerSequence: {
             DDS_TypeCode *element = m.nested != nullptr ? getTypeCode(*m.nested) : &DDS_g_tc_octet;
             DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, bound, element);
             seq->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
@@ -96,6 +99,10 @@ void annotate(const Member &m, ZUVXCdrTypeCodeAnnotations &a) {
             setRange(a, DDS_TK_LONGLONG, std::numeric_limits<int64_t>::min(),
                      uint64_t(std::numeric_limits<int64_t>::max()));
             break;
+        case MemberKind::Boolean:
+            a.default_value.kind = DDS_TK_BOOLEAN;
+            a.default_value.value.raw = 0;
+            break;
         case MemberKind::String:
             a.default_value.kind = DDS_TK_STRING;
             a.default_value.value.string_value = text("");
@@ -110,6 +117,10 @@ void annotate(const Member &m, ZUVXCdrTypeCodeAnnotations &a) {
     }
 }
 
+bool isOptional(const Member &m) {
+    return m.kind == MemberKind::OptionalNested || m.kind == MemberKind::OptionalPointerSequence;
+}
+
 // Member i of a structure or union type code.
 void describeMember(const TypeInfo &type, uint32_t i, DDS_TypeCodeMember &m) {
     const Member &from = type.members[i];
@@ -117,10 +128,12 @@ void describeMember(const TypeInfo &type, uint32_t i, DDS_TypeCodeMember &m) {
     m = DDS_TypeCodeMember{};
     m.name = text(from.name);
     m.id = from.id >= 0 ? from.id : int32_t(branch ? i + 1 : i);
-    m.is_pointer = from.kind == MemberKind::PointerSequence ? 1 : 0;
+    m.is_pointer = from.kind == MemberKind::PointerSequence || isOptional(from) ? 1 : 0;
     m.bits = -1;
     m.type = memberType(type, i);
-    m.flags = from.key ? ZUV_CDR_MEMBER_FLAG_KEY : ZUV_CDR_MEMBER_FLAG_REQUIRED;
+    m.flags = from.key           ? ZUV_CDR_MEMBER_FLAG_KEY
+              : isOptional(from) ? ZUV_CDR_MEMBER_FLAG_OPTIONAL
+                                 : ZUV_CDR_MEMBER_FLAG_REQUIRED;
     m.visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
     m.representation_count = 1;
     if (branch) {
@@ -169,6 +182,43 @@ bool emptySequence(const Member &m, void *seq, const DDS_TypeAllocationParams_t 
     return m.seq->setAbsoluteMaximum(seq, 0x7fffffff) && m.seq->setMaximum(seq, 0);
 }
 
+// The record an optional member points to, made empty (null on failure).
+void *newOptionalValue(const Member &m, const DDS_TypeAllocationParams_t &p) {
+    const bool nested = m.kind == MemberKind::OptionalNested;
+    void *value = nullptr;
+    const size_t size = nested ? m.nested->size : sizeof(DDS_ShortSeq);
+    const char *name = nested ? m.nested->nativeName : m.seq->recordTypeName;
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&value, size, -1, 0, 0, "optional member", ZUV_OSAPI_HEAP_KIND_STRUCTURE,
+                                               name)) {
+        return nullptr;
+    }
+    std::memset(value, 0, size);
+    DDS_TypeAllocationParams_t full = p;
+    full.allocate_memory = 1;
+    if (nested ? initialize(*m.nested, value, &full) : emptySequence(m, value, full)) return value;
+    DDS_TypeDeallocationParams_t undo = {1, 1};
+    if (nested) {
+        finalize(*m.nested, value, &undo);
+    } else {
+        m.seq->finalize(value);
+    }
+    ZUVOsapiHeap_freeStructure(value);
+    return nullptr;
+}
+
+// An optional member becomes absent, its record released.
+void releaseOptional(const Member &m, void **slot) {
+    if (*slot == nullptr) return;
+    if (m.kind == MemberKind::OptionalNested) {
+        DDS_TypeDeallocationParams_t all = {1, 1};
+        finalize(*m.nested, *slot, &all);
+        ZUVOsapiHeap_freeStructure(*slot);
+        *slot = nullptr;
+        return;
+    }
+    seqPointerRelease(m, slot, DDS_TypeDeallocationParams_t{1, 1});
+}
+
 struct Records {
     ZUVXCdrInterpreterParticipantData participant{};
     ZUVXCdrInterpreterEndpointData endpoint{};
@@ -201,6 +251,20 @@ bool initializeMember(const Member &m, char *p, const DDS_TypeAllocationParams_t
                                                          ZUV_OSAPI_HEAP_KIND_STRUCTURE, m.seq->recordTypeName) &&
                    emptySequence(m, *slot, params);
         }
+        case MemberKind::OptionalNested:
+        case MemberKind::OptionalPointerSequence: {
+            // Absent unless optional members are allocated; an existing
+            // sample initialized again loses the one it had.
+            void **slot = reinterpret_cast<void **>(p);
+            if (params.allocate_memory) {
+                *slot = nullptr;
+            } else {
+                releaseOptional(m, slot);
+            }
+            if (!params.allocate_optional_fields) return true;
+            *slot = newOptionalValue(m, params);
+            return *slot != nullptr;
+        }
         default: std::memset(p, 0, m.bytes); return true;
     }
 }
@@ -223,6 +287,10 @@ void finalizeMember(const Member &m, char *p, const DDS_TypeDeallocationParams_t
             break;
         case MemberKind::PointerSequence:
             if (params.delete_pointer_members) seqPointerRelease(m, reinterpret_cast<void **>(p), params);
+            break;
+        case MemberKind::OptionalNested:
+        case MemberKind::OptionalPointerSequence:
+            if (params.delete_optional_fields) releaseOptional(m, reinterpret_cast<void **>(p));
             break;
         default: break;
     }
@@ -249,6 +317,19 @@ bool copyMember(const Member &m, char *dp, const char *sp) {
             const void *from = *reinterpret_cast<const void *const *>(sp);
             return to != nullptr && from != nullptr && m.seq->copy(to, from);
         }
+        case MemberKind::OptionalNested:
+        case MemberKind::OptionalPointerSequence: {
+            // An absent source leaves the destination absent too.
+            void **to = reinterpret_cast<void **>(dp);
+            const void *from = *reinterpret_cast<const void *const *>(sp);
+            if (from == nullptr) {
+                releaseOptional(m, to);
+                return true;
+            }
+            if (*to == nullptr) *to = newOptionalValue(m, kAllocationDefault);
+            if (*to == nullptr) return false;
+            return m.kind == MemberKind::OptionalNested ? copy(*m.nested, *to, from) : m.seq->copy(*to, from);
+        }
         default: std::memcpy(dp, sp, m.bytes); return true;
     }
 }
@@ -258,6 +339,16 @@ void printMember(const Member &m, const char *p, const char *name, uint32_t in) 
         case MemberKind::Long: ZUVCdrType_printLong(p, name, in); break;
         case MemberKind::ULong: ZUVCdrType_printUnsignedLong(p, name, in); break;
         case MemberKind::LongLong: ZUVCdrType_printLongLong(p, name, in); break;
+        case MemberKind::Boolean: ZUVCdrType_printBoolean(p, name, in); break;
+        case MemberKind::OptionalNested: {
+            const void *value = *reinterpret_cast<const void *const *>(p);
+            if (value == nullptr) {
+                ZUVCdrType_printString(nullptr, name, in);
+            } else {
+                m.nested->print(value, name, in);
+            }
+            break;
+        }
         case MemberKind::Octets: ZUVCdrType_printArray(p, m.count, 1, ZUVCdrType_printOctet, name, in); break;
         case MemberKind::ULongs: ZUVCdrType_printArray(p, m.count, 4, ZUVCdrType_printUnsignedLong, name, in); break;
         case MemberKind::Nested: m.nested->print(p, name, in); break;
@@ -266,8 +357,13 @@ void printMember(const Member &m, const char *p, const char *name, uint32_t in) 
             break;
         case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
         case MemberKind::Sequence:
-        case MemberKind::PointerSequence: {
+        case MemberKind::PointerSequence:
+        case MemberKind::OptionalPointerSequence: {
             const void *seq = m.kind == MemberKind::Sequence ? p : *reinterpret_cast<const void *const *>(p);
+            if (seq == nullptr) {
+                ZUVCdrType_printString(nullptr, name, in);
+                break;
+            }
             ZUVCdrTypePrintFunction element = m.nested != nullptr ? m.nested->print : ZUVCdrType_printOctet;
             DDS_Long n = m.seq->length(seq);
             const void *contiguous = m.seq->contiguous(seq);
@@ -368,6 +464,14 @@ void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationPara
     char *base = static_cast<char *>(sample);
     for (uint32_t i = 0; i < type.memberCount; ++i)
         finalizeMember(type.members[i], base + type.members[i].offset, *params);
+}
+
+void releaseOptionalMembers(const TypeInfo &type, void *sample) {
+    if (sample == nullptr || type.kind == TypeKind::Enum) return;
+    for (uint32_t i = 0; i < type.memberCount; ++i) {
+        const Member &m = type.members[i];
+        if (isOptional(m)) releaseOptional(m, reinterpret_cast<void **>(static_cast<char *>(sample) + m.offset));
+    }
 }
 
 bool copy(const TypeInfo &type, void *dst, const void *src) {

@@ -42,6 +42,10 @@ enum class MemberKind : uint8_t {
     String,           // char *, owned
     Sequence,         // an embedded sequence record
     PointerSequence,  // a pointer to a separately allocated sequence record
+    Boolean,          // DDS_Boolean
+    // Optional members held by pointer: null when absent.
+    OptionalNested,           // a pointer to one embedded generated type
+    OptionalPointerSequence,  // a pointer to a sequence record
 };
 
 // What a generated type is: a structure (or an alias of its single member),
@@ -149,6 +153,18 @@ struct Member {
 #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
             (ELEMENT_INFO), &(OPS)                                                                                 \
     }
+// An optional member held by pointer (null when absent): one generated
+// type (INFO), or a sequence record (element ELEMENT_INFO, OPS).
+#define QOLV_GEN_OPTIONAL_NESTED(T, FIELD, INFO)                                       \
+    ::qolv::gen::Member {                                                              \
+#FIELD, ::qolv::gen::MemberKind::OptionalNested, uint32_t(offsetof(T, FIELD)), \
+            uint32_t(sizeof(((T *)0)->FIELD)), 0, &(INFO), nullptr                     \
+    }
+#define QOLV_GEN_OPTIONAL_SEQUENCE(T, FIELD, ELEMENT_INFO, OPS)                                 \
+    ::qolv::gen::Member {                                                                       \
+#FIELD, ::qolv::gen::MemberKind::OptionalPointerSequence, uint32_t(offsetof(T, FIELD)), \
+            uint32_t(sizeof(((T *)0)->FIELD)), 0, (ELEMENT_INFO), &(OPS)                        \
+    }
 // A union branch of union record T (its members side by side in T::_u),
 // selected by LABEL, with member id ID; NESTED and OPS as for members.
 #define QOLV_GEN_BRANCH(T, NAME, KIND, NESTED, OPS, BOUND, LABEL, ID)                                                 \
@@ -243,6 +259,8 @@ DDS_TypeCode *getTypeCode(const TypeInfo &type);
 ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type);
 bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationParams_t *params);
 void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params);
+// Releases the optional members held by pointer alone (they become absent).
+void releaseOptionalMembers(const TypeInfo &type, void *sample);
 bool copy(const TypeInfo &type, void *dst, const void *src);
 void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params);
 void *createDataEx(const TypeInfo &type, bool allocatePointers);
@@ -301,7 +319,7 @@ inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
         T##_finalize(s);                                                                                           \
         return DDS_BOOLEAN_TRUE;                                                                                   \
     }                                                                                                              \
-    void T##_finalize_optional_members(T *, DDS_Boolean) {}                                                        \
+    void T##_finalize_optional_members(T *s, DDS_Boolean) { ::qolv::gen::releaseOptionalMembers(INFO, s); }        \
     DDS_Boolean T##_copy(T *d, const T *s) {                                                                       \
         return ::qolv::gen::copy(INFO, d, s) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                               \
     }                                                                                                              \

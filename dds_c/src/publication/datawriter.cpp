@@ -156,6 +156,29 @@ bool historyPluginRegistered(DDS_DomainParticipant *participant, const DDS_DataW
     return false;
 }
 
+// A user writer that recovers instance states answers through its
+// publisher's instance-state writer; an unkeyed one has no instances.
+bool assertInstanceStateWriter(DDS_DataWriter *self, const DDS_DataWriterQos *qos, REDAWorker *worker) {
+    static const char *const kMethod = "DDS_DataWriter_createI";
+    if (!DDS_Entity_isUserCreated(&self->as_entity) ||
+        qos->reliability.instance_state_consistency_kind != DDS_RECOVER_INSTANCE_STATE_CONSISTENCY) {
+        return true;
+    }
+    DDS_Long keyKind = 0;
+    if (DDS_TopicDescription_get_key_kind(DDS_Topic_as_topicdescription(self->topic), &keyKind) != DDS_RETCODE_OK ||
+        keyKind == 0) {
+        DDSLog_warnTemplate(SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE,
+                            "instanceStateConsistencyKind is configured as '%s' but the DataWriter is unkeyed and "
+                            "therefore does not use instances. Not creating instance state datawriter.",
+                            "RECOVER_INSTANCE_STATE_CONSISTENCY");
+        return true;
+    }
+    if (DDS_Publisher_assertInstanceStateWriter(self->publisher, DDS_BOOLEAN_FALSE, worker)) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "%s",
+                             "Instance state consistency writer in publisher");
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -305,12 +328,9 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         *needs_enable =
             enableNow != 0 && DDS_Entity_is_enabled(&publisher->as_entity) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
-    if (DDS_Entity_isUserCreated(&self->as_entity) &&
-        qos->reliability.instance_state_consistency_kind == DDS_RECOVER_INSTANCE_STATE_CONSISTENCY) {
-        // Instance-state writers need the instance-state topics, which
-        // do not exist yet: the writer goes on without recovering.
-        DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
-                    "instance state consistency recovery unavailable: not creating instance state datawriter");
+    if (!assertInstanceStateWriter(self, qos, worker)) {
+        DDS_DataWriter_destroyI(self);
+        return nullptr;
     }
     self->initialized = DDS_BOOLEAN_TRUE;
     PRESGuid guid;

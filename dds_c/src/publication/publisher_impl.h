@@ -102,6 +102,9 @@ DDS_Publisher *DDS_Publisher_get_facadeI(struct PRESPsWriterGroup *group);
 struct REDAExclusiveArea *DDS_Publisher_get_exclusive_areaI(DDS_Publisher *self);
 // The participant's worker of the calling thread.
 struct REDAWorker *DDS_Publisher_get_workerI(DDS_Publisher *self);
+// True when the publisher's (secure) instance-state writer exists on
+// return: made on the first call, shared by every recovering writer.
+DDS_Boolean DDS_Publisher_assertInstanceStateWriter(DDS_Publisher *self, DDS_Boolean secure, struct REDAWorker *worker);
 // The record's default writer QoS (not a copy; valid while the publisher
 // lives), and whether it is taken from a profile instead.
 DDS_DataWriterQos *DDS_Publisher_get_default_datawriter_qos_recordI(DDS_Publisher *self);

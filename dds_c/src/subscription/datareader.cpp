@@ -165,6 +165,32 @@ DDS_ReturnCode_t registerWithMonitoring(DDS_DataReader *self, const PRESGuid &gu
 
 }  // namespace
 
+namespace {
+
+// A user reader that recovers instance states needs its subscriber's
+// instance-state reader; an unkeyed one has no instances to recover.
+bool assertInstanceStateReader(DDS_DataReader *self, const DDS_DataReaderQos *qos, REDAWorker *worker) {
+    static const char *const kMethod = "DDS_DataReader_createI";
+    if (!DDS_Entity_isUserCreated(&self->as_entity) ||
+        qos->reliability.instance_state_consistency_kind != DDS_RECOVER_INSTANCE_STATE_CONSISTENCY) {
+        return true;
+    }
+    DDS_Long keyKind = 0;
+    if (DDS_TopicDescription_get_key_kind(self->topic_description, &keyKind) != DDS_RETCODE_OK || keyKind == 0) {
+        DDSLog_warnTemplate(SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_FAILURE_TEMPLATE,
+                            "instanceStateConsistencyKind is configured as '%s' but the DataReader is unkeyed and "
+                            "therefore does not use instances. Not creating instance state datareader.",
+                            "RECOVER_INSTANCE_STATE_CONSISTENCY");
+        return true;
+    }
+    if (DDS_Subscriber_assertInstanceStateReader(self->subscriber, DDS_BOOLEAN_FALSE, worker)) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "%s",
+                             "Instance state consistency reader in subscriber");
+    return false;
+}
+
+}  // namespace
+
 extern "C" {
 
 DDS_UnsignedLong DDS_DataReader_generateObjectId(DDS_Subscriber *subscriber, DDS_TopicDescription *topic,
@@ -318,6 +344,10 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     if (needs_enable != nullptr) {
         *needs_enable =
             enableNow != 0 && DDS_Entity_is_enabled(&subscriber->as_entity) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    }
+    if (!assertInstanceStateReader(self, qos, worker)) {
+        DDS_DataReader_deleteI(self);
+        return nullptr;
     }
     self->is_initialized = DDS_BOOLEAN_TRUE;
     PRESGuid guid{};

@@ -335,8 +335,11 @@ DDS_DataReader *DDS_Subscriber_lookup_datareaderI(DDS_Subscriber *self, DDS_Bool
     auto *endpoint =
         static_cast<PRESPsReader *>(PRESGroup_lookupEndpointByTopicName(groupOf(self), topic_name, worker));
     if (endpoint != nullptr) return DDS_DataReader_get_facadeI(endpoint);
-    if (std::strcmp(topic_name, "DDSInstanceStateDataResponse") == 0) return self->instance_state_user_reader;
-    return nullptr;
+    // The responses' user reader comes with the first lookup of a
+    // subscriber that recovers instance states.
+    if (std::strcmp(topic_name, "DDSInstanceStateDataResponse") != 0) return nullptr;
+    if (self->instance_state_reader == nullptr && self->secure_instance_state_reader == nullptr) return nullptr;
+    return DDS_Subscriber_assertInstanceStateUserReader(self);
 }
 
 DDS_DataReader *DDS_Subscriber_lookup_datareader(DDS_Subscriber *self, const char *topic_name) {

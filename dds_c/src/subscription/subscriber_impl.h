@@ -92,6 +92,17 @@ DDS_Subscriber *DDS_Subscriber_get_facadeI(struct PRESPsReaderGroup *group);
 struct REDAExclusiveArea *DDS_Subscriber_get_exclusive_areaI(DDS_Subscriber *self);
 // The participant's worker of the calling thread.
 struct REDAWorker *DDS_Subscriber_get_workerI(DDS_Subscriber *self);
+
+// ---- Instance-state readers (subscriber_instance_state.cpp) --------------------
+
+// True when the reader of the (secure) response topic exists on return:
+// made on the first call, shared by every recovering reader.
+DDS_Boolean DDS_Subscriber_assertInstanceStateReader(DDS_Subscriber *self, DDS_Boolean secure,
+                                                     struct REDAWorker *worker);
+DDS_DataReader *DDS_Subscriber_getInstanceStateUserReader(DDS_Subscriber *self);
+// The user reader of "DDSInstanceStateDataResponse", made on first call;
+// null on failure.
+DDS_DataReader *DDS_Subscriber_assertInstanceStateUserReader(DDS_Subscriber *self);
 DDS_Boolean DDS_Subscriber_is_implicitI(DDS_Subscriber *self);
 // Forgets the monitoring listener (the participant's was removed).
 void DDS_Subscriber_unset_monitoring_listenerI(DDS_Subscriber *self);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -16,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "pres/flow_controller.h"
 #include "qolvcore/netio.h"
+#include "qolvcore/pres_participant.h"
 #include "qolvcore/transport.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -875,6 +878,104 @@ TEST(WireProtocol, HeartbeatsOfOneBurstAreAnsweredOnce) {
         EXPECT_EQ(ack.final, c.missing == 0);
         writerSide.acks.clear();
     }
+}
+
+// An asynchronous writer's flow queue: a token bucket of two tokens a
+// period, one token a datagram, whose periods the test runs.  The queue's
+// target sends the repairs the wire writer hands over and counts them.
+struct PacedRepairs {
+    PacedRepairs() {
+        PRESParticipantProperty property{};
+        const PRESGuid prefix{0x0a0b0c0e, uint32_t(getpid()), 0x77, 0};
+        int reason = 0;
+        participant = PRESParticipant_new(&reason, &prefix, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, &property, nullptr, 0, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
+        const ZUVNtpTime hour{3600, 0};
+        const PRESFlowControllerProperty bucket{PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF, 0, -1, 2, 2, 0, hour};
+        controller = PRESParticipant_createFlowController(participant, &reason, "repairs", 0, &bucket, nullptr);
+        zuv::pres::FlowTarget target;
+        target.deliver = [](void *, zuv::pres::SerializedSample *) { return 0; };
+        target.sendRepair = [](void *self, const RepairDatagram &d) {
+            auto *p = static_cast<PacedRepairs *>(self);
+            p->sent.fetch_add(1);
+            return p->writer != nullptr && p->writer->sendRepair(d);
+        };
+        target.context = this;
+        queue = zuv::pres::attachQueue(controller, target, 0, ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER);
+    }
+    ~PacedRepairs() {
+        if (writer != nullptr) writer->setRepairPacer(RepairPacer{});
+        zuv::pres::detachQueue(queue);
+        int reason = 0;
+        (void)PRESParticipant_delete(participant, &reason, nullptr);
+    }
+    void pace(WireWriter &w) {
+        writer = &w;
+        RepairPacer pacer;
+        pacer.submit = [](void *q, RepairDatagram &&d) {
+            return zuv::pres::submitRepair(static_cast<zuv::pres::FlowQueue *>(q), std::move(d));
+        };
+        pacer.context = queue;
+        w.setRepairPacer(pacer);
+    }
+    // One period: the datagrams it sent.
+    int period() {
+        const int before = sent.load();
+        zuv::pres::runPeriod(controller);
+        zuv::pres::waitUntilPublisherIdle(participant);
+        return sent.load() - before;
+    }
+    PRESParticipant *participant = nullptr;
+    PRESFlowController *controller = nullptr;
+    zuv::pres::FlowQueue *queue = nullptr;
+    WireWriter *writer = nullptr;
+    std::atomic<int> sent{0};
+};
+
+TEST(WireProtocol, RepairsOfAPacedWriterGoAtItsFlowControllersPace) {
+    // Datagrams of 300 octets hold a few samples each: the repair of 150
+    // lost samples takes some 25 datagrams, two a period.
+    Wire a(basePort() + 20, 21, 300);
+    Wire b(basePort() + 21, 22, 300);
+    ASSERT_TRUE(a.session && b.session);
+    PacedRepairs paced;
+    ASSERT_NE(paced.queue, nullptr);
+    Received got;
+    WireReader reader(b.session, 0x207, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 150;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x202, reliableKeepAll(200));
+    paced.pace(writer);
+    writer.addReader(b.remote(0x207, true));
+    // Sent while the reader's side does not know the writer: all lost
+    // once its receive thread read them.
+    for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    reader.addWriter(a.remote(0x202, true));
+    // The writer's heartbeats make the reader ask; past the two datagrams
+    // the full bucket paid for at once, its answers wait for the bucket.
+    const Clock::time_point asked = Clock::now() + std::chrono::seconds(10);
+    while (zuv::pres::queuedRepairCount(paced.queue) == 0 && Clock::now() < asked) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(zuv::pres::queuedRepairCount(paced.queue), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(paced.sent.load(), 2);
+    {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        EXPECT_LT(got.sequenceNumbers.size(), n);
+    }
+    int periods = 0;
+    for (; periods < 400 && !got.waitFor(n, std::chrono::seconds(0)); ++periods) {
+        EXPECT_LE(paced.period(), 2) << "period " << periods;
+        got.waitFor(n, std::chrono::seconds(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(5)));
+    EXPECT_GE(periods, 5) << "several periods, not one burst";
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
 }
 
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {

@@ -240,7 +240,7 @@ TEST(WireProcesses, AnAsynchronousWriterPaysForALargeSampleFragmentByFragment) {
     // takes at least 17 more periods after the first fragment.  Paid as
     // one sample it would follow the small one within a period or two.
     // Under loss, fragments of the sample under way are asked for and
-    // resent (repairs are not paced: no time is measured).
+    // resent, through the same bucket (no time is measured).
     struct Case {
         int domain;
         std::vector<std::string> loss;
