@@ -14,12 +14,33 @@
 
 #include <stdint.h>
 
+#include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
 
 ZUV_CORE_BEGIN_DECLS
 
 struct PRESGuid;
 struct REDAWorker;
+
+/* A message identity as the core keeps it: the writer GUID and the 64-bit
+ * sequence number as two words, high first. */
+struct PRESMessageIdentity {
+    struct PRESGuid guid;
+    uint32_t high;
+    uint32_t low;
+};
+
+/* The header of a participant generic message in the core's form; the
+ * message data stay in the sample, which the core does not read. */
+struct PRESParticipantGenericMessage {
+    struct PRESMessageIdentity messageIdentity;
+    struct PRESMessageIdentity relatedMessageIdentity;
+    struct PRESGuid sourceEndpointKey;
+    struct PRESGuid destinationParticipantKey;
+    struct PRESGuid destinationEndpointKey;
+    /* The sample the header was read from (null when made by the core). */
+    const void *sample;
+};
 
 struct PRESBuiltinChannelForwarder {
     /* A new channel sample (null when none can be made). */

@@ -16,6 +16,7 @@
 DDS_C_BEGIN_DECLS
 
 struct REDAWorker;
+struct DDS_Time_t;
 struct DDS_DomainParticipantImpl;
 
 /* The failure a plug-in operation reports.  The caller zeroes it before
@@ -30,6 +31,14 @@ typedef struct DDS_TrustPluginException {
 } DDS_TrustPluginException;
 
 #define DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY 25
+/* The identity asked about has no subject name. */
+#define DDS_TRUST_PLUGIN_EXCEPTION_CODE_NO_SUBJECT 24
+
+/* Results of the subject-name text operation. */
+#define DDS_TRUST_SUBJECT_NAME_OK          0
+#define DDS_TRUST_SUBJECT_NAME_ERROR       1
+#define DDS_TRUST_SUBJECT_NAME_UNSUPPORTED 2
+#define DDS_TRUST_SUBJECT_NAME_TOO_SMALL   3
 
 /* An operation the participant does not call through this header's types
  * yet: stored as an untyped function address. */
@@ -120,7 +129,11 @@ typedef struct DDS_TrustInterceptorPlugin {
                                                   const DDS_PropertyQosPolicy *properties,
                                                   const DDS_ParticipantTrustAttributes *attributes,
                                                   DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction register_matched_remote_participant;
+    DDS_TrustHandle (*register_matched_remote_participant)(struct DDS_TrustInterceptorPlugin *self,
+                                                           DDS_TrustHandle local_crypto,
+                                                           DDS_TrustHandle remote_identity,
+                                                           DDS_TrustHandle remote_permissions,
+                                                           DDS_TrustHandle shared_secret, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction register_local_datawriter;
     DDS_TrustPluginFunction register_matched_remote_datareader;
     DDS_TrustPluginFunction register_local_datareader;
@@ -131,14 +144,25 @@ typedef struct DDS_TrustInterceptorPlugin {
                                           DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction unregister_datawriter;
     DDS_TrustPluginFunction unregister_datareader;
-    DDS_TrustPluginFunction create_local_participant_interceptor_state;
-    DDS_TrustPluginFunction set_remote_participant_interceptor_state;
+    /* The participant crypto tokens the local participant sends the
+     * remote one. */
+    DDS_Boolean (*create_local_participant_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                              struct DDS_DataHolderSeq *tokens,
+                                                              DDS_TrustHandle local_crypto,
+                                                              DDS_TrustHandle remote_crypto,
+                                                              DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_participant_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                            DDS_TrustHandle local_crypto, DDS_TrustHandle remote_crypto,
+                                                            const struct DDS_DataHolderSeq *tokens,
+                                                            DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction create_local_datawriter_interceptor_state;
     DDS_TrustPluginFunction set_remote_datawriter_interceptor_state;
     DDS_TrustPluginFunction create_local_datareader_interceptor_state;
     DDS_TrustPluginFunction set_remote_datareader_interceptor_state;
     DDS_TrustPluginFunction set_local_datawriter_interceptor_state;
-    DDS_TrustPluginFunction return_interceptor_state;
+    /* Gives back the tokens a crypto-token message carries. */
+    DDS_Boolean (*return_interceptor_state)(struct DDS_TrustInterceptorPlugin *self, struct DDS_DataHolderSeq *tokens,
+                                            DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction transform_outgoing_local_datawriter_interceptor_state;
     DDS_TrustPluginFunction transform_incoming_local_datawriter_interceptor_state;
     DDS_TrustPluginFunction transform_outgoing_serialized_data;
@@ -160,7 +184,8 @@ typedef struct DDS_TrustInterceptorPlugin {
     DDS_TrustPluginFunction create_local_key_revision;
     DDS_TrustPluginFunction create_local_key_revision_tokens;
     DDS_TrustPluginFunction set_remote_key_revision_tokens;
-    DDS_TrustPluginFunction return_local_key_revision_tokens;
+    DDS_Boolean (*return_local_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self,
+                                                    struct DDS_DataHolderSeq *tokens, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction activate_local_key_revision;
     DDS_TrustPluginFunction retransform_outgoing_serialized_data;
     DDS_TrustPluginFunction retransform_outgoing_serialized_data_from_durable_writer_history;
@@ -196,7 +221,8 @@ typedef struct DDS_TrustAuthenticationPlugin {
                                          const DDS_DataHolder *remote_auth_request_token,
                                          DDS_TrustHandle local_identity, const DDS_DataHolder *remote_identity_token,
                                          const DDS_GUID_t *remote_guid, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction validate_identity_status;
+    DDS_Long (*validate_identity_status)(struct DDS_TrustAuthenticationPlugin *self, struct DDS_Time_t *expiration,
+                                         DDS_TrustHandle identity, DDS_TrustPluginException *ex);
     DDS_Long (*begin_handshake_request)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *handshake,
                                         DDS_DataHolder *handshake_message_out, DDS_TrustHandle initiator_identity,
                                         DDS_TrustHandle replier_identity,
@@ -210,34 +236,62 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_Long (*process_handshake)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *handshake_message_out,
                                   const DDS_DataHolder *handshake_message_in, DDS_TrustHandle handshake,
                                   DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction return_handshake_message_token;
-    DDS_TrustPluginFunction get_authenticated_peer_credential_token;
+    DDS_Boolean (*return_handshake_message_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
+                                                  DDS_TrustPluginException *ex);
+    DDS_Boolean (*get_authenticated_peer_credential_token)(struct DDS_TrustAuthenticationPlugin *self,
+                                                           DDS_DataHolder *token, DDS_TrustHandle handshake,
+                                                           DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction get_local_credential_token;
-    DDS_TrustPluginFunction get_shared_secret;
+    /* The secret a completed handshake agreed on. */
+    DDS_Boolean (*get_shared_secret)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *shared_secret,
+                                     DDS_TrustHandle handshake, void *lookup, DDS_TrustHandle remote_identity,
+                                     DDS_TrustPluginException *ex);
     DDS_Boolean (*return_sharedsecret_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle shared_secret,
                                               DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction return_authenticated_peer_credential_token;
+    DDS_Boolean (*return_authenticated_peer_credential_token)(struct DDS_TrustAuthenticationPlugin *self,
+                                                              DDS_DataHolder *token, DDS_TrustPluginException *ex);
     DDS_Boolean (*return_identity_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
                                          DDS_TrustPluginException *ex);
     DDS_Boolean (*return_handshake_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle handshake,
                                            DDS_TrustPluginException *ex);
     DDS_Boolean (*return_identity_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle identity,
                                           DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction set_local_participant_trusted_state;
-    DDS_TrustPluginFunction verify_remote_participant_trusted_state;
-    DDS_TrustPluginFunction get_max_private_signature_size;
-    DDS_TrustPluginFunction private_sign;
-    DDS_TrustPluginFunction verify_private_signature;
-    DDS_TrustPluginFunction set_remote_participant_info;
+    DDS_Boolean (*set_local_participant_trusted_state)(struct DDS_TrustAuthenticationPlugin *self, void *a, void *b,
+                                                       DDS_TrustPluginException *ex);
+    /* The three values are passed on from the caller unchanged. */
+    DDS_Boolean (*verify_remote_participant_trusted_state)(struct DDS_TrustAuthenticationPlugin *self, void *a, void *b,
+                                                           void *c, DDS_TrustPluginException *ex);
+    DDS_Long (*get_max_private_signature_size)(struct DDS_TrustAuthenticationPlugin *self,
+                                               DDS_TrustPluginException *ex);
+    /* The signature record starts with its 32-bit length. */
+    DDS_Boolean (*private_sign)(struct DDS_TrustAuthenticationPlugin *self, void *signature, const void *data,
+                                DDS_TrustPluginException *ex);
+    DDS_Boolean (*verify_private_signature)(struct DDS_TrustAuthenticationPlugin *self, const void *signature,
+                                            const void *data, const void *remote, DDS_TrustPluginException *ex);
+    /* info: the remote participant's vendor and product version. */
+    DDS_Boolean (*set_remote_participant_info)(struct DDS_TrustAuthenticationPlugin *self,
+                                               DDS_TrustHandle remote_identity, const void *info,
+                                               DDS_TrustPluginException *ex);
     DDS_Boolean (*set_properties)(struct DDS_TrustAuthenticationPlugin *self, const DDS_PropertyQosPolicy *properties,
                                   DDS_TrustPluginException *ex);
     DDS_Boolean (*set_participant_sec_attributes)(struct DDS_TrustAuthenticationPlugin *self,
                                                   DDS_ParticipantTrustAttributes *attributes,
                                                   DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction get_subject_name_string_from_subject_name_handle;
-    DDS_TrustPluginFunction get_subject_name_handle_from_subject_name_string;
-    DDS_TrustPluginFunction return_subject_name_handle;
-    DDS_TrustPluginFunction get_subject_name_handle_from_identity_handle;
+    /* Writes the subject name's text into name, of *size characters
+     * room; *size becomes the room needed.  Answers one of the
+     * DDS_TRUST_SUBJECT_NAME_* results. */
+    DDS_Long (*get_subject_name_string_from_subject_name_handle)(struct DDS_TrustAuthenticationPlugin *self, char *name,
+                                                                 DDS_UnsignedLong *size, DDS_TrustHandle subject,
+                                                                 DDS_TrustPluginException *ex);
+    DDS_TrustHandle (*get_subject_name_handle_from_subject_name_string)(struct DDS_TrustAuthenticationPlugin *self,
+                                                                        const char *name, DDS_TrustPluginException *ex);
+    DDS_Boolean (*return_subject_name_handle)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle subject,
+                                              DDS_TrustPluginException *ex);
+    /* Null with the exception code DDS_TRUST_PLUGIN_EXCEPTION_CODE_NO_SUBJECT
+     * when the identity has no subject name. */
+    DDS_TrustHandle (*get_subject_name_handle_from_identity_handle)(struct DDS_TrustAuthenticationPlugin *self,
+                                                                    DDS_TrustHandle identity,
+                                                                    DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction check_identity_matches_subject_name;
     DDS_Boolean (*set_domain_participant)(struct DDS_TrustAuthenticationPlugin *self,
                                           struct DDS_DomainParticipantImpl *participant, DDS_TrustPluginException *ex);

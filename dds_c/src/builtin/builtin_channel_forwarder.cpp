@@ -3,9 +3,11 @@
 // kind).  Locator-reachability reports (id 2) go through their channel
 // plug-in, with the core's node pool and report in the channel data.
 // Instance-state requests (id 3) convert to and from the core's request
-// record.  Topic queries (id 1) and generic messages reach their handlers
-// as the received samples themselves: those handlers read the samples
-// directly.
+// record.  Topic queries (id 1) reach their handlers as the received
+// samples themselves.  Generic messages (by message kind) come from the
+// secure participant's channel, the channel data: kind -1 names a data
+// holder; their headers convert to the core's form, which points back at
+// the sample for its data.
 #include <cstring>
 #include <new>
 
@@ -15,7 +17,9 @@
 #include "dds_c/dds_c_locator_reachability.h"
 #include "qolvcore/pres_instance_state.h"
 #include "qolvcore/pres_locator_reachability.h"
+#include "qolvcore/pres_builtin_channel.h"
 #include "runtime/log_private.h"
+#include "security/trust_plugins_channel.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
@@ -76,6 +80,45 @@ int reportToPres(void *channelData, void **presRecord, const void *sample) {
     return 1;
 }
 
+DDS_DomainParticipantTrustPluginsChannel *secureChannelOf(void *channelData) {
+    return static_cast<DDS_DomainParticipantTrustPluginsChannel *>(channelData);
+}
+
+void *createGenericMessage(int32_t kind, void *channelData, REDAWorker *worker) {
+    const DDS_TrustPluginsChannelSampleRequest request{secureChannelOf(channelData), nullptr};
+    if (kind == DDS_TRUST_MESSAGE_KIND_DATA_HOLDER) {
+        return DDS_DomainParticipantTrustPluginsChannelDataHolderPlugin_get_sample(&request, worker);
+    }
+    return DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_get_sample(kind, &request, worker);
+}
+
+int deleteGenericMessage(int32_t kind, void *channelData, void *sample, REDAWorker *worker) {
+    if (channelData == nullptr || sample == nullptr) return 0;
+    if (kind == DDS_TRUST_MESSAGE_KIND_DATA_HOLDER) {
+        DDS_DomainParticipantTrustPluginsChannelDataHolderPlugin_return_sample(
+            secureChannelOf(channelData), static_cast<DDS_DataHolder *>(sample), DDS_BOOLEAN_TRUE);
+        return 1;
+    }
+    DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_return_sample(
+        kind, secureChannelOf(channelData), static_cast<DDS_ParticipantGenericMessage *>(sample), DDS_BOOLEAN_TRUE,
+        worker);
+    return 1;
+}
+
+// The header in the core's form, on loan to the core until it gives it
+// back.
+int genericMessageToPres(void **presRecord, const void *sample) {
+    if (presRecord == nullptr || sample == nullptr) return 0;
+    auto *header = new (std::nothrow) PRESParticipantGenericMessage{};
+    if (header == nullptr || !DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_transform_sample_to_pres(
+                                 header, static_cast<const DDS_ParticipantGenericMessage *>(sample))) {
+        delete header;
+        return 0;
+    }
+    *presRecord = header;
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -88,16 +131,19 @@ void *DDS_BuiltinChannelForwarder_create_sample(const char *channel, int32_t id,
         return data != nullptr ? DDS_LocatorReachabilityPlugin_create_sample(&data->report->participantGuid) : nullptr;
     }
     if (isInstanceStateRequest(channel, id)) return DDS_InstanceStateRequest_create_sample(worker);
+    if (isGenericMessageChannel(channel)) return createGenericMessage(id, channel_data, worker);
     unexpected("DDS_BuiltinChannelForwarder_create_sample", ZUV_LOG_FAILED_TO_VALIDATE_TEMPLATE, channel, id);
     return nullptr;
 }
 
-int DDS_BuiltinChannelForwarder_delete_sample(const char *channel, int32_t id, void *, void *sample, REDAWorker *) {
+int DDS_BuiltinChannelForwarder_delete_sample(const char *channel, int32_t id, void *channel_data, void *sample,
+                                              REDAWorker *worker) {
     if (isServiceRequestChannel(channel) &&
         (id == DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID || id == DDS_INSTANCE_STATE_SERVICE_REQUEST_ID)) {
         DDS_ServiceRequestPluginSupport_destroy_data(static_cast<DDS_ServiceRequest *>(sample));
         return 1;
     }
+    if (isGenericMessageChannel(channel)) return deleteGenericMessage(id, channel_data, sample, worker);
     unexpected("DDS_BuiltinChannelForwarder_delete_sample", ZUV_LOG_FAILED_TO_VALIDATE_TEMPLATE, channel, id);
     return 0;
 }
@@ -120,6 +166,11 @@ int DDS_BuiltinChannelForwarder_transform_sample_from_pres(const char *channel, 
         return DDS_InstanceStateRequest_transform_sample_from_pres(
             static_cast<DDS_ServiceRequest *>(sample), guid,
             static_cast<const PRESInstanceStateRequest *>(pres_record));
+    }
+    if (isGenericMessageChannel(channel)) {
+        return DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_transform_sample_from_pres(
+            static_cast<DDS_ParticipantGenericMessage *>(sample),
+            static_cast<const PRESParticipantGenericMessage *>(pres_record));
     }
     unexpected("DDS_BuiltinChannelForwarder_transform_sample_from_pres", ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                channel, id);
@@ -146,8 +197,8 @@ int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, in
         *pres_record = record;
         return 1;
     }
-    const bool direct = (isServiceRequestChannel(channel) && id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) ||
-                        isGenericMessageChannel(channel);
+    if (isGenericMessageChannel(channel)) return genericMessageToPres(pres_record, sample);
+    const bool direct = isServiceRequestChannel(channel) && id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID;
     if (direct && pres_record != nullptr) {
         *pres_record = const_cast<void *>(sample);
         return 1;
@@ -181,7 +232,10 @@ int DDS_BuiltinChannelForwarder_return_pres_sample_loan(const char *channel, int
                                  "Unexpected service-id (%d).", static_cast<int>(id));
         return 0;
     }
-    if (isGenericMessageChannel(channel)) return 1;
+    if (isGenericMessageChannel(channel)) {
+        delete static_cast<PRESParticipantGenericMessage *>(pres_record);
+        return 1;
+    }
     DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                              "Unexpected channel topic name (%s).", channel != nullptr ? channel : "NULL");
     return 0;

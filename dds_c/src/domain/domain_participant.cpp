@@ -16,6 +16,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
+#include "security/trust_plugins_channel.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -288,6 +289,7 @@ struct Construction {
     bool livelinessUp = false;
     bool locatorPingUp = false;
     bool monitoringUp = false;
+    bool trustChannelUp = false;
 
     DDS_DomainParticipantConcurrency &concurrencyLayer() {
         return record != nullptr ? record->concurrency : concurrency;
@@ -355,6 +357,7 @@ void undo(Construction &c, REDAWorker *worker) {
     DDS_DomainParticipantLocatorPing locatorPing{};
     DDS_DomainParticipantMonitoring monitoring{};
     if (p != nullptr) {
+        if (c.trustChannelUp) DDS_DomainParticipantTrustPluginsChannel_finalize(&p->trust_plugins_channel, worker);
         if (c.serviceUp && DDS_DomainParticipantService_finalize(&p->service, worker) != DDS_RETCODE_OK) {
             destructionFailure("service");
             destructionFailure("DDS participant");
@@ -703,6 +706,14 @@ bool startService(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
         return false;
     }
     c.serviceUp = true;
+    if (p->trust_plugins.suite != nullptr) {
+        if (DDS_DomainParticipantTrustPluginsChannel_initialize(&p->trust_plugins_channel, p->presentation.core,
+                                                                r.worker) != DDS_RETCODE_OK) {
+            creationFailure("secure channel");
+            return false;
+        }
+        c.trustChannelUp = true;
+    }
     // A failed creation may have made some of the built-in controllers:
     // the undo deletes what exists.
     c.builtinFlowControllersUp = true;

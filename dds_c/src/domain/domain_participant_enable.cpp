@@ -16,6 +16,7 @@
 #include "qolvcore/netio_capture.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
+#include "security/trust_plugins_channel.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -421,6 +422,15 @@ DDS_ReturnCode_t notifyEnabledOutsideLock(Enable &e, int autoEnable) {
     return DDS_RETCODE_OK;
 }
 
+// A secure participant's message channel runs from now on.
+DDS_ReturnCode_t enableSecureChannel(Enable &e) {
+    if (e.p->trust_plugins.suite == nullptr) return DDS_RETCODE_OK;
+    if (DDS_DomainParticipantTrustPluginsChannel_enableI(&e.p->trust_plugins_channel, e.worker) != DDS_RETCODE_OK) {
+        return e.failLate(DDS_RETCODE_ERROR);
+    }
+    return DDS_RETCODE_OK;
+}
+
 // With auto-enable, every entity created while the participant was
 // disabled, and monitoring of them all.
 DDS_ReturnCode_t enableContainedEntities(Enable &e, int autoEnable) {
@@ -507,6 +517,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_enableI(DDS_Entity *entity) {
     int autoEnable = 0;
     if ((rc = readQos(e)) != DDS_RETCODE_OK || (rc = configureTransports(e)) != DDS_RETCODE_OK ||
         (rc = reserveEntryPorts(e)) != DDS_RETCODE_OK || (rc = enableLayers(e, &autoEnable)) != DDS_RETCODE_OK ||
+        (rc = enableSecureChannel(e)) != DDS_RETCODE_OK ||
         (rc = notifyEnabledOutsideLock(e, autoEnable)) != DDS_RETCODE_OK ||
         (rc = enableContainedEntities(e, autoEnable)) != DDS_RETCODE_OK) {
         return rc;

@@ -13,6 +13,7 @@
 #include "qolvcore/pres_participant.h"
 #include "runtime/log_private.h"
 #include "topic/content_filtered_topic_impl.h"
+#include "security/trust_plugins_channel.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -210,6 +211,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_destroyI(DDS_DomainParticipant *self, DDS
         return rc;
     }
     DDS_ContentFilter_unregister_allI(self);
+    DDS_DomainParticipantTrustPluginsChannel_finalize(&self->trust_plugins_channel, worker);
     if (DDS_DomainParticipantService_finalize(&self->service, worker) != DDS_RETCODE_OK) {
         destructionFailure("service");
         destructionFailure("DDS participant");

@@ -15,6 +15,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_service.h"
 #include "infrastructure/participant_access.h"
+#include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_participant.h"
 #include "test_support.h"
 
@@ -287,7 +288,10 @@ struct SecureChannel {
 
     static int handle(void *data, int *, int32_t number, const void *sample, const void *, REDAWorker *) {
         auto *self = static_cast<SecureChannel *>(data);
-        const auto *m = static_cast<const DDS_ParticipantGenericMessage *>(sample);
+        // The core sees the header in its own form, which points back at
+        // the received sample for the data.
+        const auto *header = static_cast<const PRESParticipantGenericMessage *>(sample);
+        const auto *m = static_cast<const DDS_ParticipantGenericMessage *>(header->sample);
         std::lock_guard<std::mutex> lock(self->mutex);
         self->numbers.push_back(number);
         self->classIds.emplace_back(m->message_class_id);

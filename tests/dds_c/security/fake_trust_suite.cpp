@@ -263,6 +263,30 @@ DDS_Boolean suiteDelete(DDS_TrustPluginSuite *) {
     return DDS_BOOLEAN_TRUE;
 }
 
+// Tokens handed back by the channel: counted, refused when told.
+DDS_Boolean returnHandshakeToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *token, DDS_TrustPluginException *ex) {
+    count("return_handshake_message_token");
+    // As a plug-in does, what the token holds is released.
+    DDS_String_free(token->class_id);
+    token->class_id = nullptr;
+    return decide(FakeTrustSuite::failing != "return_handshake_message_token", ex);
+}
+
+DDS_Boolean returnPeerCredentialToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DDS_TrustPluginException *ex) {
+    count("return_authenticated_peer_credential_token");
+    return decide(FakeTrustSuite::failing != "return_authenticated_peer_credential_token", ex);
+}
+
+DDS_Boolean returnInterceptorState(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *, DDS_TrustPluginException *ex) {
+    count("return_interceptor_state");
+    return decide(FakeTrustSuite::failing != "return_interceptor_state", ex);
+}
+
+DDS_Boolean returnKeyRevisionTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *, DDS_TrustPluginException *) {
+    count("return_local_key_revision_tokens");
+    return DDS_BOOLEAN_TRUE;
+}
+
 }  // namespace
 
 DDS_TrustPluginSuite completeSuite() {
@@ -302,6 +326,10 @@ DDS_TrustPluginSuite completeSuite() {
     suite.access_control.check_create_datareader = checkCreateReader;
     suite.interceptor.register_local_participant = registerParticipant;
     suite.interceptor.unregister_participant = unregisterParticipant;
+    suite.authentication.return_handshake_message_token = returnHandshakeToken;
+    suite.authentication.return_authenticated_peer_credential_token = returnPeerCredentialToken;
+    suite.interceptor.return_interceptor_state = returnInterceptorState;
+    suite.interceptor.return_local_key_revision_tokens = returnKeyRevisionTokens;
     suite.shutdown = suiteShutdown;
     suite.delete_function = suiteDelete;
     return suite;
