@@ -5,6 +5,7 @@
 // of the counts, e.g.
 //   valgrind --tool=callgrind --callgrind-out-file=a write_take_instructions 2000
 //   valgrind --tool=callgrind --callgrind-out-file=b write_take_instructions 4000
+// A second argument sets the payload size in octets (16 by default).
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +13,8 @@
 
 int main(int argc, char **argv) {
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
-    qolvbench::FlowCase c(16, 1);
+    const long size = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 16;
+    qolvbench::FlowCase c(DDS_Long(size), 1);
     if (!c.ready()) {
         std::fprintf(stderr, "could not set up the writer and reader\n");
         return 1;

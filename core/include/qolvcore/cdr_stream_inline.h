@@ -71,23 +71,40 @@ struct UInt<8> {
     using type = uint64_t;
 };
 
-// Writes an N-octet value (already in host order) aligned to N.
+// Writes an N-octet value (already in host order) aligned to N: the
+// padding and the value checked against the room once, the padding
+// zeroed by one 8-octet store where the buffer has room (the octets past
+// it are the value's and the next ones written), not a call to memset.
 template <unsigned N>
 inline bool put(ZUVCdrStream *s, typename UInt<N>::type v) {
-    if (!alignWrite(s, N) || remaining(s) < N) return false;
+    const uint32_t pad = N == 1 ? 0 : padFor(s, N);
+    const uint32_t room = remaining(s);
+    if (room < pad + N) return false;
+    char *at = s->currentPosition;
+    if (pad != 0) {
+        if (room >= 8) {
+            const uint64_t zero = 0;
+            std::memcpy(at, &zero, 8);
+        } else {
+            for (uint32_t i = 0; i < pad; ++i) at[i] = 0;
+        }
+        at += pad;
+    }
     if (s->needByteSwap) v = bswap(v);
-    std::memcpy(s->currentPosition, &v, N);
-    s->currentPosition += N;
+    std::memcpy(at, &v, N);
+    s->currentPosition = at + N;
     return true;
 }
 
 template <unsigned N>
 inline bool get(ZUVCdrStream *s, typename UInt<N>::type *v) {
-    if (!alignRead(s, N) || remaining(s) < N) return false;
+    const uint32_t pad = N == 1 ? 0 : padFor(s, N);
+    if (remaining(s) < pad + N) return false;
+    char *at = s->currentPosition + pad;
     typename UInt<N>::type x;
-    std::memcpy(&x, s->currentPosition, N);
+    std::memcpy(&x, at, N);
     *v = s->needByteSwap ? bswap(x) : x;
-    s->currentPosition += N;
+    s->currentPosition = at + N;
     return true;
 }
 

@@ -272,9 +272,31 @@ private:
     }
 
     bool member(const Member &m, const char *container) {
+        if (m.plain != Plain::None) return plainMember(m, container + m.offset);
         if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
         const char *p = memberValue(m, container, ctx_.memoryContext);
         return p != nullptr && value(m.type, p);
+    }
+
+    // A body of plain members alone: nothing to check between them.
+    bool plainMembers(const std::vector<const Member *> &list, const char *p) {
+        for (const Member *m : list) {
+            if (!plainMember(*m, p + m->offset)) return false;
+        }
+        return true;
+    }
+
+    // The same octets prim() and str() write, one switch instead of three.
+    [[gnu::always_inline]] bool plainMember(const Member &m, const char *p) {
+        switch (m.plain) {
+            case Plain::Boolean: return s_.template put<1>(*p ? 1 : 0);
+            case Plain::One: return s_.template put<1>(load<uint8_t>(p));
+            case Plain::Two: return s_.template put<2>(load<uint16_t>(p));
+            case Plain::Four: return s_.template put<4>(load<uint32_t>(p));
+            case Plain::Eight: return s_.template put<8>(load<uint64_t>(p));
+            case Plain::String: return str(load<const char *>(p), m.type->bound);
+            default: return false;
+        }
     }
 
     bool emMember(const Member &m, const char *container) {
@@ -302,6 +324,9 @@ private:
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         void *mc = ctx_.memoryContext;
+        if (t->plainBody && form_ == Form::Sample && (ext == Ext::Final || (ver_ == 1 && ext == Ext::Appendable))) {
+            return plainMembers(list, p);
+        }
         if (ver_ == 1) {
             for (const Member *m : list) {
                 bool present = !m->optional || memberPresent(*m, p, mc);
@@ -644,9 +669,45 @@ private:
 
     bool member(const Member &m, char *container) {
         if (m.skip && form_ == Form::Sample && steppable(m.type)) return stepOverValue(m.type);
+        if (m.plain != Plain::None) return plainMember(m, container + m.offset);
         if (m.type->kind == Kind::Sequence) return seq(m.type, container, m.offset, &m.info, m.pointer);
         char *p = memberStorage(m, container, ctx_);
         return p != nullptr && value(m.type, p);
+    }
+
+    template <unsigned N>
+    bool plainGet(char *p) {
+        typename cdr::UInt<N>::type v;
+        if (!cdr::get<N>(s_, &v)) return false;
+        store(p, v);
+        return true;
+    }
+
+    // A body of plain members alone: nothing to check between them.
+    bool plainMembers(const std::vector<const Member *> &list, char *p) {
+        for (const Member *m : list) {
+            if (!plainMember(*m, p + m->offset)) return false;
+        }
+        return true;
+    }
+
+    // The same checks and values prim() and str() give, one switch
+    // instead of three.
+    [[gnu::always_inline]] bool plainMember(const Member &m, char *p) {
+        switch (m.plain) {
+            case Plain::Boolean: {
+                uint8_t v;
+                if (!cdr::get<1>(s_, &v) || v > 1) return false;
+                store(p, v);
+                return true;
+            }
+            case Plain::One: return plainGet<1>(p);
+            case Plain::Two: return plainGet<2>(p);
+            case Plain::Four: return plainGet<4>(p);
+            case Plain::Eight: return plainGet<8>(p);
+            case Plain::String: return str(m.type, p);
+            default: return false;
+        }
     }
 
     // Reads a member whose content spans [position, end): reads stay in
@@ -679,6 +740,7 @@ private:
         if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
+        if (t->plainBody && form_ == Form::Sample && (ver_ == 1 || t->ext == Ext::Final)) return plainMembers(list, p);
         if (ver_ == 1) {
             for (const Member *m : list) {
                 if (!m->optional) {

@@ -22,7 +22,8 @@ const ZUVXCdrInterpreterPrograms *programsOf(const ZUVXCdrInterpreterEndpointDat
     return ep->participantData ? ep->participantData->programs : nullptr;
 }
 
-bool resolve(const ZUVXCdrInterpreterEndpointData *ep, const Type **t, Ctx *ctx) {
+// On every serialize and deserialize: inlined into each entry.
+[[gnu::always_inline]] inline bool resolve(const ZUVXCdrInterpreterEndpointData *ep, const Type **t, Ctx *ctx) {
     *t = rootOf(programsOf(ep));
     if (*t == nullptr) return false;
     ctx->memoryContext = ep->memoryContext;

@@ -506,6 +506,31 @@ void finishDynamicMember(const Type *container, Member &m) {
 
 }  // namespace
 
+namespace {
+
+// The short road a member may take (see Plain); only members of records
+// laid out in native memory, required and held in place.
+Plain plainOf(const Member &m) {
+    if (m.optional || m.external || m.pointer || m.reference) return Plain::None;
+    switch (m.type->kind) {
+        case Kind::Boolean: return Plain::Boolean;
+        case Kind::Char:
+        case Kind::Octet: return Plain::One;
+        case Kind::Short:
+        case Kind::UShort: return Plain::Two;
+        case Kind::Long:
+        case Kind::ULong:
+        case Kind::Float: return Plain::Four;
+        case Kind::LongLong:
+        case Kind::ULongLong:
+        case Kind::Double: return Plain::Eight;
+        case Kind::String: return m.type->dynamic && !m.type->arena ? Plain::None : Plain::String;
+        default: return Plain::None;
+    }
+}
+
+}  // namespace
+
 void Program::finish() {
     for (auto &node : nodes_) {
         Type *t = node.get();
@@ -525,6 +550,7 @@ void Program::finish() {
             m.info.flags = viaPointer ? 0 : ZUV_XCDR_MEMBER_FLAG_IN_PLACE;
             m.info.storage = viaPointer ? 0 : m.type->size;
             m.extendedHeader = m.id > ZUV_CDR_PID_MAX_SHORT_ID;
+            m.plain = plainOf(m);
         }
     }
     // Member lists and keys need the base finished first: iterate until
@@ -547,6 +573,9 @@ void Program::finish() {
                 std::stable_sort(t->keys.begin(), t->keys.end(),
                                  [](const Member *a, const Member *b) { return a->id < b->id; });
                 t->keyed = !t->keys.empty();
+                t->plainBody = !t->all.empty() && std::all_of(t->all.begin(), t->all.end(), [](const Member *m) {
+                    return m->plain != Plain::None && !m->skip;
+                });
             } else {
                 for (const Member &m : t->members) t->all.push_back(&m);
             }

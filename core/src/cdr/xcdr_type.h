@@ -48,6 +48,11 @@ enum class Kind : uint8_t {
 };
 enum class Ext : uint8_t { Final, Appendable, Mutable };
 
+// How a required member held in place is written and read without the
+// general walk: its wire size (primitives without a value check beyond
+// a boolean's) or a string reached through its slot.  None: walked.
+enum class Plain : uint8_t { None, Boolean, One, Two, Four, Eight, String };
+
 inline bool isPrimitive(Kind k) { return k <= Kind::Enum; }
 
 struct Type;
@@ -72,6 +77,7 @@ struct Member {
     // reference member.
     const ZUVXCdrSampleAccessInfo *referenceSai = nullptr;
     ZUVXCdrMemberAccessInfo info{};
+    Plain plain = Plain::None;  // derived by Program::finish()
 };
 
 struct Type {
@@ -103,6 +109,9 @@ struct Type {
     std::vector<const Member *> all;   // base members first (structs)
     std::vector<const Member *> keys;  // key members, by id
     bool keyed = false;
+    // A struct whose members (its bases' included) all take the short
+    // road (see Plain) and none is stepped over when read.
+    bool plainBody = false;
     bool callbacks = false;  // sequence reached through access callbacks
     bool finished = false;
     // Least octets a value takes in a stream the reader accepts, by XCDR
