@@ -42,6 +42,8 @@ enum class MemberKind : uint8_t {
     String,           // char *, owned
     Sequence,         // an embedded sequence record
     PointerSequence,  // a pointer to a separately allocated sequence record
+    OptionalString,   // char *, owned; null when the member is absent
+    StringSequence,   // an embedded DDS_StringSeq (owned strings)
 };
 
 // What a generated type is: a structure (or an alias of its single member),
@@ -144,6 +146,18 @@ struct Member {
 #FIELD, ::qolv::gen::MemberKind::String, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
             nullptr, nullptr, false, (BOUND)                                                                         \
     }
+// An optional string: null is absent on the wire and in the record.
+#define QOLV_GEN_OPTIONAL_STRING(T, FIELD)                                             \
+    ::qolv::gen::Member {                                                              \
+#FIELD, ::qolv::gen::MemberKind::OptionalString, uint32_t(offsetof(T, FIELD)), \
+            uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr                     \
+    }
+// A DDS_StringSeq of unbounded strings; OPS from QOLV_GEN_SEQ_OPS(DDS_StringSeq, false).
+#define QOLV_GEN_STRING_SEQUENCE(T, FIELD, OPS)                                        \
+    ::qolv::gen::Member {                                                              \
+#FIELD, ::qolv::gen::MemberKind::StringSequence, uint32_t(offsetof(T, FIELD)), \
+            uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, &(OPS)                      \
+    }
 #define QOLV_GEN_SEQUENCE(T, FIELD, KIND, ELEMENT_INFO, OPS)                                                       \
     ::qolv::gen::Member {                                                                                          \
 #FIELD, ::qolv::gen::MemberKind::KIND, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
@@ -243,6 +257,8 @@ DDS_TypeCode *getTypeCode(const TypeInfo &type);
 ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type);
 bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationParams_t *params);
 void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params);
+// Releases the optional members alone (they become absent).
+void finalizeOptionalMembers(const TypeInfo &type, void *sample);
 bool copy(const TypeInfo &type, void *dst, const void *src);
 void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params);
 void *createDataEx(const TypeInfo &type, bool allocatePointers);
@@ -301,7 +317,7 @@ inline const DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
         T##_finalize(s);                                                                                           \
         return DDS_BOOLEAN_TRUE;                                                                                   \
     }                                                                                                              \
-    void T##_finalize_optional_members(T *, DDS_Boolean) {}                                                        \
+    void T##_finalize_optional_members(T *s, DDS_Boolean) { ::qolv::gen::finalizeOptionalMembers(INFO, s); }       \
     DDS_Boolean T##_copy(T *d, const T *s) {                                                                       \
         return ::qolv::gen::copy(INFO, d, s) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;                               \
     }                                                                                                              \
