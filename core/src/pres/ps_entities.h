@@ -255,6 +255,11 @@ DataSource deferredWriteSource(PRESPsWriter *writer);
 
 namespace zuv::pres {
 struct TopicQuery;
+// The participant's handler of received topic queries (data: the
+// participant; record: a PRESTopicQueryRequest): its dispatching writers
+// matched with the asking reader answer it.
+int answerTopicQuery(void *data, int *failReason, int32_t serviceId, const void *record, const void *info,
+                     REDAWorker *worker);
 // Deletes every topic query of the reader (each finalize hook once).
 void deleteTopicQueries(PRESPsReader *reader, REDAWorker *worker);
 // Enables the queries created while the reader was disabled; false when

@@ -370,3 +370,148 @@ TEST_F(TopicQueries, ADisabledReadersQueryWaitsForTheReaderAndEveryRoadFinalizes
 }
 
 }  // namespace
+
+namespace {
+
+// ---- writers answering ----
+
+// A's writer keeps k1..k5 = v1..v5; B's volatile reader, made after, holds
+// none of them until it asks.
+class TopicQueryAnswers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        factory = DDS_DomainParticipantFactory_get_instance();
+        a = isolatedParticipant(factory);
+        b = isolatedParticipant(factory);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+    }
+    void TearDown() override {
+        for (DDS_DomainParticipant *p : {a, b}) {
+            EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+        }
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+    DDS_Topic *topicOf(DDS_DomainParticipant *p) {
+        EXPECT_EQ(DDS_KeyedStringTypeSupport_register_type(p, "qolvtest::Pair"), DDS_RETCODE_OK);
+        return DDS_DomainParticipant_create_topic(p, "qolvtest/answers", "qolvtest::Pair", &DDS_TOPIC_QOS_DEFAULT,
+                                                  nullptr, DDS_STATUS_MASK_NONE);
+    }
+    void makeWriter(bool dispatch) {
+        DDS_Publisher *pub =
+            DDS_DomainParticipant_create_publisher(a, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataWriterQos qos;
+        DDS_DataWriterQos_initialize(&qos);
+        DDS_Publisher_get_default_datawriter_qos(pub, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
+        qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        qos.topic_query_dispatch.enable = dispatch ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+        writer = DDS_KeyedStringDataWriter_narrow(
+            DDS_Publisher_create_datawriter(pub, topicOf(a), &qos, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataWriterQos_finalize(&qos);
+        ASSERT_NE(writer, nullptr);
+        for (int i = 1; i <= 5; ++i) {
+            std::string key = "k" + std::to_string(i), value = "v" + std::to_string(i);
+            DDS_KeyedString s{key.data(), value.data()};
+            ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+        }
+    }
+    void makeReader() {
+        DDS_Subscriber *sub =
+            DDS_DomainParticipant_create_subscriber(b, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos qos;
+        DDS_DataReaderQos_initialize(&qos);
+        DDS_Subscriber_get_default_datareader_qos(sub, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        reader = DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topicOf(b)), &qos, nullptr,
+                                                  DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos_finalize(&qos);
+        ASSERT_NE(reader, nullptr);
+        DDS_SubscriptionMatchedStatus matched{};
+        for (int i = 0; i < 300 && matched.current_count == 0; ++i) {
+            ASSERT_EQ(DDS_DataReader_get_subscription_matched_status(reader, &matched), DDS_RETCODE_OK);
+            if (matched.current_count == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(matched.current_count, 1);
+    }
+    // What the reader takes: values with the query GUID of each.
+    std::vector<std::pair<std::string, DDS_GUID_t>> take() {
+        std::vector<std::pair<std::string, DDS_GUID_t>> out;
+        DDS_KeyedStringDataReader *typed = DDS_KeyedStringDataReader_narrow(reader);
+        DDS_KeyedStringSeq data = DDS_SEQUENCE_INITIALIZER;
+        DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+        if (DDS_KeyedStringDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                           DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {
+            return out;
+        }
+        for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&data); ++i) {
+            out.emplace_back(DDS_KeyedStringSeq_get_reference(&data, i)->value,
+                             DDS_SampleInfoSeq_get_reference(&infos, i)->topic_query_guid);
+        }
+        EXPECT_EQ(DDS_KeyedStringDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
+        return out;
+    }
+    std::vector<std::pair<std::string, DDS_GUID_t>> awaitTaken(size_t n) {
+        std::vector<std::pair<std::string, DDS_GUID_t>> all;
+        for (int i = 0; i < 200 && all.size() < n; ++i) {
+            for (auto &t : take()) all.push_back(t);
+            if (all.size() < n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return all;
+    }
+
+    DDS_DomainParticipantFactory *factory = nullptr;
+    DDS_DomainParticipant *a = nullptr;
+    DDS_DomainParticipant *b = nullptr;
+    DDS_KeyedStringDataWriter *writer = nullptr;
+    DDS_DataReader *reader = nullptr;
+};
+
+TEST_F(TopicQueryAnswers, AWriterAnswersTheSamplesItKeepsThatPassTheSelection) {
+    makeWriter(true);
+    makeReader();
+    EXPECT_TRUE(take().empty());
+
+    Selection selection("value = 'v2' OR value = 'v4'", {});
+    DDS_TopicQuery *some = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(some, nullptr);
+    DDS_GUID_t guid = DDS_GUID_UNKNOWN;
+    ASSERT_EQ(DDS_TopicQuery_get_guid(some, &guid), DDS_RETCODE_OK);
+    auto taken = awaitTaken(2);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].first, "v2");
+    EXPECT_EQ(taken[1].first, "v4");
+    for (auto &t : taken) EXPECT_TRUE(DDS_GUID_equals(&t.second, &guid));
+
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
+    EXPECT_EQ(awaitTaken(5).size(), 5u);
+
+    DDS_ServiceRequestAcceptedStatus accepted{};
+    ASSERT_EQ(
+        DDS_DataWriter_get_service_request_accepted_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &accepted),
+        DDS_RETCODE_OK);
+    EXPECT_EQ(accepted.total_count, 2);
+    EXPECT_EQ(accepted.service_id, DDS_TOPIC_QUERY_SERVICE_REQUEST_ID);
+}
+
+TEST_F(TopicQueryAnswers, AWriterThatDoesNotDispatchAnswersNothing) {
+    makeWriter(false);
+    makeReader();
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(TopicQueryAnswers, ASelectionTheFilterRefusesGetsNoAnswer) {
+    makeWriter(true);
+    makeReader();
+    Selection selection("no_such_member = 1", {});
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &selection.value), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(take().empty());
+}
+
+}  // namespace
