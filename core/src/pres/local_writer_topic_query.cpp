@@ -17,7 +17,11 @@ int32_t LocalWriter::answerTopicQuery(const PRESGuid &reader, const PRESOctetGui
     const ZUVNtpTime at = now();
     int32_t sent = 0;
     forEachKept(at, [&](SerializedSample *s) {
-        if (s->kind != kSampleData || s->cookieOnly || !accept(*s)) return;
+        // A sample the reader holds already is not stored twice.
+        if (s->kind != kSampleData || s->cookieOnly || target->holds(s->keyHash, guid_, s->sequenceNumber) ||
+            !accept(*s)) {
+            return;
+        }
         SampleRef answer(copyOf(s, 0));
         if (answer.get() == nullptr) return;
         answer->copyWriteFieldsFrom(*s);

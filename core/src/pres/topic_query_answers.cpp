@@ -152,9 +152,10 @@ int answerTopicQuery(void *data, int *failReason, int32_t serviceId, const void 
         if (!w->local->isMatchedWith(reader)) continue;
         std::unique_ptr<CompiledSelection> selection = CompiledSelection::compile(w, request->selection, worker);
         if (selection == nullptr) continue;  // refused: no answer
-        w->local->noteServiceRequestAccepted(request->instanceHandle, serviceId);
         (void)w->local->answerTopicQuery(reader, request->topicQueryGuid,
                                          [&](const SerializedSample &s) { return selection->accepts(s); });
+        // Raised once the answer is delivered.
+        w->local->noteServiceRequestAccepted(request->instanceHandle, serviceId);
     }
     return 1;
 }

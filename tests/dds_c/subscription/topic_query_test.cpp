@@ -112,6 +112,36 @@ TEST(TopicQueryWireTypes, CoreSelectionTextCountsEveryOctetAndSplitsBack) {
     }
 }
 
+TEST(TopicQueryWireTypes, ABodyWhoseCountsExceedItsOctetsIsRefused) {
+    DDS_TopicQueryData data = DDS_TOPIC_QUERY_DATA_DEFAULT;
+    ASSERT_TRUE(DDS_TopicQueryData_initialize(&data));
+    ASSERT_TRUE(DDS_TopicQuerySelection_copy(&data.topic_query_selection, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL));
+    ASSERT_NE(DDS_String_replace(&data.topic_name, "Squares"), nullptr);
+    DDS_OctetSeq body = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_TopicQueryHelper_topic_query_to_octet_seq(&data, &body));
+    // Every 4-octet word in turn claims 0x7ffffff0: no decode may trust it.
+    const DDS_Long n = DDS_OctetSeq_get_length(&body);
+    for (DDS_Long at = 4; at + 4 <= n; at += 4) {
+        DDS_OctetSeq bad = DDS_SEQUENCE_INITIALIZER;
+        ASSERT_NE(DDS_OctetSeq_copy(&bad, &body), nullptr);
+        DDS_Octet *octets = DDS_OctetSeq_get_contiguous_bufferI(&bad);
+        const DDS_Octet huge[4] = {0xf0, 0xff, 0xff, 0x7f};
+        std::memcpy(octets + at, huge, 4);
+        DDS_TopicQueryData back = DDS_TOPIC_QUERY_DATA_DEFAULT;
+        ASSERT_TRUE(DDS_TopicQueryData_initialize(&back));
+        (void)DDS_TopicQueryHelper_topic_query_from_octet_seq(&back, &bad);
+        DDS_TopicQueryData_finalize(&back);
+        DDS_OctetSeq_finalize(&bad);
+    }
+    DDS_OctetSeq_set_length(&body, 6);
+    DDS_TopicQueryData back = DDS_TOPIC_QUERY_DATA_DEFAULT;
+    ASSERT_TRUE(DDS_TopicQueryData_initialize(&back));
+    EXPECT_FALSE(DDS_TopicQueryHelper_topic_query_from_octet_seq(&back, &body));
+    DDS_TopicQueryData_finalize(&back);
+    DDS_OctetSeq_finalize(&body);
+    DDS_TopicQueryData_finalize(&data);
+}
+
 TEST(TopicQueryWireTypes, TwoDefaultDataAreEqual) {
     EXPECT_TRUE(DDS_TopicQueryData_equals(&DDS_TOPIC_QUERY_DATA_DEFAULT, &DDS_TOPIC_QUERY_DATA_DEFAULT));
     DDS_TopicQueryData copy = DDS_TOPIC_QUERY_DATA_DEFAULT;
@@ -418,7 +448,7 @@ protected:
             ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
         }
     }
-    void makeReader() {
+    void makeReader(bool durable = false) {
         DDS_Subscriber *sub =
             DDS_DomainParticipant_create_subscriber(b, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos qos;
@@ -426,6 +456,7 @@ protected:
         DDS_Subscriber_get_default_datareader_qos(sub, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        if (durable) qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
         reader = DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topicOf(b)), &qos, nullptr,
                                                   DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&qos);
@@ -495,6 +526,24 @@ TEST_F(TopicQueryAnswers, AWriterAnswersTheSamplesItKeepsThatPassTheSelection) {
         DDS_RETCODE_OK);
     EXPECT_EQ(accepted.total_count, 2);
     EXPECT_EQ(accepted.service_id, DDS_TOPIC_QUERY_SERVICE_REQUEST_ID);
+}
+
+TEST_F(TopicQueryAnswers, SamplesTheReaderHoldsAlreadyAreNotStoredTwice) {
+    makeWriter(true);
+    makeReader(true);
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
+    DDS_ServiceRequestAcceptedStatus accepted{};
+    for (int i = 0; i < 200 && accepted.total_count == 0; ++i) {
+        ASSERT_EQ(DDS_DataWriter_get_service_request_accepted_status(DDS_KeyedStringDataWriter_as_datawriter(writer),
+                                                                     &accepted),
+                  DDS_RETCODE_OK);
+        if (accepted.total_count == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(accepted.total_count, 1);
+    const auto taken = take();
+    ASSERT_EQ(taken.size(), 5u);
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    for (const auto &t : taken) EXPECT_TRUE(DDS_GUID_equals(&t.second, &none));
 }
 
 TEST_F(TopicQueryAnswers, AWriterThatDoesNotDispatchAnswersNothing) {
