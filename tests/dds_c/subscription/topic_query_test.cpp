@@ -317,6 +317,31 @@ TEST_F(TopicQueries, SelectionsWithoutExpressionAreRefused) {
     DDS_TopicQuerySelection_finalize(&got);
 }
 
+TEST_F(TopicQueries, TheReaderFilterConstantTakesAFilteredTopicsFilter) {
+    DDS_StringSeq parameters = DDS_SEQUENCE_INITIALIZER;
+    const char *values[] = {"'a'"};
+    ASSERT_TRUE(DDS_StringSeq_from_string_array(&parameters, values, 1));
+    DDS_ContentFilteredTopic *filtered = DDS_DomainParticipant_create_contentfilteredtopic(
+        participant, "qolvtest/filtered", topic, "value = %0", &parameters);
+    DDS_StringSeq_finalize(&parameters);
+    ASSERT_NE(filtered, nullptr);
+    DDS_DataReader *r =
+        DDS_Subscriber_create_datareader(subscriber, DDS_ContentFilteredTopic_as_topicdescription(filtered),
+                                         &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(r, nullptr);
+    DDS_TopicQuery *q = DDS_DataReader_create_topic_query(r, &DDS_TOPIC_QUERY_SELECTION_USE_READER_CONTENT_FILTER);
+    ASSERT_NE(q, nullptr);
+    DDS_TopicQuerySelection got = DDS_TOPIC_QUERY_SELECTION_USE_READER_CONTENT_FILTER;
+    ASSERT_TRUE(DDS_TopicQuerySelection_initialize(&got));
+    ASSERT_EQ(DDS_TopicQuery_get_selection(q, &got), DDS_RETCODE_OK);
+    EXPECT_STREQ(got.filter_expression, "value = %0");
+    EXPECT_STREQ(got.filter_class_name, "DDSSQL");
+    EXPECT_EQ(parametersOf(got.filter_parameters), std::vector<std::string>{"'a'"});
+    EXPECT_EQ(got.kind, DDS_TOPIC_QUERY_SELECTION_KIND_HISTORY_SNAPSHOT);
+    DDS_TopicQuerySelection_finalize(&got);
+    EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber, r), DDS_RETCODE_OK);
+}
+
 TEST_F(TopicQueries, DisabledServiceRequestChannelRefusesQueries) {
     DDS_DomainParticipant *closed = isolatedParticipant(factory, false);
     ASSERT_NE(closed, nullptr);
