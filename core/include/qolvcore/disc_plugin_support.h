@@ -51,10 +51,18 @@ struct DISCDiscoveryInformation {
     struct ZUVNtpTime timestamp;
 };
 
+/* What a plug-in tells of itself when the participant describes an
+ * entity the plug-in asserted (in its discovery snapshots): a text,
+ * zeroed before the plug-in is asked and cut to end with a NUL after. */
+#define DISC_PLUGIN_INFORMATION_SIZE 128
+struct DISCPluginInformation {
+    char description[DISC_PLUGIN_INFORMATION_SIZE];
+};
+
 /* Compares two cookie values: 0 when they are the same. */
 typedef int (*DISCPluginListener_CompareCookies)(void *listenerData, const struct DISCCookie *a,
                                                  const struct DISCCookie *b);
-typedef void (*DISCPluginListener_GetPluginInformation)(void *listenerData, void *information);
+typedef void (*DISCPluginListener_GetPluginInformation)(void *listenerData, struct DISCPluginInformation *information);
 typedef void (*DISCPluginListener_OnParticipant)(void *listenerData, struct DISCPluginHandle *handle,
                                                  const struct DISCParticipantDiscoveryData *participant,
                                                  struct REDAWorker *worker);
@@ -137,7 +145,10 @@ ZUV_CORE_EXPORT int DISCEndpointDiscoveryPlugin_removeCookieByValue(struct DISCP
 
 /* ---- Remote participants --------------------------------------------------------------
  * information and cookieHandle may be null; reserved1 and reserved2 are
- * not read.  A participant asserted again is described anew.  Removing
+ * not read.  The information of the latest assertion is kept with the
+ * entity (for participants, writers and readers alike) and shows, with
+ * what the plug-in tells of itself, in the discovery snapshots that list
+ * the entity.  A participant asserted again is described anew.  Removing
  * and unregistering both make the participant leave with its endpoints;
  * failReason ZUV_RESULT_NOT_FOUND when it is not known. */
 ZUV_CORE_EXPORT int DISCParticipantDiscoveryPlugin_assertRemoteParticipantFull(

@@ -46,6 +46,8 @@ private:
 };
 
 enum class DiscoveredKind { kParticipants, kPublications, kSubscriptions };
+// What a discovery plug-in of the application asserted.
+enum class AssertedKind { kParticipant, kWriter, kReader };
 // What the participant's discovery knows now: its remote participants, or
 // the writers or readers of those it discovered fully.
 DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKind kind);
@@ -61,11 +63,13 @@ struct DISCPluginHandle {
     // What the plug-in asserted, under the manager's mutex.
     std::map<uint64_t, DISCCookie> cookies;
     uint64_t lastCookie = 0;
-    enum class Asserted { kParticipant, kWriter, kReader };
+    using Asserted = zuv::disc::AssertedKind;
     struct AssertedEntity {
         PRESGuid guid{};
         Asserted kind = Asserted::kParticipant;
         uint64_t cookie = 0;  // 0: none
+        DISCDiscoveryInformation information{};
+        bool informed = false;  // the latest assertion passed information
     };
     std::vector<AssertedEntity> asserted;
 };
@@ -179,6 +183,18 @@ void reportLocalReader(PRESParticipant *participant, LocalEndpointEvent event, c
 // What a plug-in asserted of the remote participant of the GUID's prefix;
 // false when none asserted it.
 bool assertedAnnouncement(PRESParticipant *participant, const PRESGuid &guid, ParticipantAnnouncement *out);
+
+// How a plug-in of the participant asserted the remote participant (of
+// the GUID's prefix), writer or reader: the information it passed last
+// (informed false when none) and what the plug-in tells of itself.  The
+// plug-in is asked without any lock of discovery held.
+struct Assertion {
+    DISCDiscoveryInformation information{};
+    bool informed = false;
+    DISCPluginInformation plugin{};
+};
+// False when no plug-in of the participant asserted it.
+bool describeAssertion(PRESParticipant *participant, const PRESGuid &guid, AssertedKind kind, Assertion *out);
 
 }  // namespace zuv::disc
 

@@ -6,7 +6,9 @@
 #define QOLVCORE_DISC_DISCOVERY_DATA_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qolvcore/base_types.h"
@@ -26,6 +28,12 @@ struct ParticipantAnnouncement {
     std::vector<PRESLocator> metatrafficUnicast;
     std::vector<PRESLocator> metatrafficMulticast;
     std::vector<uint8_t> userData;  // at most kMaxUserData octets are announced
+    // What a discovery plug-in of the application may tell besides; the
+    // announcement on the wire carries none of it.
+    std::optional<std::string> name;
+    std::optional<std::string> roleName;
+    std::vector<std::pair<std::string, std::string>> properties;  // name, value
+    std::string partition;                                        // names joined by ','
 };
 
 // The most user data one parameter carries (its length is 16 bits).

@@ -5,9 +5,11 @@
 // participant's.
 //
 // The discovery plug-ins of a participant hear of the others as they join
-// and leave.  They are called without the registry's lock (they may call
-// back into discovery), so the participant they belong to is held
-// meanwhile: its own leave waits until they return.
+// and leave, and as two participants come to know each other, or stop to,
+// when the built-in discovery plug-ins of one of them change.  They are
+// called without the registry's lock (they may call back into discovery),
+// so the participant they belong to is held meanwhile: its own leave
+// waits until they return.
 #include <algorithm>
 #include <condition_variable>
 #include <map>
@@ -99,6 +101,46 @@ void release(Registry &r, const std::vector<PRESParticipant *> &held) {
         }
     }
     r.released.notify_all();
+}
+
+// A participant that came to know another, or stopped knowing it, when
+// their pairing was evaluated again; the learner is held until its
+// plug-ins heard of it.
+struct PairingChange {
+    PRESParticipant *learner = nullptr;
+    PRESParticipant *remote = nullptr;  // never read once the registry's lock is released
+    PRESGuid remoteGuid{};
+    bool appeared = false;
+};
+
+// Under the registry's lock.
+void noteChange(Registry &r, PRESParticipant *learner, PRESParticipant *remote, bool knewBefore,
+                std::vector<PairingChange> *changes) {
+    const bool knowsNow = knows(learner, remote);
+    if (knowsNow == knewBefore || !zuv::disc::hasDiscoveryPlugins(learner)) return;
+    PairingChange change;
+    change.learner = learner;
+    change.remote = remote;
+    change.remoteGuid = zuv::disc::linkOf(remote).guid();
+    change.remoteGuid.objectId = PRES_OBJECT_ID_PARTICIPANT;
+    change.appeared = knowsNow;
+    changes->push_back(change);
+    ++r.held[learner];
+}
+
+// Without the registry's lock: each learner's plug-ins hear of the change,
+// then it is released.
+void reportChanges(Registry &r, const std::vector<PairingChange> &changes) {
+    std::vector<PRESParticipant *> held;
+    for (const PairingChange &c : changes) {
+        if (c.appeared) {
+            zuv::disc::reportRemoteParticipantEnabled(c.learner, c.remoteGuid, c.remote);
+        } else {
+            zuv::disc::reportRemoteParticipantGone(c.learner, c.remoteGuid, zuv::disc::RemoteParticipantEnd::kLeft);
+        }
+        held.push_back(c.learner);
+    }
+    release(r, held);
 }
 
 bool isMember(PRESParticipant *participant) {
@@ -256,16 +298,25 @@ void refresh(PRESParticipant *participant) {
         return;
     }
     Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.domains.find(keyOf(participant));
-    if (it == r.domains.end()) {
-        return;
-    }
-    for (PRESParticipant *other : it->second) {
-        if (other != participant) {
+    std::vector<PairingChange> changes;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.domains.find(keyOf(participant));
+        if (it == r.domains.end()) {
+            return;
+        }
+        for (PRESParticipant *other : it->second) {
+            if (other == participant) {
+                continue;
+            }
+            const bool knewOther = knows(participant, other);
+            const bool otherKnew = knows(other, participant);
             pair(participant, other);
+            noteChange(r, participant, other, knewOther, &changes);
+            noteChange(r, other, participant, otherKnew, &changes);
         }
     }
+    reportChanges(r, changes);
 }
 
 }  // namespace zuv::disc

@@ -73,6 +73,9 @@ public:
     virtual const std::string &domainTag() const = 0;
     // The user data the participant announces (a copy: it may change).
     virtual std::vector<uint8_t> userData() = 0;
+    // Its name, role name, partition and the properties it propagates, as
+    // the participant describes itself to discovery plug-ins (copies).
+    virtual void describeSelf(ParticipantAnnouncement *out) = 0;
     virtual RemoteParticipantTable &remotes() = 0;
     // The participant's plug-in manager (one at most).
     virtual bool attachDiscovery(DISCPluginManager *manager) = 0;

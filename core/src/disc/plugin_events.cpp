@@ -9,7 +9,9 @@
 // as its manager, which outlives every event of its participant.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disc/disc_private.h"
@@ -57,6 +59,10 @@ struct ParticipantRecord {
     DISCParticipantDiscoveryData data{};
     std::vector<uint8_t> userData;
     std::string domainTag;
+    std::optional<std::string> name;
+    std::optional<std::string> roleName;
+    std::vector<std::pair<std::string, std::string>> propertyText;
+    std::vector<DISCProperty> properties;
 
     ParticipantRecord() = default;
     ParticipantRecord(const ParticipantRecord &) = delete;
@@ -65,6 +71,10 @@ struct ParticipantRecord {
     void fill(const ParticipantAnnouncement &a) {
         userData = a.userData;
         domainTag = a.domainTag;
+        name = a.name;
+        roleName = a.roleName;
+        propertyText = a.properties;
+        setPartition(a.partition);
         parameters.domainId = a.domainId;
         parameters.leaseDuration = a.leaseDuration;
         parameters.builtinEndpoints = a.builtinEndpoints;
@@ -80,6 +90,12 @@ struct ParticipantRecord {
     void fill(ParticipantLink &link) {
         userData = link.userData();
         domainTag = link.domainTag();
+        ParticipantAnnouncement self;
+        link.describeSelf(&self);
+        name = std::move(self.name);
+        roleName = std::move(self.roleName);
+        propertyText = std::move(self.properties);
+        setPartition(self.partition);
         parameters.domainId = link.domainId();
         parameters.leaseDuration = ZUVNtpTime{100, 0};
         parameters.builtinEndpoints = mig::kBuiltinParticipantAnnouncer | mig::kBuiltinParticipantDetector |
@@ -93,6 +109,14 @@ struct ParticipantRecord {
     }
 
 private:
+    // The names joined by ',', cut to the record's buffer.
+    void setPartition(const std::string &text) {
+        const size_t n = std::min(text.size(), size_t(DISC_PARTITION_BUFFER_SIZE - 1));
+        std::copy_n(text.begin(), n, parameters.partition);
+        parameters.partition[n] = '\0';
+        parameters.partitionLength = uint32_t(n);
+    }
+
     static void copyLocators(PRESLocatorQosPolicy *to, const std::vector<PRESLocator> &from, size_t max) {
         const size_t n = std::min({from.size(), max, size_t(PRES_LOCATOR_LIST_MAX)});
         to->count = int32_t(n);
@@ -104,6 +128,12 @@ private:
         parameters.userData = userData.empty() ? nullptr : userData.data();
         parameters.userDataLength = int32_t(userData.size());
         parameters.domainTag = domainTag.empty() ? nullptr : domainTag.data();
+        parameters.name = name.has_value() ? name->data() : nullptr;
+        parameters.roleName = roleName.has_value() ? roleName->data() : nullptr;
+        properties.clear();
+        for (auto &[n, v] : propertyText) properties.push_back(DISCProperty{n.data(), v.data(), 1});
+        parameters.property = properties.empty() ? nullptr : properties.data();
+        parameters.propertyCount = int32_t(properties.size());
         data.guid = guid;
         data.parameters = &parameters;
     }

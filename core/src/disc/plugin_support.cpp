@@ -103,18 +103,30 @@ bool holdsCookie(DISCPluginHandle *self, const DISCCookieHandle *cookieHandle) {
 
 bool sameGuid(const PRESGuid &a, const PRESGuid &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// How an assertion names the entity: kind, cookie and information.
+struct AssertionTag {
+    Asserted kind;
+    const DISCCookieHandle *cookieHandle;
+    const DISCDiscoveryInformation *information;
+};
+
 // Notes (or updates) the entity among those the plug-in asserted.
-bool noteAsserted(DISCPluginHandle *self, const PRESGuid &guid, Asserted kind, const DISCCookieHandle *cookieHandle) {
-    const uint64_t cookie = cookieHandle != nullptr ? cookieHandle->value : 0;
+bool noteAsserted(DISCPluginHandle *self, const PRESGuid &guid, const AssertionTag &tag) {
+    DISCPluginHandle::AssertedEntity noted;
+    noted.guid = guid;
+    noted.kind = tag.kind;
+    noted.cookie = tag.cookieHandle != nullptr ? tag.cookieHandle->value : 0;
+    noted.informed = tag.information != nullptr;
+    if (tag.information != nullptr) noted.information = *tag.information;
     std::lock_guard<std::mutex> lock(self->manager->mutex);
     for (DISCPluginHandle::AssertedEntity &e : self->asserted) {
-        if (e.kind == kind && sameGuid(e.guid, guid)) {
-            e.cookie = cookie;
+        if (e.kind == tag.kind && sameGuid(e.guid, guid)) {
+            e = noted;
             return true;
         }
     }
     try {
-        self->asserted.push_back({guid, kind, cookie});
+        self->asserted.push_back(noted);
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -161,6 +173,15 @@ ParticipantAnnouncement announcementOf(const DISCParticipantDiscoveryData &data)
     a.metatrafficUnicast = listOf(p.metatrafficUnicastLocators);
     a.metatrafficMulticast = listOf(p.metatrafficMulticastLocators);
     if (p.userData != nullptr && p.userDataLength > 0) a.userData.assign(p.userData, p.userData + p.userDataLength);
+    if (p.name != nullptr) a.name = std::string(p.name, strnlen(p.name, DISC_ENTITY_NAME_MAX_LENGTH));
+    if (p.roleName != nullptr) a.roleName = std::string(p.roleName, strnlen(p.roleName, DISC_ENTITY_NAME_MAX_LENGTH));
+    for (int32_t i = 0; p.property != nullptr && i < p.propertyCount; ++i) {
+        const DISCProperty &property = p.property[i];
+        if (property.name == nullptr) continue;
+        a.properties.emplace_back(property.name, property.value != nullptr ? property.value : "");
+    }
+    a.partition =
+        std::string(p.partition, strnlen(p.partition, std::min<size_t>(p.partitionLength, DISC_PARTITION_BUFFER_SIZE)));
     return a;
 }
 
@@ -172,7 +193,7 @@ bool knowsPrefix(PRESParticipant *participant, const PRESGuid &guid) {
 }
 
 int assertParticipant(DISCPluginHandle *self, int *failReason, const DISCParticipantDiscoveryData *data,
-                      const DISCCookieHandle *cookieHandle) {
+                      const DISCDiscoveryInformation *information, const DISCCookieHandle *cookieHandle) {
     PRESParticipant *participant = participantOfHandle(self);
     if (participant == nullptr || data == nullptr || data->parameters == nullptr) {
         return fail(failReason, ZUV_RESULT_BAD_PARAMETER);
@@ -194,7 +215,7 @@ int assertParticipant(DISCPluginHandle *self, int *failReason, const DISCPartici
             std::lock_guard<std::mutex> lock(self->manager->mutex);
             self->manager->assertedParticipants[prefixOf(a.guid)] = std::move(a);
         }
-        if (!noteAsserted(self, remote.guid, Asserted::kParticipant, cookieHandle)) {
+        if (!noteAsserted(self, remote.guid, AssertionTag{Asserted::kParticipant, cookieHandle, information})) {
             return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         }
         link.remotes().learn(remote);
@@ -286,17 +307,16 @@ void useParticipantLocators(PRESParticipant *participant, EndpointAnnouncement *
     if (zuv::disc::assertedAnnouncement(participant, a->participant, &p)) a->unicast = p.defaultUnicast;
 }
 
-int assertEndpoint(DISCPluginHandle *self, int *failReason, EndpointAnnouncement &&a, Asserted kind,
-                   const DISCCookieHandle *cookieHandle) {
+int assertEndpoint(DISCPluginHandle *self, int *failReason, EndpointAnnouncement &&a, const AssertionTag &tag) {
     PRESParticipant *participant = participantOfHandle(self);
     if (participant == nullptr) return fail(failReason, ZUV_RESULT_BAD_PARAMETER);
     if (!knowsPrefix(participant, a.guid) || prefixOf(a.guid) != prefixOf(a.participant)) {
         return fail(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
     }
-    if (!holdsCookie(self, cookieHandle)) return fail(failReason, ZUV_RESULT_NOT_FOUND);
+    if (!holdsCookie(self, tag.cookieHandle)) return fail(failReason, ZUV_RESULT_NOT_FOUND);
     try {
         useParticipantLocators(participant, &a);
-        if (!noteAsserted(self, a.guid, kind, cookieHandle)) return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
+        if (!noteAsserted(self, a.guid, tag)) return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         zuv::disc::linkOf(participant).remoteEndpointFound(a);
     } catch (const std::bad_alloc &) {
         return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
@@ -393,6 +413,40 @@ bool assertedAnnouncement(PRESParticipant *participant, const PRESGuid &guid, Pa
     return true;
 }
 
+bool describeAssertion(PRESParticipant *participant, const PRESGuid &guid, AssertedKind kind, Assertion *out) {
+    DISCPluginManager *manager = participant != nullptr ? linkOf(participant).discovery() : nullptr;
+    if (manager == nullptr || out == nullptr) return false;
+    const PRESGuid key = kind == AssertedKind::kParticipant
+                             ? PRESGuid{guid.hostId, guid.appId, guid.instanceId, PRES_OBJECT_ID_PARTICIPANT}
+                             : guid;
+    DISCPluginHandle *by = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(manager->mutex);
+        for (const std::unique_ptr<DISCPluginHandle> &h : manager->plugins) {
+            for (const DISCPluginHandle::AssertedEntity &e : h->asserted) {
+                if (e.kind != kind || !sameGuid(e.guid, key)) continue;
+                by = h.get();
+                out->information = e.information;
+                out->informed = e.informed;
+                break;
+            }
+            if (by != nullptr) break;
+        }
+    }
+    if (by == nullptr) return false;
+    // A registration lives as long as its manager, so the plug-in is asked
+    // without the manager's lock.
+    std::memset(&out->plugin, 0, sizeof out->plugin);
+    const DISCPluginListener_GetPluginInformation ask =
+        by->listener == nullptr ? nullptr
+        : by->endpoint
+            ? static_cast<const DISCEndpointDiscoveryPluginListener *>(by->listener)->getPluginInformation
+            : static_cast<const DISCParticipantDiscoveryPluginListener *>(by->listener)->getPluginInformation;
+    if (ask != nullptr) ask(&by->pluginData, &out->plugin);
+    out->plugin.description[DISC_PLUGIN_INFORMATION_SIZE - 1] = '\0';
+    return true;
+}
+
 }  // namespace zuv::disc
 
 extern "C" {
@@ -435,10 +489,10 @@ int DISCEndpointDiscoveryPlugin_removeCookieByValue(DISCPluginHandle *self, int 
 
 int DISCParticipantDiscoveryPlugin_assertRemoteParticipantFull(DISCPluginHandle *self, void *, int *failReason,
                                                                const DISCParticipantDiscoveryData *data,
-                                                               const DISCDiscoveryInformation *,
+                                                               const DISCDiscoveryInformation *information,
                                                                const DISCCookieHandle *cookieHandle, void *,
                                                                REDAWorker *) {
-    return assertParticipant(self, failReason, data, cookieHandle);
+    return assertParticipant(self, failReason, data, information, cookieHandle);
 }
 
 int DISCParticipantDiscoveryPlugin_removeRemoteParticipant(DISCPluginHandle *self, int *failReason,
@@ -470,7 +524,7 @@ int DISCParticipantDiscoveryPlugin_unregisterRemoteParticipantsByCookie(DISCPlug
 
 int DISCEndpointDiscoveryPlugin_assertRemoteWriter(DISCPluginHandle *self, int *failReason,
                                                    const DISCPublicationDiscoveryData *data,
-                                                   const DISCDiscoveryInformation *,
+                                                   const DISCDiscoveryInformation *information,
                                                    const DISCCookieHandle *cookieHandle, REDAWorker *) {
     EndpointAnnouncement a;
     if (self == nullptr || data == nullptr || data->parameters == nullptr) {
@@ -484,7 +538,7 @@ int DISCEndpointDiscoveryPlugin_assertRemoteWriter(DISCPluginHandle *self, int *
     } catch (const std::bad_alloc &) {
         return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
     }
-    return assertEndpoint(self, failReason, std::move(a), Asserted::kWriter, cookieHandle);
+    return assertEndpoint(self, failReason, std::move(a), AssertionTag{Asserted::kWriter, cookieHandle, information});
 }
 
 int DISCEndpointDiscoveryPlugin_removeRemoteWriter(DISCPluginHandle *self, int *failReason, const PRESGuid *guid,
@@ -499,7 +553,7 @@ int DISCEndpointDiscoveryPlugin_unregisterRemoteWriter(DISCPluginHandle *self, i
 
 int DISCEndpointDiscoveryPlugin_assertRemoteReader(DISCPluginHandle *self, int *failReason,
                                                    const DISCSubscriptionDiscoveryData *data,
-                                                   const DISCDiscoveryInformation *,
+                                                   const DISCDiscoveryInformation *information,
                                                    const DISCCookieHandle *cookieHandle, REDAWorker *) {
     EndpointAnnouncement a;
     if (self == nullptr || data == nullptr || data->parameters == nullptr) {
@@ -512,7 +566,7 @@ int DISCEndpointDiscoveryPlugin_assertRemoteReader(DISCPluginHandle *self, int *
     } catch (const std::bad_alloc &) {
         return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
     }
-    return assertEndpoint(self, failReason, std::move(a), Asserted::kReader, cookieHandle);
+    return assertEndpoint(self, failReason, std::move(a), AssertionTag{Asserted::kReader, cookieHandle, information});
 }
 
 int DISCEndpointDiscoveryPlugin_removeRemoteReader(DISCPluginHandle *self, int *failReason, const PRESGuid *guid,

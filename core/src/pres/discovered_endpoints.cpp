@@ -173,6 +173,28 @@ std::string guidText(const PRESGuid &g) {
     return text;
 }
 
+std::string timeText(const ZUVNtpTime &t) {
+    int64_t sec = t.sec;
+    uint32_t nanosec = ZUVNtpTime_nanosecFromFraction(t.frac);
+    if (nanosec >= 1000000000u) {
+        ++sec;
+        nanosec -= 1000000000u;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(sec), nanosec);
+    return text;
+}
+
+// A plug-in's text inside a quoted attribute: quotes and control
+// characters become blanks, so the line stays one attribute list.
+std::string attributeText(const char *text) {
+    std::string out(text);
+    for (char &c : out) {
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return out;
+}
+
 // The policies matching compares, by their numbers.
 std::string policyName(int32_t policyId) {
     static const std::pair<int32_t, const char *> names[] = {
@@ -198,6 +220,22 @@ std::string unmatchedReason(const EndpointDescriptor &writer, const EndpointDesc
     return "IGNORED";
 }
 
+}  // namespace
+
+std::string zuv::pres::assertionAttributes(PRESParticipant *self, const PRESGuid &guid, disc::AssertedKind kind) {
+    disc::Assertion assertion;
+    if (self == nullptr || !disc::describeAssertion(self, guid, kind, &assertion)) return {};
+    std::string text;
+    if (assertion.informed) {
+        text += "discovered_by=\"" + guidText(assertion.information.discoveredBy) + "\" ";
+        text += "discovered_at=\"" + timeText(assertion.information.timestamp) + "\" ";
+    }
+    text += "discovery_plugin=\"" + attributeText(assertion.plugin.description) + "\" ";
+    return text;
+}
+
+namespace {
+
 std::string snapshotText(PsEndpoint *endpoint, bool matched) {
     const bool writers = !endpoint->writer;  // the other side
     LocalEndpoint *local = endpoint->engine();
@@ -210,6 +248,8 @@ std::string snapshotText(PsEndpoint *endpoint, bool matched) {
         if (matchedWith(endpoint, l.guid) != matched) continue;
         text += writers ? "Writer guid=\"" : "Reader guid=\"";
         text += guidText(l.guid) + "\" ";
+        text += assertionAttributes(endpoint->participant, l.guid,
+                                    writers ? zuv::disc::AssertedKind::kWriter : zuv::disc::AssertedKind::kReader);
         if (!matched) {
             const std::string reason =
                 writers ? unmatchedReason(d.descriptor, own) : unmatchedReason(own, d.descriptor);
@@ -234,6 +274,15 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     }
     out->userData = a.userData;
     out->domainTag = a.domainTag;
+    out->hasName = a.name.has_value();
+    out->name = a.name.value_or(std::string());
+    out->hasRoleName = a.roleName.has_value();
+    out->roleName = a.roleName.value_or(std::string());
+    out->partition = a.partition;
+    for (const auto &[name, value] : a.properties) {
+        out->names.push_back(name);
+        out->values.push_back(value);
+    }
     DISCParticipantParameters &p = out->params;
     p.domainId = a.domainId;
     p.leaseDuration = a.leaseDuration;

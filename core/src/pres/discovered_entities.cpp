@@ -143,6 +143,44 @@ LentRegistry<ParticipantStorage> &participantLoans() {
 
 int32_t cut(size_t size, int32_t max) { return max < 0 || size <= size_t(max) ? int32_t(size) : max; }
 
+// Keeps the properties while the caller's limits leave room for them
+// (a negative limit is none).
+class PropertyRoom {
+public:
+    explicit PropertyRoom(const PRESRemoteParticipantLimits &limits)
+        : listMax_(limits.propertyListMax), stringRoom_(limits.propertyStringMax) {}
+    bool keep(ParticipantStorage *s, const std::string &name, const std::string &value) {
+        const int32_t need = int32_t(name.size() + value.size() + 2);
+        if ((listMax_ >= 0 && int32_t(s->names.size()) >= listMax_) || (stringRoom_ >= 0 && need > stringRoom_)) {
+            return false;
+        }
+        if (stringRoom_ >= 0) stringRoom_ -= need;
+        s->names.push_back(name);
+        s->values.push_back(value);
+        return true;
+    }
+
+private:
+    int32_t listMax_;
+    int32_t stringRoom_;
+};
+
+// A participant of another process: the properties it was described with,
+// within the limits.
+bool describeOtherProcess(PRESParticipant *self, const PRESGuid &guid, const PRESRemoteParticipantLimits &limits,
+                          ParticipantStorage *s) {
+    if (!describeWireParticipant(self, guid, s)) return false;
+    std::vector<std::string> names = std::move(s->names);
+    std::vector<std::string> values = std::move(s->values);
+    s->names.clear();
+    s->values.clear();
+    PropertyRoom room(limits);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!room.keep(s, names[i], values[i])) break;
+    }
+    return true;
+}
+
 // An in-process participant as it announces itself.
 void describeInProcess(PRESParticipant *remote, const PRESRemoteParticipantLimits &limits, ParticipantStorage *s) {
     PRESLocatorQosPolicy unicast{}, metaUnicast{}, metaMulticast{};
@@ -150,17 +188,9 @@ void describeInProcess(PRESParticipant *remote, const PRESRemoteParticipantLimit
     std::lock_guard<std::mutex> lock(remote->mutex);
     const PropertyStore &store = remote->store;
     s->userData = store.userData;
-    int32_t stringRoom = limits.propertyStringMax;
+    PropertyRoom room(limits);
     for (const PropertyStore::Entry &e : store.properties) {
-        if (e.propagate == 0) continue;
-        const int32_t need = int32_t(e.name.size() + e.value.size() + 2);
-        if ((limits.propertyListMax >= 0 && int32_t(s->names.size()) >= limits.propertyListMax) ||
-            (stringRoom >= 0 && need > stringRoom)) {
-            break;
-        }
-        if (stringRoom >= 0) stringRoom -= need;
-        s->names.push_back(e.name);
-        s->values.push_back(e.value);
+        if (e.propagate != 0 && !room.keep(s, e.name, e.value)) break;
     }
     s->name = store.hasName ? store.name : std::string();
     s->hasName = store.hasName;
@@ -298,7 +328,7 @@ int PRESParticipant_getRemoteParticipantProperty(PRESParticipant *self, DISCPart
     try {
         const bool found = zuv::disc::visitInProcess(
             *guid, [&](PRESParticipant *remote) { describeInProcess(remote, l, storage.get()); });
-        if (!found && !describeWireParticipant(self, *guid, storage.get())) return ZUV_RESULT_NOT_FOUND;
+        if (!found && !describeOtherProcess(self, *guid, l, storage.get())) return ZUV_RESULT_NOT_FOUND;
         bindParticipant(storage.get(), l);
     } catch (const std::bad_alloc &) {
         return ZUV_RESULT_OUT_OF_RESOURCES;

@@ -64,6 +64,12 @@ bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
 void reportLocalEndpoint(PsEndpoint *endpoint, disc::LocalEndpointEvent event);
 void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &guid, bool writer);
 
+// The snapshot attributes of a remote participant, writer or reader a
+// discovery plug-in of the participant asserted: who discovered it and
+// when (as the plug-in told), and what the plug-in tells of itself; ""
+// for one no plug-in asserted.
+std::string assertionAttributes(PRESParticipant *self, const PRESGuid &guid, disc::AssertedKind kind);
+
 // Snapshot text for a caller's buffer: with no buffer, adds the text's
 // length to *length (the caller sizes in passes); else appends it after
 // what the buffer holds, TOO_SMALL when it does not fit with its NUL.

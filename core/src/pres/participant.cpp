@@ -141,6 +141,17 @@ std::vector<uint8_t> DiscoveryLink::userData() {
     return participant_->store.userData;
 }
 
+void DiscoveryLink::describeSelf(zuv::disc::ParticipantAnnouncement *out) {
+    std::lock_guard<std::mutex> lock(participant_->mutex);
+    const PropertyStore &store = participant_->store;
+    if (store.hasName) out->name = store.name;
+    if (store.hasRoleName) out->roleName = store.roleName;
+    out->partition = store.partition;
+    for (const PropertyStore::Entry &e : store.properties) {
+        if (e.propagate != 0) out->properties.emplace_back(e.name, e.value);
+    }
+}
+
 zuv::disc::RemoteParticipantTable &DiscoveryLink::remotes() { return participant_->remotes; }
 
 bool DiscoveryLink::attachDiscovery(DISCPluginManager *manager) {

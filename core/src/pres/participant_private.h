@@ -85,6 +85,7 @@ public:
     int32_t domainId() const override;
     const std::string &domainTag() const override;
     std::vector<uint8_t> userData() override;
+    void describeSelf(zuv::disc::ParticipantAnnouncement *out) override;
     zuv::disc::RemoteParticipantTable &remotes() override;
     bool attachDiscovery(DISCPluginManager *manager) override;
     void detachDiscovery(DISCPluginManager *manager) override;

@@ -56,6 +56,7 @@ std::string remoteParticipantLines(PRESParticipant *self) {
         text += "Participant guid=\"" + participantGuidText(r.guid) + "\" ";
         const std::string name = announcedName(self, r.guid);
         if (!name.empty()) text += "name=\"" + name + "\" ";
+        text += assertionAttributes(self, r.guid, zuv::disc::AssertedKind::kParticipant);
         text += '\n';
     }
     return text;

@@ -40,11 +40,22 @@ typedef struct QOLV_Discovery_CookieHandle {
     DDS_UnsignedLongLong value;
 } QOLV_Discovery_CookieHandle;
 
-/* Who told the plug-in of an entity, and when. */
+/* Who told the plug-in of an entity, and when.  The information passed
+ * with an assertion is kept with the entity and shows in the discovery
+ * snapshots that list it ("discovered_by", "discovered_at"). */
 typedef struct QOLV_Discovery_DiscoveryInformation {
     DDS_BuiltinTopicKey_t discovered_by;
     DDS_Time_t timestamp;
 } QOLV_Discovery_DiscoveryInformation;
+
+/* What get_plugin_information fills: a text about the plug-in, shown as
+ * "discovery_plugin" in the discovery snapshots beside each entity the
+ * plug-in asserted.  It is zeroed before the call, and cut to end with a
+ * NUL after it. */
+#define QOLV_DISCOVERY_PLUGIN_INFORMATION_SIZE 128
+typedef struct QOLV_Discovery_PluginInformation {
+    char description[QOLV_DISCOVERY_PLUGIN_INFORMATION_SIZE];
+} QOLV_Discovery_PluginInformation;
 
 typedef struct QOLV_Discovery_ParticipantPlugin QOLV_Discovery_ParticipantPlugin;
 typedef struct QOLV_Discovery_EndpointPlugin QOLV_Discovery_EndpointPlugin;
@@ -54,6 +65,7 @@ typedef struct QOLV_Discovery_EndpointPlugin QOLV_Discovery_EndpointPlugin;
 struct QOLV_Discovery_ParticipantPlugin {
     int (*compare_cookies)(const void *cookie_a, const void *cookie_b);
     void (*registered)(QOLV_Discovery_ParticipantPlugin *self, QOLV_Discovery_PluginHandle handle);
+    /* information: a QOLV_Discovery_PluginInformation. */
     void (*get_plugin_information)(QOLV_Discovery_ParticipantPlugin *self, void *information);
     void (*after_local_participant_enabled)(QOLV_Discovery_ParticipantPlugin *self, void *argument,
                                             const void *participant_data);
@@ -77,6 +89,7 @@ struct QOLV_Discovery_EndpointPlugin {
                                                    const void *participant_key, DDS_Octet flag1, DDS_Octet flag2);
     void (*before_remote_participant_deleted)(QOLV_Discovery_EndpointPlugin *self, void *argument,
                                               const void *participant_key, DDS_Octet flag);
+    /* information: a QOLV_Discovery_PluginInformation. */
     void (*get_plugin_information)(QOLV_Discovery_EndpointPlugin *self, void *information);
     void (*after_local_participant_enabled)(QOLV_Discovery_EndpointPlugin *self, void *argument,
                                             const void *participant_data);

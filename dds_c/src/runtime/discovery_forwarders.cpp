@@ -118,8 +118,10 @@ int compareCookies(void *listenerData, const DISCCookie *a, const DISCCookie *b)
     return plugin->compare_cookies(a, b);
 }
 
+static_assert(sizeof(QOLV_Discovery_PluginInformation) == sizeof(DISCPluginInformation));
+
 template <class Plugin>
-void getPluginInformation(void *listenerData, void *information) {
+void getPluginInformation(void *listenerData, DISCPluginInformation *information) {
     Plugin *plugin = pluginOf<Plugin>(listenerData);
     if (plugin != nullptr && plugin->get_plugin_information != nullptr) {
         plugin->get_plugin_information(plugin, information);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qolvcore/disc.h"
+#include "qolvcore/disc_builtin.h"
+#include "qolvcore/disc_plugin_support.h"
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/reda_worker.h"
 
@@ -146,3 +149,54 @@ TEST(InProcessDiscovery, DestinationsAreKeptOnceAndRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// An endpoint plug-in's table that notes which remote participants
+// (their host ids) appear and go.
+struct Heard {
+    std::vector<std::string> events;
+};
+
+Heard &heardOf(void *listenerData) { return **static_cast<Heard **>(listenerData); }
+
+int noteEnabled(void *data, DISCPluginHandle *, const DISCParticipantDiscoveryData *participant, REDAWorker *) {
+    heardOf(data).events.push_back("enabled " + std::to_string(participant->guid.hostId));
+    return 1;
+}
+
+void noteUnregistered(void *data, DISCPluginHandle *, const PRESGuid *guid, int, int, REDAWorker *) {
+    heardOf(data).events.push_back("unregistered " + std::to_string(guid->hostId));
+}
+
+}  // namespace
+
+TEST(InProcessDiscovery, PluginsHearOfParticipantsPairedAgainWhenDiscoveryChanges) {
+    Node a(0x3001, 11, true, true);
+    Node late(0x3002, 11, false, false);
+    Heard heard;
+    DISCEndpointDiscoveryPluginListener table{};
+    table.onAfterRemoteParticipantEnabled = noteEnabled;
+    table.onBeforeRemoteParticipantUnregistered = noteUnregistered;
+    Heard *pluginData = &heard;
+    ASSERT_NE(DISCPluginManager_registerEndpointDiscoveryPlugin(a.manager, &table,
+                                                                reinterpret_cast<void *const *>(&pluginData), nullptr),
+              nullptr);
+    a.enable();
+    late.enable();
+    EXPECT_TRUE(heard.events.empty()) << "a participant without participant discovery is not heard of";
+
+    // Its participant discovery starts: the two pair, and the plug-in hears of it.
+    late.spdp = DISCSimpleParticipantDiscoveryPlugin_new(nullptr, late.participant, late.manager, nullptr, nullptr,
+                                                         nullptr, nullptr);
+    ASSERT_NE(late.spdp, nullptr);
+    ASSERT_EQ(a.remotes().size(), 1u);
+    EXPECT_EQ(heard.events, std::vector<std::string>{"enabled " + std::to_string(0x3002)});
+
+    // Its announcements stop: the plug-in hears it go.
+    (void)DISCSimpleParticipantDiscoveryBasePlugin_shutdown(
+        DISCSimpleParticipantDiscoveryPlugin_getBasePlugin(late.spdp), nullptr);
+    EXPECT_TRUE(a.remotes().empty());
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"enabled " + std::to_string(0x3002),
+                                                      "unregistered " + std::to_string(0x3002)}));
+}

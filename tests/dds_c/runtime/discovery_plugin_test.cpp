@@ -87,9 +87,11 @@ std::string entityOf(const void *key) {
     return std::to_string(static_cast<const DDS_BuiltinTopicKey_t *>(key)->value[3]);
 }
 
+// The participant's prefix and entity, and its name when it has one.
 std::string participantDetail(const void *data) {
     const auto *p = static_cast<const DDS_ParticipantBuiltinTopicData *>(data);
-    return std::to_string(p->key.value[0]) + "." + std::to_string(p->key.value[3]);
+    const std::string name = p->participant_name.name != nullptr ? std::string("/") + p->participant_name.name : "";
+    return std::to_string(p->key.value[0]) + "." + std::to_string(p->key.value[3]) + name;
 }
 
 void assertRemoteParticipantFrom(QOLV_Discovery_PluginHandle handle);
@@ -126,6 +128,10 @@ struct ParticipantRecorder {
         };
         plugin.before_local_participant_deleted = [](QOLV_Discovery_ParticipantPlugin *p, void *a, const void *k) {
             of(p).note("local participant deleted", entityOf(k), a);
+        };
+        plugin.get_plugin_information = [](QOLV_Discovery_ParticipantPlugin *, void *information) {
+            std::strcpy(static_cast<QOLV_Discovery_PluginInformation *>(information)->description,
+                        "participant \"recorder\"");
         };
         plugin.delete_plugin = [](QOLV_Discovery_ParticipantPlugin *p) { ++of(p).deleted; };
     }
@@ -174,6 +180,11 @@ struct EndpointRecorder {
         plugin.before_local_participant_deleted = [](QOLV_Discovery_EndpointPlugin *p, void *a, const void *k) {
             of(p).note("local participant deleted", entityOf(k), a);
         };
+        plugin.get_plugin_information = [](QOLV_Discovery_EndpointPlugin *, void *information) {
+            // Fills the whole record: the participant cuts the text.
+            std::memset(static_cast<QOLV_Discovery_PluginInformation *>(information)->description, 'e',
+                        QOLV_DISCOVERY_PLUGIN_INFORMATION_SIZE);
+        };
         plugin.delete_plugin = [](QOLV_Discovery_EndpointPlugin *p) { ++of(p).deleted; };
     }
 };
@@ -219,6 +230,42 @@ std::vector<DDS_BuiltinTopicKey_t> alivePublications(DDS_DataReader *reader) {
     }
     DDS_SampleInfoSeq_finalize(&infos);
     return keys;
+}
+
+// What a participant description tells of the names and the "site"
+// property the asserting plug-in gave.
+std::string describedAs(const DDS_ParticipantBuiltinTopicData &p) {
+    const DDS_Property_t *site = DDS_PropertyQosPolicyHelper_lookup_property(&p.property, "site");
+    return std::string(p.participant_name.name != nullptr ? p.participant_name.name : "(none)") + "/" +
+           (p.participant_name.role_name != nullptr ? p.participant_name.role_name : "(none)") + "/" +
+           (site != nullptr ? site->value : "(none)");
+}
+
+// The descriptions the DCPSParticipant reader holds of alive participants.
+std::vector<std::string> aliveParticipants(DDS_DataReader *reader) {
+    std::vector<std::string> described;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    const qolvtest::UntypedRead r = qolvtest::untypedReadOrTake(reader, &infos, {});
+    if (r.rc == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < r.count; ++i) {
+            const DDS_SampleInfo &info = *DDS_SampleInfoSeq_get_reference(&infos, i);
+            if (info.valid_data && info.instance_state == DDS_ALIVE_INSTANCE_STATE) {
+                described.push_back(describedAs(*static_cast<const DDS_ParticipantBuiltinTopicData *>(r.received[i])));
+            }
+        }
+        EXPECT_EQ(DDS_DataReader_return_loan_untypedI(reader, r.received, &infos), DDS_RETCODE_OK);
+    }
+    DDS_SampleInfoSeq_finalize(&infos);
+    return described;
+}
+
+std::string discoverySnapshot(DDS_DomainParticipant *p) {
+    DDS_UnsignedLongLong size = 0;
+    EXPECT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(p, nullptr, &size), DDS_RETCODE_OK);
+    std::vector<char> buffer(size + 1);
+    DDS_UnsignedLongLong capacity = size + 1;
+    EXPECT_EQ(DDS_DomainParticipant_get_discovery_snapshot_as_string(p, buffer.data(), &capacity), DDS_RETCODE_OK);
+    return buffer.data();
 }
 
 bool holdsKey(const std::vector<DDS_BuiltinTopicKey_t> &keys, const DDS_BuiltinTopicKey_t &key) {
@@ -434,6 +481,35 @@ TEST_F(DiscoveryPluginTest, PluginsHearOfTheOtherParticipantsOfTheirDomain) {
     EXPECT_EQ(endpointPlugin.recorder.count("remote participant deleted"), 1);
 }
 
+// Names a disabled participant (the name is fixed once it is enabled).
+void nameParticipant(DDS_DomainParticipant *p, const char *name) {
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_String_free(qos.participant_name.name);
+    qos.participant_name.name = DDS_String_dup(name);
+    EXPECT_EQ(DDS_DomainParticipant_set_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_DomainParticipantQos_finalize(&qos);
+}
+
+TEST_F(DiscoveryPluginTest, ParticipantsOfThisProcessAreDescribedWithTheirNames) {
+    DDS_DomainParticipant *other = disabledParticipant();
+    ASSERT_NE(other, nullptr);
+    nameParticipant(other, "Other Station");
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(other)), DDS_RETCODE_OK);
+    DDS_DomainParticipant *p = disabledParticipant();
+    ASSERT_NE(p, nullptr);
+    nameParticipant(p, "Own Station");
+    ASSERT_EQ(QOLV_Discovery_Support_register_participant_plugin(p, &participantPlugin.plugin), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
+
+    const std::string own = participantPlugin.recorder.detailOf("local participant enabled");
+    const std::string remote = participantPlugin.recorder.detailOf("remote participant enabled");
+    EXPECT_EQ(own.substr(own.find('/') == std::string::npos ? own.size() : own.find('/')), "/Own Station");
+    EXPECT_EQ(remote.substr(remote.find('/') == std::string::npos ? remote.size() : remote.find('/')),
+              "/Other Station");
+}
+
 TEST_F(DiscoveryPluginTest, AParticipantPluginHearsItsParticipantChange) {
     DDS_DomainParticipant *p = pluggedParticipant();
     ASSERT_NE(p, nullptr);
@@ -481,6 +557,100 @@ TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDiscoveredUntilRemoved) {
                                                                                     &key, nullptr),
               DDS_RETCODE_ERROR)
         << "no longer known";
+}
+
+TEST_F(DiscoveryPluginTest, AnAssertedParticipantIsDescribedWithItsNameAndProperties) {
+    DDS_DomainParticipant *p = pluggedParticipant();
+    ASSERT_NE(p, nullptr);
+    ParticipantData data;
+    data.value.key = remoteKey(0x1c1);
+    data.value.domain_id = kDomain;
+    data.value.participant_name.name = DDS_String_dup("Far Station");
+    data.value.participant_name.role_name = DDS_String_dup("relay");
+    ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&data.value.property, "site", "north", DDS_BOOLEAN_TRUE),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(participantPlugin.recorder.handle,
+                                                                                &data.value, nullptr, nullptr),
+              DDS_RETCODE_OK);
+    const std::string expected = "Far Station/relay/north";
+    EXPECT_EQ(endpointPlugin.recorder.detailOf("remote participant enabled"),
+              std::to_string(kRemotePrefix[0]) + "." + std::to_string(0x1c1) + "/Far Station")
+        << "the other plug-ins hear it with its name";
+
+    Handles handles;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(p, &handles.seq), DDS_RETCODE_OK);
+    ASSERT_EQ(handles.length(), 1);
+    ParticipantData seen;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participant_data(
+                  p, &seen.value, DDS_InstanceHandleSeq_get_reference(&handles.seq, 0)),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(describedAs(seen.value), expected);
+
+    DDS_DataReader *participants =
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSParticipant");
+    ASSERT_NE(participants, nullptr);
+    EXPECT_EQ(aliveParticipants(participants), std::vector<std::string>{expected});
+    EXPECT_NE(discoverySnapshot(p).find("name=\"Far Station\""), std::string::npos);
+
+    // Described anew when asserted again.
+    setString(&data.value.participant_name.name, "Near Station");
+    ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(participantPlugin.recorder.handle,
+                                                                                &data.value, nullptr, nullptr),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participant_data(
+                  p, &seen.value, DDS_InstanceHandleSeq_get_reference(&handles.seq, 0)),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(describedAs(seen.value), "Near Station/relay/north");
+}
+
+TEST_F(DiscoveryPluginTest, SnapshotsTellHowAndByWhichPluginAnAssertedEntityWasDiscovered) {
+    DDS_DomainParticipant *p = pluggedParticipant();
+    ASSERT_NE(p, nullptr);
+    DDS_DataReader *reader = readerOf(p, topicOf(p));
+    ASSERT_NE(reader, nullptr);
+    QOLV_Discovery_DiscoveryInformation information{};
+    information.discovered_by = DDS_BuiltinTopicKey_t{{1, 2, 3, 0x1c1}};
+    information.timestamp = DDS_Time_t{12, 500000000};
+    ParticipantData participant;
+    participant.value.key = remoteKey(0x1c1);
+    participant.value.domain_id = kDomain;
+    ASSERT_EQ(QOLV_Discovery_ParticipantPluginSupport_assert_remote_participant(
+                  participantPlugin.recorder.handle, &participant.value, &information, nullptr),
+              DDS_RETCODE_OK);
+    const std::string told =
+        "discovered_by=\"0x00000001,0x00000002,0x00000003:0x000001C1\" "
+        "discovered_at=\"12.500000000\" ";
+    EXPECT_NE(discoverySnapshot(p).find(told + "discovery_plugin=\"participant  recorder \""), std::string::npos)
+        << discoverySnapshot(p);
+
+    // A writer asserted without information names its plug-in alone.
+    ASSERT_EQ(assertRemoteWriter(0x102, nullptr), DDS_RETCODE_OK);
+    ASSERT_EQ(matchedWriters(reader), 1);
+    DDS_UnsignedLong size = 0;
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, nullptr, &size), DDS_RETCODE_OK);
+    std::vector<char> buffer(size);
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, buffer.data(), &size), DDS_RETCODE_OK);
+    const std::string readerSnapshot = buffer.data();
+    const std::string cut(QOLV_DISCOVERY_PLUGIN_INFORMATION_SIZE - 1, 'e');
+    EXPECT_NE(readerSnapshot.find("0x00000102\" discovery_plugin=\"" + cut + "\""), std::string::npos)
+        << readerSnapshot;
+    EXPECT_EQ(readerSnapshot.find("discovered_by="), std::string::npos);
+
+    // Asserted again with information, it keeps the latest.
+    PublicationData writer;
+    writer.value.key = remoteKey(0x102);
+    writer.value.participant_key = remoteKey(0x1c1);
+    setString(&writer.value.topic_name, kTopic);
+    setString(&writer.value.type_name, DDS_KeyedOctetsTYPENAME);
+    writer.value.reliability.kind = DDS_BEST_EFFORT_RELIABILITY_QOS;
+    ASSERT_EQ(QOLV_Discovery_EndpointPluginSupport_assert_remote_datawriter(endpointPlugin.recorder.handle,
+                                                                            &writer.value, &information, nullptr),
+              DDS_RETCODE_OK);
+    size = 0;
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, nullptr, &size), DDS_RETCODE_OK);
+    buffer.assign(size, '\0');
+    ASSERT_EQ(DDS_DataReader_get_discovery_snapshot_as_string(reader, buffer.data(), &size), DDS_RETCODE_OK);
+    EXPECT_NE(std::string(buffer.data()).find(told), std::string::npos) << buffer.data();
 }
 
 TEST_F(DiscoveryPluginTest, APluginAssertsFromInsideTheEventItHears) {
