@@ -232,8 +232,7 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_deleteReadCondition(struct PRESPs
                                                                    struct REDAWorker *worker);
 ZUV_CORE_EXPORT int32_t PRESPsReader_getReadConditionCount(struct PRESPsReader *self, struct REDAWorker *worker);
 /* Deletes every condition of the reader (each finalize hook once); the
- * reader keeps no topic queries, so destroying them all has nothing to
- * do. */
+ * second deletes every topic query of it (pres_topic_query.h). */
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_destroyAllConditions(struct PRESPsReader *self, int *failReason,
                                                                     struct REDAWorker *worker);
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsReader_destroyAllTopicQueries(struct PRESPsReader *self, int *failReason,

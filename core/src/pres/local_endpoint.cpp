@@ -177,6 +177,17 @@ void LocalEndpoint::setServiceRequest(const PRESServiceRequestAcceptedStatus &st
     }
 }
 
+void LocalEndpoint::noteServiceRequestAccepted(const PRESInstanceHandle &request, int32_t serviceId) {
+    std::lock_guard<std::mutex> lock(statusMutex_);
+    ++serviceRequest_.totalCount;
+    ++serviceRequest_.totalCountChange;
+    ++serviceRequest_.currentCount;
+    ++serviceRequest_.currentCountChange;
+    serviceRequest_.lastRequestHandle = request;
+    serviceRequest_.serviceId = serviceId;
+    raiseLocked(PRES_STATUS_SERVICE_REQUEST_ACCEPTED);
+}
+
 void LocalEndpoint::setIncompatibleQos(const PRESOfferedIncompatibleQosStatus &status) {
     std::lock_guard<std::mutex> lock(statusMutex_);
     incompatible_ = status;

@@ -178,6 +178,8 @@ public:
     void setReliableQueue(const PRESPublicationReliableQueueStatus &status);
     void getServiceRequest(PRESServiceRequestAcceptedStatus *status, bool reset);
     void setServiceRequest(const PRESServiceRequestAcceptedStatus &status);
+    // A request of the service was accepted (its instance handle).
+    void noteServiceRequestAccepted(const PRESInstanceHandle &request, int32_t serviceId);
     void setIncompatibleQos(const PRESOfferedIncompatibleQosStatus &status);
     // A matched peer became alive (+1) or went (-1): the liveliness (for
     // readers) or reader activity (for writers) status.

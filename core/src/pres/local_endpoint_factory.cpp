@@ -338,6 +338,7 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
         forgetReaderFilter(r);
         retireReaderCounts(r);
         deleteReadConditions(r, worker);
+        deleteTopicQueries(r, worker);
         if (r->feed.load() != nullptr) zuv::disc::forgetBuiltinReader(self->link.discovery(), r);
     }
     (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
@@ -571,6 +572,11 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
     auto *enabled = static_cast<PsEndpoint *>(endpoint);
     announceEndpointChange(enabled->domainId, enabled->head.guid, enabled->writer);
     reportLocalEndpoint(enabled, zuv::disc::LocalEndpointEvent::kEnabled);
+    // The queries made while the reader was disabled are announced now.
+    if (!enabled->writer && !enablePendingTopicQueries(static_cast<PRESPsReader *>(enabled), worker)) {
+        setReason(failReason, ZUV_RESULT_ERROR);
+        return 0;
+    }
     return 1;
 }
 

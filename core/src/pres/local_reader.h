@@ -129,6 +129,10 @@ public:
     // information into request.infoTarget, and the access completed.
     // *count: how many; *copied false when one could not be read.
     int readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied);
+    bool holds(const KeyHash &key, const PRESGuid &writer, int64_t sequenceNumber) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cache_.holds(key, writer, sequenceNumber);
+    }
     bool hasOpenLoans() {
         std::lock_guard<std::mutex> lock(mutex_);
         return cache_.openLoans() > 0;

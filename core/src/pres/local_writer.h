@@ -12,6 +12,7 @@
 #ifndef QOLVCORE_PRES_LOCAL_WRITER_H
 #define QOLVCORE_PRES_LOCAL_WRITER_H
 
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -232,6 +233,13 @@ public:
     int deliverQueuedPieces(SerializedSample *sample, uint32_t first, uint32_t count, uint32_t total);
     // Sends an answer to a repair request that the flow queue paid for.
     bool sendWireRepair(const rtps::RepairDatagram &datagram);
+
+    // ---- Topic queries ----
+    // Delivers, in order, the kept data samples accept admits to the
+    // matched local reader alone, each as a copy naming the query; the
+    // count delivered, or -1 when the reader is not matched here.
+    int32_t answerTopicQuery(const PRESGuid &reader, const PRESOctetGuid &query,
+                             const std::function<bool(const SerializedSample &)> &accept);
 
     // ---- Coherent sets ----
     // Samples written between begin and end carry the set: the sequence

@@ -109,6 +109,16 @@ bool attachService(PRESParticipant *participant, PRESPsService *service, const P
     }
     participant->service = service;
     participant->forwarder = forwarder;
+    // The participant's writers answer topic queries (unless the
+    // application handles them itself).
+    try {
+        participant->channels.emplace(ChannelKey{"DDSServiceRequest", 1},
+                                      ChannelHandler{answerTopicQuery, participant});
+    } catch (...) {
+        participant->service = nullptr;
+        participant->forwarder = nullptr;
+        return false;
+    }
     return true;
 }
 

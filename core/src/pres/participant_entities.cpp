@@ -203,7 +203,7 @@ int PRESParticipant_registerType(PRESParticipant *self, int *failReason, const c
     }
     std::lock_guard<std::mutex> lock(e->mutex);
     known = registeredLockedAs(e, typeName, *plugin, failReason);  // another thread may have been first
-    if (known >= 0) return known;  // the new entry detaches as it goes
+    if (known >= 0) return known;                                  // the new entry detaches as it goes
     try {
         e->types.push_back(std::move(entry));
     } catch (const std::bad_alloc &) {
@@ -273,7 +273,10 @@ int zuv::pres::enableEntities(PRESParticipant *self, REDAWorker *worker) {
             std::lock_guard<std::mutex> lock(g->mutex);
             endpoints = g->endpoints;
         }
-        for (PsEndpoint *p : endpoints) ok = enableEndpoint(p, worker) == ZUV_RESULT_OK && ok;
+        for (PsEndpoint *p : endpoints) {
+            ok = enableEndpoint(p, worker) == ZUV_RESULT_OK && ok;
+            if (!p->writer) ok = enablePendingTopicQueries(static_cast<PRESPsReader *>(p), worker) && ok;
+        }
     }
     return ok ? 1 : 0;
 }

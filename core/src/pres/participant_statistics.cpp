@@ -178,11 +178,12 @@ int PRESPsReader_destroyAllConditions(PRESPsReader *self, int *failReason, REDAW
     return 1;
 }
 
-int PRESPsReader_destroyAllTopicQueries(PRESPsReader *self, int *failReason, REDAWorker *) {
+int PRESPsReader_destroyAllTopicQueries(PRESPsReader *self, int *failReason, REDAWorker *worker) {
     if (self == nullptr) {
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
+    deleteTopicQueries(self, worker);
     return 1;
 }
 

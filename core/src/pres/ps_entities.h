@@ -109,8 +109,10 @@ inline void callFinalizeHook(const PRESListenerPair &hook, void *userObject, RED
 
 // The finalize hooks of the service: reader, writer, subscriber,
 // publisher, read condition, topic query.
-enum ServiceHook { kHookReader = 0, kHookWriter = 1, kHookSubscriber = 2, kHookPublisher = 3 };
+enum ServiceHook { kHookReader = 0, kHookWriter = 1, kHookSubscriber = 2, kHookPublisher = 3, kHookTopicQuery = 5 };
 PRESListenerPair serviceFinalizeHook(PRESParticipant *participant, int index);
+// The service's enable hook (topic queries).
+PRESListenerPair serviceEnableHook(PRESParticipant *participant);
 
 void destroyTopic(PRESTopic *topic, REDAWorker *worker);
 // Filtered topics (content_filtered_topic.cpp): destroyed with the rest
@@ -269,6 +271,17 @@ DataSource deferredWriteSource(PRESPsWriter *writer);
 }  // namespace zuv::pres
 
 namespace zuv::pres {
+struct TopicQuery;
+// The participant's handler of received topic queries (data: the
+// participant; record: a PRESTopicQueryRequest): its dispatching writers
+// matched with the asking reader answer it.
+int answerTopicQuery(void *data, int *failReason, int32_t serviceId, const void *record, const void *info,
+                     REDAWorker *worker);
+// Deletes every topic query of the reader (each finalize hook once).
+void deleteTopicQueries(PRESPsReader *reader, REDAWorker *worker);
+// Enables the queries created while the reader was disabled; false when
+// a hook refused one.
+bool enablePendingTopicQueries(PRESPsReader *reader, REDAWorker *worker);
 struct ReadCondition;
 // A named ordering of a reader's samples; index conditions that use it
 // keep it.
@@ -339,6 +352,9 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     std::vector<zuv::pres::ReadCondition *> conditions;
     std::vector<std::unique_ptr<zuv::pres::ReaderIndex>> indexes;  // conditionsMutex
     std::unique_ptr<zuv::pres::LocalReader> local;                 // goes first
+    // Its topic queries in creation order (topic_query.cpp).
+    std::mutex topicQueriesMutex;
+    std::vector<zuv::pres::TopicQuery *> topicQueries;
     // Set while discovery feeds the reader (null for every other reader).
     std::atomic<zuv::pres::ReaderFeed *> feed{nullptr};
     // Protocol statuses planted towards one writer.

@@ -350,6 +350,11 @@ PRESListenerPair serviceFinalizeHook(PRESParticipant *participant, int index) {
     return service->entityFinalizeListener[index];
 }
 
+PRESListenerPair serviceEnableHook(PRESParticipant *participant) {
+    PRESPsService *service = PRESParticipant_getService(participant);
+    return service != nullptr ? service->configuration.entityEnableListener : PRESListenerPair{};
+}
+
 }  // namespace zuv::pres
 
 extern "C" {

@@ -218,6 +218,18 @@ public:
     // Whether a read with the request would select any sample (its
     // masks and test only: limits and instances are not looked at).
     bool anySelected(const ReadRequest &request) const;
+    // Whether the instance holds the writer's sample of that sequence
+    // number.
+    bool holds(const KeyHash &key, const PRESGuid &writer, int64_t sequenceNumber) const {
+        const Instance *i = findInstance(key);
+        for (const Node *n = i != nullptr ? i->head : nullptr; n != nullptr; n = n->instanceNext) {
+            if (n->sample != nullptr && n->sample->sequenceNumber == sequenceNumber &&
+                n->sample->writerGuid == writer) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Ends a loan.  Not completed: taken samples go back and read marks
     // are undone.
     void finish(Loan *loan, bool completed);

@@ -74,6 +74,7 @@
 #include "dds_c/dds_c_query_condition.h"
 #include "dds_c/dds_c_index_condition.h"
 #include "dds_c/dds_c_remote_writer_queue.h"
+#include "dds_c/dds_c_topic_query.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_content_filtered_topic.h"
 #include "dds_c/dds_c_publisher.h"

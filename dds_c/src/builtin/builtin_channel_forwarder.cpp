@@ -3,11 +3,11 @@
 // kind).  Locator-reachability reports (id 2) go through their channel
 // plug-in, with the core's node pool and report in the channel data.
 // Instance-state requests (id 3) convert to and from the core's request
-// record.  Topic queries (id 1) reach their handlers as the received
-// samples themselves.  Generic messages (by message kind) come from the
-// secure participant's channel, the channel data: kind -1 names a data
-// holder; their headers convert to the core's form, which points back at
-// the sample for its data.
+// record, received topic queries (id 1) to the core's query request, with
+// the sample information as channel data.  Generic messages (by message
+// kind) come from the secure participant's channel, the channel data:
+// kind -1 names a data holder; their headers convert to the core's form,
+// which points back at the sample for its data.
 #include <cstring>
 #include <new>
 
@@ -15,11 +15,13 @@
 #include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_instance_state.h"
 #include "dds_c/dds_c_locator_reachability.h"
+#include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_instance_state.h"
 #include "qolvcore/pres_locator_reachability.h"
-#include "qolvcore/pres_builtin_channel.h"
+#include "qolvcore/pres_topic_query.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins_channel.h"
+#include "subscription/topic_query_impl.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
@@ -40,6 +42,24 @@ void unexpected(const char *method, const ZUVLogMessageTemplate *tmpl, const cha
         DDSLog_exceptionTemplate(SUBMODULE, method, tmpl, "Unexpected channel topic name (%s).",
                                  channel != nullptr ? channel : "NULL");
     }
+}
+
+bool isTopicQuery(const char *channel, int32_t id) {
+    return isServiceRequestChannel(channel) && id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID;
+}
+
+// A received query into a core request on loan to the core until it
+// hands it back.
+int topicQueryToPres(void *channelData, void **presRecord, const void *sample) {
+    if (presRecord == nullptr) return 0;
+    auto *record = new (std::nothrow) PRESTopicQueryRequest{};
+    if (record == nullptr || !DDS_TopicQueryBuiltinChannelPlugin_transformSampleToPres(
+                                 channelData, record, static_cast<const DDS_ServiceRequest *>(sample))) {
+        delete record;
+        return 0;
+    }
+    *presRecord = record;
+    return 1;
 }
 
 bool isLocatorReachability(const char *channel, int32_t id) {
@@ -197,12 +217,8 @@ int DDS_BuiltinChannelForwarder_transform_sample_to_pres(const char *channel, in
         *pres_record = record;
         return 1;
     }
+    if (isTopicQuery(channel, id)) return topicQueryToPres(channel_data, pres_record, sample);
     if (isGenericMessageChannel(channel)) return genericMessageToPres(pres_record, sample);
-    const bool direct = isServiceRequestChannel(channel) && id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID;
-    if (direct && pres_record != nullptr) {
-        *pres_record = const_cast<void *>(sample);
-        return 1;
-    }
     unexpected("DDS_BuiltinChannelForwarder_transform_sample_to_pres", ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, channel,
                id);
     return 0;
@@ -216,7 +232,12 @@ int DDS_BuiltinChannelForwarder_return_pres_sample_loan(const char *channel, int
         return 1;
     }
     if (isServiceRequestChannel(channel)) {
-        if (id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) return 1;
+        if (id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) {
+            auto *request = static_cast<PRESTopicQueryRequest *>(pres_record);
+            (void)DDS_TopicQueryBuiltinChannelPlugin_returnPresSampleLoan(nullptr, request);
+            delete request;
+            return 1;
+        }
         if (id == DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID) {
             const auto *data = static_cast<const PRESLocatorReachabilityChannelData *>(channel_data);
             if (data == nullptr || data->nodePool == nullptr || pres_record == nullptr) {

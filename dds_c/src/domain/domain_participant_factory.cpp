@@ -18,6 +18,7 @@
 #include "publication/publisher_impl.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/read_condition_impl.h"
+#include "subscription/topic_query_impl.h"
 #include "subscription/subscriber_impl.h"
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
@@ -250,6 +251,8 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
     self->service_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_Subscriber_finalizeI);
     self->service_entity_finalize_listener[3].callback = reinterpret_cast<void *>(&DDS_Publisher_finalizeI);
     self->service_entity_finalize_listener[4].callback = reinterpret_cast<void *>(&DDS_ReadCondition_finalizeI);
+    self->service_entity_finalize_listener[5].callback = reinterpret_cast<void *>(&DDS_DataReader_finalize_topic_query);
+    self->service_entity_enable_listener.callback = reinterpret_cast<void *>(&DDS_DataReader_enable_topic_queryI);
     self->presentation_entity_finalize_listener[1].callback =
         reinterpret_cast<void *>(&DDS_ContentFilteredTopic_finalizeI);
     self->presentation_entity_finalize_listener[2].callback = reinterpret_cast<void *>(&DDS_FlowController_finalizeI);

@@ -51,6 +51,17 @@ void setRange(ZUVXCdrTypeCodeAnnotations &a, uint32_t kind, int64_t min, uint64_
     }
 }
 
+// The element type of string sequences (completed under the completion
+// lock, like the type codes that refer to it).
+DDS_TypeCode *unboundedStringCode() {
+    static DDS_TypeCode code = [] {
+        DDS_TypeCode c = DDS_TypeCode DDS_TYPECODE_STATIC_INITIALIZER(DDS_TK_STRING, 1);
+        c.length = kUnbounded;
+        return c;
+    }();
+    return &code;
+}
+
 // The type code of member i: a primitive, a nested type's or one of the
 // type's own anonymous type codes.
 DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
@@ -75,7 +86,13 @@ DDS_TypeCode *memberType(const TypeInfo &type, uint32_t i) {
         case MemberKind::ULongs: return anonymous(DDS_TK_ARRAY, m.count, &DDS_g_tc_ulong);
         case MemberKind::Nested: return getTypeCode(*m.nested);
         case MemberKind::NestedArray: return anonymous(DDS_TK_ARRAY, m.count, getTypeCode(*m.nested));
-        case MemberKind::String: return anonymous(DDS_TK_STRING, bound, nullptr);
+        case MemberKind::String:
+        case MemberKind::OptionalString: return anonymous(DDS_TK_STRING, bound, nullptr);
+        case MemberKind::StringSequence: {
+            DDS_TypeCode *seq = anonymous(DDS_TK_SEQUENCE, bound, unboundedStringCode());
+            seq->sample_access_info = const_cast<ZUVXCdrSampleAccessInfo *>(&DDS_g_sai_seq);
+            return seq;
+        }
         case MemberKind::Sequence:
         case MemberKind::PointerSequence:
         case MemberKind::OptionalPointerSequence: {
@@ -131,9 +148,9 @@ void describeMember(const TypeInfo &type, uint32_t i, DDS_TypeCodeMember &m) {
     m.is_pointer = from.kind == MemberKind::PointerSequence || isOptional(from) ? 1 : 0;
     m.bits = -1;
     m.type = memberType(type, i);
-    m.flags = from.key           ? ZUV_CDR_MEMBER_FLAG_KEY
-              : isOptional(from) ? ZUV_CDR_MEMBER_FLAG_OPTIONAL
-                                 : ZUV_CDR_MEMBER_FLAG_REQUIRED;
+    m.flags = from.key                                               ? ZUV_CDR_MEMBER_FLAG_KEY
+              : isOptional(from) || from.kind == MemberKind::OptionalString ? ZUV_CDR_MEMBER_FLAG_OPTIONAL
+                                                                             : ZUV_CDR_MEMBER_FLAG_REQUIRED;
     m.visibility = ZUV_CDR_MEMBER_VISIBILITY_PUBLIC;
     m.representation_count = 1;
     if (branch) {
@@ -240,7 +257,16 @@ bool initializeMember(const Member &m, char *p, const DDS_TypeAllocationParams_t
             }
             return *s == nullptr || DDS_String_replace(s, "") != nullptr;
         }
+        case MemberKind::OptionalString: {
+            // Absent unless optional members are allocated; an existing
+            // one is emptied in place.
+            char **s = reinterpret_cast<char **>(p);
+            if (!params.allocate_memory) return *s == nullptr || DDS_String_replace(s, "") != nullptr;
+            *s = params.allocate_optional_fields ? DDS_String_dup("") : nullptr;
+            return *s != nullptr || !params.allocate_optional_fields;
+        }
         case MemberKind::Sequence:
+        case MemberKind::StringSequence:
             return params.allocate_memory ? emptySequence(m, p, params) : m.seq->setLength(p, 0) != 0;
         case MemberKind::PointerSequence: {
             void **slot = reinterpret_cast<void **>(p);
@@ -281,7 +307,15 @@ void finalizeMember(const Member &m, char *p, const DDS_TypeDeallocationParams_t
             *s = nullptr;
             break;
         }
+        case MemberKind::OptionalString:
+            if (params.delete_optional_fields) {
+                char **s = reinterpret_cast<char **>(p);
+                DDS_String_free(*s);
+                *s = nullptr;
+            }
+            break;
         case MemberKind::Sequence:
+        case MemberKind::StringSequence:
             if (m.seq->structElements) m.seq->setDeallocationParams(p, &params);
             m.seq->finalize(p);
             break;
@@ -311,7 +345,19 @@ bool copyMember(const Member &m, char *dp, const char *sp) {
             char **to = reinterpret_cast<char **>(dp);
             return DDS_String_replace(to, from) != nullptr || from == nullptr;
         }
-        case MemberKind::Sequence: return m.seq->copy(dp, sp);
+        case MemberKind::OptionalString: {
+            // An absent source leaves the destination absent too.
+            const char *from = *reinterpret_cast<const char *const *>(sp);
+            char **to = reinterpret_cast<char **>(dp);
+            if (from == nullptr) {
+                DDS_String_free(*to);
+                *to = nullptr;
+                return true;
+            }
+            return DDS_String_replace(to, from) != nullptr;
+        }
+        case MemberKind::Sequence:
+        case MemberKind::StringSequence: return m.seq->copy(dp, sp);
         case MemberKind::PointerSequence: {
             void *to = *reinterpret_cast<void **>(dp);
             const void *from = *reinterpret_cast<const void *const *>(sp);
@@ -355,7 +401,20 @@ void printMember(const Member &m, const char *p, const char *name, uint32_t in) 
         case MemberKind::NestedArray:
             ZUVCdrType_printArray(p, m.count, m.nested->size, m.nested->print, name, in);
             break;
-        case MemberKind::String: ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in); break;
+        case MemberKind::String:
+        case MemberKind::OptionalString:
+            ZUVCdrType_printString(*reinterpret_cast<const char *const *>(p), name, in);
+            break;
+        case MemberKind::StringSequence: {
+            const auto printElement = [](const void *e, const char *n, uint32_t i) {
+                ZUVCdrType_printString(*static_cast<const char *const *>(e), n, i);
+            };
+            DDS_Long n = m.seq->length(p);
+            const void *contiguous = m.seq->contiguous(p);
+            ZUVCdrType_printArray(contiguous, uint32_t(contiguous != nullptr ? n : 0), m.seq->elementSize, printElement,
+                                  name, in);
+            break;
+        }
         case MemberKind::Sequence:
         case MemberKind::PointerSequence:
         case MemberKind::OptionalPointerSequence: {
@@ -468,9 +527,11 @@ void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationPara
 
 void releaseOptionalMembers(const TypeInfo &type, void *sample) {
     if (sample == nullptr || type.kind == TypeKind::Enum) return;
+    const DDS_TypeDeallocationParams_t params = {0, 1};
     for (uint32_t i = 0; i < type.memberCount; ++i) {
         const Member &m = type.members[i];
         if (isOptional(m)) releaseOptional(m, reinterpret_cast<void **>(static_cast<char *>(sample) + m.offset));
+        if (m.kind == MemberKind::OptionalString) finalizeMember(m, static_cast<char *>(sample) + m.offset, params);
     }
 }
 

@@ -43,6 +43,8 @@ enum class MemberKind : uint8_t {
     Sequence,         // an embedded sequence record
     PointerSequence,  // a pointer to a separately allocated sequence record
     Boolean,          // DDS_Boolean
+    OptionalString,   // char *, owned; null when the member is absent
+    StringSequence,   // an embedded DDS_StringSeq (owned strings)
     // Optional members held by pointer: null when absent.
     OptionalNested,           // a pointer to one embedded generated type
     OptionalPointerSequence,  // a pointer to a sequence record
@@ -147,6 +149,18 @@ struct Member {
     ::qolv::gen::Member {                                                                                            \
 #FIELD, ::qolv::gen::MemberKind::String, uint32_t(offsetof(T, FIELD)), uint32_t(sizeof(((T *)0)->FIELD)), 0, \
             nullptr, nullptr, false, (BOUND)                                                                         \
+    }
+// An optional string: null is absent on the wire and in the record.
+#define QOLV_GEN_OPTIONAL_STRING(T, FIELD)                                             \
+    ::qolv::gen::Member {                                                              \
+#FIELD, ::qolv::gen::MemberKind::OptionalString, uint32_t(offsetof(T, FIELD)), \
+            uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, nullptr                     \
+    }
+// A DDS_StringSeq of unbounded strings; OPS from QOLV_GEN_SEQ_OPS(DDS_StringSeq, false).
+#define QOLV_GEN_STRING_SEQUENCE(T, FIELD, OPS)                                        \
+    ::qolv::gen::Member {                                                              \
+#FIELD, ::qolv::gen::MemberKind::StringSequence, uint32_t(offsetof(T, FIELD)), \
+            uint32_t(sizeof(((T *)0)->FIELD)), 0, nullptr, &(OPS)                      \
     }
 #define QOLV_GEN_SEQUENCE(T, FIELD, KIND, ELEMENT_INFO, OPS)                                                       \
     ::qolv::gen::Member {                                                                                          \
@@ -259,7 +273,7 @@ DDS_TypeCode *getTypeCode(const TypeInfo &type);
 ZUVXCdrSampleAccessInfo *getSampleAccessInfo(const TypeInfo &type);
 bool initialize(const TypeInfo &type, void *sample, const DDS_TypeAllocationParams_t *params);
 void finalize(const TypeInfo &type, void *sample, const DDS_TypeDeallocationParams_t *params);
-// Releases the optional members held by pointer alone (they become absent).
+// Releases the optional members alone (they become absent).
 void releaseOptionalMembers(const TypeInfo &type, void *sample);
 bool copy(const TypeInfo &type, void *dst, const void *src);
 void *createData(const TypeInfo &type, const DDS_TypeAllocationParams_t *params);

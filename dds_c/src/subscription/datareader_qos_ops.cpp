@@ -365,9 +365,11 @@ DDS_ReturnCode_t DDS_DataReader_delete_contained_entities(DDS_DataReader *self) 
     pushActivity(scope, self, DDS_ACTIVITY_DELETE_CONTAINED);
     REDAWorker *worker = DDS_DataReader_get_workerI(self);
     if (!legal(self, true, worker, METHOD_NAME)) return DDS_RETCODE_ILLEGAL_OPERATION;
-    // Its read and query conditions (the core finalizes each record).
+    // Its read and query conditions, then its topic queries (the core
+    // finalizes each record).
     int reason = ZUV_RESULT_OK;
-    if (!PRESPsReader_destroyAllConditions(self->presentation_reader, &reason, worker)) {
+    if (!PRESPsReader_destroyAllConditions(self->presentation_reader, &reason, worker) ||
+        !PRESPsReader_destroyAllTopicQueries(self->presentation_reader, &reason, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
         return DDS_ReturnCode_from_presentation_return_codeI(reason);
     }

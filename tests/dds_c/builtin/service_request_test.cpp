@@ -20,6 +20,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_topic_query.h"
 #include "qolvcore/result.h"
 #include "test_support.h"
 
@@ -28,9 +29,21 @@ namespace {
 struct Request {
     DDS_ServiceRequest value = DDS_SERVICE_REQUEST_DEFAULT;
     Request() { EXPECT_TRUE(DDS_ServiceRequest_initialize(&value)); }
+    // A topic query's body is its query data: the text goes in as its
+    // topic name.
     Request(DDS_Long id, DDS_Octet guidTail, const std::string &body) : Request() {
         value.service_id = id;
         value.instance_id.value[15] = guidTail;
+        if (id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) {
+            DDS_TopicQueryData data = DDS_TOPIC_QUERY_DATA_DEFAULT;
+            EXPECT_TRUE(DDS_TopicQueryData_initialize(&data));
+            EXPECT_TRUE(
+                DDS_TopicQuerySelection_copy(&data.topic_query_selection, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL));
+            EXPECT_NE(DDS_String_replace(&data.topic_name, body.c_str()), nullptr);
+            EXPECT_TRUE(DDS_TopicQueryHelper_topic_query_to_octet_seq(&data, &value.request_body));
+            DDS_TopicQueryData_finalize(&data);
+            return;
+        }
         EXPECT_TRUE(DDS_OctetSeq_from_array(&value.request_body, reinterpret_cast<const DDS_Octet *>(body.data()),
                                             DDS_Long(body.size())));
     }
@@ -41,6 +54,13 @@ struct Request {
 
 std::string bodyOf(const DDS_ServiceRequest &r) {
     std::string out;
+    if (r.service_id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) {
+        DDS_TopicQueryData data = DDS_TOPIC_QUERY_DATA_DEFAULT;
+        EXPECT_TRUE(DDS_TopicQueryData_initialize(&data));
+        if (DDS_TopicQueryHelper_topic_query_data_from_service_request(&data, &r)) out = data.topic_name;
+        DDS_TopicQueryData_finalize(&data);
+        return out;
+    }
     for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&r.request_body); ++i)
         out.push_back(char(*DDS_OctetSeq_get_reference(&r.request_body, i)));
     return out;
@@ -96,7 +116,7 @@ TEST(ServiceRequest, FreshRequestIsTheDefault) {
 }
 
 TEST(ServiceRequest, WireFormIsIdThenGuidThenCountedBody) {
-    Request r(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 0xc7, "abc");
+    Request r(DDS_INSTANCE_STATE_SERVICE_REQUEST_ID, 0xc7, "abc");
     r.value.instance_id.value[0] = 0x01;
     const std::vector<unsigned char> octets = serialized(r.value);
     ASSERT_GE(octets.size(), 31u);
@@ -104,7 +124,7 @@ TEST(ServiceRequest, WireFormIsIdThenGuidThenCountedBody) {
     ASSERT_EQ(octets[0], 0x00);
     ASSERT_TRUE(octets[1] == 0x00 || little);
     const std::vector<unsigned char> id =
-        little ? std::vector<unsigned char>{1, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 1};
+        little ? std::vector<unsigned char>{3, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 3};
     const std::vector<unsigned char> length =
         little ? std::vector<unsigned char>{3, 0, 0, 0} : std::vector<unsigned char>{0, 0, 0, 3};
     EXPECT_EQ(std::vector<unsigned char>(octets.begin() + 4, octets.begin() + 8), id);
@@ -117,7 +137,7 @@ TEST(ServiceRequest, WireFormIsIdThenGuidThenCountedBody) {
     ASSERT_EQ(DDS_ServiceRequestTypeSupport_deserialize_data_from_cdr_buffer(
                   &back.value, reinterpret_cast<const char *>(octets.data()), DDS_UnsignedLong(octets.size())),
               DDS_RETCODE_OK);
-    EXPECT_EQ(back.value.service_id, 1);
+    EXPECT_EQ(back.value.service_id, DDS_INSTANCE_STATE_SERVICE_REQUEST_ID);
     EXPECT_EQ(back.value.instance_id.value[15], 0xc7);
     EXPECT_EQ(bodyOf(back.value), "abc");
 }
@@ -178,13 +198,23 @@ TEST(BuiltinChannelForwarder, RefusesWhatNoChannelConvertsWithItsMessage) {
     }
 }
 
-TEST(BuiltinChannelForwarder, TopicQueriesReachTheCoreAsTheReceivedRequest) {
+TEST(BuiltinChannelForwarder, TopicQueriesReachTheCoreAsItsQueryRequest) {
     Request r(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "q");
+    DDS_SampleInfo info = DDS_SAMPLEINFO_DEFAULT;
+    info.valid_data = DDS_BOOLEAN_TRUE;
+    info.related_reader_guid.value[15] = 9;
     void *record = nullptr;
-    ASSERT_TRUE(DDS_BUILTIN_CHANNEL_FORWARDER.transformSampleToPres(DDS_SERVICE_REQUEST_TOPIC_NAME, 1, nullptr, &record,
+    // The sample information is the channel data: without it nothing converts.
+    EXPECT_FALSE(DDS_BUILTIN_CHANNEL_FORWARDER.transformSampleToPres(DDS_SERVICE_REQUEST_TOPIC_NAME, 1, nullptr,
+                                                                     &record, &r.value));
+    ASSERT_TRUE(DDS_BUILTIN_CHANNEL_FORWARDER.transformSampleToPres(DDS_SERVICE_REQUEST_TOPIC_NAME, 1, &info, &record,
                                                                     &r.value));
-    EXPECT_EQ(record, &r.value);
-    EXPECT_TRUE(DDS_BUILTIN_CHANNEL_FORWARDER.returnPresSampleLoan(DDS_SERVICE_REQUEST_TOPIC_NAME, 1, nullptr, record));
+    const auto *request = static_cast<const PRESTopicQueryRequest *>(record);
+    EXPECT_STREQ(request->topicName, "q");
+    EXPECT_STREQ(request->selection.filterExpression, "1 = 1");
+    EXPECT_EQ(request->topicQueryGuid.value[15], 1);
+    EXPECT_EQ(request->readerGuid.value[15], 9);
+    EXPECT_TRUE(DDS_BUILTIN_CHANNEL_FORWARDER.returnPresSampleLoan(DDS_SERVICE_REQUEST_TOPIC_NAME, 1, &info, record));
     EXPECT_EQ(DDS_Builtin_get_forwarderI(), &DDS_BUILTIN_CHANNEL_FORWARDER);
 }
 
@@ -198,10 +228,10 @@ struct TopicQueryHandler {
     int refuseUntilCall = -1;
     static int handle(void *data, int *failReason, int32_t, const void *sample, const void *, REDAWorker *) {
         auto *self = static_cast<TopicQueryHandler *>(data);
-        const auto *r = static_cast<const DDS_ServiceRequest *>(sample);
+        const auto *r = static_cast<const PRESTopicQueryRequest *>(sample);
         std::lock_guard<std::mutex> lock(self->mutex);
         const int call = int(self->bodies.size());
-        self->bodies.push_back(bodyOf(*r));
+        self->bodies.push_back(r->topicName != nullptr ? r->topicName : "");
         if (call >= self->refuseFromCall && call < self->refuseUntilCall) {
             *failReason = ZUV_RESULT_OUT_OF_RESOURCES;
             return 0;
