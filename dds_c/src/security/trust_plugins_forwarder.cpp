@@ -450,6 +450,49 @@ bool registerAndMakeTokens(Authorization &a) {
     return true;
 }
 
+// The two messages of a handshake step, and the names their tokens are
+// logged by when missing.
+struct HandshakeMessages {
+    PRESParticipant *core;
+    const void *in;
+    void *out;
+    const PRESGuid *remoteGuid;
+    REDAWorker *worker;
+    const char *method;
+    const char *inName;
+    const char *outName;
+};
+
+struct HandshakeTokens {
+    const DDS_DataHolder *in = nullptr;
+    DDS_DataHolder *out = nullptr;
+};
+
+// The received message's first token, and the message to send populated
+// for the remote participant with its first token; false (logged) when
+// one is missing.
+bool handshakeTokens(const HandshakeMessages &m, HandshakeTokens *tokens) {
+    const auto *in = static_cast<const DDS_ParticipantGenericMessage *>(m.in);
+    tokens->in = in != nullptr ? DDS_DataHolderSeq_get_reference(&in->message_data, 0) : nullptr;
+    if (tokens->in == nullptr) {
+        report(DDS_LOG_LEVEL_EXCEPTION, m.worker, m.method, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s token.\n", m.inName);
+        return false;
+    }
+    auto *out = static_cast<DDS_ParticipantGenericMessage *>(m.out);
+    if (out == nullptr || !DDS_DomainParticipantTrustPluginsForwarderHelper_populateHandshakeMessageSample(
+                              out, m.core, m.remoteGuid, DDS_TRUST_MESSAGE_KIND_AUTH, m.worker)) {
+        report(DDS_LOG_LEVEL_EXCEPTION, m.worker, m.method, ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE, "%s",
+               "Handshake message.\n");
+        return false;
+    }
+    tokens->out = DDS_DataHolderSeq_get_reference(&out->message_data, 0);
+    if (tokens->out == nullptr) {
+        report(DDS_LOG_LEVEL_EXCEPTION, m.worker, m.method, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s token.\n", m.outName);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -606,26 +649,14 @@ int32_t DDS_DomainParticipantTrustPlugins_forwardBeginHandshakeReply(
     static const char *const kMethod = "DDS_DomainParticipantTrustPlugins_forwardBeginHandshakeReply";
     Marking marking(core, DDS_ACTIVITY_BEGIN_HANDSHAKE_REPLY);
     DDS_TrustAuthenticationPlugin *auth = &suiteOf(core)->authentication;
-    const auto *in = static_cast<const DDS_ParticipantGenericMessage *>(messageIn);
-    const DDS_DataHolder *inToken = in != nullptr ? DDS_DataHolderSeq_get_reference(&in->message_data, 0) : nullptr;
-    if (inToken == nullptr) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
-               "HandshakeMessageIn token.\n");
+    HandshakeTokens tokens;
+    if (!handshakeTokens(HandshakeMessages{core, messageIn, messageOut, remoteGuid, worker, kMethod, "HandshakeMessageIn",
+                                           "HandshakeMessageOut"},
+                         &tokens)) {
         return DDS_TRUST_VALIDATION_FAILED;
     }
-    auto *out = static_cast<DDS_ParticipantGenericMessage *>(messageOut);
-    if (out == nullptr || !DDS_DomainParticipantTrustPluginsForwarderHelper_populateHandshakeMessageSample(
-                              out, core, remoteGuid, DDS_TRUST_MESSAGE_KIND_AUTH, worker)) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE, "%s",
-               "Handshake message.\n");
-        return DDS_TRUST_VALIDATION_FAILED;
-    }
-    DDS_DataHolder *outToken = DDS_DataHolderSeq_get_reference(&out->message_data, 0);
-    if (outToken == nullptr) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
-               "HandshakeMessageOut token.\n");
-        return DDS_TRUST_VALIDATION_FAILED;
-    }
+    const DDS_DataHolder *inToken = tokens.in;
+    DDS_DataHolder *outToken = tokens.out;
     // A handle the slot still holds (a repeated request) goes back first:
     // the new one would otherwise replace it unreleased.
     if (*handshake != nullptr) {
@@ -660,26 +691,14 @@ int32_t DDS_DomainParticipantTrustPlugins_forwardProcessHandshake(PRESParticipan
     static const char *const kMethod = "DDS_DomainParticipantTrustPlugins_forwardProcessHandshake";
     Marking marking(core);
     DDS_TrustAuthenticationPlugin *auth = &suiteOf(core)->authentication;
-    const auto *in = static_cast<const DDS_ParticipantGenericMessage *>(messageIn);
-    const DDS_DataHolder *inToken = in != nullptr ? DDS_DataHolderSeq_get_reference(&in->message_data, 0) : nullptr;
-    if (inToken == nullptr) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
-               "handshakeMessageIn token.\n");
+    HandshakeTokens tokens;
+    if (!handshakeTokens(HandshakeMessages{core, messageIn, messageOut, remoteGuid, worker, kMethod, "handshakeMessageIn",
+                                           "handshakeMessageOut"},
+                         &tokens)) {
         return DDS_TRUST_VALIDATION_FAILED;
     }
-    auto *out = static_cast<DDS_ParticipantGenericMessage *>(messageOut);
-    if (out == nullptr || !DDS_DomainParticipantTrustPluginsForwarderHelper_populateHandshakeMessageSample(
-                              out, core, remoteGuid, DDS_TRUST_MESSAGE_KIND_AUTH, worker)) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE, "%s",
-               "Handshake message.\n");
-        return DDS_TRUST_VALIDATION_FAILED;
-    }
-    DDS_DataHolder *outToken = DDS_DataHolderSeq_get_reference(&out->message_data, 0);
-    if (outToken == nullptr) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
-               "handshakeMessageOut token.\n");
-        return DDS_TRUST_VALIDATION_FAILED;
-    }
+    const DDS_DataHolder *inToken = tokens.in;
+    DDS_DataHolder *outToken = tokens.out;
     DDS_TrustPluginException ex{};
     const DDS_Long result = auth->process_handshake(auth, outToken, inToken, handshake, &ex);
     if (result == DDS_TRUST_VALIDATION_FAILED) {

@@ -11,6 +11,7 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/lent_sequence_room.h"
 #include "subscription/read_condition_impl.h"
 
 namespace {
@@ -76,16 +77,7 @@ DDS_ReadCondition *create(DDS_DataReader *self, const DDS_ReadConditionParams &p
 bool store(DDS_ReadConditionSeq *sequence, DDS_Long capacity, bool owns, PRESCondition *c, const char *method,
            DDS_ReturnCode_t *rc) {
     const DDS_Long length = DDS_ReadConditionSeq_get_length(sequence);
-    if (length == capacity) {
-        if (owns) {
-            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "length inconsistent with max_length");
-            *rc = DDS_RETCODE_ERROR;
-        } else {
-            DDSLog_warn(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
-            *rc = DDS_RETCODE_OUT_OF_RESOURCES;
-        }
-        return false;
-    }
+    if (!qolv::subscription::hasRoomForOneMore(length, capacity, owns, method, rc)) return false;
     auto *record = static_cast<DDS_ReadCondition *>(PRESReadCondition_getUserObject(c));
     if (record == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "ddsReadCondition conversion");

@@ -22,6 +22,7 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/lent_sequence_room.h"
 #include "subscription/topic_query_impl.h"
 
 namespace {
@@ -232,16 +233,7 @@ DDS_ReturnCode_t withdraw(DDS_TopicQueryImpl *query) {
 bool store(DDS_TopicQuerySeq *sequence, DDS_Long capacity, bool owns, PRESTopicQuery *q, const char *method,
            DDS_ReturnCode_t *rc) {
     const DDS_Long length = DDS_TopicQuerySeq_get_length(sequence);
-    if (length == capacity) {
-        if (owns) {
-            DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "length inconsistent with max_length");
-            *rc = DDS_RETCODE_ERROR;
-        } else {
-            DDSLog_warn(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
-            *rc = DDS_RETCODE_OUT_OF_RESOURCES;
-        }
-        return false;
-    }
+    if (!qolv::subscription::hasRoomForOneMore(length, capacity, owns, method, rc)) return false;
     auto *record = static_cast<DDS_TopicQuery *>(PRESTopicQuery_getUserObject(q));
     if (record == nullptr || !DDS_TopicQuerySeq_set_length(sequence, length + 1)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "ddsTopicQuery conversion");
