@@ -10,6 +10,11 @@ function(qolv_library target dir)
   # Source paths compiled in (log messages name their file) are relative
   # to the tree, wherever it was built.
   target_compile_options(${target} PRIVATE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+  # A call from one function of the library to another defined in the same
+  # file is bound inside the library (no PLT, and it may be inlined): an
+  # application cannot replace a library function for the library's own
+  # callers in that file.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
 endfunction()
