@@ -44,7 +44,8 @@ void DDS_ServiceRequestChannel_onSubscriptionMatched(void *listener_data, DDS_Da
                                                      const struct DDS_SubscriptionMatchedStatus *status);
 void DDS_ServiceRequestChannel_onSampleLost(void *listener_data, DDS_DataReader *reader,
                                             const struct DDS_SampleLostStatus *status);
-// Takes every sample of the instance; false (logged) when that fails.
+// Takes the samples of the instance a pass has read (a sample that came
+// after waits for the next pass); false when none or when that fails.
 DDS_Boolean DDS_ServiceRequestChannel_removeInstanceFromReader(DDS_ServiceRequestDataReader *reader,
                                                                const DDS_InstanceHandle_t *handle);
 

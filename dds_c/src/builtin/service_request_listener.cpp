@@ -347,9 +347,13 @@ DDS_Boolean DDS_ServiceRequestChannel_removeInstanceFromReader(DDS_ServiceReques
     static const char *const kMethod = "DDS_ServiceRequestChannel_removeInstanceFromReader";
     DDS_ServiceRequestSeq requests = DDS_SEQUENCE_INITIALIZER;
     DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-    if (DDS_ServiceRequestDataReader_take_instance(reader, &requests, &infos, DDS_LENGTH_UNLIMITED, handle,
-                                                   DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-                                                   DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {
+    // Only what this pass has read: a sample that arrived since (a
+    // withdrawal right after its request, say) waits for the next pass.
+    const DDS_ReturnCode_t rc =
+        DDS_ServiceRequestDataReader_take_instance(reader, &requests, &infos, DDS_LENGTH_UNLIMITED, handle,
+                                                   DDS_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+    if (rc == DDS_RETCODE_NO_DATA) return DDS_BOOLEAN_FALSE;
+    if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "take");
         return DDS_BOOLEAN_FALSE;
     }

@@ -389,6 +389,27 @@ TEST_F(TopicQueries, AQueryIsAnnouncedAsAServiceRequestAndDeletionDisposesIt) {
     release(seen);
 }
 
+// A withdrawal that arrives while the announcement is still being handed
+// on must not be lost with it.
+TEST_F(TopicQueries, EveryWithdrawalFollowingItsAnnouncementReachesTheBuiltinReader) {
+    (void)requestsSeen(nullptr);
+    constexpr int kQueries = 40;
+    int disposed = 0;
+    for (int i = 0; i < kQueries; ++i) {
+        DDS_TopicQuery *q = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+        ASSERT_NE(q, nullptr);
+        std::vector<DDS_ServiceRequest> seen = awaitRequests(1, nullptr);
+        ASSERT_EQ(seen.size(), 1u) << "query " << i;
+        release(seen);
+        ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, q), DDS_RETCODE_OK);
+        std::vector<DDS_InstanceStateKind> states;
+        seen = awaitRequests(1, &states);
+        release(seen);
+        disposed += int(states.size() == 1 && states[0] == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+    }
+    EXPECT_EQ(disposed, kQueries);
+}
+
 TEST_F(TopicQueries, ADisabledReadersQueryWaitsForTheReaderAndEveryRoadFinalizesOnce) {
     (void)requestsSeen(nullptr);
     DDS_SubscriberQos qos;
