@@ -33,6 +33,8 @@ constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
 struct SignedDocuments {
     std::string governance;
     std::string permissions;
+    // As signed, for peers to verify.
+    std::string signedPermissions;
 };
 
 bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, const char **why) {
@@ -48,7 +50,7 @@ bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, const
     X509_free(ca);
     if (!governanceText) return *why = "governance not signed by the permissions CA", false;
     if (!permissionsText) return *why = "permissions not signed by the permissions CA", false;
-    *out = {*governanceText, *permissionsText};
+    *out = {*governanceText, *permissionsText, *permissions};
     return true;
 }
 
@@ -60,7 +62,7 @@ bool inDate(const Grant &grant) {
 DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle identityHandle,
                                          DDS_Long domainId, const DDS_DomainParticipantQos *qos,
                                          DDS_TrustPluginException *ex) {
-    const auto *identity = static_cast<const Identity *>(identityHandle);
+    const auto *identity = recordOf<Identity>(identityHandle);
     SignedDocuments documents;
     const char *why = nullptr;
     if (identity == nullptr) return refuse(ex, "no identity"), nullptr;
@@ -68,6 +70,7 @@ DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_Tru
     auto permissions = std::make_unique<Permissions>();
     permissions->identity = identity;
     permissions->domainId = domainId;
+    permissions->permissionsDocument = documents.signedPermissions;
     std::string error;
     if (!parseGovernance(documents.governance, domainId, &permissions->domain, &error)) {
         return refuse(ex, error == "no governance rule for the domain" ? "no governance rule for the domain"
@@ -112,9 +115,20 @@ DDS_Boolean getPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *
     return tokenOfClass(token, kPermissionsTokenClass, ex);
 }
 
-DDS_Boolean getCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle,
+// The credential carries the signed permissions document as
+// "dds.perm.cert", for authentication to show peers.
+DDS_Boolean getCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle handle,
                                DDS_TrustPluginException *ex) {
-    return tokenOfClass(token, kCredentialTokenClass, ex);
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    if (!tokenOfClass(token, kCredentialTokenClass, ex)) return DDS_BOOLEAN_FALSE;
+    if (!DDS_PropertySeq_ensure_length(&token->properties, 1, 1)) return refuse(ex, "out of memory");
+    DDS_Property_t *property = DDS_PropertySeq_get_reference(&token->properties, 0);
+    if (DDS_String_replace(&property->name, "dds.perm.cert") == nullptr ||
+        DDS_String_replace(&property->value, p->permissionsDocument.c_str()) == nullptr) {
+        return refuse(ex, "out of memory");
+    }
+    return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean returnToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustPluginException *) {
