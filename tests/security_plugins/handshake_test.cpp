@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
 #include "plugins.h"
 #include "test_pki.h"
@@ -50,6 +52,11 @@ std::string grant(const std::string &subject) {
            "<publish><topics><topic>*</topic></topics></publish></allow_rule><default>DENY</default></grant>";
 }
 
+std::string permissionsText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grant("CN=Alice,O=Qolv Test,C=US") +
+           grant("CN=Bob,O=Qolv Test,C=US") + grant("CN=Mallory,O=Qolv Test,C=US") + "</permissions></dds>\n";
+}
+
 struct Pki {
     Credentials ca = pkitest::authority("Identity CA");
     Credentials permissionsCa = pkitest::authority("Permissions CA");
@@ -58,10 +65,7 @@ struct Pki {
     Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, ""});
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
     std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
-    std::string permissions =
-        pkitest::signDocument(permissionsCa, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
-                                                 grant("CN=Alice,O=Qolv Test,C=US") + grant("CN=Bob,O=Qolv Test,C=US") +
-                                                 grant("CN=Mallory,O=Qolv Test,C=US") + "</permissions></dds>\n");
+    std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
 };
 
 // A participant as the plug-ins know it.
@@ -442,6 +446,54 @@ TEST_F(Handshake, APeerOfAnotherCaOrUnderAGuidItsCertificateDoesNotGiveIsRefused
     o = run(&aliceElsewhere, &bobElsewhere);  // Bob expects Alice under notAlices
     EXPECT_EQ(o.reply, DDS_TRUST_VALIDATION_FAILED);
     EXPECT_NE(o.refusal.find("GUID"), std::string::npos) << o.refusal;
+}
+
+void setOctets(DDS_BinaryProperty_t *p, const std::string &text) {
+    DDS_OctetSeq_from_array(&p->value, reinterpret_cast<const DDS_Octet *>(text.data()),
+                            static_cast<DDS_Long>(text.size()));
+}
+
+TEST_F(Handshake, APeersPermissionsAreReadOnlyOnceAuthenticatedAndSignedByThePermissionsCa) {
+    aliceMeetsBob();
+    DDS_DataHolder credential{};
+    DDS_TrustPluginException ex{};
+    EXPECT_EQ(access->validate_remote_permissions(access, alice.identity, aliceSide.remote, nullptr, &credential, &ex),
+              nullptr)
+        << "Bob is not authenticated yet";
+    EXPECT_NE(ex.message, nullptr);
+    ASSERT_EQ(run(initiator, replier).replierEnd, DDS_TRUST_VALIDATION_OK);
+    ASSERT_TRUE(auth->get_authenticated_peer_credential_token(auth, &credential, aliceSide.handshake, nullptr));
+
+    DDS_TrustHandle bobsPermissions =
+        access->validate_remote_permissions(access, alice.identity, aliceSide.remote, nullptr, &credential, nullptr);
+    ASSERT_NE(bobsPermissions, nullptr);
+    EXPECT_TRUE(access->check_remote_participant(access, bobsPermissions, 7, nullptr, nullptr));
+    DDS_PublicationBuiltinTopicData publication;
+    DDS_SubscriptionBuiltinTopicData subscription;
+    ASSERT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&publication));
+    ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_initialize(&subscription));
+    DDS_String_replace(&publication.topic_name, "GuardedData");
+    DDS_String_replace(&subscription.topic_name, "GuardedData");
+    EXPECT_TRUE(access->check_remote_datawriter(access, bobsPermissions, 7, &publication, nullptr));
+    EXPECT_FALSE(access->check_remote_datareader(access, bobsPermissions, 7, &subscription, nullptr, nullptr))
+        << "Bob's grant has no subscribe rule";
+    DDS_PublicationBuiltinTopicData_finalize(&publication);
+    DDS_SubscriptionBuiltinTopicData_finalize(&subscription);
+    EXPECT_TRUE(access->return_permission_handle(access, bobsPermissions, nullptr));
+
+    // The same grant altered, or signed by another CA, is never read.
+    DDS_BinaryProperty_t *document = propertyOf(&credential, "c.perm");
+    std::string altered = pki->permissions;
+    altered[altered.find("<default>DENY")] = ' ';
+    for (const std::string &text : {altered, pkitest::signDocument(pki->otherCa, permissionsText())}) {
+        setOctets(document, text);
+        ex = DDS_TrustPluginException{};
+        EXPECT_EQ(
+            access->validate_remote_permissions(access, alice.identity, aliceSide.remote, nullptr, &credential, &ex),
+            nullptr);
+        EXPECT_NE(ex.message, nullptr);
+    }
+    EXPECT_TRUE(auth->return_authenticated_peer_credential_token(auth, &credential, nullptr));
 }
 
 TEST_F(Handshake, SubjectNamesRoundTripAndCompareAsDistinguishedNames) {

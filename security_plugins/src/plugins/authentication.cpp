@@ -183,6 +183,7 @@ DDS_Long validateRemoteIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle
 }  // namespace
 
 Identity::~Identity() {
+    if (permissions != nullptr) permissions->identity = nullptr;
     X509_free(certificate);
     EVP_PKEY_free(key);
     X509_free(ca);

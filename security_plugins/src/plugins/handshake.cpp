@@ -19,7 +19,6 @@ namespace {
 constexpr const char kRequestClass[] = "DDS:Auth:PKI-DH:1.0+Req";
 constexpr const char kReplyClass[] = "DDS:Auth:PKI-DH:1.0+Reply";
 constexpr const char kFinalClass[] = "DDS:Auth:PKI-DH:1.0+Final";
-constexpr const char kCredentialClass[] = "DDS:Auth:PKI-DH:1.0+AuthenticatedPeerCredential";
 constexpr const char kKeyAgreement[] = "ECDH+prime256v1-CEUM";
 
 // Lengths a received value may have.
@@ -381,7 +380,7 @@ DDS_Boolean getPeerCredential(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *t
     if (!pem) return refuse(ex, "peer certificate cannot be written");
     const Bytes certificate = bytesOf(*pem);
     const Bytes permissions = bytesOf(h->peerPermissions);
-    if (!writeToken(token, kCredentialClass, {{"c.id", &certificate}, {"c.perm", &permissions}})) {
+    if (!writeToken(token, kPeerCredentialClass, {{"c.id", &certificate}, {"c.perm", &permissions}})) {
         return refuse(ex, "out of memory");
     }
     return DDS_BOOLEAN_TRUE;

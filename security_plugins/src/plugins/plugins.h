@@ -56,6 +56,8 @@ struct SubjectName : Handle {
     bool owned;
 };
 
+struct Permissions;
+
 // A validated local identity: the certificate, its private key and its
 // subject as a distinguished name, the identity CA that peers must chain
 // to, the GUID derived from the subject and the signed permissions
@@ -71,6 +73,9 @@ struct Identity : Handle {
     DDS_GUID_t guid{};
     std::string permissionsDocument;
     SubjectName subjectName{nullptr, false};
+    // The identity's validated permissions, while both are held: the
+    // first given back unlinks the other.
+    Permissions *permissions = nullptr;
 };
 
 // What is known of a remote participant: its GUID from discovery, then,
@@ -102,6 +107,10 @@ struct SharedSecret : Handle {
     unsigned char challenge1[32] = {};
     unsigned char challenge2[32] = {};
 };
+
+// What authentication gives access control of an authenticated peer:
+// "c.id" (its certificate) and "c.perm" (its signed permissions).
+constexpr const char kPeerCredentialClass[] = "DDS:Auth:PKI-DH:1.0+AuthenticatedPeerCredential";
 
 // The first six octets of the GUID prefix a subject gives its participant.
 void guidPrefixOfSubject(const X509_NAME *subject, unsigned char prefix[6]);
@@ -157,13 +166,16 @@ struct Grant {
     bool defaultAllow = false;
 };
 
-// A validated local permissions handle.
+// A validated permissions handle: a local participant's, or a remote
+// one's (without identity) under the local governance.
 struct Permissions {
-    const Identity *identity = nullptr;
+    Identity *identity = nullptr;
     long domainId = 0;
     DomainRule domain;
     Grant grant;
     std::string permissionsDocument;
+    // In PEM, to verify peers' permissions documents with.
+    std::string permissionsCa;
 };
 
 // The text of a document property: "file:" + path or "data:," + text.
