@@ -344,7 +344,8 @@ DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_Tr
     const Identity *local = recordOf<Identity>(localHandle);
     const RemoteIdentity *remote = recordOf<RemoteIdentity>(remoteHandle);
     if (local == nullptr || local->permissions == nullptr) return refuse(ex, "no local permissions"), nullptr;
-    if (remote == nullptr || remote->peer->certificate == nullptr) {
+    X509 *certificate = remote != nullptr ? remote->peer->authenticated() : nullptr;
+    if (certificate == nullptr) {
         return refuse(ex, "the remote participant is not authenticated"), nullptr;
     }
     if (credential == nullptr || !sameClass(*credential, kPeerCredentialClass)) {
@@ -362,7 +363,7 @@ DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_Tr
     permissions->domainId = own.domainId;
     permissions->domain = own.domain;
     std::string error;
-    if (!parseGrant(*content, X509_get_subject_name(remote->peer->certificate), &permissions->grant, &error)) {
+    if (!parseGrant(*content, X509_get_subject_name(certificate), &permissions->grant, &error)) {
         return refuse(ex, "no grant for the remote subject in a well-formed permissions document"), nullptr;
     }
     if (!inDate(permissions->grant)) return refuse(ex, "remote grant not valid at this time"), nullptr;

@@ -189,7 +189,20 @@ Identity::~Identity() {
     X509_free(ca);
 }
 
-Peer::~Peer() { X509_free(certificate); }
+Peer::~Peer() { X509_free(certificate_); }
+
+X509 *Peer::authenticated() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return certificate_;
+}
+
+void Peer::authenticate(X509 *certificate) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (certificate_ != nullptr) return;
+    X509_up_ref(certificate);
+    certificate_ = certificate;
+    subjectName.name = X509_get_subject_name(certificate);
+}
 
 SharedSecret::~SharedSecret() { OPENSSL_cleanse(secret, sizeof secret); }
 

@@ -157,11 +157,7 @@ Bytes finalSigned(const Exchange &e) {
 // The peer is known as authenticated to its identity handle once the
 // handshake completes.
 void recordPeer(Handshake *h) {
-    X509_free(h->peer->certificate);
-    X509_up_ref(h->peerCertificate);
-    h->peer->certificate = h->peerCertificate;
-    h->peer->subjectName.name = X509_get_subject_name(h->peerCertificate);
-    h->peer->permissionsDocument = h->peerPermissions;
+    h->peer->authenticate(h->peerCertificate);
     h->stage = Stage::complete;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,15 +80,22 @@ struct Identity : Handle {
 };
 
 // What is known of a remote participant: its GUID from discovery, then,
-// once a handshake completes, its certificate and permissions document.
-// Shared by its identity handle and its handshakes, which may be given
-// back in any order.
+// once a handshake completes, its certificate, which stays as first
+// authenticated (handles to its subject name may be
+// held meanwhile).  Shared by its identity handle and its handshakes,
+// which may be given back in any order and used from several threads.
 struct Peer {
     ~Peer();
+    // The certificate, or null while not authenticated.
+    X509 *authenticated() const;
+    // Takes a reference on the certificate the first time.
+    void authenticate(X509 *certificate);
     DDS_GUID_t guid{};
-    X509 *certificate = nullptr;
-    std::string permissionsDocument;
     SubjectName subjectName{nullptr, false};
+
+private:
+    mutable std::mutex lock_;
+    X509 *certificate_ = nullptr;
 };
 
 struct RemoteIdentity : Handle {

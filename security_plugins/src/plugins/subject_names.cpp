@@ -15,7 +15,9 @@ namespace {
 
 const X509_NAME *subjectOfIdentity(DDS_TrustHandle handle) {
     if (const Identity *local = recordOf<Identity>(handle)) return local->subject;
-    if (const RemoteIdentity *remote = recordOf<RemoteIdentity>(handle)) return remote->peer->subjectName.name;
+    const RemoteIdentity *remote = recordOf<RemoteIdentity>(handle);
+    X509 *certificate = remote != nullptr ? remote->peer->authenticated() : nullptr;
+    if (certificate != nullptr) return X509_get_subject_name(certificate);
     return nullptr;
 }
 
@@ -38,7 +40,7 @@ DDS_TrustHandle subjectOfIdentityHandle(DDS_TrustAuthenticationPlugin *, DDS_Tru
     if (Identity *local = recordOf<Identity>(handle)) return handleOf(&local->subjectName);
     RemoteIdentity *remote = recordOf<RemoteIdentity>(handle);
     if (remote == nullptr) return refuse(ex, "not an identity handle"), nullptr;
-    if (remote->peer->subjectName.name != nullptr) return handleOf(&remote->peer->subjectName);
+    if (remote->peer->authenticated() != nullptr) return handleOf(&remote->peer->subjectName);
     refuse(ex, "the remote participant is not authenticated: it has no subject name yet");
     if (ex != nullptr) ex->code = DDS_TRUST_PLUGIN_EXCEPTION_CODE_NO_SUBJECT;
     return nullptr;
