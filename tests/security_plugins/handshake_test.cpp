@@ -18,6 +18,7 @@
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "participant_keys.h"
 #include "plugins.h"
 #include "test_pki.h"
 
@@ -582,6 +583,23 @@ TEST_F(Handshake, MatchedParticipantsExchangeTheirParticipantCryptoTokens) {
                                                                  nullptr));
     EXPECT_TRUE(crypto->set_remote_participant_interceptor_state(crypto, keys[1].local, keys[1].remote, &keys[0].tokens,
                                                                  nullptr));
+    // Both derived the same key-exchange keys, and each now holds the
+    // key material the other made.
+    using qolvsecurity::LocalKeys;
+    using qolvsecurity::RemoteKeys;
+    const RemoteKeys *bobAtAlice = qolvsecurity::recordOf<RemoteKeys>(keys[0].remote);
+    const RemoteKeys *aliceAtBob = qolvsecurity::recordOf<RemoteKeys>(keys[1].remote);
+    ASSERT_NE(bobAtAlice, nullptr);
+    ASSERT_NE(aliceAtBob, nullptr);
+    EXPECT_EQ(0, std::memcmp(bobAtAlice->kxMasterKey, aliceAtBob->kxMasterKey, 32));
+    EXPECT_EQ(0, std::memcmp(bobAtAlice->kxMasterSalt, aliceAtBob->kxMasterSalt, 32));
+    EXPECT_NE(0, std::memcmp(bobAtAlice->kxMasterKey, bobAtAlice->kxMasterSalt, 32));
+    const auto sameKeys = [](const qolvsecurity::KeyMaterial &a, const qolvsecurity::KeyMaterial &b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    EXPECT_TRUE(sameKeys(bobAtAlice->keys, qolvsecurity::recordOf<LocalKeys>(keys[1].local)->keys));
+    EXPECT_TRUE(sameKeys(aliceAtBob->keys, qolvsecurity::recordOf<LocalKeys>(keys[0].local)->keys));
+
     DDS_BinaryProperty_t *material = propertyOf(DDS_DataHolderSeq_get_reference(&keys[0].tokens, 0), "dds.cryp.keymat");
     DDS_OctetSeq_set_length(&material->value, DDS_OctetSeq_get_length(&material->value) - 1);
     DDS_TrustPluginException ex{};

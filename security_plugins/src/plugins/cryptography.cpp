@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "plugins.h"
+#include "participant_keys.h"
 
 namespace qolvsecurity {
 
@@ -25,40 +25,9 @@ constexpr unsigned char kNoTransformation = 0;
 constexpr unsigned char kAes256Gmac = 3;
 constexpr unsigned char kAes256Gcm = 4;
 
-// One participant's key material as its tokens carry it.
-struct KeyMaterial {
-    unsigned char transformationKind[4] = {};
-    unsigned char masterSalt[32] = {};
-    unsigned char senderKeyId[4] = {};
-    unsigned char masterKey[32] = {};
-};
-
 // transformation kind, salt (length-prefixed), sender key id, key
 // (length-prefixed), then an empty receiver-specific key id and key.
 constexpr size_t kKeyMaterialLength = 4 + (4 + 32) + 4 + (4 + 32) + 4 + 4;
-
-struct LocalKeys : Handle {
-    static constexpr HandleKind kKind = HandleKind::localCrypto;
-    LocalKeys() : Handle(kKind) {}
-    ~LocalKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
-    KeyMaterial keys;
-};
-
-struct RemoteKeys : Handle {
-    static constexpr HandleKind kKind = HandleKind::remoteCrypto;
-    RemoteKeys() : Handle(kKind) {}
-    ~RemoteKeys() {
-        OPENSSL_cleanse(kxMasterSalt, sizeof kxMasterSalt);
-        OPENSSL_cleanse(kxMasterKey, sizeof kxMasterKey);
-        OPENSSL_cleanse(&keys, sizeof keys);
-    }
-    // For the key-exchange messages with the peer.
-    unsigned char kxMasterSalt[32] = {};
-    unsigned char kxMasterKey[32] = {};
-    // What the peer sent of its own, once it has.
-    bool hasKeys = false;
-    KeyMaterial keys;
-};
 
 void appendWord(Bytes *out, std::uint32_t word) {
     for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<unsigned char>(word >> shift));
