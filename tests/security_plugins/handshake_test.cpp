@@ -55,7 +55,8 @@ std::string grant(const std::string &subject) {
 
 std::string permissionsText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grant("CN=Alice,O=Qolv Test,C=US") +
-           grant("CN=Bob,O=Qolv Test,C=US") + grant("CN=Mallory,O=Qolv Test,C=US") + "</permissions></dds>\n";
+           grant("CN=Bob,O=Qolv Test,C=US") + grant("CN=Mallory,O=Qolv Test,C=US") + grant("CN=Bob,O=Example Test") +
+           "</permissions></dds>\n";
 }
 
 struct Pki {
@@ -65,6 +66,7 @@ struct Pki {
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, ""});
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
+    Credentials bobOfExample = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Bob"}});
     std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
 };
@@ -261,7 +263,7 @@ protected:
     DDS_TrustAccessControlPlugin *access = nullptr;
     DDS_TrustInterceptorPlugin *crypto = nullptr;
     std::vector<Party *> parties;
-    Party alice, bob, mallory;
+    Party alice, bob, mallory, bobOfExample;
     Side aliceSide, bobSide, mallorySide, bobForMallory, aliceElsewhere, bobElsewhere;
     Side *initiator = nullptr;
     Side *replier = nullptr;
@@ -520,6 +522,19 @@ TEST_F(Handshake, SubjectNamesRoundTripAndCompareAsDistinguishedNames) {
         ASSERT_NE(subject, nullptr);
         EXPECT_EQ(matches(auth, aliceSide.remote, subject, nullptr), c.isBob);
         EXPECT_EQ(matches(auth, bobSide.remote, subject, nullptr), c.isAlice);
+        EXPECT_TRUE(auth->return_subject_name_handle(auth, subject, nullptr));
+    }
+
+    // A subject without a country is another subject.
+    validate(&bobOfExample, pki->bobOfExample, pki->ca, 4);
+    DDS_TrustHandle exampleSubject =
+        auth->get_subject_name_handle_from_identity_handle(auth, bobOfExample.identity, nullptr);
+    EXPECT_EQ(subjectText(exampleSubject), "CN=Bob,O=Example Test");
+    for (const char *text : {"CN=Bob,O=Example Test", "CN=Bob,O=Qolv Test,C=US"}) {
+        DDS_TrustHandle subject = auth->get_subject_name_handle_from_subject_name_string(auth, text, nullptr);
+        EXPECT_EQ(matches(auth, bobOfExample.identity, subject, nullptr),
+                  std::strcmp(text, "CN=Bob,O=Example Test") == 0)
+            << text;
         EXPECT_TRUE(auth->return_subject_name_handle(auth, subject, nullptr));
     }
 
