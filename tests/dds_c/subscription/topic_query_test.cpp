@@ -474,25 +474,28 @@ protected:
         return DDS_DomainParticipant_create_topic(p, "qolvtest/answers", "qolvtest::Pair", &DDS_TOPIC_QOS_DEFAULT,
                                                   nullptr, DDS_STATUS_MASK_NONE);
     }
-    void makeWriter(bool dispatch) {
-        DDS_Publisher *pub =
+    // samplesPerPeriod: the answers' pace, one period a second.
+    void makeWriter(bool dispatch, DDS_Long samplesPerPeriod = DDS_LENGTH_UNLIMITED) {
+        publisher =
             DDS_DomainParticipant_create_publisher(a, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataWriterQos qos;
         DDS_DataWriterQos_initialize(&qos);
-        DDS_Publisher_get_default_datawriter_qos(pub, &qos);
+        DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
         qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         qos.topic_query_dispatch.enable = dispatch ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+        qos.topic_query_dispatch.publication_period = DDS_Duration_t{1, 0};
+        qos.topic_query_dispatch.samples_per_period = samplesPerPeriod;
         writer = DDS_KeyedStringDataWriter_narrow(
-            DDS_Publisher_create_datawriter(pub, topicOf(a), &qos, nullptr, DDS_STATUS_MASK_NONE));
+            DDS_Publisher_create_datawriter(publisher, topicOf(a), &qos, nullptr, DDS_STATUS_MASK_NONE));
         DDS_DataWriterQos_finalize(&qos);
         ASSERT_NE(writer, nullptr);
-        for (int i = 1; i <= 5; ++i) {
-            std::string key = "k" + std::to_string(i), value = "v" + std::to_string(i);
-            DDS_KeyedString s{key.data(), value.data()};
-            ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
-        }
+        for (int i = 1; i <= 5; ++i) write("k" + std::to_string(i), "v" + std::to_string(i));
+    }
+    void write(std::string key, std::string value) {
+        DDS_KeyedString s{key.data(), value.data()};
+        ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     }
     void makeReader(bool durable = false) {
         DDS_Subscriber *sub =
@@ -514,7 +517,8 @@ protected:
         }
         ASSERT_EQ(matched.current_count, 1);
     }
-    // What the reader takes: values with the query GUID of each.
+    // What the reader takes: values with the query GUID of each (instance
+    // changes without data left out).
     std::vector<std::pair<std::string, DDS_GUID_t>> take() {
         std::vector<std::pair<std::string, DDS_GUID_t>> out;
         DDS_KeyedStringDataReader *typed = DDS_KeyedStringDataReader_narrow(reader);
@@ -525,8 +529,9 @@ protected:
             return out;
         }
         for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&data); ++i) {
-            out.emplace_back(DDS_KeyedStringSeq_get_reference(&data, i)->value,
-                             DDS_SampleInfoSeq_get_reference(&infos, i)->topic_query_guid);
+            const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+            if (info->valid_data)
+                out.emplace_back(DDS_KeyedStringSeq_get_reference(&data, i)->value, info->topic_query_guid);
         }
         EXPECT_EQ(DDS_KeyedStringDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
         return out;
@@ -540,9 +545,49 @@ protected:
         return all;
     }
 
+    // The takes until n samples came, one batch per take that brought some.
+    std::vector<std::vector<std::pair<std::string, DDS_GUID_t>>> awaitBatches(size_t n) {
+        std::vector<std::vector<std::pair<std::string, DDS_GUID_t>>> batches;
+        size_t count = 0;
+        for (int i = 0; i < 1000 && count < n; ++i) {
+            auto batch = take();
+            count += batch.size();
+            if (!batch.empty()) batches.push_back(std::move(batch));
+            if (count < n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return batches;
+    }
+    // The participant's "DDSServiceRequest" reader (made now: it shows the
+    // requests that come from now on).
+    DDS_DataReader *serviceRequestsOf(DDS_DomainParticipant *p) {
+        return DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DDSServiceRequest");
+    }
+    // Until the reader shows a disposed request.
+    bool awaitDisposal(DDS_DataReader *requests) {
+        DDS_ServiceRequestDataReader *typed = DDS_ServiceRequestDataReader_narrow(requests);
+        for (int i = 0; i < 500; ++i) {
+            DDS_ServiceRequestSeq data = DDS_SEQUENCE_INITIALIZER;
+            DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+            if (DDS_ServiceRequestDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                                  DDS_ANY_VIEW_STATE,
+                                                  DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE) == DDS_RETCODE_OK) {
+                EXPECT_EQ(DDS_ServiceRequestDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    DDS_GUID_t guidOf(DDS_TopicQuery *query) {
+        DDS_GUID_t guid = DDS_GUID_UNKNOWN;
+        EXPECT_EQ(DDS_TopicQuery_get_guid(query, &guid), DDS_RETCODE_OK);
+        return guid;
+    }
+
     DDS_DomainParticipantFactory *factory = nullptr;
     DDS_DomainParticipant *a = nullptr;
     DDS_DomainParticipant *b = nullptr;
+    DDS_Publisher *publisher = nullptr;
     DDS_KeyedStringDataWriter *writer = nullptr;
     DDS_DataReader *reader = nullptr;
 };
@@ -606,6 +651,60 @@ TEST_F(TopicQueryAnswers, ASelectionTheFilterRefusesGetsNoAnswer) {
     Selection selection("no_such_member = 1", {});
     ASSERT_NE(DDS_DataReader_create_topic_query(reader, &selection.value), nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(TopicQueryAnswers, AnAnswerGoesAtMostSamplesPerPeriodInOrder) {
+    makeWriter(true, 2);
+    makeReader();
+    DDS_TopicQuery *all = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+    ASSERT_NE(all, nullptr);
+    const DDS_GUID_t guid = guidOf(all);
+
+    // A period lasts a second, and the reader is looked at every 10 ms: no
+    // take sees more than one period's samples.
+    const auto batches = awaitBatches(5);
+    std::vector<std::string> values;
+    for (const auto &batch : batches) {
+        EXPECT_LE(batch.size(), 2u);
+        for (const auto &[value, query] : batch) {
+            values.push_back(value);
+            EXPECT_TRUE(DDS_GUID_equals(&query, &guid));
+        }
+    }
+    EXPECT_GE(batches.size(), 3u);
+    EXPECT_EQ(values, (std::vector<std::string>{"v1", "v2", "v3", "v4", "v5"}));
+}
+
+TEST_F(TopicQueryAnswers, AQueryWithdrawnMidAnswerGetsNoMore) {
+    makeWriter(true, 2);
+    makeReader();
+    DDS_DataReader *requests = serviceRequestsOf(a);
+    ASSERT_NE(requests, nullptr);
+    DDS_TopicQuery *all = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+    ASSERT_NE(all, nullptr);
+    size_t received = awaitTaken(2).size();
+    ASSERT_EQ(received, 2u);
+    ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, all), DDS_RETCODE_OK);
+    // A's participant shows the withdrawal as it hands it to its writers:
+    // what came before then was under way, nothing comes after.
+    ASSERT_TRUE(awaitDisposal(requests));
+    received += take().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(take().empty());
+    EXPECT_LT(received, 5u);
+}
+
+TEST_F(TopicQueryAnswers, DeletingTheWriterMidAnswerEndsItsPeriods) {
+    makeWriter(true, 2);
+    makeReader();
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
+    ASSERT_EQ(awaitTaken(2).size(), 2u);
+    ASSERT_EQ(DDS_Publisher_delete_datawriter(publisher, DDS_KeyedStringDataWriter_as_datawriter(writer)),
+              DDS_RETCODE_OK);
+    writer = nullptr;
+    // The next period would have come by now (and touched what is gone).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(take().empty());
 }
 
