@@ -16,6 +16,7 @@
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/pres_topic_query.h"
 #include "subscription/topic_query_impl.h"
+#include "test_support.h"
 
 namespace {
 
@@ -645,13 +646,73 @@ TEST_F(TopicQueryAnswers, AWriterThatDoesNotDispatchAnswersNothing) {
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(TopicQueryAnswers, ASelectionTheFilterRefusesGetsNoAnswer) {
+TEST_F(TopicQueryAnswers, SelectionsTheFilterRefusesAreLoggedAndGetNoAnswerBesideAnsweredOnes) {
+    qolvtest::LogCapture log;
     makeWriter(true);
     makeReader();
-    Selection selection("no_such_member = 1", {});
-    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &selection.value), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(take().empty());
+    Selection unknownClass("value = 'v1'", {});
+    ASSERT_NE(DDS_String_replace(&unknownClass.value.filter_class_name, "qolvtest::NoSuchFilter"), nullptr);
+    Selection badExpression("no_such_member = 1", {});
+    Selection good("value = 'v3'", {});
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &unknownClass.value), nullptr);
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &badExpression.value), nullptr);
+    DDS_TopicQuery *answered = DDS_DataReader_create_topic_query(reader, &good.value);
+    ASSERT_NE(answered, nullptr);
+    const DDS_GUID_t guid = guidOf(answered);
+
+    const std::string refusals[] = {"content filter class \"qolvtest::NoSuchFilter\"", "filter of class \"DDSSQL\""};
+    auto logged = [&](const std::string &text) {
+        for (const qolvtest::LoggedMessage &m : log.messages()) {
+            if (m.text.find(text) != std::string::npos && m.level == ZUV_LOG_BIT_EXCEPTION) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 300 && !(logged(refusals[0]) && logged(refusals[1])); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const std::string &refusal : refusals) EXPECT_TRUE(logged(refusal)) << refusal;
+    auto taken = awaitTaken(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto &t : take()) taken.push_back(t);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, "v3");
+    EXPECT_TRUE(DDS_GUID_equals(&taken[0].second, &guid));
+}
+
+TEST_F(TopicQueryAnswers, AContinuousQueryMarksLaterWritesThatPassUntilWithdrawn) {
+    makeWriter(true);
+    makeReader();
+    DDS_DataReader *requests = serviceRequestsOf(a);
+    ASSERT_NE(requests, nullptr);
+    Selection selection("value = 'v2' OR value = 'later'", {});
+    selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
+    DDS_TopicQuery *continuous = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(continuous, nullptr);
+    const DDS_GUID_t guid = guidOf(continuous);
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    const auto snapshot = awaitTaken(1);
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(snapshot[0].first, "v2");
+    EXPECT_TRUE(DDS_GUID_equals(&snapshot[0].second, &guid));
+
+    // The reader is matched: it gets every write, the ones that pass as
+    // the query's answers.
+    write("k6", "later");
+    write("k7", "other");
+    const auto live = awaitTaken(2);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].first, "later");
+    EXPECT_TRUE(DDS_GUID_equals(&live[0].second, &guid));
+    EXPECT_EQ(live[1].first, "other");
+    EXPECT_TRUE(DDS_GUID_equals(&live[1].second, &none));
+
+    ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, continuous), DDS_RETCODE_OK);
+    ASSERT_TRUE(awaitDisposal(requests));
+    write("k8", "later");
+    const auto after = awaitTaken(1);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].first, "later");
+    EXPECT_TRUE(DDS_GUID_equals(&after[0].second, &none));
 }
 
 TEST_F(TopicQueryAnswers, AnAnswerGoesAtMostSamplesPerPeriodInOrder) {
