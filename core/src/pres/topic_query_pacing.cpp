@@ -48,18 +48,20 @@ int TopicQueryPacing::onPeriod(void *data, const ZUVNtpTime *, ZUVNtpTime *next,
 }
 
 void TopicQueryPacing::stop() {
+    ZUVEventSmartTimer *timer = nullptr;
     ZUVEventTimerHandle pending = 0;
     LocalWriter *writer = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopped_) return;
         stopped_ = true;
+        timer = timer_;
         pending = period_;
         period_ = 0;
         writer = writer_;
     }
     // Waits for a period under way (it finds the pacing stopped).
-    if (pending != 0) (void)ZUVEventSmartTimer_cancelEvent(timer_, pending);
+    if (pending != 0) (void)ZUVEventSmartTimer_cancelEvent(timer, pending);
     if (writer != nullptr) writer->dropTopicQueryAnswers();
 }
 

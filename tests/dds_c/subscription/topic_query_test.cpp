@@ -715,6 +715,26 @@ TEST_F(TopicQueryAnswers, AContinuousQueryMarksLaterWritesThatPassUntilWithdrawn
     EXPECT_TRUE(DDS_GUID_equals(&after[0].second, &none));
 }
 
+TEST_F(TopicQueryAnswers, AContinuousQueryEndsWithItsReader) {
+    makeWriter(true);
+    makeReader();
+    DDS_DataReader *requests = serviceRequestsOf(a);
+    ASSERT_NE(requests, nullptr);
+    Selection selection("value = 'v2'", {});
+    selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &selection.value), nullptr);
+    ASSERT_EQ(awaitTaken(1).size(), 1u);
+    ASSERT_EQ(DDS_Subscriber_delete_datareader(DDS_DataReader_get_subscriber(reader), reader), DDS_RETCODE_OK);
+    reader = nullptr;
+    // The withdrawal comes after the reader went: the writer goes on.
+    ASSERT_TRUE(awaitDisposal(requests));
+    write("k2", "v2");
+    DDS_PublicationMatchedStatus matched{};
+    ASSERT_EQ(DDS_DataWriter_get_publication_matched_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &matched),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(matched.current_count, 0);
+}
+
 TEST_F(TopicQueryAnswers, AnAnswerGoesAtMostSamplesPerPeriodInOrder) {
     makeWriter(true, 2);
     makeReader();
