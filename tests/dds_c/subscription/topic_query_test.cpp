@@ -464,7 +464,8 @@ protected:
         ASSERT_NE(b, nullptr);
     }
     void TearDown() override {
-        for (DDS_DomainParticipant *p : {a, b}) {
+        for (DDS_DomainParticipant *p : {a, b, c}) {
+            if (p == nullptr) continue;
             EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
         }
@@ -498,16 +499,18 @@ protected:
         DDS_KeyedString s{key.data(), value.data()};
         ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     }
-    void makeReader(bool durable = false) {
+    // on: the reader's participant (null: B).
+    void makeReader(bool durable = false, DDS_DomainParticipant *on = nullptr) {
+        if (on == nullptr) on = b;
         DDS_Subscriber *sub =
-            DDS_DomainParticipant_create_subscriber(b, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+            DDS_DomainParticipant_create_subscriber(on, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos qos;
         DDS_DataReaderQos_initialize(&qos);
         DDS_Subscriber_get_default_datareader_qos(sub, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         if (durable) qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
-        reader = DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topicOf(b)), &qos, nullptr,
+        reader = DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topicOf(on)), &qos, nullptr,
                                                   DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&qos);
         ASSERT_NE(reader, nullptr);
@@ -588,6 +591,7 @@ protected:
     DDS_DomainParticipantFactory *factory = nullptr;
     DDS_DomainParticipant *a = nullptr;
     DDS_DomainParticipant *b = nullptr;
+    DDS_DomainParticipant *c = nullptr;  // made by the tests that need a third
     DDS_Publisher *publisher = nullptr;
     DDS_KeyedStringDataWriter *writer = nullptr;
     DDS_DataReader *reader = nullptr;
@@ -612,10 +616,15 @@ TEST_F(TopicQueryAnswers, AWriterAnswersTheSamplesItKeepsThatPassTheSelection) {
     ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
     EXPECT_EQ(awaitTaken(5).size(), 5u);
 
+    // Counted once each answer was handed over (the reader may take it
+    // first).
     DDS_ServiceRequestAcceptedStatus accepted{};
-    ASSERT_EQ(
-        DDS_DataWriter_get_service_request_accepted_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &accepted),
-        DDS_RETCODE_OK);
+    for (int i = 0; i < 300 && accepted.total_count < 2; ++i) {
+        ASSERT_EQ(DDS_DataWriter_get_service_request_accepted_status(DDS_KeyedStringDataWriter_as_datawriter(writer),
+                                                                     &accepted),
+                  DDS_RETCODE_OK);
+        if (accepted.total_count < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(accepted.total_count, 2);
     EXPECT_EQ(accepted.service_id, DDS_TOPIC_QUERY_SERVICE_REQUEST_ID);
 }
@@ -715,24 +724,47 @@ TEST_F(TopicQueryAnswers, AContinuousQueryMarksLaterWritesThatPassUntilWithdrawn
     EXPECT_TRUE(DDS_GUID_equals(&after[0].second, &none));
 }
 
-TEST_F(TopicQueryAnswers, AContinuousQueryEndsWithItsReader) {
+TEST_F(TopicQueryAnswers, AContinuousQueryEndsWithItsReaderMatch) {
     makeWriter(true);
     makeReader();
-    DDS_DataReader *requests = serviceRequestsOf(a);
-    ASSERT_NE(requests, nullptr);
     Selection selection("value = 'v2'", {});
     selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
     ASSERT_NE(DDS_DataReader_create_topic_query(reader, &selection.value), nullptr);
     ASSERT_EQ(awaitTaken(1).size(), 1u);
-    ASSERT_EQ(DDS_Subscriber_delete_datareader(DDS_DataReader_get_subscriber(reader), reader), DDS_RETCODE_OK);
-    reader = nullptr;
-    // The withdrawal comes after the reader went: the writer goes on.
-    ASSERT_TRUE(awaitDisposal(requests));
-    write("k2", "v2");
+    // A ignores B from now on: the reader unmatches, goes, and B's
+    // withdrawal of its query never reaches A.
+    const DDS_InstanceHandle_t bHandle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(b));
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(a, &bHandle), DDS_RETCODE_OK);
     DDS_PublicationMatchedStatus matched{};
-    ASSERT_EQ(DDS_DataWriter_get_publication_matched_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &matched),
-              DDS_RETCODE_OK);
-    EXPECT_EQ(matched.current_count, 0);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(
+            DDS_DataWriter_get_publication_matched_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &matched),
+            DDS_RETCODE_OK);
+        if (matched.current_count == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(matched.current_count, 0);
+    ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(b), DDS_RETCODE_OK);
+
+    // A third participant's continuous query is answered, then withdrawn:
+    // the writer withdraws it among its answers (it kept nothing of B's).
+    c = isolatedParticipant(factory);
+    ASSERT_NE(c, nullptr);
+    makeReader(false, c);
+    DDS_TopicQuery *third = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(third, nullptr);
+    const DDS_GUID_t guid = guidOf(third);
+    const auto answered = awaitTaken(1);
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_TRUE(DDS_GUID_equals(&answered[0].second, &guid));
+    ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, third), DDS_RETCODE_OK);
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    bool plain = false;
+    for (int i = 0; i < 300 && !plain; ++i) {
+        write("k2", "v2");
+        for (const auto &t : awaitTaken(1)) plain = plain || DDS_GUID_equals(&t.second, &none);
+    }
+    EXPECT_TRUE(plain);
 }
 
 TEST_F(TopicQueryAnswers, AnAnswerGoesAtMostSamplesPerPeriodInOrder) {
