@@ -763,6 +763,7 @@ TEST_F(TopicQueryAnswers, AContinuousQueryEndsWithItsReaderMatch) {
     for (int i = 0; i < 300 && !plain; ++i) {
         write("k2", "v2");
         for (const auto &t : awaitTaken(1)) plain = plain || DDS_GUID_equals(&t.second, &none);
+        if (!plain) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(plain);
 }
