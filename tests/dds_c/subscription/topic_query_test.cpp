@@ -489,11 +489,16 @@ protected:
         qos.topic_query_dispatch.enable = dispatch ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
         qos.topic_query_dispatch.publication_period = DDS_Duration_t{1, 0};
         qos.topic_query_dispatch.samples_per_period = samplesPerPeriod;
+        if (asynchronous) qos.publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
         writer = DDS_KeyedStringDataWriter_narrow(
             DDS_Publisher_create_datawriter(publisher, topicOf(a), &qos, nullptr, DDS_STATUS_MASK_NONE));
         DDS_DataWriterQos_finalize(&qos);
         ASSERT_NE(writer, nullptr);
         for (int i = 1; i <= 5; ++i) write("k" + std::to_string(i), "v" + std::to_string(i));
+        // Sent before any reader comes: kept, for answers alone.
+        const DDS_Duration_t patience{10, 0};
+        ASSERT_EQ(DDS_DataWriter_wait_for_acknowledgments(DDS_KeyedStringDataWriter_as_datawriter(writer), &patience),
+                  DDS_RETCODE_OK);
     }
     void write(std::string key, std::string value) {
         DDS_KeyedString s{key.data(), value.data()};
@@ -593,6 +598,7 @@ protected:
     DDS_DomainParticipant *b = nullptr;
     DDS_DomainParticipant *c = nullptr;  // made by the tests that need a third
     DDS_Publisher *publisher = nullptr;
+    bool asynchronous = false;  // the writer's samples go on its publisher's thread
     DDS_KeyedStringDataWriter *writer = nullptr;
     DDS_DataReader *reader = nullptr;
 };
@@ -722,6 +728,26 @@ TEST_F(TopicQueryAnswers, AContinuousQueryMarksLaterWritesThatPassUntilWithdrawn
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].first, "later");
     EXPECT_TRUE(DDS_GUID_equals(&after[0].second, &none));
+}
+
+TEST_F(TopicQueryAnswers, AnAsynchronousWritersLaterWritesAreMarkedToo) {
+    asynchronous = true;
+    makeWriter(true);
+    makeReader();
+    Selection selection("value = 'v2' OR value = 'later'", {});
+    selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
+    DDS_TopicQuery *continuous = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(continuous, nullptr);
+    const DDS_GUID_t guid = guidOf(continuous);
+    ASSERT_EQ(awaitTaken(1).size(), 1u);
+    write("k6", "later");
+    write("k7", "other");
+    const auto live = awaitTaken(2);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].first, "later");
+    EXPECT_TRUE(DDS_GUID_equals(&live[0].second, &guid));
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    EXPECT_TRUE(DDS_GUID_equals(&live[1].second, &none));
 }
 
 TEST_F(TopicQueryAnswers, AContinuousQueryEndsWithItsReaderMatch) {
