@@ -20,7 +20,9 @@
  * endpoint's data from several threads at once: they must keep no scratch
  * state in it.  The other calls on one endpoint's data (key hashes, keys,
  * samples, buffers) are not made concurrently: the core serializes them,
- * and they may keep per-endpoint scratch state. */
+ * and they may keep per-endpoint scratch state; a plug-in whose key hashes
+ * keep none says so (keyHashKeepsNoState) and its key hashes run
+ * concurrently too. */
 #ifndef QOLVCORE_PRES_TYPE_PLUGIN_H
 #define QOLVCORE_PRES_TYPE_PLUGIN_H
 
@@ -246,6 +248,11 @@ struct PRESTypePlugin {
     const char *endpointTypeName;
     const void *keepsCdrFormat;
     ZUVBoolean zeroCopy;
+    /* 41: TRUE when instanceToKeyHash keeps no state in the endpoint data
+     * (no scratch buffer, no remembered digest), so that the core may call
+     * it on one endpoint from several threads at once without its lock.
+     * Zero (a plug-in that does not say) keeps the calls serialized. */
+    ZUVBoolean keyHashKeepsNoState;
 };
 
 /* ---- Default participant data ------------------------------------------------

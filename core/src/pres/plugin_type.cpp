@@ -64,7 +64,9 @@ TypePluginEndpoint::TypePluginEndpoint(const TypePluginRegistration &registratio
     support_.serializedSize = &TypePluginEndpoint::serializedSize;
     support_.serializeKey = &TypePluginEndpoint::serializeKey;
     support_.serializedKeySize = &TypePluginEndpoint::serializedKeySize;
-    support_.keyHash = &TypePluginEndpoint::keyHash;
+    // A plug-in whose key hashes keep no state is called without the lock.
+    support_.keyHash =
+        plugin_.keyHashKeepsNoState ? &TypePluginEndpoint::keyHashUnlocked : &TypePluginEndpoint::keyHash;
     support_.deserialize = &TypePluginEndpoint::deserialize;
     support_.deserializeKey = &TypePluginEndpoint::deserializeKey;
     support_.createSample = &TypePluginEndpoint::createSample;
@@ -126,18 +128,22 @@ uint32_t TypePluginEndpoint::serializedKeySize(void *ctx, const void *sample) {
     return serializedSize(ctx, sample);
 }
 
-bool TypePluginEndpoint::keyHash(void *ctx, const void *sample, uint8_t hash[16]) {
-    auto *self = static_cast<TypePluginEndpoint *>(ctx);
-    if (self->plugin_.instanceToKeyHash == nullptr) return false;
+bool TypePluginEndpoint::hashOf(const void *sample, uint8_t hash[16]) {
+    if (plugin_.instanceToKeyHash == nullptr) return false;
     PRESKeyHash kh{};
-    {
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        if (!self->plugin_.instanceToKeyHash(self->endpointData_, &kh, sample, self->info_.encapsulationId)) {
-            return false;
-        }
-    }
+    if (!plugin_.instanceToKeyHash(endpointData_, &kh, sample, info_.encapsulationId)) return false;
     std::memcpy(hash, kh.value, 16);
     return true;
+}
+
+bool TypePluginEndpoint::keyHash(void *ctx, const void *sample, uint8_t hash[16]) {
+    auto *self = static_cast<TypePluginEndpoint *>(ctx);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    return self->hashOf(sample, hash);
+}
+
+bool TypePluginEndpoint::keyHashUnlocked(void *ctx, const void *sample, uint8_t hash[16]) {
+    return static_cast<TypePluginEndpoint *>(ctx)->hashOf(sample, hash);
 }
 
 bool TypePluginEndpoint::deserializeInto(void *sample, const uint8_t *data, uint32_t size) {

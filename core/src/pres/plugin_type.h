@@ -13,7 +13,8 @@
 // endpoint may use them at once.  The key operations and the sample
 // factory go through mutex_: they use the endpoint data's scratch state
 // (the key-hash stream and its last digest, the temporary sample, the
-// sample and key stores).
+// sample and key stores); key hashes skip it when the plug-in says they
+// keep no such state.
 #ifndef QOLVCORE_PRES_PLUGIN_TYPE_H
 #define QOLVCORE_PRES_PLUGIN_TYPE_H
 
@@ -68,6 +69,7 @@ private:
     static bool serializeKey(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size);
     static uint32_t serializedKeySize(void *ctx, const void *sample);
     static bool keyHash(void *ctx, const void *sample, uint8_t hash[16]);
+    static bool keyHashUnlocked(void *ctx, const void *sample, uint8_t hash[16]);
     static bool deserialize(void *ctx, void *sample, const uint8_t *data, uint32_t size);
     static bool deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly);
     static void *createSample(void *ctx);
@@ -75,6 +77,7 @@ private:
     static bool copySample(void *ctx, void *dst, const void *src);
 
     bool deserializeInto(void *sample, const uint8_t *data, uint32_t size);
+    bool hashOf(const void *sample, uint8_t hash[16]);
 
     const PRESTypePlugin &plugin_;
     PRESTypePluginEndpointInfo info_;

@@ -134,6 +134,7 @@ void fillCommonCallbacks(PRESTypePlugin *plugin, const char *typeName) {
     plugin->createSample = createSample;
     plugin->destroySample = destroySample;
     plugin->instanceToKeyHash = instanceToKeyHash;
+    plugin->keyHashKeepsNoState = ZUV_TRUE;  // the key is the hash
     plugin->serializedSampleToKeyHash = serializedSampleToKeyHash;
     plugin->serialize = serializeSample;
     plugin->deserialize = deserializeSample;

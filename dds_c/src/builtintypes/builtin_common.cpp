@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_string.h"
 #include "infrastructure/serialized_sample_text.h"
+#include "qolvcore/cdr_md5.h"
 #include "qolvcore/cdr_stream_inline.h"
 #include "qolvcore/osapi.h"
 
@@ -214,14 +215,38 @@ namespace {
 // Room on the stack for a key's big-endian form on the short road.
 constexpr size_t kShortKeyForm = 256;
 
+// The last short key form this thread digested and its digest: writing one
+// instance again does not digest again.  Kept per thread, not in the
+// endpoint data, so that key hashes of one endpoint may run on several
+// threads at once (the plug-ins say so to the core).
+struct RememberedDigest {
+    uint32_t length;  // 0: none
+    unsigned char form[PRES_TYPEPLUGIN_MD5_LAST_KEY_MAX];
+    unsigned char digest[16];
+};
+thread_local RememberedDigest tRemembered;
+
+void digestKeyForm(const unsigned char *form, uint32_t size, unsigned char digest[16]) {
+    RememberedDigest &r = tRemembered;
+    if (size != 0 && size == r.length && std::memcmp(form, r.form, size) == 0) {
+        std::memcpy(digest, r.digest, 16);
+        return;
+    }
+    ZUVCdrMD5_compute(form, size, digest);
+    if (size == 0 || size > sizeof r.form) {
+        r.length = 0;
+        return;
+    }
+    std::memcpy(r.form, form, size);
+    std::memcpy(r.digest, digest, 16);
+    r.length = size;
+}
+
 void hashKeyForm(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const unsigned char *form, uint32_t size) {
     const auto *data = static_cast<const EndpointData *>(ep);
     if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
         size > PRES_KEY_HASH_MAX_LENGTH) {
-        ZUVCdrStream view{};
-        view.buffer = reinterpret_cast<char *>(const_cast<unsigned char *>(form));
-        view.currentPosition = view.buffer + size;
-        PRESTypePluginDefaultEndpointData_digestKey(ep, &view, hash->value);
+        digestKeyForm(form, size, hash->value);
     } else {
         std::memset(hash->value, 0, sizeof hash->value);
         std::memcpy(hash->value, form, size);
@@ -250,15 +275,12 @@ bool stringKeyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const char 
 bool keyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sample, SerializeFunction serializeKey,
              SampleSizeFunction sampleSize, const char *method) {
     if (ep == nullptr || hash == nullptr || sample == nullptr) return false;
-    auto *data = static_cast<EndpointData *>(ep);
+    // A stream of this call's own: the endpoint's key-hash stream is
+    // shared by the threads that hash keys at once.
+    char onStack[kShortKeyForm];
     ZUVCdrStream local;
-    ZUVCdrStream *s = &data->md5Stream;
-    if (data->md5Buffer == nullptr) {
-        ZUVCdrStream_init(&local, nullptr, 0);
-        s = &local;
-    }
-    s->currentPosition = s->buffer;
-    s->alignBase = s->buffer;
+    ZUVCdrStream_init(&local, onStack, sizeof onStack);
+    ZUVCdrStream *s = &local;
     bigEndianCdr(s);
     char *temp = nullptr;
     if (!serializeKey(ep, sample, s, 0, ZUV_CDR_ENCAPSULATION_ID_CDR_BE, 1, nullptr)) {
@@ -400,6 +422,8 @@ PRESTypePlugin *newRecord(int32_t kind, const char *typeName, bool keyed) {
     if (keyed) {
         p->getKey = PRESTypePluginDefaultEndpointData_getKey;
         p->returnKey = PRESTypePluginDefaultEndpointData_returnKey;
+        // Key forms are made on the stack, digests remembered per thread.
+        p->keyHashKeepsNoState = ZUV_TRUE;
     }
     p->typeCode = staticTypeCode(kind);
     p->version = PRES_TYPEPLUGIN_VERSION;

@@ -41,6 +41,86 @@ bool checkValue(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c
     return true;
 }
 
+// A whole sample in the first encoding (no delimiter) written in one pass:
+// header, key, padding, value.  The same octets the member-by-member road
+// writes; false, with nothing written, leaves a sample that does not fit
+// or whose key is unbounded or too long to that road (and its messages).
+bool writeWholeXcdr1(ZUVCdrStream *stream, uint16_t id, const DDS_KeyedOctets &s, int32_t keyBound) {
+    if (id > ZUV_CDR_ENCAPSULATION_ID_PL_CDR_LE || keyBound == kUnbounded) return false;
+    const size_t keyLength = std::strlen(s.key);
+    if (keyLength >= size_t(keyBound)) return false;
+    const uint32_t counted = uint32_t(keyLength + 1);
+    const uint32_t pad = (4 - counted % 4) % 4;
+    const uint32_t length = uint32_t(s.length);
+    if (zuv::cdr::remaining(stream) < uint64_t(4 + 4 + counted + pad + 4) + length) return false;
+    auto *p = reinterpret_cast<unsigned char *>(stream->currentPosition);
+    const uint16_t options = stream->encapsulationOptions;
+    p[0] = uint8_t(id >> 8);
+    p[1] = uint8_t(id);
+    p[2] = uint8_t(options >> 8);
+    p[3] = uint8_t(options);
+    stream->currentPosition += 4;
+    stream->alignBase = stream->currentPosition;
+    zuv::cdr::setOrder(stream, (id & 1) == 0);
+    zuv::cdr::setVersion(stream, 1);
+    stream->encapsulationKind = id;
+    const bool swap = stream->needByteSwap != 0;
+    char *at = stream->currentPosition;
+    const uint32_t countedOut = swap ? __builtin_bswap32(counted) : counted;
+    std::memcpy(at, &countedOut, 4);
+    std::memcpy(at + 4, s.key, counted);
+    at += 4 + counted;
+    for (uint32_t i = 0; i < pad; ++i) *at++ = 0;
+    const uint32_t lengthOut = swap ? __builtin_bswap32(length) : length;
+    std::memcpy(at, &lengthOut, 4);
+    if (length > 0) std::memcpy(at + 4, s.value, length);
+    stream->currentPosition = at + 4 + length;
+    return true;
+}
+
+// A whole sample in the first encoding read in one pass, every check of
+// the member-by-member road made first; false, with the stream untouched,
+// leaves anything else (another encoding, an unbounded key, a refusal) to
+// that road and its messages.
+bool readWholeXcdr1(ZUVCdrStream *stream, DDS_KeyedOctets *s, const EndpointConfig &c) {
+    const uint32_t total = zuv::cdr::remaining(stream);
+    if (total < 8 || c.allocKeySize == kUnbounded) return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(stream->currentPosition);
+    const auto id = uint16_t(p[0] << 8 | p[1]);
+    if (id > ZUV_CDR_ENCAPSULATION_ID_PL_CDR_LE) return false;
+    const bool bigEndian = (id & 1) == 0;
+    auto word = [bigEndian](const unsigned char *at) {
+        return bigEndian ? uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]
+                         : uint32_t(at[3]) << 24 | uint32_t(at[2]) << 16 | uint32_t(at[1]) << 8 | at[0];
+    };
+    const uint32_t counted = word(p + 4);
+    if (counted == 0 || counted > total - 8 || counted > uint32_t(c.allocKeySize) || p[8 + counted - 1] != '\0') {
+        return false;
+    }
+    const uint32_t lengthAt = 8 + counted + (4 - counted % 4) % 4;
+    if (uint64_t(lengthAt) + 4 > total) return false;
+    const uint32_t length = word(p + lengthAt);
+    if (int32_t(length) < 0 || length > total - lengthAt - 4 ||
+        (c.allocSize != kUnbounded && length > uint32_t(c.allocSize))) {
+        return false;
+    }
+    if (!ensureString(&s->key, counted, size_t(c.allocKeySize))) return false;
+    if (length > 0 &&
+        !ensureOctets(&s->value, length, c.allocSize != kUnbounded ? size_t(c.allocSize) : size_t(length))) {
+        return false;
+    }
+    std::memcpy(s->key, p + 8, counted);
+    if (length > 0) std::memcpy(s->value, p + lengthAt + 4, length);
+    s->length = DDS_Long(length);
+    stream->encapsulationOptions = uint16_t(p[2] << 8 | p[3]);
+    stream->alignBase = stream->currentPosition + 4;
+    stream->currentPosition += lengthAt + 4 + length;
+    zuv::cdr::setOrder(stream, bigEndian);
+    zuv::cdr::setVersion(stream, 1);
+    stream->encapsulationKind = id;
+    return true;
+}
+
 bool writeValue(ZUVCdrStream *s, DDS_Long length, const DDS_Octet *value) {
     if (!zuv::cdr::put<4>(s, uint32_t(length))) return false;
     if (length <= 0) return true;
@@ -232,6 +312,7 @@ ZUVBoolean DDS_KeyedOctetsPlugin_serialize(PRESTypePluginEndpointData ep, const 
             BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");
             return ZUV_FALSE;
         }
+        if (serializeEncapsulation && writeWholeXcdr1(stream, id, *s, c.allocKeySize)) return ZUV_TRUE;
     }
     if (serializeEncapsulation && !writeEncapsulation(stream, id, METHOD)) return ZUV_FALSE;
     if (!serializeSample) return ZUV_TRUE;
@@ -265,6 +346,10 @@ ZUVBoolean DDS_KeyedOctetsPlugin_deserialize(PRESTypePluginEndpointData ep, void
                                              ZUVCdrStream *stream, ZUVBoolean deserializeEncapsulation,
                                              ZUVBoolean deserializeSample, void *) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_deserialize";
+    if (deserializeEncapsulation && deserializeSample && sample != nullptr && *sample != nullptr &&
+        readWholeXcdr1(stream, keyed(*sample), configOf(ep))) {
+        return ZUV_TRUE;
+    }
     if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
     if (!deserializeSample) return ZUV_TRUE;
     if (sample == nullptr || *sample == nullptr) return ZUV_FALSE;

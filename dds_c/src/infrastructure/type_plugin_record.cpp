@@ -199,6 +199,8 @@ PRESTypePlugin *newPlugin(const TypeInfo &type, PRESTypePluginOnParticipantAttac
     p->getKeyKind = getKeyKind;
     if (keyed) {
         p->instanceToKeyHash = instanceToKeyHash;
+        // The interpreter serializes the key on the stack of the call.
+        p->keyHashKeepsNoState = ZUV_TRUE;
         p->serializedSampleToKeyHash = serializedSampleToKeyHash;
         p->getKey = PRESTypePluginDefaultEndpointData_getKey;
         p->returnKey = PRESTypePluginDefaultEndpointData_returnKey;

@@ -156,28 +156,34 @@ bool instanceChangeReady(DDS_DataWriter *self, const DDS_WriteRequestI &r, REDAW
 }
 
 // What the core needs of the change beyond the data: its parameters
-// (with the time and cookie they point at) and the identity.
+// (with the time and cookie they point at) and the identity.  The
+// parameters are filled only for a change that has some.
 struct CoreParts {
-    PRESWriteParams params = PRES_WRITE_PARAMS_DEFAULT;
+    PRESWriteParams params;
     ZUVNtpTime time{};
     PRESSequenceOctet cookie{};
     PRESSampleIdentity identity{};
 };
 
+// A plain change by key (nil handle) has no parameters: the core then
+// stamps the defaults the parameters would carry, without reading them.
 void toCore(DDS_WriteRequestI &r, CoreParts &parts) {
     const DDS_SampleIdentity_t *identity = r.identity;
+    r.core.params = nullptr;
     if (r.form == Form::kParams) {
         DDS_WriteParams_to_presentation_params(r.params, &parts.params, &parts.time, &parts.cookie);
+        r.core.params = &parts.params;
         identity =
             DDS_SampleIdentity_equals(&r.params->identity, &DDS_AUTO_SAMPLE_IDENTITY) ? nullptr : &r.params->identity;
-    } else {
+    } else if (r.form == Form::kTimestamp || r.handle->isValid != 0) {
+        parts.params = PRES_WRITE_PARAMS_DEFAULT;
         parts.params.handle = reinterpret_cast<const PRESInstanceHandle *>(r.handle);
         if (r.form == Form::kTimestamp) {
             DDS_Time_to_ntp_time(r.timestamp, &parts.time);
             parts.params.sourceTimestamp = &parts.time;
         }
+        r.core.params = &parts.params;
     }
-    r.core.params = &parts.params;
     r.core.identity = nullptr;
     if (identity != nullptr) {
         toCoreIdentity(*identity, &parts.identity);

@@ -1,12 +1,15 @@
 // Endpoints made from a registered type plug-in: the generated keyed test
 // type written and read through the engine, one serialization per write
-// and deserialization only at read or take.
+// and deserialization only at read or take; key hashes run at once on
+// several threads only for a plug-in that says they keep no state.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dds_c/dds_c_builtin_types.h"
@@ -309,6 +312,63 @@ TEST(TypePluginRegistration, IncompleteOrRefusedRecordsAreNotUsable) {
         }
     }
     EXPECT_EQ(g_detaches, 0);  // never attached, never detached
+    QolvTestKeyedPlugin_delete(record);
+}
+
+// ---- Key hashes on several threads ---------------------------------------------------------
+
+// A key hash that waits (a bounded time) for a second caller: the most
+// callers seen inside at once tell whether the endpoint let them overlap.
+std::atomic<int> g_inside{0};
+std::atomic<int> g_peak{0};
+PRESTypePluginInstanceToKeyHashFunction g_keyHash = nullptr;
+
+ZUVBoolean meetingKeyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const void *sample, uint16_t id) {
+    const int inside = ++g_inside;
+    int peak = g_peak.load();
+    while (inside > peak && !g_peak.compare_exchange_weak(peak, inside)) {}
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (g_peak.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    --g_inside;
+    return g_keyHash(ep, hash, sample, id);
+}
+
+TEST(TypePluginKeyHashes, OverlapOnlyWhenThePluginKeepsNoState) {
+    ASSERT_NE(QolvTestKeyedPlugin_get_programs(), nullptr);
+    PRESTypePlugin *record = QolvTestKeyedPlugin_new();
+    ASSERT_NE(record, nullptr);
+    g_keyHash = record->instanceToKeyHash;
+    struct Case {
+        ZUVBoolean keepsNoState;
+        int peak;
+    };
+    for (const Case c : {Case{ZUV_TRUE, 2}, Case{ZUV_FALSE, 1}}) {
+        SCOPED_TRACE(c.keepsNoState ? "declared free of state" : "not declared");
+        PRESTypePlugin changed = *record;
+        changed.instanceToKeyHash = meetingKeyHash;
+        changed.keyHashKeepsNoState = c.keepsNoState;
+        PRESTypePluginParticipantInfo participant{};
+        TypePluginRegistration registration(changed, nullptr, participant);
+        TypePluginEndpoint endpoint(registration, endpointInfo(PRES_TYPEPLUGIN_ENDPOINT_WRITER));
+        ASSERT_TRUE(endpoint.valid());
+        const TypeSupport &type = endpoint.support();
+        g_peak = 0;
+        QolvTestKeyed samples[2] = {};
+        samples[0].id = 11;
+        samples[1].id = 12;
+        uint8_t hashes[2][16] = {};
+        bool ok[2] = {};
+        std::thread other([&] { ok[1] = type.keyHash(type.context, &samples[1], hashes[1]); });
+        ok[0] = type.keyHash(type.context, &samples[0], hashes[0]);
+        other.join();
+        EXPECT_EQ(g_peak.load(), c.peak);
+        // Each caller got its own sample's hash: the id, big-endian.
+        const uint8_t expected[2][16] = {{0, 0, 0, 11}, {0, 0, 0, 12}};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(ok[i]);
+            EXPECT_EQ(std::memcmp(hashes[i], expected[i], 16), 0) << i;
+        }
+    }
     QolvTestKeyedPlugin_delete(record);
 }
 

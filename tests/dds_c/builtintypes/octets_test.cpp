@@ -66,6 +66,48 @@ TEST(KeyedOctetsWire, BigEndianCdrCarriesLengthsInItsOrder) {
     DDS_KeyedOctets_finalize(&back);
 }
 
+// Keys of every length modulo four: the value's length is aligned after
+// them with zeroed padding, in either order, and read back; a buffer one
+// octet short takes nothing and gives nothing.
+TEST(KeyedOctetsWire, ValueLengthIsAlignedAfterKeysOfAnyLength) {
+    AttachedPlugin p(DDS_KeyedOctetsPlugin_new);
+    ASSERT_NE(p.endpointData, nullptr);
+    auto be32 = [](uint32_t v) { return Bytes{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; };
+    for (const char *key : {"", "a", "ab", "abc", "abcd"}) {
+        SCOPED_TRACE(key);
+        DDS_KeyedOctets s = {const_cast<char *>(key), 3, kAbc};
+        const Bytes padding(size_t((4 - (std::strlen(key) + 1) % 4) % 4), 0);
+        const Bytes little = concat({{0x00, 0x01, 0x00, 0x00}, cdrString(key), padding, le32(3), {1, 2, 3}});
+        const Bytes big = concat({{0x00, 0x00, 0x00, 0x00}, cdrString(key, true), padding, be32(3), {1, 2, 3}});
+        // Whatever the buffer held before, the padding goes out zeroed.
+        Bytes buffer(little.size(), 0xee);
+        ZUVCdrStream stream;
+        ZUVCdrStream_init(&stream, reinterpret_cast<char *>(buffer.data()), uint32_t(buffer.size()));
+        ASSERT_TRUE(p.record->serialize(p.endpointData, &s, &stream, 1, 1, 1, nullptr));
+        EXPECT_EQ(ZUVCdrStream_getCurrentPositionOffset(&stream), uint32_t(little.size()));
+        EXPECT_EQ(buffer, little);
+        EXPECT_EQ(p.serialize(&s, 0), big);
+
+        Bytes short_(little.size() - 1);
+        ZUVCdrStream_init(&stream, reinterpret_cast<char *>(short_.data()), uint32_t(short_.size()));
+        EXPECT_FALSE(p.record->serialize(p.endpointData, &s, &stream, 1, 1, 1, nullptr));
+
+        // Read back from both orders, and refused when one octet short.
+        for (const Bytes &wire : {little, big}) {
+            DDS_KeyedOctets back;
+            DDS_KeyedOctets_initialize(&back);
+            uint32_t end = 0;
+            ASSERT_TRUE(p.deserialize(&back, wire, &end));
+            EXPECT_EQ(end, uint32_t(wire.size()));
+            EXPECT_STREQ(back.key, key);
+            ASSERT_EQ(back.length, 3);
+            EXPECT_EQ(std::memcmp(back.value, kAbc, 3), 0);
+            EXPECT_FALSE(p.deserialize(&back, Bytes(wire.begin(), wire.end() - 1)));
+            DDS_KeyedOctets_finalize(&back);
+        }
+    }
+}
+
 TEST(KeyedOctetsWire, AReaderSkipsWhatFollowsInsideTheDelimiter) {
     AttachedPlugin p(DDS_KeyedOctetsPlugin_new);
     const Bytes wire = concat({{0x00, 0x09, 0x00, 0x00}, le32(20), cdrString("abc"), le32(1), {7, 0, 0, 0}, le32(99)});

@@ -1,12 +1,14 @@
 // Several keyed-string writers and readers, each on its own thread, with
 // reliable KEEP_ALL QoS and small reader caches: every sample written is
-// taken by every reader, once and in its writer's order.
+// taken by every reader, once and in its writer's order.  Threads that
+// share one writer keep each key on its own instance.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +145,61 @@ TEST_F(TypedFlowTest, WritersAndReadersLoseNothing) {
     EXPECT_EQ(orderErrors.load(), 0);
     EXPECT_GT(total, 1000);
     for (int r = 0; r < kReaders; ++r) EXPECT_EQ(received[r], total) << "reader " << r;
+}
+
+// Key hashes of one writer are computed by its writing threads at once:
+// every sample still lands on the instance its key names, the same
+// instance the reader finds for that key.
+TEST_F(TypedFlowTest, ThreadsSharingOneWriterKeepEachKeyOnItsInstance) {
+    constexpr int kThreads = 4;
+    constexpr int kKeys = 8;
+    constexpr int kWrites = 400;
+    std::atomic<int> writeFailures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            char key[48];
+            char value[16];
+            DDS_KeyedString sample{key, value};
+            std::snprintf(value, sizeof value, "%d", t);
+            for (int i = 0; i < kWrites; ++i) {
+                // Keys alternate, so a digest remembered for one key is
+                // never right for the next.
+                std::snprintf(key, sizeof key, "shared-writer-%d-%d", t, i % kKeys);
+                if (DDS_KeyedStringDataWriter_write(writer, &sample, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) {
+                    ++writeFailures;
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    ASSERT_EQ(writeFailures.load(), 0);
+
+    std::set<std::string> keys;
+    int taken = 0;
+    int misplaced = 0;
+    for (;;) {
+        DDS_KeyedStringSeq data = DDS_SEQUENCE_INITIALIZER;
+        DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+        const DDS_ReturnCode_t rc =
+            DDS_KeyedStringDataReader_take(reader, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                           DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+        if (rc == DDS_RETCODE_NO_DATA) break;
+        ASSERT_EQ(rc, DDS_RETCODE_OK);
+        for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&data); ++i) {
+            const DDS_KeyedString *s = DDS_KeyedStringSeq_get_reference(&data, i);
+            const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+            ASSERT_TRUE(info->valid_data);
+            const DDS_InstanceHandle_t expected = DDS_KeyedStringDataReader_lookup_instance(reader, s);
+            if (!DDS_InstanceHandle_equals(&expected, &info->instance_handle)) ++misplaced;
+            keys.insert(s->key);
+            ++taken;
+        }
+        ASSERT_EQ(DDS_KeyedStringDataReader_return_loan(reader, &data, &infos), DDS_RETCODE_OK);
+    }
+    EXPECT_EQ(taken, kThreads * kWrites);
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_EQ(keys.size(), size_t(kThreads * kKeys));
 }
 
 }  // namespace
