@@ -65,13 +65,24 @@ void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &loca
     pairEvents_.push_back(PairEvent{kind, local.guid(), other, {}});
 }
 
+void EndpointDirectory::noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer) {
+    if (isChannelEndpoint(reader.descriptor())) return;
+    PairEvent event{kind, reader.guid(), writer.guid(), {}};
+    const EndpointDescriptor &r = reader.descriptor();
+    const EndpointDescriptor &w = writer.descriptor();
+    event.recovering = r.recoversInstanceStates && w.recoversInstanceStates;
+    event.readerGroupOid = r.groupObjectId;
+    event.writerGroupOid = w.groupObjectId;
+    pairEvents_.push_back(event);
+}
+
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     // The reader knows the writer before its first sample arrives.
     reader->attachWriter(WriterInfo{writer->guid(), writer->ownershipStrength()}, writer->isAlive());
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
     notePair(PairEvent::Kind::kNewMatch, *writer, reader->guid());
-    notePair(PairEvent::Kind::kNewMatch, *reader, writer->guid());
+    noteReaderPair(PairEvent::Kind::kNewMatch, *reader, *writer);
 }
 
 void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
@@ -79,7 +90,7 @@ void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
     reader->detachWriter(writer->guid(), writer->isAlive());
     matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
     notePair(PairEvent::Kind::kDeletedMatch, *writer, reader->guid());
-    notePair(PairEvent::Kind::kDeletedMatch, *reader, writer->guid());
+    noteReaderPair(PairEvent::Kind::kDeletedMatch, *reader, *writer);
 }
 
 void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {

@@ -132,6 +132,9 @@ private:
     // Under mutex_: a matching pair of the local endpoint came or went.
     // Nothing is noted for the service-request channel's endpoints.
     void notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other);
+    // Under mutex_: the reader's side of a local pair, marked when both
+    // recover instance states.
+    void noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer);
     // Under mutex_: a local writer starts or stops sending to the remote
     // reader's locators; a locator counts once however many readers share it.
     void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);
