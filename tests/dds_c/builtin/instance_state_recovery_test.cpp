@@ -17,10 +17,12 @@
 #include "infrastructure/participant_access.h"
 #include "logger_capture.h"
 #include "loopback_participant.h"
+#include "publication/datawriter_impl.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/pres_instance_state.h"
 #include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_ps_writer.h"
 #include "subscription/subscriber_impl.h"
 
 namespace {
@@ -618,18 +620,25 @@ size_t countLogged(const qolvtest::LoggerDeviceCapture &capture, const std::stri
 TEST_F(InstanceStateListenerBatch, ADisposeWithoutDataStopsTheCopyButEveryResponseReachesTheCore) {
     const DDS_GUID_t writerGuid = writerGuidOf(writer);
     writeDisposed("k1", writerGuid);
-    ASSERT_EQ(DDS_InstanceStateDataResponseDataWriter_dispose(responseWriter(), nullptr, &DDS_HANDLE_NIL),
-              DDS_RETCODE_OK);
     writeDisposed("k2", writerGuid);
+    // The library refuses to dispose of an unkeyed instance; a peer's
+    // writer may send it all the same, as the core writer does here.
+    DDS_InstanceStateDataResponse *instance = DDS_InstanceStateDataResponsePluginSupport_create_data();
+    ASSERT_NE(instance, nullptr);
+    const PRESWriteRequest dispose{PRES_WRITE_KIND_DISPOSE, instance, nullptr, nullptr};
+    int reason = 0;
+    EXPECT_NE(PRESPsWriter_writeInternal(a.publisher->instance_state_writer->presentation_writer, &reason, &dispose),
+              0);
+    DDS_InstanceStateDataResponsePluginSupport_destroy_data(instance);
     ASSERT_TRUE(eventually([&] { return waiting() == 3; }));
 
     qolvtest::LoggerDeviceCapture capture;
     DDS_InstanceStateListener_onDataAvailable(nullptr, internal);
     EXPECT_TRUE(capture.contains("received dispose sample for unkeyed topic"));
     EXPECT_TRUE(capture.contains("samples to user instance state DataReader"));
+    EXPECT_FALSE(capture.contains("dispatching instance state responses"));
     EXPECT_EQ(waiting(), 0);
-    // Only the response before the dispose was copied; both went to the core.
-    EXPECT_EQ(visitResponses(user, true, [](const DDS_InstanceStateDataResponse &) {}), 1);
+    EXPECT_EQ(visitResponses(user, true, [](const DDS_InstanceStateDataResponse &) {}), 2);
     EXPECT_EQ(instanceStateOf(reader, "k1"), DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
     EXPECT_EQ(instanceStateOf(reader, "k2"), DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
 }
