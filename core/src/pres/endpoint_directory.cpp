@@ -51,13 +51,33 @@ bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalRead
                      Pair(const_cast<LocalWriter *>(writer), const_cast<LocalReader *>(reader))) != matches_.end();
 }
 
-EndpointDirectory::PairReport::~PairReport() {
+namespace {
+
+// The directory whose reports the thread holds back (null: none).
+thread_local EndpointDirectory *heldReports = nullptr;
+
+}  // namespace
+
+void EndpointDirectory::reportPending() {
     std::vector<PairEvent> events;
     {
-        std::lock_guard<std::mutex> lock(directory_->mutex_);
-        events.swap(directory_->pairEvents_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.swap(pairEvents_);
     }
     reportPairEvents(events);
+}
+
+EndpointDirectory::PairReport::~PairReport() {
+    if (heldReports != directory_) directory_->reportPending();
+}
+
+EndpointDirectory::ReportScope::ReportScope(EndpointDirectory *directory) : directory_(directory), outer_(heldReports) {
+    heldReports = directory;
+}
+
+EndpointDirectory::ReportScope::~ReportScope() {
+    heldReports = outer_;
+    if (heldReports != directory_) directory_->reportPending();
 }
 
 void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other) {
