@@ -412,8 +412,8 @@ DDS_GUID_t writerGuidOf(DDS_DataWriter *writer) {
     return guidOf(DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(writer)));
 }
 
-// Takes what the user reader holds and the time answers still on their
-// way need to arrive: the responses, in order of arrival.
+// The (writer, reader) GUIDs of the responses the user reader takes until
+// it has the expected number, and of those that come a moment later.
 std::vector<std::pair<DDS_GUID_t, DDS_GUID_t>> settledResponses(DDS_DataReader *user, size_t expected) {
     std::vector<std::pair<DDS_GUID_t, DDS_GUID_t>> got;
     const auto collect = [&] {
