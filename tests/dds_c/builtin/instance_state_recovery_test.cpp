@@ -544,26 +544,38 @@ TEST(InstanceStateRequests, AReaderMatchedAgainAfterAPartitionChangeLearnsWhatWa
 
 // ---- The response listener, run by hand over one batch ----
 
-// The exchange with the internal reader's listener taken off, so that
-// what the test writes waits there until the test runs the listener.
-class InstanceStateListenerBatch : public InstanceStateExchange {
+// A's recovering writer and B's recovering reader, B's internal reader
+// without its listener: what the test writes waits there until the test
+// runs the listener.
+class InstanceStateListenerBatch : public ::testing::Test {
 protected:
+    Side a{"isl-batch"};
+    Side b{"isl-batch"};
+    DDS_DataWriter *writer = nullptr;
+    DDS_DataReader *reader = nullptr;
     DDS_DataReader *internal = nullptr;
     DDS_DataReader *user = nullptr;
 
     void SetUp() override {
-        InstanceStateExchange::SetUp();
-        if (HasFatalFailure()) return;
+        ASSERT_TRUE(a.ready() && b.ready());
+        // A first recovering reader brings the internal and the user reader
+        // before anything is answered.
+        ASSERT_NE(b.recoveringReader(b.otherKeyed), nullptr);
         internal = b.subscriber->instance_state_reader;
         ASSERT_NE(internal, nullptr);
         ASSERT_EQ(DDS_DataReader_set_listener(internal, nullptr, DDS_STATUS_MASK_NONE), DDS_RETCODE_OK);
         user = DDS_Subscriber_lookup_datareader(b.subscriber, kResponses);
         ASSERT_NE(user, nullptr);
+        writer = a.recoveringWriter(a.keyed);
+        reader = b.recoveringReader(b.keyed);
+        ASSERT_NE(writer, nullptr);
+        ASSERT_NE(reader, nullptr);
         // The answer to the reader's own request is out of the way first.
-        ASSERT_TRUE(eventually([&] {
-            DDS_InstanceStateListener_onDataAvailable(nullptr, internal);
-            return visitResponses(user, true, [](const DDS_InstanceStateDataResponse &) {}) > 0;
-        }));
+        ASSERT_TRUE(eventually([&] { return waiting() > 0; }));
+        DDS_InstanceStateListener_onDataAvailable(nullptr, internal);
+        EXPECT_EQ(visitResponses(user, true, [](const DDS_InstanceStateDataResponse &) {}), 1);
+        for (const char *key : {"k1", "k2", "k3"}) ASSERT_EQ(writeKey(writer, key), DDS_RETCODE_OK);
+        ASSERT_TRUE(eventually([&] { return instanceStateOf(reader, "k3") == DDS_ALIVE_INSTANCE_STATE; }));
     }
 
     // Writes, on A's instance-state writer, a response of the writer
@@ -644,8 +656,6 @@ TEST_F(InstanceStateListenerBatch, ADisposeWithoutDataStopsTheCopyButEveryRespon
 }
 
 TEST_F(InstanceStateListenerBatch, AResponseTheCoreRefusesKeepsNoOtherFromIt) {
-    ASSERT_EQ(writeKey(writer, "k3"), DDS_RETCODE_OK);
-    ASSERT_TRUE(eventually([&] { return instanceStateOf(reader, "k3") == DDS_ALIVE_INSTANCE_STATE; }));
     const DDS_GUID_t writerGuid = writerGuidOf(writer);
     writeDisposed("k1", writerGuid);
     writeDisposed("k2", DDS_GUID_UNKNOWN);  // names no writer: refused
