@@ -48,7 +48,9 @@ struct PRESInstanceStateResponse {
  * another writer still holds it (information-only samples in either case).
  * A sample number the application said it already has changes nothing.
  * A reader this
- * participant does not have: nothing is done, success.  0 on failure. */
+ * participant does not have: nothing is done, success.  For one it has, a
+ * writer GUID that names no writer is refused (0, nothing done).  0 on
+ * failure. */
 ZUV_CORE_EXPORT int PRESPsService_dispatchInstanceStateResponse(struct PRESParticipant *participant,
                                                                 const struct PRESInstanceStateResponse *response,
                                                                 const struct PRESGuid *reader,

@@ -317,6 +317,19 @@ struct PRESPsServiceStatusListener {
     void (*onDeletedMatchingPair)(void *listenerData, const void *local, const void *remote);
 };
 
+/* Pairs of one of the participant's readers with a writer (of any
+ * participant) when both are reliable, keyed and recover instance states.
+ * Matched (again, after a partition change for instance): the request the
+ * reader's participant sends the writer's, named by the reader's GUID.
+ * Called once no core lock is held, on the thread that changed the match;
+ * listener null removes it. */
+struct PRESInstanceStateRequest;
+struct PRESPsServiceInstanceStateListener {
+    void *listenerData;
+    void (*onRecoveringPairMatched)(void *listenerData, const struct PRESInstanceStateRequest *request);
+    void (*onRecoveringPairUnmatched)(void *listenerData, const struct PRESGuid *reader, const struct PRESGuid *writer);
+};
+
 /* What the service is created with besides its participant. */
 struct PRESPsServiceConfiguration {
     struct REDADatabase *database;
@@ -356,6 +369,10 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_setListener(struct PRESPsService
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_setStatusListener(struct PRESPsService *self,
                                                                   const struct PRESPsServiceStatusListener *listener,
                                                                   struct REDAWorker *worker);
+/* Kept by reference; a call in progress ends before the listener is
+ * replaced.  Shutting the service down removes it. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESPsService_setInstanceStateListener(
+    struct PRESPsService *self, const struct PRESPsServiceInstanceStateListener *listener);
 ZUV_CORE_EXPORT const struct PRESPsServiceStatusListener *PRESPsService_getStatusListener(
     const struct PRESPsService *self);
 /* Groups are counted by kind (PRES_ENTITY_KIND_WRITER_GROUP,

@@ -51,18 +51,49 @@ bool EndpointDirectory::matchedLocked(const LocalWriter *writer, const LocalRead
                      Pair(const_cast<LocalWriter *>(writer), const_cast<LocalReader *>(reader))) != matches_.end();
 }
 
-EndpointDirectory::PairReport::~PairReport() {
+namespace {
+
+// The directory whose reports the thread holds back (null: none).
+thread_local EndpointDirectory *heldReports = nullptr;
+
+}  // namespace
+
+void EndpointDirectory::reportPending() {
     std::vector<PairEvent> events;
     {
-        std::lock_guard<std::mutex> lock(directory_->mutex_);
-        events.swap(directory_->pairEvents_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.swap(pairEvents_);
     }
     reportPairEvents(events);
+}
+
+EndpointDirectory::PairReport::~PairReport() {
+    if (heldReports != directory_) directory_->reportPending();
+}
+
+EndpointDirectory::ReportScope::ReportScope(EndpointDirectory *directory) : directory_(directory), outer_(heldReports) {
+    heldReports = directory;
+}
+
+EndpointDirectory::ReportScope::~ReportScope() {
+    heldReports = outer_;
+    if (heldReports != directory_) directory_->reportPending();
 }
 
 void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other) {
     if (isChannelEndpoint(local.descriptor())) return;
     pairEvents_.push_back(PairEvent{kind, local.guid(), other, {}});
+}
+
+void EndpointDirectory::noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer) {
+    if (isChannelEndpoint(reader.descriptor())) return;
+    PairEvent event{kind, reader.guid(), writer.guid(), {}};
+    const EndpointDescriptor &r = reader.descriptor();
+    const EndpointDescriptor &w = writer.descriptor();
+    event.recovering = r.recoversInstanceStates && w.recoversInstanceStates;
+    event.readerGroupOid = r.groupObjectId;
+    event.writerGroupOid = w.groupObjectId;
+    pairEvents_.push_back(event);
 }
 
 void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
@@ -71,7 +102,7 @@ void EndpointDirectory::connect(LocalWriter *writer, LocalReader *reader) {
     writer->attachReader(reader);
     matches_.emplace_back(writer, reader);
     notePair(PairEvent::Kind::kNewMatch, *writer, reader->guid());
-    notePair(PairEvent::Kind::kNewMatch, *reader, writer->guid());
+    noteReaderPair(PairEvent::Kind::kNewMatch, *reader, *writer);
 }
 
 void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
@@ -79,7 +110,7 @@ void EndpointDirectory::disconnect(LocalWriter *writer, LocalReader *reader) {
     reader->detachWriter(writer->guid(), writer->isAlive());
     matches_.erase(std::remove(matches_.begin(), matches_.end(), Pair(writer, reader)), matches_.end());
     notePair(PairEvent::Kind::kDeletedMatch, *writer, reader->guid());
-    notePair(PairEvent::Kind::kDeletedMatch, *reader, writer->guid());
+    noteReaderPair(PairEvent::Kind::kDeletedMatch, *reader, *writer);
 }
 
 void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {

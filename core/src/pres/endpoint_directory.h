@@ -71,6 +71,22 @@ public:
     // Matching again after the ignore filter's answers changed.
     void rematchAll();
 
+    // While one lives, the pairs that come or go through the operations of
+    // its thread on the directory are told of when it ends, all together
+    // (a group whose endpoints are matched again one by one reports its
+    // pairs once every endpoint is).
+    class ReportScope {
+    public:
+        explicit ReportScope(EndpointDirectory *directory);
+        ~ReportScope();
+        ReportScope(const ReportScope &) = delete;
+        ReportScope &operator=(const ReportScope &) = delete;
+
+    private:
+        EndpointDirectory *directory_;
+        EndpointDirectory *outer_;
+    };
+
     // Endpoints of other processes, each discovered by a local participant
     // (its owner) and matched with that participant's endpoints only.  A
     // proxy added again replaces the one of the same owner and GUID.
@@ -132,6 +148,11 @@ private:
     // Under mutex_: a matching pair of the local endpoint came or went.
     // Nothing is noted for the service-request channel's endpoints.
     void notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other);
+    // Reports the pairs noted so far (no lock held).
+    void reportPending();
+    // Under mutex_: the reader's side of a local pair, marked when both
+    // recover instance states.
+    void noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer);
     // Under mutex_: a local writer starts or stops sending to the remote
     // reader's locators; a locator counts once however many readers share it.
     void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);

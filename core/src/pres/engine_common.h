@@ -174,6 +174,7 @@ enum : int32_t { kSharedOwnership = 0, kExclusiveOwnership = 1 };
 enum : int32_t { kInstanceAccessScope = 0, kTopicAccessScope = 1, kGroupAccessScope = 2 };
 enum : int32_t { kByReceptionTimestamp = 0, kBySourceTimestamp = 1 };
 enum : int32_t { kBestEffort = 1, kReliable = 2 };
+enum : int32_t { kKeepInstanceStates = 0, kRecoverInstanceStates = 1 };
 enum : int32_t { kAutomaticLiveliness = 0, kManualByParticipantLiveliness = 1, kManualByTopicLiveliness = 2 };
 constexpr int32_t kUnlimited = -1;
 // When a reader may drop an instance to make room for a new one at its

@@ -451,6 +451,11 @@ int PRESGroup_setProperty(PRESGroup *self, int *failReason, const void *property
         partitionChanged = before != self->partition;
         if (partitionChanged) endpoints = self->endpoints;
     }
+    if (endpoints.empty()) return 1;
+    // The pairs are told of once every endpoint is matched again: a
+    // reader asking a writer at once finds its group's other readers (the
+    // one the answer comes to among them) matched already.
+    EndpointDirectory::ReportScope scope(&EndpointDirectory::ofDomain(endpoints.front()->domainId));
     for (PsEndpoint *p : endpoints) repartition(self, p);
     return 1;
 }

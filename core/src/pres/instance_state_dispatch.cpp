@@ -116,6 +116,12 @@ int PRESPsService_dispatchInstanceStateResponse(PRESParticipant *participant, co
     }
     zuv::pres::PsEndpoint *endpoint = zuv::pres::acquireLocalEndpoint(participant, *reader);
     if (endpoint == nullptr) return 1;  // not this participant's reader: nothing to do
+    // An answer that names no writer cannot be told apart from the
+    // reader's other writers' changes: refused, the reader left as it is.
+    if (!zuv::pres::isWriterObject(writer->objectId)) {
+        zuv::pres::releaseLocalEndpoint(endpoint);
+        return 0;
+    }
     zuv::pres::LocalReader *local = static_cast<PRESPsReader *>(endpoint)->local.get();
     const bool ok =
         local == nullptr ||

@@ -43,6 +43,11 @@ EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const
     d.partitions = group->partitionNames;
     d.participantGuid = participantGuid(topic->participant);
     d.securityAttributes = p.securityAttributes;
+    d.groupObjectId = group->head.guid.objectId;
+    const TypeEntry *type = topicType(topic);
+    d.recoversInstanceStates = p.reliability.kind == kReliable &&
+                               p.reliability.instanceStateConsistencyKind == kRecoverInstanceStates &&
+                               type != nullptr && type->registration != nullptr && type->registration->keyed();
     d.qos.reliability = p.reliability.kind;
     d.qos.durability = p.durability.kind;
     d.qos.deadline = p.deadline;

@@ -47,6 +47,10 @@ struct EndpointDescriptor {
     EndpointQos qos;
     PRESGuid participantGuid{};
     uint32_t securityAttributes = 0;  // access control's word; 0 when open
+    // Reliable, keyed and asking to recover instance states: a reader and
+    // a writer that both do exchange their instance states on matching.
+    bool recoversInstanceStates = false;
+    uint32_t groupObjectId = 0;  // of the endpoint's publisher or subscriber
 };
 
 enum class MatchOutcome {

@@ -17,6 +17,12 @@ struct PairEvent {
     PRESGuid local;         // the endpoint whose participant is told
     PRESGuid other{};       // the endpoint it matched (matching pairs)
     PRESLocator locator{};  // where the writer sends (writer-locator pairs)
+    // A local reader's pair with a writer when both recover instance
+    // states: the groups of the two (the reader's participant asks the
+    // writer's for its instance states when they match).
+    bool recovering = false;
+    uint32_t readerGroupOid = 0;
+    uint32_t writerGroupOid = 0;
 };
 
 // Tells each event's participant, when its service has a status listener;

@@ -1,6 +1,6 @@
 // The publish-subscribe service of a participant: its property, listener,
-// monitoring status listener, the count of its writer and reader groups
-// and its writer-history plug-ins by name.
+// monitoring status listener and instance-state recovery hook, the count
+// of its writer and reader groups and its writer-history plug-ins by name.
 #include <array>
 #include <atomic>
 #include <map>
@@ -13,6 +13,7 @@
 #include "pres/listener_engine.h"
 #include "pres/pair_events.h"
 #include "pres/participant_private.h"
+#include "qolvcore/pres_instance_state.h"
 #include "qolvcore/pres_writer_history_plugin.h"
 
 namespace {
@@ -23,6 +24,7 @@ namespace {
 struct StatusHook {
     std::recursive_mutex mutex;
     const PRESPsServiceStatusListener *listener = nullptr;
+    const PRESPsServiceInstanceStateListener *instanceStates = nullptr;
 };
 
 }  // namespace
@@ -80,6 +82,12 @@ void setHookListener(PRESPsService *self, const PRESPsServiceStatusListener *lis
     self->hook->listener = listener;
 }
 
+void clearHookListeners(PRESPsService *self) {
+    std::lock_guard<std::recursive_mutex> lock(self->hook->mutex);
+    self->hook->listener = nullptr;
+    self->hook->instanceStates = nullptr;
+}
+
 void unregisterService(PRESPsService *self) {
     {
         ServiceRegistry &r = services();
@@ -87,7 +95,7 @@ void unregisterService(PRESPsService *self) {
         auto it = r.hooks.find(prefixOf(self->participant->guid));
         if (it != r.hooks.end() && it->second == self->hook) r.hooks.erase(it);
     }
-    setHookListener(self, nullptr);
+    clearHookListeners(self);
 }
 
 std::shared_ptr<StatusHook> hookOf(const PRESGuid &participant) {
@@ -124,6 +132,23 @@ void report(const PRESPsServiceStatusListener &l, const zuv::pres::PairEvent &e)
                 l.onDeletedWriterLocatorPair(l.listenerData, local.data(), &e.locator);
             }
             break;
+    }
+}
+
+// A local reader's pair with a writer, both recovering instance states:
+// matched, the reader's participant is asked to request the writer's
+// instance states; unmatched, to forget the request.
+void reportRecovering(const PRESPsServiceInstanceStateListener &l, const zuv::pres::PairEvent &e) {
+    using Kind = zuv::pres::PairEvent::Kind;
+    if (e.kind == Kind::kNewMatch && l.onRecoveringPairMatched != nullptr) {
+        PRESInstanceStateRequest request{};
+        request.writerGuid = e.other;
+        request.writerGroupOid = e.writerGroupOid;
+        request.readerGroupOid = e.readerGroupOid;
+        request.requestInstanceGuid = e.local;
+        l.onRecoveringPairMatched(l.listenerData, &request);
+    } else if (e.kind == Kind::kDeletedMatch && l.onRecoveringPairUnmatched != nullptr) {
+        l.onRecoveringPairUnmatched(l.listenerData, &e.local, &e.other);
     }
 }
 
@@ -232,7 +257,7 @@ int PRESPsService_shutdown(PRESPsService *self, int *failReason, REDAWorker *) {
         std::lock_guard<std::mutex> lock(self->mutex);
         self->shutDown = true;
     }
-    setHookListener(self, nullptr);
+    clearHookListeners(self);
     return 1;
 }
 
@@ -273,6 +298,13 @@ int PRESPsService_setStatusListener(PRESPsService *self, const PRESPsServiceStat
         return 0;
     }
     setHookListener(self, listener);
+    return 1;
+}
+
+int PRESPsService_setInstanceStateListener(PRESPsService *self, const PRESPsServiceInstanceStateListener *listener) {
+    if (self == nullptr) return 0;
+    std::lock_guard<std::recursive_mutex> lock(self->hook->mutex);
+    self->hook->instanceStates = listener;
     return 1;
 }
 
@@ -396,6 +428,7 @@ void reportPairEvents(const std::vector<PairEvent> &events) {
         if (hook == nullptr) continue;
         std::lock_guard<std::recursive_mutex> lock(hook->mutex);
         if (hook->listener != nullptr) report(*hook->listener, e);
+        if (e.recovering && hook->instanceStates != nullptr) reportRecovering(*hook->instanceStates, e);
     }
 }
 

@@ -133,6 +133,10 @@ bool enableInternalGroups(DDS_Builtin *self, DDS_DomainParticipant *participant,
         DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, "instance state request handler");
         return false;
     }
+    if (channel && !DDS_InstanceStateRequests_listen(participant, &self->instance_state_listener)) {
+        DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, "instance state request sender");
+        return false;
+    }
     if (!enableEntity(entity(self->meta_subscriber), "built-in meta subscriber")) return false;
     logEnabled("Built-in subscriber.\n");
     if (channel) {
@@ -406,6 +410,8 @@ DDS_DataWriter *DDS_Builtin_create_service_request_datawriter(DDS_Builtin *self,
 }
 
 DDS_ReturnCode_t DDS_Builtin_delete_non_user_entities(DDS_Builtin *self, DDS_DomainParticipant *participant) {
+    // No request leaves once the service-request writer goes.
+    DDS_InstanceStateRequests_stopListening(participant);
     if (self->meta_subscriber != nullptr) {
         if (DDS_Subscriber_delete_contained_entities(self->meta_subscriber) != DDS_RETCODE_OK) {
             deleteFailed(kDeleteNonUser, "meta-subscriber contained entities");

@@ -15,6 +15,7 @@
 #include "dds_c/dds_c_subscription.h"
 #include "dds_c/dds_c_topic.h"
 #include "qolvcore/disc.h"
+#include "qolvcore/pres_participant.h"
 
 // Object-id kinds of the built-in groups and topics.
 #define DDS_BUILTIN_SUBSCRIBER_KIND      62
@@ -57,6 +58,8 @@ struct DDS_Builtin {
     DDS_DataWriter *stateless_message_writer;
     DDS_DataWriter *volatile_message_secure_writer;
     DDS_Long user_reader_service_id;  // 0: every service id
+    // The core's hook of recovering pairs, installed with the channel.
+    struct PRESPsServiceInstanceStateListener instance_state_listener;
 };
 
 extern const struct DDS_SubscriberListener DDS_BUILTIN_SUBSCRIBER_LISTENER_GLOBAL;

@@ -184,9 +184,10 @@ Dispatch dispatchOne(DDS_DomainParticipant *participant, const DDS_InstanceState
     PRESGuid writer{};
     DDS_GUID_copy_to_pres_guid(&response.reader_guid, &reader);
     DDS_GUID_copy_to_pres_guid(&response.writer_guid, &writer);
-    if (PRESPsService_dispatchInstanceStateResponse(core, &record, &reader, &writer, worker) != 0) {
-        return Dispatch::kDone;
-    }
+    const bool applied = PRESPsService_dispatchInstanceStateResponse(core, &record, &reader, &writer, worker) != 0;
+    // Answered: the reader's next request may leave.
+    DDS_InstanceStateRequests_onAnswered(participant, &reader, &writer);
+    if (applied) return Dispatch::kDone;
     fail(kDispatch, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "instance state response");
     return Dispatch::kRefused;
 }

@@ -72,6 +72,9 @@ DDS_Boolean DDS_DomainParticipantRequestDispatcher_dispatchServiceRequestsI(
             continue;
         }
         const DDS_Long id = requests->service_id(request);
+        // An instance-state request withdrawn (its writer went) asks for
+        // nothing: only its key is left to read.
+        if (id == DDS_INSTANCE_STATE_SERVICE_REQUEST_ID && !requests->valid_data(requests->samples, i)) continue;
         if (id == DDS_MONITORING_LIBRARY_COMMAND_SERVICE_REQUEST_ID) {
             if (!monitoringHandleIsNil(participant)) {
                 continue;  // the participant's monitoring library takes it
