@@ -376,6 +376,22 @@ DDS_Boolean FakeTrustSuite::create(DDS_TrustPluginSuite **suite, const DDS_Prope
     return DDS_BOOLEAN_TRUE;
 }
 
+DDS_DomainParticipant *createSecureParticipant(DDS_Long domain) {
+    DDS_DomainParticipantQos qos;
+    if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
+    DDS_DomainParticipant *participant = nullptr;
+    if (DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "com.zuv.serv.load_plugin", "com.zuv.serv.test",
+                                                    DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+        DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "com.zuv.serv.test.create_function_ptr",
+                                                    FakeTrustSuite::createAddress().c_str(),
+                                                    DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+        participant = DDS_DomainParticipantFactory_create_participant_disabled(
+            DDS_DomainParticipantFactory_get_instance(), domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    }
+    DDS_DomainParticipantQos_finalize(&qos);
+    return participant;
+}
+
 std::string FakeTrustSuite::createAddress() {
     char text[32];
     std::snprintf(text, sizeof text, "%p", reinterpret_cast<void *>(&FakeTrustSuite::create));

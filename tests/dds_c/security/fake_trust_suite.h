@@ -54,6 +54,10 @@ struct FakeTrustSuite {
     static std::string createAddress();
 };
 
+// A disabled participant of the domain that loads the fake suite; null on
+// failure.
+DDS_DomainParticipant *createSecureParticipant(DDS_Long domain);
+
 // A suite with every slot set (the overhead operations to stubs that must
 // not be called).
 DDS_TrustPluginSuite completeSuite();
