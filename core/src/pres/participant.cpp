@@ -858,6 +858,7 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
+    zuv::pres::trustIgnore(self, *guid);
     // Its endpoints no longer match ours.
     if (!zuv::pres::ignoreParticipant(self->guid, *guid)) {
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);

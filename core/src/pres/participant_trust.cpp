@@ -24,6 +24,7 @@
 
 #include "mig/rtps_wire.h"
 #include "pres/participant_private.h"
+#include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/pres_participant_trust.h"
 #include "qolvcore/pres_security_channel.h"
@@ -174,14 +175,37 @@ void deliverCryptoTokens(Member &m, Peer &peer) {
 
 // ---- The protocol ----
 
-const void *discoveryDataOf(const Member &) { return nullptr; }
+// The remote participant's announced data, as access control checks it;
+// lent until the destructor.
+class DiscoveryData {
+public:
+    DiscoveryData(PRESParticipant *local, const PRESGuid &remote) : local_(local) {
+        data_.guid = remote;
+        described_ = PRESParticipant_getRemoteParticipantProperty(local, &parameters_, nullptr, &remote, nullptr) ==
+                     ZUV_RESULT_OK;
+        data_.parameters = described_ ? &parameters_ : nullptr;
+    }
+    ~DiscoveryData() {
+        if (described_) PRESParticipant_returnRemoteParticipantProperty(local_, &parameters_);
+    }
+    DiscoveryData(const DiscoveryData &) = delete;
+    DiscoveryData &operator=(const DiscoveryData &) = delete;
+    const void *record() const { return described_ ? &data_ : nullptr; }
+
+private:
+    PRESParticipant *local_;
+    DISCParticipantParameters parameters_{};
+    DISCParticipantDiscoveryData data_{};
+    bool described_ = false;
+};
 
 void authorize(Member &m, Peer &peer) {
     Member *remote = memberByPrefix(peer.remote);
     const void *permissionsToken = remote != nullptr && remote->secure ? remote->trust.permissionsToken : nullptr;
+    const DiscoveryData announced(m.participant, peer.remote);
     const int ok = tableOf(m).getAuthenticatedRemoteParticipantSecurityState(
         m.participant, &peer.permissions, &peer.sharedSecret, &peer.remoteCrypto, &peer.cryptoTokens, peer.handshake,
-        peer.remoteIdentity, m.trust.identity, discoveryDataOf(m), nullptr, m.trust.crypto,
+        peer.remoteIdentity, m.trust.identity, announced.record(), nullptr, m.trust.crypto,
         PRESParticipant_getSecurity(m.participant), permissionsToken, &peer.remote, nullptr);
     if (!ok) {
         fail(m, peer);
@@ -388,6 +412,19 @@ void trustLeave(PRESParticipant *participant) {
     if (self == nullptr || !self->joined) return;
     releaseAllFor(participant);
     self->joined = false;
+}
+
+void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *self = memberOf(participant);
+    if (self == nullptr || !self->secure) return;
+    Peer &peer = self->peers[prefixOf(remote)];
+    if (peer.deadline == Clock::time_point{}) {
+        peer.remote = remote;
+        peer.deadline = Clock::now();  // never started from now on
+    }
+    fail(*self, peer);
 }
 
 void trustForget(PRESParticipant *participant) {

@@ -384,4 +384,22 @@ TEST_F(ParticipantAuthentication, DeletingOneGivesBackEverythingHeldForIt) {
     EXPECT_EQ(stateOf(alice, alice), PRES_TRUST_PEER_UNKNOWN);
 }
 
+TEST_F(ParticipantAuthentication, IgnoringAPeerGivesBackWhatWasHeldForIt) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(alice, &handles), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 1);
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice, DDS_InstanceHandleSeq_get_reference(&handles, 0)),
+              DDS_RETCODE_OK);
+    DDS_InstanceHandleSeq_finalize(&handles);
+    EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_FAILED);
+    for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
+        EXPECT_EQ(liveOf(kind), 1u) << kind << ": only Bob's, for Alice, is left";
+    }
+}
+
 }  // namespace
