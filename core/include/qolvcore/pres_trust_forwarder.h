@@ -14,6 +14,7 @@
 
 #include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
+#include "qolvcore/pres_endpoint_property.h"
 
 ZUV_CORE_BEGIN_DECLS
 
@@ -26,19 +27,10 @@ struct DISCPublicationDiscoveryData;
 struct DISCSubscriptionDiscoveryData;
 
 /* An endpoint's security attributes as the core keeps them between
- * asking for them and handing them back: the protection bits (bit 0
- * read, 1 write, 2 discovery, 3 submessage, 4 payload, 5 key, 6
- * liveliness, 31 valid), the plug-in's own word, the plug-in's property
- * sequence (owned by the record, allocated by the API layer) and the
- * algorithm masks. */
-#define PRES_ENDPOINT_SECURITY_READ       0x1u
-#define PRES_ENDPOINT_SECURITY_WRITE      0x2u
-#define PRES_ENDPOINT_SECURITY_DISCOVERY  0x4u
-#define PRES_ENDPOINT_SECURITY_SUBMESSAGE 0x8u
-#define PRES_ENDPOINT_SECURITY_PAYLOAD    0x10u
-#define PRES_ENDPOINT_SECURITY_KEY        0x20u
-#define PRES_ENDPOINT_SECURITY_LIVELINESS 0x40u
-#define PRES_ENDPOINT_SECURITY_VALID      0x80000000u
+ * asking for them and handing them back: the protection bits (the
+ * PRES_ENDPOINT_SECURITY_* word), the plug-in's own word, the plug-in's
+ * property sequence (owned by the record, allocated by the API layer)
+ * and the algorithm masks. */
 struct PRESEndpointSecurityAttributes {
     uint32_t mask;
     uint32_t pluginAttributes;

@@ -22,13 +22,13 @@ struct BitOf {
 };
 
 constexpr BitOf kBits[] = {
-    {PRES_ENDPOINT_SECURITY_READ, &DDS_EndpointTrustAttributes::is_read_protected},
-    {PRES_ENDPOINT_SECURITY_WRITE, &DDS_EndpointTrustAttributes::is_write_protected},
-    {PRES_ENDPOINT_SECURITY_DISCOVERY, &DDS_EndpointTrustAttributes::is_discovery_protected},
-    {PRES_ENDPOINT_SECURITY_SUBMESSAGE, &DDS_EndpointTrustAttributes::is_submessage_protected},
-    {PRES_ENDPOINT_SECURITY_PAYLOAD, &DDS_EndpointTrustAttributes::is_payload_protected},
-    {PRES_ENDPOINT_SECURITY_KEY, &DDS_EndpointTrustAttributes::is_key_protected},
-    {PRES_ENDPOINT_SECURITY_LIVELINESS, &DDS_EndpointTrustAttributes::is_liveliness_protected},
+    {PRES_ENDPOINT_SECURITY_READ_PROTECTED, &DDS_EndpointTrustAttributes::is_read_protected},
+    {PRES_ENDPOINT_SECURITY_WRITE_PROTECTED, &DDS_EndpointTrustAttributes::is_write_protected},
+    {PRES_ENDPOINT_SECURITY_DISCOVERY_PROTECTED, &DDS_EndpointTrustAttributes::is_discovery_protected},
+    {PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED, &DDS_EndpointTrustAttributes::is_submessage_protected},
+    {PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED, &DDS_EndpointTrustAttributes::is_payload_protected},
+    {PRES_ENDPOINT_SECURITY_KEY_PROTECTED, &DDS_EndpointTrustAttributes::is_key_protected},
+    {PRES_ENDPOINT_SECURITY_LIVELINESS_PROTECTED, &DDS_EndpointTrustAttributes::is_liveliness_protected},
 };
 
 // The participant's algorithm masks: the symmetric cipher's four come

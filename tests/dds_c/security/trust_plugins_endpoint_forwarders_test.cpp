@@ -152,8 +152,9 @@ TEST_F(EndpointForwarders, AttributesComeBackAsTheKindTheyWereAskedFor) {
         FakeTrustSuite::calls.clear();
         PRESEndpointSecurityAttributes attributes{};
         ASSERT_EQ(endpointAttributes(&attributes, "Guarded", c.objectId), 1);
-        EXPECT_EQ(attributes.mask, PRES_ENDPOINT_SECURITY_VALID | PRES_ENDPOINT_SECURITY_READ |
-                                       PRES_ENDPOINT_SECURITY_WRITE | PRES_ENDPOINT_SECURITY_PAYLOAD);
+        EXPECT_EQ(attributes.mask, PRES_ENDPOINT_SECURITY_VALID | PRES_ENDPOINT_SECURITY_READ_PROTECTED |
+                                       PRES_ENDPOINT_SECURITY_WRITE_PROTECTED |
+                                       PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED);
         EXPECT_NE(attributes.properties, nullptr) << "the plug-in's properties are kept until handed back";
         EXPECT_EQ(FakeTrustSuite::callsTo(c.asked), 1);
         EXPECT_EQ(table().returnEndpointAttributes(core, &attributes, c.type, worker), 1);
@@ -206,7 +207,7 @@ TEST_F(EndpointForwarders, RemoteEndpointsAskAccessControlOnlyForAProtectedTopic
 
 TEST_F(EndpointForwarders, EndpointsRegisterAndUnregisterThroughTheOperationsOfTheirKind) {
     PRESEndpointSecurityAttributes attributes{};
-    attributes.mask = PRES_ENDPOINT_SECURITY_VALID | PRES_ENDPOINT_SECURITY_PAYLOAD;
+    attributes.mask = PRES_ENDPOINT_SECURITY_VALID | PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED;
     PRESEndpointTrustAlgorithmInfo algorithms{};
     const PRESGuid readerGuid{0x01020304u, 5, 6, 0x107};
     EXPECT_EQ(table().registerLocalDataReader(core, &algorithms, nullptr, nullptr, &attributes, &readerGuid, worker),
