@@ -27,6 +27,10 @@ struct PRESParticipantTrust {
     const void *permissionsToken;
     /* A handshake not completed within it fails; zero: 30 seconds. */
     struct ZUVNtpTime authenticationTimeout;
+    /* Participants that did not authenticate may still match the
+     * participant's endpoints on topics without access control or
+     * protection. */
+    int allowUnauthenticated;
 };
 
 /* Once, before the participant is enabled; 0 for a null argument or a

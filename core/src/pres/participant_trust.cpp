@@ -18,11 +18,13 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mig/rtps_wire.h"
+#include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
@@ -78,6 +80,9 @@ struct Registry {
     // The resend and timeout thread runs while a secure participant has
     // pending peers.
     std::condition_variable_any wake;
+    // Domains whose endpoints are matched again once the lock is let go:
+    // a pair authenticated there.
+    std::set<int32_t> rematch;
     bool tickerRunning = false;
     bool stopTicker = false;
 };
@@ -212,6 +217,7 @@ void authorize(Member &m, Peer &peer) {
         return;
     }
     peer.state = PRES_TRUST_PEER_AUTHENTICATED;
+    registry().rematch.insert(m.participant->domainId);
     dropMessage(m, kHandshakeKind, &peer.outgoing);
     deliverCryptoTokens(m, peer);
     // Tokens the peer made before this side was ready.
@@ -350,14 +356,45 @@ void tick() {
     }
 }
 
+// Called without the lock: the directory matches under its own.
+void rematchDomains(std::set<int32_t> domains) {
+    for (int32_t domain : domains) zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
+}
+
+std::set<int32_t> takeRematch() {
+    std::set<int32_t> domains;
+    domains.swap(registry().rematch);
+    return domains;
+}
+
 void runTicker() {
     Registry &r = registry();
     std::unique_lock<std::recursive_mutex> lock(r.mutex);
     while (!r.stopTicker && anyPending()) {
         r.wake.wait_for(lock, kTick);
-        if (!r.stopTicker) tick();
+        if (r.stopTicker) break;
+        tick();
+        std::set<int32_t> domains = takeRematch();
+        if (domains.empty()) continue;
+        lock.unlock();
+        rematchDomains(std::move(domains));
+        lock.lock();
     }
     r.tickerRunning = false;
+}
+
+// What one secure participant allows of the other participant's
+// endpoint pair.
+bool sideAllows(Member &m, const PRESGuid &other, bool otherWrites, bool anyProtected) {
+    auto it = m.peers.find(prefixOf(other));
+    const Peer *peer = it != m.peers.end() ? &it->second : nullptr;
+    if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
+        return m.trust.allowUnauthenticated != 0 && !anyProtected;
+    }
+    if (!anyProtected) return true;
+    // The remote endpoint's kind: 2 a writer (so the local one reads).
+    return tableOf(m).checkMatchPermissions(m.participant, m.trust.permissions, peer->permissions, otherWrites ? 2 : 1,
+                                            nullptr) != 0;
 }
 
 // Under the lock.
@@ -393,16 +430,37 @@ namespace zuv::pres {
 
 void trustJoin(PRESParticipant *participant) {
     Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member &self = r.members[participant];
-    self.participant = participant;
-    if (self.joined) return;
-    self.joined = true;
-    for (auto &[p, other] : r.members) {
-        if (p == participant || !other.joined || !sameDomain(p, participant)) continue;
-        if (self.secure) (void)startPeer(self, p->guid);
-        if (other.secure) (void)startPeer(other, participant->guid);
+    std::set<int32_t> domains;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member &self = r.members[participant];
+        self.participant = participant;
+        if (self.joined) return;
+        self.joined = true;
+        for (auto &[p, other] : r.members) {
+            if (p == participant || !other.joined || !sameDomain(p, participant)) continue;
+            if (self.secure) (void)startPeer(self, p->guid);
+            if (other.secure) (void)startPeer(other, participant->guid);
+        }
+        domains = takeRematch();
     }
+    rematchDomains(std::move(domains));
+}
+
+bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, const PRESGuid &readerParticipant,
+                      bool readerProtected) {
+    const bool anyProtected = writerProtected || readerProtected;
+    if (prefixOf(writerParticipant) == prefixOf(readerParticipant)) return true;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *writer = memberByPrefix(writerParticipant);
+    Member *reader = memberByPrefix(readerParticipant);
+    // Another process: no handshake runs with it yet.
+    if (writer == nullptr || reader == nullptr) return !anyProtected;
+    if (writer->secure && !sideAllows(*writer, readerParticipant, false, anyProtected)) return false;
+    if (reader->secure && !sideAllows(*reader, writerParticipant, true, anyProtected)) return false;
+    // Protection needs a secure side to vouch for it.
+    return !anyProtected || writer->secure || reader->secure;
 }
 
 void trustLeave(PRESParticipant *participant) {

@@ -17,6 +17,15 @@ void trustLeave(PRESParticipant *participant);
 // The participant ignores the remote one: what it held for it goes back
 // and the two never authenticate again.
 void trustIgnore(PRESParticipant *participant, const PRESGuid &remote);
+// Whether a writer and a reader of two participants may match as their
+// authentication stands: a pair that authenticated matches, protected
+// endpoints only as both participants' permissions allow; a participant
+// that did not authenticate with a secure one matches its endpoints only
+// where the secure one allows unauthenticated participants and neither
+// endpoint asks for protection.  Participants of other processes are
+// judged by protection alone.  The caller may hold the directory's lock.
+bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, const PRESGuid &readerParticipant,
+                      bool readerProtected);
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
 

@@ -613,6 +613,7 @@ bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &q
     trust.crypto = local.crypto;
     trust.identityToken = &local.identity_token;
     trust.permissionsToken = &local.permissions_token;
+    trust.allowUnauthenticated = p->trust_plugins.allow_unauthenticated_participants ? 1 : 0;
     DDS_Duration_t timeout;
     if (DDS_PropertyQosPolicyHelper_lookup_duration_property(&qos.property, &timeout,
                                                              "dds.participant.trust_plugins.authentication_timeout")) {

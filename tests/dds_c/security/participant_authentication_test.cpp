@@ -41,6 +41,8 @@ struct Script {
     bool answer = true;
     // Every participant begins, whatever the GUIDs.
     bool alwaysBegin = false;
+    // What both participants' permissions say of a protected pair.
+    bool permitted = true;
 } script;
 
 std::string nameOf(const DDS_GUID_t &g) {
@@ -178,6 +180,15 @@ DDS_Long subjectText(DDS_TrustAuthenticationPlugin *, char *name, DDS_UnsignedLo
     std::memcpy(name, text.c_str(), text.size() + 1);
     return DDS_TRUST_SUBJECT_NAME_OK;
 }
+DDS_Boolean writerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle, const void *, const void *,
+                        DDS_TrustPluginException *) {
+    return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+DDS_Boolean readerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle, const void *, const void *,
+                        DDS_TrustPluginException *) {
+    return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
 DDS_TrustHandle noSubjectHandle(DDS_TrustAuthenticationPlugin *, const char *, DDS_TrustPluginException *) {
     return nullptr;
 }
@@ -207,6 +218,7 @@ protected:
         script.calls.clear();
         script.answer = true;
         script.alwaysBegin = false;
+        script.permitted = true;
         tokensReceived = 0;
         handshakeOwner.clear();
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
@@ -226,6 +238,8 @@ protected:
             s.authentication.get_subject_name_handle_from_subject_name_string = noSubjectHandle;
             s.access_control.validate_remote_permissions = remotePermissions;
             s.access_control.return_permission_handle = releaseAccess;
+            s.access_control.check_local_datawriter_match = writerMatch;
+            s.access_control.check_local_datareader_match = readerMatch;
             s.interceptor.register_matched_remote_participant = registerRemote;
             s.interceptor.create_local_participant_interceptor_state = cryptoTokens;
             s.interceptor.set_remote_participant_interceptor_state = receiveTokens;
@@ -249,6 +263,7 @@ protected:
     }
     void remove(DDS_DomainParticipant *&p) {
         if (p == nullptr) return;
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p),
                   DDS_RETCODE_OK);
         p = nullptr;
@@ -400,6 +415,57 @@ TEST_F(ParticipantAuthentication, IgnoringAPeerGivesBackWhatWasHeldForIt) {
     for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
         EXPECT_EQ(liveOf(kind), 1u) << kind << ": only Bob's, for Alice, is left";
     }
+}
+
+DDS_Long matchedReaders(DDS_DataWriter *w) {
+    DDS_PublicationMatchedStatus status;
+    if (DDS_PublicationMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
+    if (DDS_DataWriter_get_publication_matched_status(w, &status) != DDS_RETCODE_OK) return -1;
+    return status.current_count;
+}
+
+DDS_DataWriter *writerOn(DDS_DomainParticipant *p, const char *name) {
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                      DDS_STATUS_MASK_NONE);
+    return DDS_DomainParticipant_create_datawriter(p, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+}
+
+DDS_DataReader *readerOn(DDS_DomainParticipant *p, const char *name) {
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                      DDS_STATUS_MASK_NONE);
+    return DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &DDS_DATAREADER_QOS_DEFAULT,
+                                                   nullptr, DDS_STATUS_MASK_NONE);
+}
+
+TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPermissionsAllow) {
+    sectest::TopicRule guarded;
+    guarded.readProtected = guarded.writeProtected = true;
+    FakeTrustSuite::rules["GuardedData"] = guarded;
+    FakeTrustSuite::rules["OtherGuardedData"] = guarded;
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    for (DDS_DomainParticipant *p : {alice, bob}) {
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    }
+    DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
+    ASSERT_NE(guardedWriter, nullptr);
+    ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
+    bool matched = false;
+    for (int i = 0; i < 100 && !matched; ++i) {
+        matched = matchedReaders(guardedWriter) == 1;
+        if (!matched) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(matched) << "the authenticated peer's reader matches the protected writer";
+
+    script.permitted = false;
+    DDS_DataWriter *refused = writerOn(alice, "OtherGuardedData");
+    ASSERT_NE(refused, nullptr);
+    ASSERT_NE(readerOn(bob, "OtherGuardedData"), nullptr);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(matchedReaders(refused), 0) << "the permissions refuse the pair";
 }
 
 }  // namespace
