@@ -410,8 +410,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_getDiscoveredParticipantsWithParams(DDS_D
     const char *subject = bySubject ? (subject_name != nullptr ? subject_name : "") : nullptr;
     return handleList(
         self, participant_handles, "participant_handles",
-        bySubject ? DDS_ACTIVITY_GET_DISCOVERED_FROM_SUBJECT_NAME_e : DDS_ACTIVITY_GET_DISCOVERED_e,
-        bySubject ? nullptr : "DP",
+        bySubject ? DDS_ACTIVITY_GET_DISCOVERED_FROM_SUBJECT_NAME_e : DDS_ACTIVITY_GET_DISCOVERED_e, "DP",
         [&](REDAWorker *worker) { return participantWalk(self, worker, subject, excluded_state, METHOD_NAME); },
         METHOD_NAME);
 }
