@@ -47,11 +47,14 @@ ZUV_CORE_EXPORT int PRESParticipant_getRemoteParticipantProperty(struct PRESPart
 ZUV_CORE_EXPORT void PRESParticipant_returnRemoteParticipantProperty(struct PRESParticipant *self,
                                                                      struct DISCParticipantParameters *property);
 
-/* The subject name of an authenticated remote participant: UNSUPPORTED
- * while authentication is off. */
+/* The subject name of an authenticated remote participant, through the
+ * participant's security table: UNSUPPORTED without security, NOT_FOUND
+ * for a participant it has not discovered, NOT_YET_AUTHENTICATED before
+ * the handshake with it completed. */
 ZUV_CORE_EXPORT int PRESParticipant_getRemoteParticipantSubjectName(struct PRESParticipant *self, char *buffer,
                                                                     uint32_t *size, const struct PRESGuid *guid,
                                                                     struct REDAWorker *worker);
+/* 1 for a participant created with security. */
 ZUV_CORE_EXPORT int PRESParticipant_isAuthenticationEnabled(const struct PRESParticipant *self);
 ZUV_CORE_EXPORT int PRESParticipant_isKeyRegenerationEnabled(const struct PRESParticipant *self);
 

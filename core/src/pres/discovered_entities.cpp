@@ -342,15 +342,6 @@ void PRESParticipant_returnRemoteParticipantProperty(PRESParticipant *, DISCPart
     if (property != nullptr) participantLoans().release(property);
 }
 
-int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char *, uint32_t *size, const PRESGuid *guid,
-                                                    REDAWorker *) {
-    if (self == nullptr || size == nullptr || guid == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    // Subject names come from authentication, which this core never runs.
-    return ZUV_RESULT_UNSUPPORTED;
-}
-
-int PRESParticipant_isAuthenticationEnabled(const PRESParticipant *) { return 0; }
-
 int PRESParticipant_isKeyRegenerationEnabled(const PRESParticipant *) { return 0; }
 
 // ---- Topics ----------------------------------------------------------------------------

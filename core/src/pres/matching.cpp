@@ -1,5 +1,6 @@
 // Matching rules of writers and readers.
 #include "pres/matching.h"
+#include "pres/participant_trust.h"
 
 #include <algorithm>
 
@@ -95,11 +96,13 @@ bool sameParticipant(const PRESGuid &a, const PRESGuid &b) {
     return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
 }
 
-// No participant authenticates yet, so a protected endpoint trusts only
-// the endpoints of its own participant.
+// As the participants' authentication allows: a protected endpoint
+// trusts its own participant and the authenticated ones whose
+// permissions allow the pair.
 bool trusted(const EndpointDescriptor &writer, const EndpointDescriptor &reader) {
-    if (!asksForProtection(writer) && !asksForProtection(reader)) return true;
-    return sameParticipant(writer.participantGuid, reader.participantGuid);
+    if (sameParticipant(writer.participantGuid, reader.participantGuid)) return true;
+    return trustAllowsMatch(writer.participantGuid, asksForProtection(writer), reader.participantGuid,
+                            asksForProtection(reader));
 }
 
 }  // namespace

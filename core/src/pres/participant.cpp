@@ -14,6 +14,7 @@
 #include "pres/ignore_lists.h"
 #include "pres/listener_engine.h"
 #include "pres/participant_private.h"
+#include "pres/participant_trust.h"
 #include "qolvcore/netio_capture.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/event.h"
@@ -382,6 +383,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     }
     zuv::pres::destroyEntities(self, worker);
     zuv::pres::stopListenerEngine(self);
+    zuv::pres::trustForget(self);
     zuv::disc::leave(self);
     zuv::pres::announceDiscoveryChange(self->domainId);
     DISCPluginManager *manager = nullptr;
@@ -451,6 +453,7 @@ int PRESParticipant_enable(PRESParticipant *self, int *failReason, void *argumen
         self->enabled = true;
     }
     zuv::disc::join(self);
+    zuv::pres::trustJoin(self);
     zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
 }
@@ -521,6 +524,7 @@ int PRESParticipant_preShutdown(PRESParticipant *self, int *failReason, REDAWork
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
+    zuv::pres::trustLeave(self);
     zuv::disc::leave(self);
     zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
@@ -542,6 +546,7 @@ int PRESParticipant_shutdown(PRESParticipant *self, int *failReason, REDAWorker 
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
+    zuv::pres::trustLeave(self);
     zuv::disc::leave(self);
     zuv::pres::announceDiscoveryChange(self->domainId);
     std::lock_guard<std::mutex> lock(self->mutex);
@@ -853,6 +858,7 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
+    zuv::pres::trustIgnore(self, *guid);
     // Its endpoints no longer match ours.
     if (!zuv::pres::ignoreParticipant(self->guid, *guid)) {
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);

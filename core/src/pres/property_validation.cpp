@@ -46,6 +46,7 @@ const char *const PROPERTY_VALID_PUBLIC_PROPERTIES_DOMAINPARTICIPANT[] = {
     "dds.participant.logging.time_based_logging.process_received_message.timeout",
     "dds.participant.logging.time_based_logging.process_received_message.tracked_ports",
     "dds.participant.logging.time_based_logging.send.timeout",
+    "dds.participant.trust_plugins.authentication_timeout",
     "dds.participant.trust_plugins.key_revision_max_history_depth",
     "dds.participant.trust_plugins.metadata_protection.max_overhead",
     "dds.participant.trust_plugins.rtps_protection.max_overhead",

@@ -17,6 +17,7 @@ DDS_C_BEGIN_DECLS
 
 struct REDAWorker;
 struct DDS_Time_t;
+struct DDS_EndpointTrustAlgorithmInfo;
 struct DDS_DomainParticipantImpl;
 
 /* The failure a plug-in operation reports.  The caller zeroes it before
@@ -134,16 +135,39 @@ typedef struct DDS_TrustInterceptorPlugin {
                                                            DDS_TrustHandle remote_identity,
                                                            DDS_TrustHandle remote_permissions,
                                                            DDS_TrustHandle shared_secret, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction register_local_datawriter;
-    DDS_TrustPluginFunction register_matched_remote_datareader;
-    DDS_TrustPluginFunction register_local_datareader;
-    DDS_TrustPluginFunction register_matched_remote_datawriter;
-    DDS_TrustPluginFunction preunregister_datawriter;
-    DDS_TrustPluginFunction preunregister_datareader;
+    /* algorithms starts with every bit set; the plug-in writes the
+     * endpoint's two algorithm words into it. */
+    DDS_TrustHandle (*register_local_datawriter)(struct DDS_TrustInterceptorPlugin *self,
+                                                 struct DDS_EndpointTrustAlgorithmInfo *algorithms,
+                                                 DDS_TrustHandle participant_crypto,
+                                                 const struct DDS_PropertySeq *properties,
+                                                 const DDS_EndpointTrustAttributes *attributes, const DDS_GUID_t *guid,
+                                                 DDS_TrustPluginException *ex);
+    DDS_TrustHandle (*register_matched_remote_datareader)(struct DDS_TrustInterceptorPlugin *self,
+                                                          DDS_TrustHandle local_writer_crypto,
+                                                          DDS_TrustHandle remote_participant_crypto,
+                                                          DDS_TrustHandle shared_secret, DDS_TrustPluginException *ex);
+    DDS_TrustHandle (*register_local_datareader)(struct DDS_TrustInterceptorPlugin *self,
+                                                 struct DDS_EndpointTrustAlgorithmInfo *algorithms,
+                                                 DDS_TrustHandle participant_crypto,
+                                                 const struct DDS_PropertySeq *properties,
+                                                 const DDS_EndpointTrustAttributes *attributes, const DDS_GUID_t *guid,
+                                                 DDS_TrustPluginException *ex);
+    DDS_TrustHandle (*register_matched_remote_datawriter)(struct DDS_TrustInterceptorPlugin *self,
+                                                          DDS_TrustHandle local_reader_crypto,
+                                                          DDS_TrustHandle remote_participant_crypto,
+                                                          DDS_TrustHandle shared_secret, DDS_TrustPluginException *ex);
+    /* Optional, both or neither. */
+    DDS_Boolean (*preunregister_datawriter)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
+                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*preunregister_datareader)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
+                                            DDS_TrustPluginException *ex);
     DDS_Boolean (*unregister_participant)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
                                           DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction unregister_datawriter;
-    DDS_TrustPluginFunction unregister_datareader;
+    DDS_Boolean (*unregister_datawriter)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
+                                         DDS_TrustPluginException *ex);
+    DDS_Boolean (*unregister_datareader)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle crypto,
+                                         DDS_TrustPluginException *ex);
     /* The participant crypto tokens the local participant sends the
      * remote one. */
     DDS_Boolean (*create_local_participant_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
@@ -241,7 +265,9 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_Boolean (*get_authenticated_peer_credential_token)(struct DDS_TrustAuthenticationPlugin *self,
                                                            DDS_DataHolder *token, DDS_TrustHandle handshake,
                                                            DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction get_local_credential_token;
+    /* Optional: the local identity-credential token of the identity. */
+    DDS_Boolean (*get_local_credential_token)(struct DDS_TrustAuthenticationPlugin *self, DDS_DataHolder *token,
+                                              DDS_TrustHandle identity, DDS_TrustPluginException *ex);
     /* The secret a completed handshake agreed on. */
     DDS_Boolean (*get_shared_secret)(struct DDS_TrustAuthenticationPlugin *self, DDS_TrustHandle *shared_secret,
                                      DDS_TrustHandle handshake, void *lookup, DDS_TrustHandle remote_identity,

@@ -17,6 +17,8 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins_channel.h"
+#include "security/trust_plugins_forwarder.h"
+#include "qolvcore/pres_participant_trust.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -599,6 +601,27 @@ bool buildLayers(CreateRequest &r, Construction &c) {
     return true;
 }
 
+// The core authenticates the participants it discovers through the
+// security table, with the participant's own handles and tokens.
+bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &qos) {
+    DDS_LocalParticipantTrustRecords &local = p->trust_plugins.local;
+    PRESParticipantTrust trust{};
+    trust.forwarder = &DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER;
+    trust.channelData = &p->trust_plugins_channel;
+    trust.identity = local.identity;
+    trust.permissions = local.permissions;
+    trust.crypto = local.crypto;
+    trust.identityToken = &local.identity_token;
+    trust.permissionsToken = &local.permissions_token;
+    trust.allowUnauthenticated = p->trust_plugins.allow_unauthenticated_participants ? 1 : 0;
+    DDS_Duration_t timeout;
+    if (DDS_PropertyQosPolicyHelper_lookup_duration_property(&qos.property, &timeout,
+                                                             "dds.participant.trust_plugins.authentication_timeout")) {
+        DDS_Duration_to_ntp_time(&timeout, &trust.authenticationTimeout);
+    }
+    return PRESParticipant_setTrust(p->presentation.core, &trust) != 0;
+}
+
 // The record's values that can fail: the properties, the name and the
 // default QoS of its children; then the values that cannot.
 bool fillNamedValues(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
@@ -713,6 +736,10 @@ bool startService(CreateRequest &r, Construction &c, DDS_DomainParticipant *p) {
             return false;
         }
         c.trustChannelUp = true;
+        if (!handTrustToCore(p, *r.qos)) {
+            creationFailure("participant security table");
+            return false;
+        }
     }
     // A failed creation may have made some of the built-in controllers:
     // the undo deletes what exists.

@@ -10,6 +10,8 @@
 #include "dds_c/dds_c_discovered.h"
 #include "dds_c/dds_c_string.h"
 #include "domain/domain_participant_concurrency.h"
+#include "domain/domain_participant_impl.h"
+#include "security/trust_plugins.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/handle_walk.h"
@@ -103,8 +105,21 @@ PRESInstanceHandle participantHandle(const PRESGuid &guid) {
 // The remote participant walk as handles, less those in the excluded
 // state and, when asked, those of another subject name (none has one while
 // authentication is off).
-qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker, bool bySubject,
+// Whether the remote participant authenticated with the subject name.
+bool hasSubjectName(DDS_DomainParticipant *self, const PRESGuid &guid, const char *subject, REDAWorker *worker) {
+    if (subject == nullptr) return false;
+    char name[1024];
+    uint32_t size = sizeof name;
+    if (PRESParticipant_getRemoteParticipantSubjectName(coreOf(self), name, &size, &guid, worker) != ZUV_RESULT_OK) {
+        return false;
+    }
+    name[sizeof name - 1] = '\0';
+    return DDS_DomainParticipantTrustPlugins_isSameSubjectName(&self->trust_plugins, name, subject) != 0;
+}
+
+qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker, const char *subject,
                                  DDS_Long excludedState, const char *method) {
+    const bool bySubject = subject != nullptr;
     PRESParticipant *core = coreOf(self);
     qolv::HandleWalk walk;
     walk.begin = [=](void **cursor, DDS_Long *count) {
@@ -115,7 +130,8 @@ qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker
     walk.next = [=](void *cursor, PRESInstanceHandle *handle) {
         PRESRemoteParticipantInfo info{};
         while (PRESParticipant_getNextRemoteParticipant(core, cursor, &info)) {
-            if (info.state == excludedState || bySubject) continue;
+            if (info.state == excludedState) continue;
+            if (bySubject && !hasSubjectName(self, info.guid, subject, worker)) continue;
             *handle = participantHandle(info.guid);
             return 1;
         }
@@ -389,13 +405,13 @@ DDS_ReturnCode_t DDS_DomainParticipant_getDiscoveredParticipantsWithParams(DDS_D
                                                                            const char *subject_name,
                                                                            DDS_Long excluded_state) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_getDiscoveredParticipantsWithParams";
-    (void)subject_name;  // authentication, which gives subject names, is off
     const bool bySubject = filter_by_subject_name != DDS_BOOLEAN_FALSE;
+    // Without a name to look for, no participant has it.
+    const char *subject = bySubject ? (subject_name != nullptr ? subject_name : "") : nullptr;
     return handleList(
         self, participant_handles, "participant_handles",
-        bySubject ? DDS_ACTIVITY_GET_DISCOVERED_FROM_SUBJECT_NAME_e : DDS_ACTIVITY_GET_DISCOVERED_e,
-        bySubject ? nullptr : "DP",
-        [&](REDAWorker *worker) { return participantWalk(self, worker, bySubject, excluded_state, METHOD_NAME); },
+        bySubject ? DDS_ACTIVITY_GET_DISCOVERED_FROM_SUBJECT_NAME_e : DDS_ACTIVITY_GET_DISCOVERED_e, "DP",
+        [&](REDAWorker *worker) { return participantWalk(self, worker, subject, excluded_state, METHOD_NAME); },
         METHOD_NAME);
 }
 

@@ -172,6 +172,27 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_checkCreateTopic(struct DDS_Domain
 // signed (payload), 2 encrypted (payload and key).
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getDataProtectionKind(struct DDS_DomainParticipantTrustPlugins *self,
                                                                     const char *topic_name, DDS_Long *kind);
+// Endpoint types by the low six bits of an object id's kind.
+#define DDS_TRUST_ENDPOINT_NEITHER 0
+#define DDS_TRUST_ENDPOINT_READER  1
+#define DDS_TRUST_ENDPOINT_WRITER  2
+DDS_Long DDS_DomainParticipantTrustPlugins_getEndpointTypeFromOid(DDS_UnsignedLong object_id);
+// An endpoint's attributes as access control gives them for the topic,
+// with the algorithm masks of its type; the caller gives them back.  A
+// reader unless the object id names a writer.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getEndpointSecAttributes(
+    struct DDS_DomainParticipantTrustPlugins *self, DDS_EndpointTrustAttributes *attributes,
+    const DDS_ParticipantTrustInterceptorAlgorithmInfo *algorithms, DDS_TrustHandle permissions, const char *topic_name,
+    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+// Kind DDS_TRUST_ENDPOINT_READER gives them back as a reader's, any other
+// as a writer's.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_returnEndpointSecAttributes(
+    struct DDS_DomainParticipantTrustPlugins *self, DDS_EndpointTrustAttributes *attributes, DDS_Long kind,
+    DDS_TrustPluginException *ex);
+// Whether two subject names are the same name as authentication reads
+// them (compared as texts without a plug-in set).
+DDS_Boolean DDS_DomainParticipantTrustPlugins_isSameSubjectName(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                const char *left, const char *right);
 // The public name of a built-in topic the core names internally.
 const char *DDS_DomainParticipantTrustPlugins_getExternalTopicName(const char *name);
 // The participant's forms: its trust plug-ins record and domain id put in.

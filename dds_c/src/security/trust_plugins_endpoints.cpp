@@ -121,26 +121,35 @@ int endpointTypeOfName(const char *name) {
 }
 
 // The algorithm requirements of the endpoint, by its type.
-void fillAlgorithms(const DDS_DomainParticipantTrustPlugins *self, int type, DDS_EndpointTrustAttributes *a) {
-    const DDS_ParticipantTrustAlgorithmInfo &info = self->local.state.algorithm_info;
+void fillAlgorithms(const DDS_ParticipantTrustInterceptorAlgorithmInfo &info, int type,
+                    DDS_EndpointTrustAttributes *a) {
     if (type == 0) {
         a->supported_mask = 0;
         a->required_mask = 0;
         return;
     }
-    a->supported_mask = info.interceptor_algorithms.supported_mask;
-    a->required_mask = type == 1                ? info.interceptor_algorithms.builtin_kx_endpoints_required_mask
-                       : type >= 2 && type <= 4 ? info.interceptor_algorithms.builtin_endpoints_required_mask
-                                                : info.interceptor_algorithms.user_endpoints_default_required_mask;
+    a->supported_mask = info.supported_mask;
+    a->required_mask = type == 1                ? info.builtin_kx_endpoints_required_mask
+                       : type >= 2 && type <= 4 ? info.builtin_endpoints_required_mask
+                                                : info.user_endpoints_default_required_mask;
 }
 
-bool endpointAttributes(DDS_DomainParticipantTrustPlugins *self, bool writer, const char *topicName,
+// What endpointAttributes asks with.
+struct EndpointQuery {
+    bool writer;
+    DDS_TrustHandle permissions;
+    const char *topicName;
+    const DDS_ParticipantTrustInterceptorAlgorithmInfo *algorithms;
+};
+
+bool endpointAttributes(DDS_DomainParticipantTrustPlugins *self, const EndpointQuery &q,
                         DDS_EndpointTrustAttributes *a) {
+    const bool writer = q.writer;
     DDS_TrustAccessControlPlugin *access = &self->suite->access_control;
-    const char *name = DDS_DomainParticipantTrustPlugins_getExternalTopicName(topicName);
+    const char *name = DDS_DomainParticipantTrustPlugins_getExternalTopicName(q.topicName);
     DDS_TrustPluginException ex{};
-    const bool got = writer ? access->get_datawriter_sec_attributes(access, self->local.permissions, name, a, &ex)
-                            : access->get_datareader_sec_attributes(access, self->local.permissions, name, a, &ex);
+    const bool got = writer ? access->get_datawriter_sec_attributes(access, q.permissions, name, a, &ex)
+                            : access->get_datareader_sec_attributes(access, q.permissions, name, a, &ex);
     if (!got) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
                                  "%s access control security attributes.%s%s\n", writer ? "DW" : "DR", suffixOf(ex),
@@ -162,7 +171,7 @@ bool endpointAttributes(DDS_DomainParticipantTrustPlugins *self, bool writer, co
         giveBack(self, a, writer);
         return false;
     }
-    fillAlgorithms(self, endpointTypeOfName(name), a);
+    fillAlgorithms(*q.algorithms, endpointTypeOfName(name), a);
     return true;
 }
 
@@ -236,7 +245,9 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
     }
     DDS_EndpointTrustAttributes endpoint;
     std::memset(static_cast<void *>(&endpoint), 0, sizeof endpoint);
-    if (!endpointAttributes(self, writer, topicName, &endpoint)) return DDS_BOOLEAN_FALSE;
+    const EndpointQuery query{writer != 0, self->local.permissions, topicName,
+                              &self->local.state.algorithm_info.interceptor_algorithms};
+    if (!endpointAttributes(self, query, &endpoint)) return DDS_BOOLEAN_FALSE;
     const bool consistent = sameAsTopic(endpoint, topic);
     if (!consistent) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
@@ -256,10 +267,48 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getDataProtectionKind(DDS_DomainPa
     if (self == nullptr || self->suite == nullptr) return DDS_BOOLEAN_TRUE;
     DDS_EndpointTrustAttributes endpoint;
     std::memset(static_cast<void *>(&endpoint), 0, sizeof endpoint);
-    if (!endpointAttributes(self, true, topicName, &endpoint)) return DDS_BOOLEAN_FALSE;
+    const EndpointQuery query{true, self->local.permissions, topicName,
+                              &self->local.state.algorithm_info.interceptor_algorithms};
+    if (!endpointAttributes(self, query, &endpoint)) return DDS_BOOLEAN_FALSE;
     *kind = endpoint.is_payload_protected ? (endpoint.is_key_protected ? 2 : 1) : 0;
     giveBack(self, &endpoint, true);
     return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Long DDS_DomainParticipantTrustPlugins_getEndpointTypeFromOid(DDS_UnsignedLong objectId) {
+    switch (objectId & 0x3Fu) {
+        case 0x04u:
+        case 0x07u:
+        case 0x0Du:
+        case 0x3Cu:
+        case 0x3Du: return DDS_TRUST_ENDPOINT_READER;
+        case 0x02u:
+        case 0x03u:
+        case 0x0Cu: return DDS_TRUST_ENDPOINT_WRITER;
+        default: return DDS_TRUST_ENDPOINT_NEITHER;
+    }
+}
+
+DDS_Boolean DDS_DomainParticipantTrustPlugins_getEndpointSecAttributes(
+    DDS_DomainParticipantTrustPlugins *self, DDS_EndpointTrustAttributes *attributes,
+    const DDS_ParticipantTrustInterceptorAlgorithmInfo *algorithms, DDS_TrustHandle permissions, const char *topicName,
+    DDS_UnsignedLong objectId, REDAWorker *) {
+    if (self == nullptr || self->suite == nullptr || attributes == nullptr || algorithms == nullptr ||
+        topicName == nullptr) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    const bool writer = DDS_DomainParticipantTrustPlugins_getEndpointTypeFromOid(objectId) == DDS_TRUST_ENDPOINT_WRITER;
+    return endpointAttributes(self, EndpointQuery{writer, permissions, topicName, algorithms}, attributes)
+               ? DDS_BOOLEAN_TRUE
+               : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_DomainParticipantTrustPlugins_returnEndpointSecAttributes(DDS_DomainParticipantTrustPlugins *self,
+                                                                          DDS_EndpointTrustAttributes *attributes,
+                                                                          DDS_Long kind, DDS_TrustPluginException *ex) {
+    DDS_TrustAccessControlPlugin *access = &self->suite->access_control;
+    return kind == DDS_TRUST_ENDPOINT_READER ? access->return_datareader_sec_attributes(access, attributes, ex)
+                                             : access->return_datawriter_sec_attributes(access, attributes, ex);
 }
 
 }  // extern "C"

@@ -20,95 +20,15 @@
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
 #include "security/trust_plugins_channel.h"
+#include "security/trust_plugins_endpoint_forwarders.h"
 #include "security/trust_plugins_forwarder.h"
+#include "security/trust_plugins_forwarding.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
+using namespace qolv::trust;
+
 namespace {
-
-constexpr const char *kSource = "DomainParticipantTrustPluginsForwarder";
-
-// The two message templates only the forwarders print with, numbered on
-// from the core's own.
-const ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE[1] = {{0x02010000u + 128u, "Failed to populate %s"}};
-const ZUVLogMessageTemplate ZUV_LOG_VALIDATE_TEMPLATE[1] = {{0x02010000u + 129u, "Validate %s"}};
-constexpr uint32_t kParticipantEntity = 0x000001c1u;
-constexpr uint32_t kStatelessWriterEntity = 0x000201c3u;
-constexpr uint32_t kVolatileSecureWriterEntity = 0xff0202c3u;
-
-DDS_DomainParticipant *participantOf(PRESParticipant *core) {
-    return core != nullptr ? static_cast<DDS_DomainParticipant *>(PRESParticipant_getUserObject(core)) : nullptr;
-}
-
-DDS_DomainParticipantTrustPlugins *pluginsOf(PRESParticipant *core) {
-    DDS_DomainParticipant *p = participantOf(core);
-    return p != nullptr && p->trust_plugins.suite != nullptr ? &p->trust_plugins : nullptr;
-}
-
-DDS_TrustPluginSuite *suiteOf(PRESParticipant *core) {
-    DDS_DomainParticipantTrustPlugins *plugins = pluginsOf(core);
-    return plugins != nullptr ? plugins->suite : nullptr;
-}
-
-const char *plugPrefix(const DDS_TrustPluginException &ex) { return ex.message != nullptr ? " Plugin message: " : ""; }
-const char *plugMessage(const DDS_TrustPluginException &ex) { return ex.message != nullptr ? ex.message : ""; }
-
-// Prints when the library's masks let the level through for the domain,
-// or else when a worker was passed and the thread's activity carries a
-// category the core's mask selects.
-bool printable(unsigned int level, REDAWorker *worker) {
-    if (DDSLog_isEnabled(level, SUBMODULE)) return true;
-    return worker != nullptr && (ZUVOsapiActivityContext_getCategoryMask() & ZUVLog_g_categoryMask) != 0;
-}
-
-void report(unsigned int level, REDAWorker *worker, const char *method, const ZUVLogMessageTemplate *tmpl,
-            const char *format, ...) {
-    if (!printable(level, worker)) return;
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    ZUVLogMessageParamString_printWithParams(-1, level, ZUV_LOG_MODULE_DDS, kSource, __LINE__, method, tmpl, "%s",
-                                             text);
-}
-
-// The security category for a forwarder's scope; the marking ones also
-// push the participant and an activity.
-class Marking {
-public:
-    explicit Marking(PRESParticipant *core, const ZUVLogMessageTemplate *activity = nullptr,
-                     const char *parameter = nullptr)
-        : saved_(ZUVOsapiActivityContext_getCategoryMask()) {
-        ZUVOsapiActivityContext_setCategoryMask(saved_ | qolv::kLogCategorySecurity);
-        if (activity == nullptr) return;
-        scope_.entity(participantOf(core), "DP", nullptr);
-        if (parameter != nullptr) {
-            scope_.activity(activity, parameter);
-        } else {
-            scope_.activity(activity);
-        }
-    }
-    ~Marking() { ZUVOsapiActivityContext_setCategoryMask(saved_); }
-    Marking(const Marking &) = delete;
-    Marking &operator=(const Marking &) = delete;
-
-private:
-    uint32_t saved_;
-    qolv::ActivityScope scope_;
-};
-
-DDS_GUID_t publicGuid(const PRESGuid &guid) {
-    DDS_GUID_t out;
-    DDS_GUID_copy_from_pres_guid(&out, &guid);
-    return out;
-}
-
-PRESGuid participantGuid(const PRESGuid *remote) {
-    PRESGuid guid = remote != nullptr ? *remote : PRESGuid{};
-    guid.objectId = kParticipantEntity;
-    return guid;
-}
 
 // A release forwarder: TRUE without plug-ins; else the operation's answer
 // with one line on failure.
@@ -134,11 +54,6 @@ bool isNil(const DDS_DataHolder *token) {
 bool wantsOlderRequest(const PRESTrustedParticipantInfo *info) {
     return info != nullptr && info->vendorId[0] == 1 && info->vendorId[1] == 1 && info->productVersion[0] == 5 &&
            info->productVersion[1] <= 3;
-}
-
-DDS_DomainParticipantTrustPluginsChannel *channelOf(PRESParticipant *core) {
-    DDS_DomainParticipant *p = participantOf(core);
-    return p != nullptr ? &p->trust_plugins_channel : nullptr;
 }
 
 int32_t unexpectedResult(const char *method, REDAWorker *worker, DDS_Long result, bool requestUnexpected) {
@@ -493,6 +408,68 @@ bool handshakeTokens(const HandshakeMessages &m, HandshakeTokens *tokens) {
     return true;
 }
 
+// What slot 10 works on, passed down as one record.
+struct CredentialFill {
+    PRESParticipant *core;
+    DDS_TrustAuthenticationPlugin *auth;
+    DDS_ParticipantGenericMessage *message;
+    DDS_DomainParticipantTrustPluginsChannel *holders;
+    REDAWorker *worker;
+};
+
+constexpr const char *kCredentialMethod = "DDS_DomainParticipantTrustPlugins_forwardPopulateIdentityStateSample";
+
+// A message to every participant from this one, with room for one token.
+bool addressCredentialMessage(const CredentialFill &f) {
+    DDS_ParticipantGenericMessage *m = f.message;
+    m->message_class_id = const_cast<char *>(
+        DDS_DomainParticipantTrustPluginsChannel_classIdOf(DDS_TRUST_MESSAGE_KIND_IDENTITY_CREDENTIAL));
+    PRESGuid self{};
+    PRESParticipant_getGuid(f.core, &self);
+    self.objectId = kParticipantEntity;
+    DDS_GUID_copy_from_pres_guid(&m->message_identity.source_guid, &self);
+    const PRESGuid everyone{};
+    DDS_GUID_copy_from_pres_guid(&m->destination_participant_key, &everyone);
+    if (DDS_DataHolderSeq_set_length(&m->message_data, 1)) return true;
+    report(DDS_LOG_LEVEL_EXCEPTION, f.worker, kCredentialMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s",
+           "DataHolder sequence maximum length to 1");
+    return false;
+}
+
+// Gives a token the plug-in filled back to it and its holder to the pool.
+bool releaseCredential(const CredentialFill &f, DDS_DataHolder *holder, const char *what) {
+    DDS_TrustPluginException ex{};
+    const bool released = f.auth->return_authenticated_peer_credential_token(f.auth, holder, &ex) != 0;
+    if (!released) {
+        report(DDS_LOG_LEVEL_EXCEPTION, f.worker, kCredentialMethod, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s.%s%s", what,
+               plugPrefix(ex), plugMessage(ex));
+    }
+    DDS_DomainParticipantTrustPluginsChannelDataHolderPlugin_return_sample(
+        f.holders, holder, released ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE);
+    return released;
+}
+
+// Element 0 becomes the new holder; the one it replaces (a holder of the
+// same pool, as the channel lends them) and its token go back.
+bool installCredential(const CredentialFill &f, DDS_DataHolder *fresh) {
+    DDS_DataHolderSeq *data = &f.message->message_data;
+    if (DDS_DataHolderSeq_has_ownership(data) || DDS_DataHolderSeq_get_reference(data, 0) == nullptr) {
+        report(DDS_LOG_LEVEL_EXCEPTION, f.worker, kCredentialMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
+               "DataHolderSeq reference [0]");
+        return false;
+    }
+    DDS_DataHolder *previous = DDS_DataHolderSeq_get_contiguous_bufferI(data);
+    if (!DDS_DataHolderSeq_unloan(data) || !DDS_DataHolderSeq_loan_contiguous(data, fresh, 1, 1)) {
+        report(DDS_LOG_LEVEL_EXCEPTION, f.worker, kCredentialMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "%s",
+               "DataHolderSeq reference [0]");
+        // The sequence keeps lending the previous holder.
+        (void)DDS_DataHolderSeq_loan_contiguous(data, previous, 1, 1);
+        return false;
+    }
+    // The new token stays installed whatever becomes of the previous one.
+    return releaseCredential(f, previous, "Identity credential message token");
+}
+
 }  // namespace
 
 extern "C" {
@@ -633,6 +610,38 @@ int DDS_DomainParticipantTrustPlugins_forwardReturnHandshakeHandle(PRESParticipa
     return 0;
 }
 
+int DDS_DomainParticipantTrustPlugins_forwardPopulateIdentityStateSample(PRESParticipant *core, void *message,
+                                                                         void *identity, void *holderPool,
+                                                                         int fillHeader, REDAWorker *worker) {
+    DDS_TrustAuthenticationPlugin *auth = &suiteOf(core)->authentication;
+    if (auth->get_local_credential_token == nullptr) {
+        report(DDS_LOG_LEVEL_EXCEPTION, worker, kCredentialMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+               "Trust plugins get_local_credential_token function is not set");
+        return 0;
+    }
+    const CredentialFill f{core, auth, static_cast<DDS_ParticipantGenericMessage *>(message),
+                           static_cast<DDS_DomainParticipantTrustPluginsChannel *>(holderPool), worker};
+    if (f.message == nullptr || (fillHeader != 0 && !addressCredentialMessage(f))) return 0;
+    const DDS_TrustPluginsChannelSampleRequest request{f.holders, nullptr};
+    DDS_DataHolder *fresh = DDS_DomainParticipantTrustPluginsChannelDataHolderPlugin_get_sample(&request, worker);
+    if (fresh == nullptr) {
+        report(DDS_LOG_LEVEL_EXCEPTION, worker, kCredentialMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "DataHolder.");
+        return 0;
+    }
+    DDS_TrustPluginException ex{};
+    if (!auth->get_local_credential_token(auth, fresh, identity, &ex)) {
+        report(DDS_LOG_LEVEL_EXCEPTION, worker, kCredentialMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
+               "Local credential token");
+        (void)releaseCredential(f, fresh, "(cleanup upon failure) Identity credential message token");
+        return 0;
+    }
+    if (installCredential(f, fresh)) return 1;
+    if (DDS_DataHolderSeq_get_contiguous_bufferI(&f.message->message_data) != fresh) {
+        (void)releaseCredential(f, fresh, "(cleanup upon failure) Identity credential message token");
+    }
+    return 0;
+}
+
 int DDS_DomainParticipantTrustPlugins_forwardReturnSharedSecretHandle(PRESParticipant *core, void *sharedSecret,
                                                                       REDAWorker *worker) {
     DDS_TrustPluginSuite *suite = suiteOf(core);
@@ -650,8 +659,8 @@ int32_t DDS_DomainParticipantTrustPlugins_forwardBeginHandshakeReply(
     Marking marking(core, DDS_ACTIVITY_BEGIN_HANDSHAKE_REPLY);
     DDS_TrustAuthenticationPlugin *auth = &suiteOf(core)->authentication;
     HandshakeTokens tokens;
-    if (!handshakeTokens(HandshakeMessages{core, messageIn, messageOut, remoteGuid, worker, kMethod, "HandshakeMessageIn",
-                                           "HandshakeMessageOut"},
+    if (!handshakeTokens(HandshakeMessages{core, messageIn, messageOut, remoteGuid, worker, kMethod,
+                                           "HandshakeMessageIn", "HandshakeMessageOut"},
                          &tokens)) {
         return DDS_TRUST_VALIDATION_FAILED;
     }
@@ -692,8 +701,8 @@ int32_t DDS_DomainParticipantTrustPlugins_forwardProcessHandshake(PRESParticipan
     Marking marking(core);
     DDS_TrustAuthenticationPlugin *auth = &suiteOf(core)->authentication;
     HandshakeTokens tokens;
-    if (!handshakeTokens(HandshakeMessages{core, messageIn, messageOut, remoteGuid, worker, kMethod, "handshakeMessageIn",
-                                           "handshakeMessageOut"},
+    if (!handshakeTokens(HandshakeMessages{core, messageIn, messageOut, remoteGuid, worker, kMethod,
+                                           "handshakeMessageIn", "handshakeMessageOut"},
                          &tokens)) {
         return DDS_TRUST_VALIDATION_FAILED;
     }
@@ -961,7 +970,7 @@ const PRESTrustPluginsForwarder DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER =
     DDS_DomainParticipantTrustPlugins_forwardReturnHandshakeHandle,
     DDS_DomainParticipantTrustPlugins_forwardGetAuthenticatedRemoteParticipantSecurityState,
     DDS_DomainParticipantTrustPlugins_forwardCheckUpdatedRemoteParticipantAccess,
-    nullptr,
+    DDS_DomainParticipantTrustPlugins_forwardPopulateIdentityStateSample,
     DDS_DomainParticipantTrustPlugins_forwardReturnSharedSecretHandle,
     DDS_DomainParticipantTrustPlugins_forwardSetLocalParticipantTrustedState,
     DDS_DomainParticipantTrustPlugins_forwardVerifyRemoteParticipantTrustedState,
@@ -971,19 +980,19 @@ const PRESTrustPluginsForwarder DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER =
     DDS_DomainParticipantTrustPlugins_forwardVerifyPrivateSignature,
     DDS_DomainParticipantTrustPlugins_forwardGetSubjectNameString,
     DDS_DomainParticipantTrustPlugins_forwardGetTopicAttributes,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    DDS_DomainParticipantTrustPlugins_forwardGetEndpointAttributes,
+    DDS_DomainParticipantTrustPlugins_forwardReturnEndpointAttributes,
+    DDS_DomainParticipantTrustPlugins_forwardPreunregisterDataReader,
+    DDS_DomainParticipantTrustPlugins_forwardPreunregisterDataWriter,
+    DDS_DomainParticipantTrustPlugins_forwardUnregisterDataReader,
+    DDS_DomainParticipantTrustPlugins_forwardUnregisterDataWriter,
+    DDS_DomainParticipantTrustPlugins_forwardCheckRemoteDataReader,
+    DDS_DomainParticipantTrustPlugins_forwardCheckRemoteDataWriter,
     DDS_DomainParticipantTrustPlugins_forwardBeginHandshakeReply,
     DDS_DomainParticipantTrustPlugins_forwardProcessHandshake,
-    nullptr,
-    nullptr,
-    nullptr,
+    DDS_DomainParticipantTrustPlugins_forwardRegisterLocalDataReader,
+    DDS_DomainParticipantTrustPlugins_forwardRegisterLocalDataWriter,
+    DDS_DomainParticipantTrustPlugins_forwardRegisterMatchedRemoteEndpoint,
     DDS_DomainParticipantTrustPlugins_forwardCheckMatchPermissions,
     DDS_DomainParticipantTrustPlugins_forwardSetRemoteParticipantInterceptorState,
     {},

@@ -287,6 +287,15 @@ DDS_Boolean returnKeyRevisionTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolder
     return DDS_BOOLEAN_TRUE;
 }
 
+// Unless a test scripts a handshake, no remote identity is accepted.
+DDS_Long refuseRemoteIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *remote, DDS_DataHolder *,
+                              const DDS_DataHolder *, DDS_TrustHandle, const DDS_DataHolder *, const DDS_GUID_t *,
+                              DDS_TrustPluginException *) {
+    count("validate_remote_identity");
+    *remote = nullptr;
+    return DDS_TRUST_VALIDATION_FAILED;
+}
+
 }  // namespace
 
 DDS_TrustPluginSuite completeSuite() {
@@ -327,6 +336,7 @@ DDS_TrustPluginSuite completeSuite() {
     suite.interceptor.register_local_participant = registerParticipant;
     suite.interceptor.unregister_participant = unregisterParticipant;
     suite.authentication.return_handshake_message_token = returnHandshakeToken;
+    suite.authentication.validate_remote_identity = refuseRemoteIdentity;
     suite.authentication.return_authenticated_peer_credential_token = returnPeerCredentialToken;
     suite.interceptor.return_interceptor_state = returnInterceptorState;
     suite.interceptor.return_local_key_revision_tokens = returnKeyRevisionTokens;
@@ -374,6 +384,28 @@ DDS_Boolean FakeTrustSuite::create(DDS_TrustPluginSuite **suite, const DDS_Prope
     if (edit) edit(theSuite);
     *suite = &theSuite;
     return DDS_BOOLEAN_TRUE;
+}
+
+DDS_DomainParticipant *createSecureParticipant(DDS_Long domain, const std::map<std::string, std::string> &properties) {
+    DDS_DomainParticipantQos qos;
+    if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
+    DDS_DomainParticipant *participant = nullptr;
+    bool ok = true;
+    for (const auto &[name, value] : properties) {
+        ok = ok && DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name.c_str(), value.c_str(),
+                                                               DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;
+    }
+    if (ok &&
+        DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "com.zuv.serv.load_plugin", "com.zuv.serv.test",
+                                                    DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+        DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "com.zuv.serv.test.create_function_ptr",
+                                                    FakeTrustSuite::createAddress().c_str(),
+                                                    DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+        participant = DDS_DomainParticipantFactory_create_participant_disabled(
+            DDS_DomainParticipantFactory_get_instance(), domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    }
+    DDS_DomainParticipantQos_finalize(&qos);
+    return participant;
 }
 
 std::string FakeTrustSuite::createAddress() {

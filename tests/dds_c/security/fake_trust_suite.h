@@ -54,6 +54,11 @@ struct FakeTrustSuite {
     static std::string createAddress();
 };
 
+// A disabled participant of the domain that loads the fake suite, with
+// the further properties; null on failure.
+DDS_DomainParticipant *createSecureParticipant(DDS_Long domain,
+                                               const std::map<std::string, std::string> &properties = {});
+
 // A suite with every slot set (the overhead operations to stubs that must
 // not be called).
 DDS_TrustPluginSuite completeSuite();

@@ -1,6 +1,7 @@
-// Until participants authenticate each other, an endpoint that asks for
-// protection pairs only with endpoints of its own participant; open
-// endpoints pair across participants as before.
+// Participants that did not authenticate with a secure participant (its
+// plug-ins refuse every remote identity here) match its endpoints only
+// when it allows unauthenticated participants, and then only on topics
+// without protection; its protected endpoints pair within itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,6 +98,7 @@ protected:
 };
 
 TEST_F(SecureMatching, AProtectedTopicPairsOnlyWithinItsParticipant) {
+    FakeTrustSuite::allowUnauthenticated = true;
     DDS_DomainParticipant *alice = secureParticipant();
     DDS_DomainParticipant *bob = secureParticipant();
     ASSERT_NE(alice, nullptr);
@@ -121,6 +123,7 @@ TEST_F(SecureMatching, AProtectedTopicPairsOnlyWithinItsParticipant) {
 }
 
 TEST_F(SecureMatching, AnOpenParticipantDoesNotPairWithAProtectedEndpoint) {
+    FakeTrustSuite::allowUnauthenticated = true;
     DDS_DomainParticipant *secure = secureParticipant();
     ASSERT_NE(secure, nullptr);
     DDS_DomainParticipant *open =
@@ -139,6 +142,27 @@ TEST_F(SecureMatching, AnOpenParticipantDoesNotPairWithAProtectedEndpoint) {
     ASSERT_TRUE(eventually([&] { return matchedReaders(plain) == 1 && matchedWriters(listener) == 1; }));
     EXPECT_EQ(matchedReaders(secret), 0);
     EXPECT_EQ(matchedWriters(eavesdropper), 0);
+}
+
+TEST_F(SecureMatching, WithoutUnauthenticatedParticipantsAllowedNothingPairsAcross) {
+    DDS_DomainParticipant *secure = secureParticipant();
+    ASSERT_NE(secure, nullptr);
+    DDS_DomainParticipant *open =
+        DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
+    participants.push_back(open);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(DDS_StringTypeSupport_register_type(open, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    DDS_DataWriter *plain = writer(secure, "OpenData");
+    DDS_DataReader *own = reader(secure, "OpenData");
+    DDS_DataReader *listener = reader(open, "OpenData");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(listener, nullptr);
+    // The participant's own reader pairing shows matching ran.
+    ASSERT_TRUE(eventually([&] { return matchedWriters(own) == 1; }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(matchedReaders(plain), 1);
+    EXPECT_EQ(matchedWriters(listener), 0);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+/* What a secure participant hands the core at creation so that the core
+ * authenticates the participants it discovers: the security table it
+ * reaches its plug-ins through, the sample record of its message channel,
+ * its own handles and the tokens its announcement carries, and how long a
+ * handshake may take.  A participant without security hands nothing and
+ * the core authenticates no one for it. */
+#ifndef QOLVCORE_PRES_PARTICIPANT_TRUST_H
+#define QOLVCORE_PRES_PARTICIPANT_TRUST_H
+
+#include "qolvcore/base_types.h"
+#include "qolvcore/core_types.h"
+
+ZUV_CORE_BEGIN_DECLS
+
+struct PRESParticipant;
+struct PRESTrustPluginsForwarder;
+
+struct PRESParticipantTrust {
+    const struct PRESTrustPluginsForwarder *forwarder;
+    /* What the generic-message channel converts samples with. */
+    void *channelData;
+    void *identity;
+    void *permissions;
+    void *crypto;
+    /* Read by the other participants of this process as if announced. */
+    const void *identityToken;
+    const void *permissionsToken;
+    /* A handshake not completed within it fails; zero: 30 seconds. */
+    struct ZUVNtpTime authenticationTimeout;
+    /* Participants that did not authenticate may still match the
+     * participant's endpoints on topics without access control or
+     * protection. */
+    int allowUnauthenticated;
+};
+
+/* Once, before the participant is enabled; 0 for a null argument or a
+ * second call. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESParticipant_setTrust(struct PRESParticipant *self,
+                                                           const struct PRESParticipantTrust *trust);
+/* The table the participant was given, null without security. */
+ZUV_CORE_EXPORT const struct PRESTrustPluginsForwarder *PRESParticipant_getTrustForwarder(
+    const struct PRESParticipant *self);
+
+/* How far the participant is with a remote participant. */
+#define PRES_TRUST_PEER_UNKNOWN       0
+#define PRES_TRUST_PEER_PENDING       1
+#define PRES_TRUST_PEER_AUTHENTICATED 2
+#define PRES_TRUST_PEER_FAILED        3
+ZUV_CORE_EXPORT int PRESParticipant_getRemoteParticipantTrustState(struct PRESParticipant *self,
+                                                                   const struct PRESGuid *remote);
+/* The remote participant's identity handle while authenticated, else
+ * null (for the subject-name queries of the API layer). */
+ZUV_CORE_EXPORT void *PRESParticipant_getRemoteParticipantIdentity(struct PRESParticipant *self,
+                                                                   const struct PRESGuid *remote);
+
+ZUV_CORE_END_DECLS
+
+#endif

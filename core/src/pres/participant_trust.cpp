@@ -1,0 +1,560 @@
+// Participants of one process authenticate each other through their
+// security tables.  Per pair of a secure participant and another one it
+// discovered: the remote identity is validated, the handshake runs on the
+// participants' stateless message path (each unanswered message is sent
+// again every second until the authentication timeout), a completed
+// handshake is authorized and its participant crypto tokens go to the
+// peer's volatile-secure path; every handle goes back when either
+// participant leaves.
+//
+// Messages are handed from one participant to the other on the sending
+// thread, so that a whole handshake may run within one call.  One
+// process-wide recursive lock serializes it all: handshakes are rare and
+// short, and a participant that the registry lists stays alive while the
+// lock is held, so a message never reaches a deleted one.
+#include "pres/participant_trust.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mig/rtps_wire.h"
+#include "pres/endpoint_directory.h"
+#include "pres/participant_private.h"
+#include "qolvcore/disc_builtin.h"
+#include "qolvcore/pres_discovered.h"
+#include "qolvcore/pres_participant_trust.h"
+#include "qolvcore/pres_security_channel.h"
+#include "qolvcore/pres_trust_forwarder.h"
+#include "qolvcore/result.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char *kGenericMessageChannel = "[ParticipantGenericMessage]";
+constexpr int32_t kHandshakeKind = 1;
+constexpr int32_t kCryptoTokensKind = 3;
+constexpr auto kResendPeriod = std::chrono::seconds(1);
+constexpr auto kDefaultTimeout = std::chrono::seconds(30);
+constexpr auto kTick = std::chrono::milliseconds(100);
+
+using Prefix = std::array<uint32_t, 3>;
+Prefix prefixOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId}; }
+
+// What one secure participant holds for one remote participant.
+struct Peer {
+    PRESGuid remote{};
+    int state = PRES_TRUST_PEER_PENDING;
+    void *remoteIdentity = nullptr;
+    void *handshake = nullptr;
+    void *authRequest = nullptr;
+    int32_t authRequestKind = 6;
+    void *permissions = nullptr;
+    void *sharedSecret = nullptr;
+    void *remoteCrypto = nullptr;
+    void *cryptoTokens = nullptr;
+    bool tokensDelivered = false;
+    // The last handshake message sent and not yet answered.
+    void *outgoing = nullptr;
+    Clock::time_point nextResend{};
+    Clock::time_point deadline{};
+};
+
+struct Member {
+    PRESParticipant *participant = nullptr;
+    bool joined = false;
+    bool secure = false;
+    PRESParticipantTrust trust{};
+    std::map<Prefix, Peer> peers;
+};
+
+struct Registry {
+    std::recursive_mutex mutex;
+    std::map<PRESParticipant *, Member> members;
+    // The resend and timeout thread runs while a secure participant has
+    // pending peers.
+    std::condition_variable_any wake;
+    // Domains whose endpoints are matched again once the lock is let go:
+    // a pair authenticated there.
+    std::set<int32_t> rematch;
+    bool tickerRunning = false;
+    bool stopTicker = false;
+};
+
+Registry &registry() {
+    static Registry *r = new Registry();  // lives for the process
+    return *r;
+}
+
+Member *memberOf(PRESParticipant *p) {
+    auto it = registry().members.find(p);
+    return it != registry().members.end() ? &it->second : nullptr;
+}
+
+Member *memberByPrefix(const PRESGuid &guid) {
+    for (auto &[p, m] : registry().members) {
+        if (m.joined && prefixOf(p->guid) == prefixOf(guid)) return &m;
+    }
+    return nullptr;
+}
+
+bool sameDomain(const PRESParticipant *a, const PRESParticipant *b) {
+    return a->domainId == b->domainId && a->domainTag == b->domainTag;
+}
+
+const PRESTrustPluginsForwarder &tableOf(const Member &m) { return *m.trust.forwarder; }
+
+// ---- Channel samples ----
+
+void *newMessage(Member &m, int32_t kind) {
+    const PRESBuiltinChannelForwarder *channel = m.participant->forwarder;
+    if (channel == nullptr || channel->createSample == nullptr) return nullptr;
+    return channel->createSample(kGenericMessageChannel, kind, m.trust.channelData, nullptr);
+}
+
+void dropMessage(Member &m, int32_t kind, void **message) {
+    if (*message == nullptr) return;
+    const PRESBuiltinChannelForwarder *channel = m.participant->forwarder;
+    if (channel != nullptr && channel->deleteSample != nullptr) {
+        (void)channel->deleteSample(kGenericMessageChannel, kind, m.trust.channelData, *message, nullptr);
+    }
+    *message = nullptr;
+}
+
+// ---- Giving back ----
+
+// Every handle and message held for the peer, each slot cleared.
+void releasePeer(Member &m, Peer &peer) {
+    PRESParticipant *core = m.participant;
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    dropMessage(m, kHandshakeKind, &peer.outgoing);
+    dropMessage(m, kCryptoTokensKind, &peer.cryptoTokens);
+    dropMessage(m, peer.authRequestKind, &peer.authRequest);
+    if (peer.handshake != nullptr) (void)t.returnHandshakeHandle(core, peer.handshake, nullptr);
+    if (peer.sharedSecret != nullptr) (void)t.returnSharedSecretHandle(core, peer.sharedSecret, nullptr);
+    if (peer.permissions != nullptr) (void)t.returnPermissionsHandle(core, peer.permissions, nullptr);
+    if (peer.remoteCrypto != nullptr) (void)t.unregisterParticipant(core, peer.remoteCrypto, nullptr);
+    if (peer.remoteIdentity != nullptr) (void)t.returnIdentityHandle(core, peer.remoteIdentity, nullptr);
+    peer.handshake = peer.sharedSecret = peer.permissions = peer.remoteCrypto = peer.remoteIdentity = nullptr;
+}
+
+void fail(Member &m, Peer &peer) {
+    releasePeer(m, peer);
+    peer.state = PRES_TRUST_PEER_FAILED;
+}
+
+// ---- Delivery between the participants of the process ----
+
+void receiveHandshake(Member &m, const PRESGuid &from, const void *message);
+void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message);
+
+void sendHandshake(Member &m, Peer &peer, const void *message) {
+    Member *target = memberByPrefix(peer.remote);
+    if (target != nullptr && target->secure) receiveHandshake(*target, m.participant->guid, message);
+}
+
+// Keeps the message as the one to send again until answered.
+void sendAndKeep(Member &m, Peer &peer, void *message) {
+    if (peer.outgoing != message) dropMessage(m, kHandshakeKind, &peer.outgoing);
+    peer.outgoing = message;
+    peer.nextResend = Clock::now() + kResendPeriod;
+    sendHandshake(m, peer, message);
+}
+
+void deliverCryptoTokens(Member &m, Peer &peer) {
+    if (peer.cryptoTokens == nullptr || peer.tokensDelivered) return;
+    Member *target = memberByPrefix(peer.remote);
+    if (target == nullptr || !target->secure) return;
+    auto it = target->peers.find(prefixOf(m.participant->guid));
+    // The peer takes them once it has registered this participant.
+    if (it == target->peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return;
+    peer.tokensDelivered = true;
+    receiveCryptoTokens(*target, m.participant->guid, peer.cryptoTokens);
+}
+
+// ---- The protocol ----
+
+// The remote participant's announced data, as access control checks it;
+// lent until the destructor.
+class DiscoveryData {
+public:
+    DiscoveryData(PRESParticipant *local, const PRESGuid &remote) : local_(local) {
+        data_.guid = remote;
+        described_ = PRESParticipant_getRemoteParticipantProperty(local, &parameters_, nullptr, &remote, nullptr) ==
+                     ZUV_RESULT_OK;
+        data_.parameters = described_ ? &parameters_ : nullptr;
+    }
+    ~DiscoveryData() {
+        if (described_) PRESParticipant_returnRemoteParticipantProperty(local_, &parameters_);
+    }
+    DiscoveryData(const DiscoveryData &) = delete;
+    DiscoveryData &operator=(const DiscoveryData &) = delete;
+    const void *record() const { return described_ ? &data_ : nullptr; }
+
+private:
+    PRESParticipant *local_;
+    DISCParticipantParameters parameters_{};
+    DISCParticipantDiscoveryData data_{};
+    bool described_ = false;
+};
+
+void authorize(Member &m, Peer &peer) {
+    Member *remote = memberByPrefix(peer.remote);
+    const void *permissionsToken = remote != nullptr && remote->secure ? remote->trust.permissionsToken : nullptr;
+    const DiscoveryData announced(m.participant, peer.remote);
+    const int ok = tableOf(m).getAuthenticatedRemoteParticipantSecurityState(
+        m.participant, &peer.permissions, &peer.sharedSecret, &peer.remoteCrypto, &peer.cryptoTokens, peer.handshake,
+        peer.remoteIdentity, m.trust.identity, announced.record(), nullptr, m.trust.crypto,
+        PRESParticipant_getSecurity(m.participant), permissionsToken, &peer.remote, nullptr);
+    if (!ok) {
+        fail(m, peer);
+        return;
+    }
+    peer.state = PRES_TRUST_PEER_AUTHENTICATED;
+    registry().rematch.insert(m.participant->domainId);
+    dropMessage(m, kHandshakeKind, &peer.outgoing);
+    deliverCryptoTokens(m, peer);
+    // Tokens the peer made before this side was ready.
+    if (remote != nullptr) {
+        auto it = remote->peers.find(prefixOf(m.participant->guid));
+        if (it != remote->peers.end()) deliverCryptoTokens(*remote, it->second);
+    }
+}
+
+PRESTrustedParticipantInfo infoOf(const Member *remote) {
+    PRESTrustedParticipantInfo info{};
+    info.vendorId[0] = zuv::mig::kVendorId[0];
+    info.vendorId[1] = zuv::mig::kVendorId[1];
+    if (remote != nullptr) {
+        const PRESProductVersion &v = remote->participant->property.presentation.productVersion;
+        info.productVersion[0] = static_cast<uint8_t>(v.major);
+        info.productVersion[1] = static_cast<uint8_t>(v.minor);
+        info.productVersion[2] = static_cast<uint8_t>(v.release);
+        info.productVersion[3] = static_cast<uint8_t>(v.revision);
+    }
+    return info;
+}
+
+Clock::duration timeoutOf(const Member &m) {
+    const ZUVNtpTime &t = m.trust.authenticationTimeout;
+    if (t.sec <= 0 && t.frac == 0) return kDefaultTimeout;
+    return std::chrono::seconds(t.sec) + std::chrono::nanoseconds((static_cast<uint64_t>(t.frac) * 1000000000u) >> 32);
+}
+
+void startTicker();
+
+// Validates the remote identity and, when this side begins, sends the
+// handshake request.
+Peer &startPeer(Member &m, const PRESGuid &remoteGuid) {
+    Peer &peer = m.peers[prefixOf(remoteGuid)];
+    if (peer.deadline != Clock::time_point{}) return peer;
+    peer.remote = remoteGuid;
+    peer.remote.objectId = PRES_OBJECT_ID_PARTICIPANT;
+    peer.deadline = Clock::now() + timeoutOf(m);
+    Member *remote = memberByPrefix(remoteGuid);
+    const void *identityToken = remote != nullptr && remote->secure ? remote->trust.identityToken : nullptr;
+    const PRESTrustedParticipantInfo info = infoOf(remote);
+    // Older peers of this make get the older request (as the table chooses).
+    const bool older =
+        info.vendorId[0] == 1 && info.vendorId[1] == 1 && info.productVersion[0] == 5 && info.productVersion[1] <= 3;
+    peer.authRequestKind = older ? 2 : 6;
+    void *request = newMessage(m, kHandshakeKind);
+    const int32_t result = tableOf(m).getPreAuthenticatedRemoteParticipantSecurityState(
+        m.participant, &peer.remoteIdentity, &peer.handshake, &peer.authRequest, request, nullptr, m.trust.identity,
+        identityToken, &peer.remote, nullptr, &info, nullptr);
+    if (result == 1 /* failed */ || result == 3 /* old handshake kept */) {
+        dropMessage(m, kHandshakeKind, &request);
+        fail(m, peer);
+        return peer;
+    }
+    if (result == 0 /* OK without a handshake */) {
+        dropMessage(m, kHandshakeKind, &request);
+        authorize(m, peer);
+        return peer;
+    }
+    startTicker();
+    if (peer.handshake != nullptr && request != nullptr) {
+        sendAndKeep(m, peer, request);  // this side begins
+    } else {
+        dropMessage(m, kHandshakeKind, &request);  // the peer begins
+    }
+    return peer;
+}
+
+void receiveHandshake(Member &m, const PRESGuid &from, const void *message) {
+    Peer &peer = startPeer(m, from);
+    if (peer.state != PRES_TRUST_PEER_PENDING) return;
+    void *reply = newMessage(m, kHandshakeKind);
+    if (reply == nullptr) return;  // the peer sends again
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    int32_t result;
+    if (peer.handshake == nullptr) {
+        result = t.beginHandshakeReply(m.participant, &peer.handshake, reply, message, peer.remoteIdentity,
+                                       m.trust.identity, &peer.remote, nullptr, nullptr);
+    } else {
+        result = t.processHandshake(m.participant, reply, message, peer.handshake, &peer.remote, nullptr);
+    }
+    switch (result) {
+        case 4:  // pending handshake message: answer and wait
+            sendAndKeep(m, peer, reply);
+            return;
+        case 5:  // OK with a final message
+            dropMessage(m, kHandshakeKind, &peer.outgoing);
+            sendHandshake(m, peer, reply);
+            dropMessage(m, kHandshakeKind, &reply);
+            if (peer.state == PRES_TRUST_PEER_PENDING) authorize(m, peer);
+            return;
+        case 0:
+            dropMessage(m, kHandshakeKind, &reply);
+            authorize(m, peer);
+            return;
+        default:
+            dropMessage(m, kHandshakeKind, &reply);
+            fail(m, peer);
+            return;
+    }
+}
+
+void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message) {
+    auto it = m.peers.find(prefixOf(from));
+    if (it == m.peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return;
+    (void)tableOf(m).setRemoteParticipantInterceptorState(m.participant, it->second.remoteCrypto, m.trust.crypto,
+                                                          message, nullptr);
+}
+
+// ---- Resends and timeouts ----
+
+bool anyPending() {
+    for (auto &[p, m] : registry().members) {
+        for (auto &[k, peer] : m.peers) {
+            if (peer.state == PRES_TRUST_PEER_PENDING) return true;
+        }
+    }
+    return false;
+}
+
+void tick() {
+    const Clock::time_point now = Clock::now();
+    // Members are not added or removed meanwhile: the lock is held.
+    for (auto &[p, m] : registry().members) {
+        if (!m.secure) continue;
+        for (auto &[k, peer] : m.peers) {
+            if (peer.state != PRES_TRUST_PEER_PENDING) continue;
+            if (now >= peer.deadline) {
+                fail(m, peer);
+            } else if (peer.outgoing != nullptr && now >= peer.nextResend) {
+                peer.nextResend = now + kResendPeriod;
+                sendHandshake(m, peer, peer.outgoing);
+            }
+        }
+    }
+}
+
+// Called without the lock: the directory matches under its own.
+void rematchDomains(std::set<int32_t> domains) {
+    for (int32_t domain : domains) zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
+}
+
+std::set<int32_t> takeRematch() {
+    std::set<int32_t> domains;
+    domains.swap(registry().rematch);
+    return domains;
+}
+
+void runTicker() {
+    Registry &r = registry();
+    std::unique_lock<std::recursive_mutex> lock(r.mutex);
+    while (!r.stopTicker && anyPending()) {
+        r.wake.wait_for(lock, kTick);
+        if (r.stopTicker) break;
+        tick();
+        std::set<int32_t> domains = takeRematch();
+        if (domains.empty()) continue;
+        lock.unlock();
+        rematchDomains(std::move(domains));
+        lock.lock();
+    }
+    r.tickerRunning = false;
+}
+
+// What one secure participant allows of the other participant's
+// endpoint pair.
+bool sideAllows(Member &m, const PRESGuid &other, bool otherWrites, bool anyProtected) {
+    auto it = m.peers.find(prefixOf(other));
+    const Peer *peer = it != m.peers.end() ? &it->second : nullptr;
+    if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
+        return m.trust.allowUnauthenticated != 0 && !anyProtected;
+    }
+    if (!anyProtected) return true;
+    // The remote endpoint's kind: 2 a writer (so the local one reads).
+    return tableOf(m).checkMatchPermissions(m.participant, m.trust.permissions, peer->permissions, otherWrites ? 2 : 1,
+                                            nullptr) != 0;
+}
+
+// Under the lock.
+void startTicker() {
+    Registry &r = registry();
+    if (r.tickerRunning) return;
+    r.tickerRunning = true;
+    r.stopTicker = false;
+    std::thread(runTicker).detach();
+}
+
+// The peer records of every member for the participant, given back.
+void releaseAllFor(PRESParticipant *participant) {
+    for (auto &[p, m] : registry().members) {
+        if (p == participant) {
+            if (m.secure) {
+                for (auto &[k, peer] : m.peers) releasePeer(m, peer);
+            }
+            m.peers.clear();
+            continue;
+        }
+        if (!m.secure) continue;
+        auto it = m.peers.find(prefixOf(participant->guid));
+        if (it == m.peers.end()) continue;
+        releasePeer(m, it->second);
+        m.peers.erase(it);
+    }
+}
+
+}  // namespace
+
+namespace zuv::pres {
+
+void trustJoin(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::set<int32_t> domains;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member &self = r.members[participant];
+        self.participant = participant;
+        if (self.joined) return;
+        self.joined = true;
+        for (auto &[p, other] : r.members) {
+            if (p == participant || !other.joined || !sameDomain(p, participant)) continue;
+            if (self.secure) (void)startPeer(self, p->guid);
+            if (other.secure) (void)startPeer(other, participant->guid);
+        }
+        domains = takeRematch();
+    }
+    rematchDomains(std::move(domains));
+}
+
+bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, const PRESGuid &readerParticipant,
+                      bool readerProtected) {
+    const bool anyProtected = writerProtected || readerProtected;
+    if (prefixOf(writerParticipant) == prefixOf(readerParticipant)) return true;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *writer = memberByPrefix(writerParticipant);
+    Member *reader = memberByPrefix(readerParticipant);
+    // Another process: no handshake runs with it yet.
+    if (writer == nullptr || reader == nullptr) return !anyProtected;
+    if (writer->secure && !sideAllows(*writer, readerParticipant, false, anyProtected)) return false;
+    if (reader->secure && !sideAllows(*reader, writerParticipant, true, anyProtected)) return false;
+    // Protection needs a secure side to vouch for it.
+    return !anyProtected || writer->secure || reader->secure;
+}
+
+void trustLeave(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *self = memberOf(participant);
+    if (self == nullptr || !self->joined) return;
+    releaseAllFor(participant);
+    self->joined = false;
+}
+
+void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *self = memberOf(participant);
+    if (self == nullptr || !self->secure) return;
+    Peer &peer = self->peers[prefixOf(remote)];
+    if (peer.deadline == Clock::time_point{}) {
+        peer.remote = remote;
+        peer.deadline = Clock::now();  // never started from now on
+    }
+    fail(*self, peer);
+}
+
+void trustForget(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    if (memberOf(participant) == nullptr) return;
+    releaseAllFor(participant);
+    r.members.erase(participant);
+}
+
+}  // namespace zuv::pres
+
+extern "C" {
+
+int PRESParticipant_setTrust(PRESParticipant *self, const PRESParticipantTrust *trust) {
+    if (self == nullptr || trust == nullptr || trust->forwarder == nullptr) return 0;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member &m = r.members[self];
+    if (m.secure || m.joined) return 0;
+    m.participant = self;
+    m.secure = true;
+    m.trust = *trust;
+    return 1;
+}
+
+const PRESTrustPluginsForwarder *PRESParticipant_getTrustForwarder(const PRESParticipant *self) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(const_cast<PRESParticipant *>(self));
+    return m != nullptr && m->secure ? m->trust.forwarder : nullptr;
+}
+
+int PRESParticipant_getRemoteParticipantTrustState(PRESParticipant *self, const PRESGuid *remote) {
+    if (self == nullptr || remote == nullptr) return PRES_TRUST_PEER_UNKNOWN;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(self);
+    if (m == nullptr) return PRES_TRUST_PEER_UNKNOWN;
+    auto it = m->peers.find(prefixOf(*remote));
+    return it != m->peers.end() ? it->second.state : PRES_TRUST_PEER_UNKNOWN;
+}
+
+void *PRESParticipant_getRemoteParticipantIdentity(PRESParticipant *self, const PRESGuid *remote) {
+    if (self == nullptr || remote == nullptr) return nullptr;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(self);
+    if (m == nullptr) return nullptr;
+    auto it = m->peers.find(prefixOf(*remote));
+    if (it == m->peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return nullptr;
+    return it->second.remoteIdentity;
+}
+
+int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char *buffer, uint32_t *size,
+                                                    const PRESGuid *guid, REDAWorker *worker) {
+    if (self == nullptr || size == nullptr || guid == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(self);
+    if (m == nullptr || !m->secure) return ZUV_RESULT_UNSUPPORTED;
+    auto it = m->peers.find(prefixOf(*guid));
+    if (it == m->peers.end()) return ZUV_RESULT_NOT_FOUND;
+    if (it->second.state != PRES_TRUST_PEER_AUTHENTICATED || it->second.remoteIdentity == nullptr) {
+        return ZUV_RESULT_NOT_YET_AUTHENTICATED;
+    }
+    // Asked under the lock: the identity handle stays the peer's meanwhile.
+    return tableOf(*m).getSubjectNameString(self, buffer, size, it->second.remoteIdentity, worker);
+}
+
+int PRESParticipant_isAuthenticationEnabled(const PRESParticipant *self) {
+    return PRESParticipant_getTrustForwarder(self) != nullptr ? 1 : 0;
+}
+
+}  // extern "C"

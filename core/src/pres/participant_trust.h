@@ -1,0 +1,34 @@
+// The authentication of the participants of this process with each
+// other, as their participants' lifecycle drives it.
+#ifndef QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
+#define QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
+
+struct PRESParticipant;
+struct PRESGuid;
+
+namespace zuv::pres {
+
+// The participant is enabled: each secure participant of its domain and
+// it begin to authenticate each other.
+void trustJoin(PRESParticipant *participant);
+// The participant goes (or shuts down): every handle held for a pair it
+// is part of is given back, on both sides.  Idempotent.
+void trustLeave(PRESParticipant *participant);
+// The participant ignores the remote one: what it held for it goes back
+// and the two never authenticate again.
+void trustIgnore(PRESParticipant *participant, const PRESGuid &remote);
+// Whether a writer and a reader of two participants may match as their
+// authentication stands: a pair that authenticated matches, protected
+// endpoints only as both participants' permissions allow; a participant
+// that did not authenticate with a secure one matches its endpoints only
+// where the secure one allows unauthenticated participants and neither
+// endpoint asks for protection.  Participants of other processes are
+// judged by protection alone.  The caller may hold the directory's lock.
+bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, const PRESGuid &readerParticipant,
+                      bool readerProtected);
+// The participant is deleted: it is forgotten altogether.
+void trustForget(PRESParticipant *participant);
+
+}  // namespace zuv::pres
+
+#endif

@@ -1,0 +1,471 @@
+// Secure participants of one process authenticate each other through
+// their plug-ins: the identity check, the three handshake messages, the
+// authorization with its crypto tokens, a handshake that times out when
+// the peer never answers, and every handle given back when a participant
+// goes.  The scripted plug-in hands out handles it counts, so a handle
+// left behind shows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "dds_c/dds_c_discovered.h"
+#include "domain/domain_participant_impl.h"
+#include "fake_trust_suite.h"
+#include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_participant_trust.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sectest::FakeTrustSuite;
+
+// A handle of the scripted plug-in: what it is and whose.
+struct Handle {
+    std::string kind;
+    DDS_GUID_t guid;  // the participant it names
+};
+
+struct Script {
+    std::mutex mutex;
+    std::set<Handle *> live;
+    // The calls each participant (by its GUID's first octets) made, in order.
+    std::map<std::string, std::vector<std::string>> calls;
+    bool answer = true;
+    // Every participant begins, whatever the GUIDs.
+    bool alwaysBegin = false;
+    // What both participants' permissions say of a protected pair.
+    bool permitted = true;
+} script;
+
+std::string nameOf(const DDS_GUID_t &g) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", g.value[4], g.value[5], g.value[6], g.value[7]);
+    return text;
+}
+
+Handle *make(const char *kind, const DDS_GUID_t &guid) {
+    auto *h = new Handle{kind, guid};
+    std::lock_guard<std::mutex> lock(script.mutex);
+    script.live.insert(h);
+    return h;
+}
+bool drop(void *handle) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    auto *h = static_cast<Handle *>(handle);
+    if (script.live.erase(h) != 0) delete h;
+    return true;
+}
+void record(DDS_TrustHandle local, const char *call) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    script.calls[nameOf(static_cast<Handle *>(local)->guid)].push_back(call);
+}
+void setClass(DDS_DataHolder *token, const char *text) {
+    DDS_String_free(token->class_id);
+    token->class_id = DDS_String_dup(text);
+}
+bool isClass(const DDS_DataHolder *token, const char *text) {
+    return token != nullptr && token->class_id != nullptr && std::strcmp(token->class_id, text) == 0;
+}
+
+DDS_Long validateLocal(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *identity, DDS_GUID_t *adjusted, DDS_Long,
+                       const DDS_DomainParticipantQos *, const DDS_GUID_t *candidate, DDS_TrustPluginException *) {
+    *adjusted = *candidate;
+    *identity = make("local identity", *adjusted);
+    return DDS_TRUST_VALIDATION_OK;
+}
+
+// The participant with the lower GUID begins.
+DDS_Long validateRemote(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *remote, DDS_DataHolder *,
+                        const DDS_DataHolder *, DDS_TrustHandle local, const DDS_DataHolder *, const DDS_GUID_t *guid,
+                        DDS_TrustPluginException *) {
+    record(local, "validate_remote_identity");
+    *remote = make("remote identity", *guid);
+    const bool begins =
+        script.alwaysBegin || std::memcmp(static_cast<Handle *>(local)->guid.value, guid->value, 12) < 0;
+    return begins ? DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST : DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
+}
+
+DDS_Long beginRequest(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake, DDS_DataHolder *out,
+                      DDS_TrustHandle initiator, DDS_TrustHandle replier, const DDS_OctetSeq *,
+                      DDS_TrustPluginException *) {
+    record(initiator, "begin_handshake_request");
+    *handshake = make("handshake", static_cast<Handle *>(replier)->guid);
+    setClass(out, "request");
+    return DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
+}
+
+DDS_Long beginReply(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake, DDS_DataHolder *out,
+                    const DDS_DataHolder *in, DDS_TrustHandle initiator, DDS_TrustHandle replier, const DDS_OctetSeq *,
+                    DDS_TrustPluginException *) {
+    record(replier, "begin_handshake_reply");
+    if (!isClass(in, "request") || !script.answer) return DDS_TRUST_VALIDATION_FAILED;
+    if (*handshake != nullptr) ADD_FAILURE() << "the slot was emptied before";
+    *handshake = make("handshake", static_cast<Handle *>(initiator)->guid);
+    setClass(out, "reply");
+    return DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
+}
+
+// Whose handshake: the local participant is the other one of the pair.
+std::map<void *, DDS_TrustHandle> handshakeOwner;
+
+DDS_Long process(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *out, const DDS_DataHolder *in,
+                 DDS_TrustHandle handshake, DDS_TrustPluginException *) {
+    DDS_TrustHandle owner = handshakeOwner[handshake];
+    if (owner != nullptr) record(owner, "process_handshake");
+    if (isClass(in, "reply")) {
+        setClass(out, "final");
+        return DDS_TRUST_VALIDATION_OK_FINAL_MESSAGE;
+    }
+    return isClass(in, "final") ? DDS_TRUST_VALIDATION_OK : DDS_TRUST_VALIDATION_FAILED;
+}
+
+DDS_Boolean peerCredential(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DDS_TrustHandle,
+                           DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean sharedSecret(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *secret, DDS_TrustHandle handshake, void *,
+                         DDS_TrustHandle, DDS_TrustPluginException *) {
+    *secret = make("shared secret", static_cast<Handle *>(handshake)->guid);
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_TrustHandle remotePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle local, DDS_TrustHandle remote,
+                                  const DDS_DataHolder *, const DDS_DataHolder *, DDS_TrustPluginException *) {
+    record(local, "validate_remote_permissions");
+    return make("permissions", static_cast<Handle *>(remote)->guid);
+}
+DDS_TrustHandle registerRemote(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remote, DDS_TrustHandle,
+                               DDS_TrustHandle, DDS_TrustPluginException *) {
+    return make("remote crypto", static_cast<Handle *>(remote)->guid);
+}
+DDS_Boolean cryptoTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
+                         DDS_TrustPluginException *) {
+    return DDS_DataHolderSeq_ensure_length(tokens, 1, 1);
+}
+int tokensReceived = 0;
+DDS_Boolean receiveTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, const DDS_DataHolderSeq *,
+                          DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++tokensReceived;
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean release(DDS_TrustHandle handle) { return drop(handle) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE; }
+DDS_Boolean releaseAuth(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    handshakeOwner.erase(h);
+    return release(h);
+}
+DDS_Boolean releaseAccess(DDS_TrustAccessControlPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    return release(h);
+}
+DDS_Boolean releaseCrypto(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    return release(h);
+}
+DDS_TrustHandle subjectOf(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle identity, DDS_TrustPluginException *) {
+    return identity;
+}
+DDS_Long subjectText(DDS_TrustAuthenticationPlugin *, char *name, DDS_UnsignedLong *size, DDS_TrustHandle subject,
+                     DDS_TrustPluginException *) {
+    const std::string text = "CN=" + nameOf(static_cast<Handle *>(subject)->guid) + ",O=Example Test";
+    if (*size <= text.size()) {
+        *size = static_cast<DDS_UnsignedLong>(text.size() + 1);
+        return DDS_TRUST_SUBJECT_NAME_TOO_SMALL;
+    }
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    return DDS_TRUST_SUBJECT_NAME_OK;
+}
+DDS_Boolean writerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle, const void *, const void *,
+                        DDS_TrustPluginException *) {
+    return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+DDS_Boolean readerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle, const void *, const void *,
+                        DDS_TrustPluginException *) {
+    return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_TrustHandle noSubjectHandle(DDS_TrustAuthenticationPlugin *, const char *, DDS_TrustPluginException *) {
+    return nullptr;
+}
+
+// begin_handshake_request and begin_handshake_reply remember whose
+// handshake they made, for the calls that only get the handshake.
+DDS_Long rememberRequest(DDS_TrustAuthenticationPlugin *a, DDS_TrustHandle *h, DDS_DataHolder *out, DDS_TrustHandle i,
+                         DDS_TrustHandle r, const DDS_OctetSeq *d, DDS_TrustPluginException *ex) {
+    const DDS_Long result = beginRequest(a, h, out, i, r, d, ex);
+    handshakeOwner[*h] = i;
+    return result;
+}
+DDS_Long rememberReply(DDS_TrustAuthenticationPlugin *a, DDS_TrustHandle *h, DDS_DataHolder *out,
+                       const DDS_DataHolder *in, DDS_TrustHandle i, DDS_TrustHandle r, const DDS_OctetSeq *d,
+                       DDS_TrustPluginException *ex) {
+    const DDS_Long result = beginReply(a, h, out, in, i, r, d, ex);
+    if (*h != nullptr) handshakeOwner[*h] = r;
+    return result;
+}
+
+class ParticipantAuthentication : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeTrustSuite::reset();
+        FakeTrustSuite::rtpsProtected = true;
+        script.live.clear();
+        script.calls.clear();
+        script.answer = true;
+        script.alwaysBegin = false;
+        script.permitted = true;
+        tokensReceived = 0;
+        handshakeOwner.clear();
+        FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
+            s.authentication.validate_local_identity = validateLocal;
+            s.authentication.validate_remote_identity = validateRemote;
+            s.authentication.set_remote_participant_info = nullptr;
+            s.authentication.begin_handshake_request = rememberRequest;
+            s.authentication.begin_handshake_reply = rememberReply;
+            s.authentication.process_handshake = process;
+            s.authentication.get_authenticated_peer_credential_token = peerCredential;
+            s.authentication.get_shared_secret = sharedSecret;
+            s.authentication.return_handshake_handle = releaseAuth;
+            s.authentication.return_sharedsecret_handle = releaseAuth;
+            s.authentication.return_identity_handle = releaseAuth;
+            s.authentication.get_subject_name_handle_from_identity_handle = subjectOf;
+            s.authentication.get_subject_name_string_from_subject_name_handle = subjectText;
+            s.authentication.get_subject_name_handle_from_subject_name_string = noSubjectHandle;
+            s.access_control.validate_remote_permissions = remotePermissions;
+            s.access_control.return_permission_handle = releaseAccess;
+            s.access_control.check_local_datawriter_match = writerMatch;
+            s.access_control.check_local_datareader_match = readerMatch;
+            s.interceptor.register_matched_remote_participant = registerRemote;
+            s.interceptor.create_local_participant_interceptor_state = cryptoTokens;
+            s.interceptor.set_remote_participant_interceptor_state = receiveTokens;
+            s.interceptor.unregister_participant = releaseCrypto;
+        };
+    }
+    void TearDown() override {
+        for (DDS_DomainParticipant *p : participants) remove(p);
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        FakeTrustSuite::reset();
+    }
+
+    DDS_DomainParticipant *secureParticipant() {
+        DDS_DomainParticipant *p = sectest::createSecureParticipant(7);
+        EXPECT_NE(p, nullptr);
+        participants.push_back(p);
+        return p;
+    }
+    void enable(DDS_DomainParticipant *p) {
+        ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
+    }
+    void remove(DDS_DomainParticipant *&p) {
+        if (p == nullptr) return;
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p),
+                  DDS_RETCODE_OK);
+        p = nullptr;
+    }
+    static PRESParticipant *core(DDS_DomainParticipant *p) {
+        return DDS_DomainParticipant_get_presentation_participantI(p);
+    }
+    static PRESGuid guidOf(DDS_DomainParticipant *p) {
+        PRESGuid g{};
+        PRESParticipant_getGuid(core(p), &g);
+        return g;
+    }
+    static int stateOf(DDS_DomainParticipant *local, DDS_DomainParticipant *remote) {
+        const PRESGuid g = guidOf(remote);
+        return PRESParticipant_getRemoteParticipantTrustState(core(local), &g);
+    }
+    static std::string nameOfParticipant(DDS_DomainParticipant *p) {
+        const PRESGuid g = guidOf(p);
+        DDS_GUID_t pub;
+        DDS_GUID_copy_from_pres_guid(&pub, &g);
+        return nameOf(pub);
+    }
+    static size_t liveOf(const char *kind) {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        size_t n = 0;
+        for (Handle *h : script.live) n += h->kind == kind ? 1 : 0;
+        return n;
+    }
+
+    std::vector<DDS_DomainParticipant *> participants;
+};
+
+TEST_F(ParticipantAuthentication, TwoSecureParticipantsCompleteTheHandshakeAndExchangeTokens) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    EXPECT_EQ(stateOf(bob, alice), PRES_TRUST_PEER_AUTHENTICATED);
+    EXPECT_EQ(tokensReceived, 2) << "each side took the other's participant crypto tokens";
+
+    // One side began (the scripted plug-in lets the lower GUID begin), the
+    // other replied; each authorized the other once the handshake ended.
+    const std::vector<std::string> initiator = {"validate_remote_identity", "begin_handshake_request",
+                                                "process_handshake", "validate_remote_permissions"};
+    const std::vector<std::string> replier = {"validate_remote_identity", "begin_handshake_reply", "process_handshake",
+                                              "validate_remote_permissions"};
+    const std::string a = nameOfParticipant(alice);
+    const std::string b = nameOfParticipant(bob);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    const bool aliceInitiated = script.calls[a].size() > 1 && script.calls[a][1] == "begin_handshake_request";
+    EXPECT_EQ(script.calls[a], aliceInitiated ? initiator : replier);
+    EXPECT_EQ(script.calls[b], aliceInitiated ? replier : initiator);
+}
+
+TEST_F(ParticipantAuthentication, SubjectNamesComeFromThePeersIdentity) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(alice, &handles), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 1);
+    const DDS_InstanceHandle_t bobHandle = *DDS_InstanceHandleSeq_get_reference(&handles, 0);
+
+    char name[64];
+    DDS_UnsignedLong size = sizeof name;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participant_subject_name(alice, name, &size, &bobHandle),
+              DDS_RETCODE_OK);
+    const std::string bobName = "CN=" + nameOfParticipant(bob) + ",O=Example Test";
+    EXPECT_EQ(std::string(name), bobName);
+
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &handles, bobName.c_str()),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 1);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(DDS_InstanceHandleSeq_get_reference(&handles, 0), &bobHandle));
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &handles, "CN=Mallory"),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 0);
+    DDS_InstanceHandleSeq_finalize(&handles);
+}
+
+TEST_F(ParticipantAuthentication, ARefusedRequestFailsTheReplierAtOnce) {
+    script.answer = false;
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    DDS_DomainParticipant *initiator = stateOf(alice, bob) == PRES_TRUST_PEER_PENDING ? alice : bob;
+    DDS_DomainParticipant *replier = initiator == alice ? bob : alice;
+    EXPECT_EQ(stateOf(replier, initiator), PRES_TRUST_PEER_FAILED);
+    EXPECT_EQ(stateOf(initiator, replier), PRES_TRUST_PEER_PENDING) << "the initiator waits for an answer";
+    EXPECT_EQ(liveOf("remote identity"), 1u) << "the failed side gave its handles back";
+}
+
+TEST_F(ParticipantAuthentication, APeerThatNeverAnswersTimesOutWithoutLeaks) {
+    script.alwaysBegin = true;
+    DDS_DomainParticipant *alice =
+        sectest::createSecureParticipant(7, {{"dds.participant.trust_plugins.authentication_timeout", "1.5"}});
+    ASSERT_NE(alice, nullptr);
+    participants.push_back(alice);
+    // A participant without security answers no handshake.
+    DDS_DomainParticipant *plain = DDS_DomainParticipantFactory_create_participant(
+        DDS_DomainParticipantFactory_get_instance(), 7, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(plain, nullptr);
+    participants.push_back(plain);
+    enable(alice);
+    ASSERT_EQ(stateOf(alice, plain), PRES_TRUST_PEER_PENDING);
+    EXPECT_EQ(liveOf("handshake"), 1u);
+    bool failed = false;
+    for (int i = 0; i < 60 && !failed; ++i) {
+        std::this_thread::sleep_for(100ms);
+        failed = stateOf(alice, plain) == PRES_TRUST_PEER_FAILED;
+    }
+    EXPECT_TRUE(failed) << "the handshake timed out";
+    EXPECT_EQ(liveOf("handshake") + liveOf("remote identity"), 0u);
+    EXPECT_EQ(stateOf(plain, alice), PRES_TRUST_PEER_UNKNOWN) << "a participant without security authenticates no one";
+}
+
+TEST_F(ParticipantAuthentication, DeletingOneGivesBackEverythingHeldForIt) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
+        EXPECT_EQ(liveOf(kind), 2u) << kind;
+    }
+    remove(participants[1]);
+    for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
+        EXPECT_EQ(liveOf(kind), 0u) << kind << " held for the deleted participant";
+    }
+    EXPECT_EQ(stateOf(alice, alice), PRES_TRUST_PEER_UNKNOWN);
+}
+
+TEST_F(ParticipantAuthentication, IgnoringAPeerGivesBackWhatWasHeldForIt) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(alice, &handles), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 1);
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice, DDS_InstanceHandleSeq_get_reference(&handles, 0)),
+              DDS_RETCODE_OK);
+    DDS_InstanceHandleSeq_finalize(&handles);
+    EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_FAILED);
+    for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
+        EXPECT_EQ(liveOf(kind), 1u) << kind << ": only Bob's, for Alice, is left";
+    }
+}
+
+DDS_Long matchedReaders(DDS_DataWriter *w) {
+    DDS_PublicationMatchedStatus status;
+    if (DDS_PublicationMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
+    if (DDS_DataWriter_get_publication_matched_status(w, &status) != DDS_RETCODE_OK) return -1;
+    return status.current_count;
+}
+
+DDS_DataWriter *writerOn(DDS_DomainParticipant *p, const char *name) {
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                      DDS_STATUS_MASK_NONE);
+    return DDS_DomainParticipant_create_datawriter(p, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+}
+
+DDS_DataReader *readerOn(DDS_DomainParticipant *p, const char *name) {
+    DDS_Topic *t = DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                      DDS_STATUS_MASK_NONE);
+    return DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &DDS_DATAREADER_QOS_DEFAULT,
+                                                   nullptr, DDS_STATUS_MASK_NONE);
+}
+
+TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPermissionsAllow) {
+    sectest::TopicRule guarded;
+    guarded.readProtected = guarded.writeProtected = true;
+    FakeTrustSuite::rules["GuardedData"] = guarded;
+    FakeTrustSuite::rules["OtherGuardedData"] = guarded;
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    for (DDS_DomainParticipant *p : {alice, bob}) {
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    }
+    DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
+    ASSERT_NE(guardedWriter, nullptr);
+    ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
+    bool matched = false;
+    for (int i = 0; i < 100 && !matched; ++i) {
+        matched = matchedReaders(guardedWriter) == 1;
+        if (!matched) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(matched) << "the authenticated peer's reader matches the protected writer";
+
+    script.permitted = false;
+    DDS_DataWriter *refused = writerOn(alice, "OtherGuardedData");
+    ASSERT_NE(refused, nullptr);
+    ASSERT_NE(readerOn(bob, "OtherGuardedData"), nullptr);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(matchedReaders(refused), 0) << "the permissions refuse the pair";
+}
+
+}  // namespace
