@@ -310,6 +310,14 @@ struct FragmentFeed {
         ASSERT_TRUE(m.data(d));
         deliver(m);
     }
+    // The writer has nothing for start up to the list's base.
+    void gap(int64_t start, int64_t listBase) {
+        zuv::mig::MessageBuilder m(source, 65507);
+        zuv::mig::SequenceNumberSet list;
+        list.base = listBase;
+        ASSERT_TRUE(m.gap(zuv::mig::kEntityUnknown, writerId, start, list));
+        deliver(m);
+    }
     void deliver(const zuv::mig::MessageBuilder &m) {
         const std::vector<uint8_t> datagram = m.flatten();
         session.receive(datagram.data(), datagram.size());
@@ -381,9 +389,9 @@ TEST(WireProtocol, SamplesTheWireHoldsReachTheReaderInTheBuffersItLent) {
 
     feed.fragments(1, p1, 16, 2, 2);  // out of order within the sample
     feed.fragments(1, p1, 16, 1, 1);
-    feed.whole(3, p3);                // early: held until 2 is whole
+    feed.whole(3, p3);  // early: held until 2 is whole
     feed.fragments(2, p2, 16, 1, 3);
-    feed.whole(4, p4);                // in its turn: straight from the datagram
+    feed.whole(4, p4);  // in its turn: straight from the datagram
 
     {
         std::lock_guard<std::mutex> lock(got.mutex);
@@ -412,15 +420,18 @@ TEST(WireProtocol, BuffersTheReaderDoesNotKeepAllComeBack) {
     feed.fragments(1, small, 16, 1, 3);  // whole, handed, not kept
     feed.whole(3, small);                // early, handed once 2 is whole
     feed.fragments(2, small, 16, 1, 1);
-    feed.fragments(2, small, 8, 3, 1);   // contradicts the fragment size: refused, the sample stays
+    feed.fragments(2, small, 8, 3, 1);  // contradicts the fragment size: refused, the sample stays
     feed.fragments(2, small, 16, 2, 2);
     feed.fragments(4, largePayload(8000, 3), 1024, 1, 1);  // over the limit: nothing lent
-    feed.fragments(6, small, 16, 1, 1);                    // never completes: its writer goes
+    feed.fragments(5, small, 16, 1, 1);
+    feed.fragments(6, small, 16, 1, 1);
+    EXPECT_EQ(got.outstanding(), 2);
+    feed.gap(5, 6);  // 5 never comes
     EXPECT_EQ(got.outstanding(), 1);
-    reader.removeWriter(writer.guid);
+    reader.removeWriter(writer.guid);  // nor does the rest of 6
 
     EXPECT_EQ(reader.partialOctets(), 0u);
-    EXPECT_EQ(got.lent, 4);
+    EXPECT_EQ(got.lent, 5);
     EXPECT_EQ(got.kept, 0);
     EXPECT_EQ(got.outstanding(), 0);
     std::lock_guard<std::mutex> lock(got.mutex);
