@@ -115,16 +115,15 @@ void WireReader::announceDeliveries() {
 
 void WireReader::deliverInOrder(Writer &w) {
     for (auto it = w.early.begin(); it != w.early.end() && it->first <= w.next;) {
+        // Counted off first: the sink may adopt the payload.
+        SampleBuffer &payload = it->second.payload;
+        w.earlyBytes -= payload.size();
         if (it->first == w.next) {
             if (!it->second.irrelevant) {
                 IncomingSample s = it->second.sample;
-                SampleBuffer &payload = it->second.payload;
                 s.payload = payload.empty() ? nullptr : payload.data();
                 s.buffer = payload.empty() ? nullptr : &payload;
-                w.earlyBytes -= payload.size();
-                hand(s);  // the sink may adopt the payload: its size was counted first
-            } else {
-                w.earlyBytes -= it->second.payload.size();
+                hand(s);
             }
             ++w.next;
         }
