@@ -193,41 +193,6 @@ struct Described {
     }
 };
 
-void BM_PublicationTransform(benchmark::State &state) {
-    DDS_DomainParticipant *p = participant();
-    DDS_DataReader *reader = p != nullptr ? publicationReader(p) : nullptr;
-    PRESPsReader *core = reader != nullptr ? DDS_DataReader_get_presentation_readerI(reader) : nullptr;
-    void *pools = core != nullptr ? PRESPsReader_getEndpointData(core, nullptr) : nullptr;
-    DISCBuiltinTopicTransform transform = DDS_Builtin_get_transform_functionI(1);
-    // The sample functions the reader's registered plug-in has.
-    PRESTypePlugin *plugin = DDS_PublicationBuiltinTopicDataPlugin_new();
-    if (pools == nullptr || transform == nullptr || plugin == nullptr) {
-        state.SkipWithError("could not reach the publication reader's pools");
-        if (plugin != nullptr) DDS_PublicationBuiltinTopicDataPlugin_delete(plugin);
-        remove(p);
-        return;
-    }
-    Described described;
-    auto once = [&] {
-        void *sample = plugin->getSample(pools, nullptr);
-        const bool ok = sample != nullptr && transform(sample, &described.data, pools, nullptr) != 0;
-        if (sample != nullptr) plugin->returnSample(pools, sample, nullptr);
-        return ok;
-    };
-    for (int i = 0; i < 16; ++i) once();  // the pools grow to what one sample needs
-    const uint64_t before = qolvtest::allocationCount();
-    for (auto _ : state) {
-        if (!once()) {
-            state.SkipWithError("the transform failed");
-            break;
-        }
-    }
-    state.counters["allocs_per_transform"] =
-        double(qolvtest::allocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
-    DDS_PublicationBuiltinTopicDataPlugin_delete(plugin);
-    remove(p);
-}
-
 // One topic of another participant as the topic transform reads it.
 struct DescribedTopic {
     uint8_t topicData[4] = {1, 2, 3, 4};
@@ -242,25 +207,35 @@ struct DescribedTopic {
     }
 };
 
-void BM_TopicTransform(benchmark::State &state) {
+// What a transform bench needs: the built-in reader's name, the transform's
+// kind and the plug-in whose sample functions the reader registered.
+struct TransformRoad {
+    const char *readerName;
+    int kind;
+    PRESTypePlugin *(*newPlugin)();
+    void (*deletePlugin)(PRESTypePlugin *);
+};
+
+// Transforms one described record per iteration into a sample of the
+// reader's own pools, counting the allocations once the pools are warm.
+void benchTransform(benchmark::State &state, const TransformRoad &road, const void *described) {
     DDS_DomainParticipant *p = participant();
-    DDS_DataReader *reader =
-        p != nullptr ? DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSTopic")
-                     : nullptr;
+    DDS_DataReader *reader = p != nullptr ? DDS_Subscriber_lookup_datareader(
+                                                DDS_DomainParticipant_get_builtin_subscriber(p), road.readerName)
+                                          : nullptr;
     PRESPsReader *core = reader != nullptr ? DDS_DataReader_get_presentation_readerI(reader) : nullptr;
     void *pools = core != nullptr ? PRESPsReader_getEndpointData(core, nullptr) : nullptr;
-    DISCBuiltinTopicTransform transform = DDS_Builtin_get_transform_functionI(3);
-    PRESTypePlugin *plugin = DDS_TopicBuiltinTopicDataPlugin_new();
+    DISCBuiltinTopicTransform transform = DDS_Builtin_get_transform_functionI(road.kind);
+    PRESTypePlugin *plugin = road.newPlugin();
     if (pools == nullptr || transform == nullptr || plugin == nullptr) {
-        state.SkipWithError("could not reach the topic reader's pools");
-        if (plugin != nullptr) DDS_TopicBuiltinTopicDataPlugin_delete(plugin);
+        state.SkipWithError("could not reach the built-in reader's pools");
+        if (plugin != nullptr) road.deletePlugin(plugin);
         remove(p);
         return;
     }
-    DescribedTopic described;
     auto once = [&] {
         void *sample = plugin->getSample(pools, nullptr);
-        const bool ok = sample != nullptr && transform(sample, &described.data, pools, nullptr) != 0;
+        const bool ok = sample != nullptr && transform(sample, described, pools, nullptr) != 0;
         if (sample != nullptr) plugin->returnSample(pools, sample, nullptr);
         return ok;
     };
@@ -274,8 +249,22 @@ void BM_TopicTransform(benchmark::State &state) {
     }
     state.counters["allocs_per_transform"] =
         double(qolvtest::allocationCount() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
-    DDS_TopicBuiltinTopicDataPlugin_delete(plugin);
+    road.deletePlugin(plugin);
     remove(p);
+}
+
+void BM_PublicationTransform(benchmark::State &state) {
+    const Described described;
+    benchTransform(state,
+                   {"DCPSPublication", 1, DDS_PublicationBuiltinTopicDataPlugin_new,
+                    DDS_PublicationBuiltinTopicDataPlugin_delete},
+                   &described.data);
+}
+
+void BM_TopicTransform(benchmark::State &state) {
+    const DescribedTopic described;
+    benchTransform(state, {"DCPSTopic", 3, DDS_TopicBuiltinTopicDataPlugin_new, DDS_TopicBuiltinTopicDataPlugin_delete},
+                   &described.data);
 }
 
 }  // namespace

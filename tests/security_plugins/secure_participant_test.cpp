@@ -395,8 +395,9 @@ TEST_F(SecureParticipant, RemoteParticipantsAndEndpointsAreHeldToTheirPermission
     DDS_TrustHandle permissions = access->validate_local_permissions(access, identity, 0, &qos, nullptr);
     ASSERT_NE(permissions, nullptr);
 
-    // Until participants authenticate, nothing remote validates, and the
-    // refusal is never reported as success.
+    // Remote permissions come only with an authenticated peer's credential,
+    // a remote identity only with its token, and a handshake only with a
+    // remote identity: the refusals are never reported as success.
     DDS_TrustPluginException ex{};
     EXPECT_EQ(access->validate_remote_permissions(access, identity, identity, nullptr, nullptr, &ex), nullptr);
     EXPECT_EQ(ex.code, DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY);

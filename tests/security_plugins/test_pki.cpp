@@ -49,14 +49,19 @@ std::string keyPem(EVP_PKEY *key, const std::string &password) {
     return drain(bio);
 }
 
-void nameEntries(X509_NAME *name, const std::string &commonName) {
-    const auto add = [name](const char *field, const std::string &value) {
-        X509_NAME_add_entry_by_txt(name, field, MBSTRING_ASC, reinterpret_cast<const unsigned char *>(value.c_str()),
-                                   -1, -1, 0);
-    };
-    add("C", "US");
-    add("O", "Qolv Test");
-    add("CN", commonName);
+Subject subjectOf(const std::string &commonName) { return {{"C", "US"}, {"O", "Qolv Test"}, {"CN", commonName}}; }
+
+void nameEntries(X509_NAME *name, const Subject &subject) {
+    for (const auto &[field, value] : subject) {
+        X509_NAME_add_entry_by_txt(name, field.c_str(), MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char *>(value.c_str()), -1, -1, 0);
+    }
+}
+
+std::string textOf(const Subject &subject) {
+    std::string text;
+    for (const auto &[field, value] : subject) text += (text.empty() ? "" : ", ") + field + "=" + value;
+    return text;
 }
 
 void addExtension(X509 *x509, X509 *issuer, int nid, const char *value) {
@@ -69,7 +74,7 @@ void addExtension(X509 *x509, X509 *issuer, int nid, const char *value) {
 
 long nextSerial = 1;
 
-Credentials make(EVP_PKEY *key, X509 *issuer, EVP_PKEY *issuerKey, const std::string &commonName, bool isCa,
+Credentials make(EVP_PKEY *key, X509 *issuer, EVP_PKEY *issuerKey, const Subject &subject, bool isCa,
                  const IssueOptions &options) {
     X509 *x509 = X509_new();
     X509_set_version(x509, 2);
@@ -77,7 +82,7 @@ Credentials make(EVP_PKEY *key, X509 *issuer, EVP_PKEY *issuerKey, const std::st
     X509_gmtime_adj(X509_getm_notBefore(x509), options.fromDays * 86400L);
     X509_gmtime_adj(X509_getm_notAfter(x509), options.toDays * 86400L);
     X509_set_pubkey(x509, key);
-    nameEntries(X509_get_subject_name(x509), commonName);
+    nameEntries(X509_get_subject_name(x509), subject);
     X509_set_issuer_name(x509, X509_get_subject_name(issuer != nullptr ? issuer : x509));
     addExtension(x509, issuer != nullptr ? issuer : x509, NID_basic_constraints,
                  isCa ? "critical,CA:TRUE" : "CA:FALSE");
@@ -85,7 +90,7 @@ Credentials make(EVP_PKEY *key, X509 *issuer, EVP_PKEY *issuerKey, const std::st
     Credentials made;
     made.certificate = certificatePem(x509);
     made.privateKey = keyPem(key, options.password);
-    made.subject = "C=US, O=Qolv Test, CN=" + commonName;
+    made.subject = textOf(subject);
     made.key = keyHolder(key);
     made.x509 = certificateHolder(x509);
     return made;
@@ -94,12 +99,16 @@ Credentials make(EVP_PKEY *key, X509 *issuer, EVP_PKEY *issuerKey, const std::st
 }  // namespace
 
 Credentials authority(const std::string &commonName) {
-    return make(newKey(KeyKind::ecP256), nullptr, nullptr, commonName, true, IssueOptions{});
+    return make(newKey(KeyKind::ecP256), nullptr, nullptr, subjectOf(commonName), true, IssueOptions{});
 }
 
 Credentials issue(const Credentials &ca, const std::string &commonName, const IssueOptions &options) {
+    return issue(ca, subjectOf(commonName), options);
+}
+
+Credentials issue(const Credentials &ca, const Subject &subject, const IssueOptions &options) {
     return make(newKey(options.kind), static_cast<X509 *>(ca.x509.get()), static_cast<EVP_PKEY *>(ca.key.get()),
-                commonName, false, options);
+                subject, false, options);
 }
 
 std::string signDocument(const Credentials &signer, const std::string &document) {

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pkitest {
 
@@ -33,6 +35,11 @@ struct IssueOptions {
 Credentials authority(const std::string &commonName);
 // A certificate for subject "C=US, O=Qolv Test, CN=<commonName>" issued by ca.
 Credentials issue(const Credentials &ca, const std::string &commonName, const IssueOptions &options = {});
+// A certificate whose subject has these attributes, in this order (the
+// most specific last: {{"O", "Example Test"}, {"CN", "Bob"}} reads
+// "CN=Bob,O=Example Test").
+using Subject = std::vector<std::pair<std::string, std::string>>;
+Credentials issue(const Credentials &ca, const Subject &subject, const IssueOptions &options = {});
 // The document S/MIME-signed by signer, as a detached text signature.
 std::string signDocument(const Credentials &signer, const std::string &document);
 

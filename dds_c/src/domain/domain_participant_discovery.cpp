@@ -306,7 +306,7 @@ int DDS_DomainParticipantDiscovery_enableI(DDS_DomainParticipantDiscovery *self,
     if (participantDiscovery(self)) {
         const DDS_Long n = DDS_StringSeq_get_length(initialPeers);
         if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) ||
-            (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) != 0) {
+            DDSLog_categoryHasLevel(DDS_LOG_LEVEL_LOCAL)) {
             char joined[4096] = "";
             DDS_StringSeq_to_delimited_string(initialPeers, joined, sizeof joined, ',');
             DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, m, ZUV_LOG_DISCOVERY_TEMPLATE,

@@ -276,7 +276,7 @@ DDS_ReturnCode_t DDS_DomainParticipantPresentation_wait_for_released_entryports(
 void DDS_DomainParticipantPresentation_log_locator_change(const PRESLocatorQosPolicy *oldList,
                                                           const PRESLocatorQosPolicy *newList, const char *label,
                                                           REDAWorker *) {
-    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) && (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) == 0) {
+    if (!DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) && !DDSLog_categoryHasLevel(DDS_LOG_LEVEL_LOCAL)) {
         return;
     }
     std::string texts[2];

@@ -16,13 +16,12 @@
 namespace {
 
 constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-constexpr uint32_t kLifecycleCategory = 0x1u;
 
 // A step without callback says so; errors also print when the calling
 // thread's category asks for them.
 void reportNoCallback(const char *method, const char *text) {
     if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE) ||
-        (ZUVOsapiActivityContext_getCategoryMask() & kLifecycleCategory) != 0) {
+        DDSLog_categoryHasLevel(DDS_LOG_LEVEL_EXCEPTION)) {
         ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
                                                  method, ZUV_LOG_FAILURE_TEMPLATE, "%s", text);
     }

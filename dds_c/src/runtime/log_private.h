@@ -5,10 +5,18 @@
 #define DDS_C_RUNTIME_LOG_PRIVATE_H
 
 #include "dds_c/dds_c_log.h"
+#include "qolvcore/osapi_thread.h"
 #include "qolvcore/log.h"
+#include "qolvcore/log_modules.h"
 
 #define DDSLog_isEnabled(LEVEL, SUBMODULE) \
     (((DDSLog_g_instrumentationMask & (LEVEL)) != 0) && ((DDSLog_g_submoduleMask & (SUBMODULE)) != 0))
+
+// Whether the calling thread's log categories (creation, security...)
+// have the level turned on by the core's category masks: such messages
+// print even when the library's own masks would not.
+#define DDSLog_categoryHasLevel(LEVEL) \
+    ((ZUVOsapiActivityContext_getCategoryMask() & ZUVLogCategory_getCategoryMaskForLevel(LEVEL)) != 0)
 
 // Template with arguments.
 #define DDSLog_message(LEVEL, SUBMODULE, METHOD, TEMPLATE, ...)                                                      \

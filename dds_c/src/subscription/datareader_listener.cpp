@@ -45,8 +45,6 @@ const RequiredCallback kRequired[] = {
 
 #undef REQUIRED
 
-constexpr uint32_t kLifecycleCategory = 0x1u;
-
 using qolv::workerOf;
 
 struct ReaderListenerKind {
@@ -73,7 +71,7 @@ struct ReaderListenerKind {
 // thread's category asks for them.
 void reportNoCallback(const char *method) {
     if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE) ||
-        (ZUVOsapiActivityContext_getCategoryMask() & kLifecycleCategory) != 0) {
+        DDSLog_categoryHasLevel(DDS_LOG_LEVEL_EXCEPTION)) {
         ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
                                                  method, ZUV_LOG_FAILURE_TEMPLATE, "%s", "user callback not called.");
     }

@@ -192,7 +192,7 @@ DDS_ReturnCode_t DDS_Topic_enableI(DDS_Entity *entity) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Topic '%s' guid\n", name);
         return DDS_RETCODE_OK;
     }
-    if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) || (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) != 0) {
+    if (DDSLog_isEnabled(DDS_LOG_LEVEL_LOCAL, SUBMODULE) || DDSLog_categoryHasLevel(DDS_LOG_LEVEL_LOCAL)) {
         ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_LOCAL, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__,
                                                  METHOD_NAME, ZUV_LOG_ENABLE_TEMPLATE,
                                                  "Local topic %s (GUID: 0x%08X,0x%08X,0x%08X:0x%08X)\n", name,

@@ -138,7 +138,7 @@ void DDS_Topic_forwardOnInconsistentTopicI(void *, PRESTopic *topic, const PRESI
     if (self != nullptr) listener = self->listener_latch.read(self->listener);
     if (self == nullptr || listener.on_inconsistent_topic == nullptr) {
         if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE) ||
-            (ZUVOsapiActivityContext_getCategoryMask() & 0x1u) != 0) {
+            DDSLog_categoryHasLevel(DDS_LOG_LEVEL_EXCEPTION)) {
             ZUVLogMessageParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__,
                                                      __LINE__, "DDS_Topic_forwardOnInconsistentTopicI",
                                                      ZUV_LOG_FAILURE_TEMPLATE, "%s", "user callback not called.");

@@ -31,8 +31,11 @@ constexpr DDS_UnsignedLong kSubmessageEncrypted = 0x1u;
 constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
 
 struct SignedDocuments {
+    std::string permissionsCa;
     std::string governance;
     std::string permissions;
+    // As signed, for peers to verify.
+    std::string signedPermissions;
 };
 
 bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, const char **why) {
@@ -48,7 +51,7 @@ bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, const
     X509_free(ca);
     if (!governanceText) return *why = "governance not signed by the permissions CA", false;
     if (!permissionsText) return *why = "permissions not signed by the permissions CA", false;
-    *out = {*governanceText, *permissionsText};
+    *out = {*caText, *governanceText, *permissionsText, *permissions};
     return true;
 }
 
@@ -60,7 +63,7 @@ bool inDate(const Grant &grant) {
 DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle identityHandle,
                                          DDS_Long domainId, const DDS_DomainParticipantQos *qos,
                                          DDS_TrustPluginException *ex) {
-    const auto *identity = static_cast<const Identity *>(identityHandle);
+    Identity *identity = recordOf<Identity>(identityHandle);
     SignedDocuments documents;
     const char *why = nullptr;
     if (identity == nullptr) return refuse(ex, "no identity"), nullptr;
@@ -68,6 +71,8 @@ DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_Tru
     auto permissions = std::make_unique<Permissions>();
     permissions->identity = identity;
     permissions->domainId = domainId;
+    permissions->permissionsDocument = documents.signedPermissions;
+    permissions->permissionsCa = documents.permissionsCa;
     std::string error;
     if (!parseGovernance(documents.governance, domainId, &permissions->domain, &error)) {
         return refuse(ex, error == "no governance rule for the domain" ? "no governance rule for the domain"
@@ -78,13 +83,19 @@ DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_Tru
         return refuse(ex, "no grant for the identity's subject in a well-formed permissions document"), nullptr;
     }
     if (!inDate(permissions->grant)) return refuse(ex, "grant not valid at this time"), nullptr;
+    identity->permissions = permissions.get();
     return permissions.release();
 }
 
 const Permissions *permissionsOf(DDS_TrustHandle handle) { return static_cast<const Permissions *>(handle); }
 
 DDS_Boolean returnPermissionHandle(DDS_TrustAccessControlPlugin *, DDS_TrustHandle handle, DDS_TrustPluginException *) {
-    delete static_cast<Permissions *>(handle);
+    auto *permissions = static_cast<Permissions *>(handle);
+    if (permissions != nullptr && permissions->identity != nullptr &&
+        permissions->identity->permissions == permissions) {
+        permissions->identity->permissions = nullptr;
+    }
+    delete permissions;
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -112,9 +123,20 @@ DDS_Boolean getPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *
     return tokenOfClass(token, kPermissionsTokenClass, ex);
 }
 
-DDS_Boolean getCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle,
+// The credential carries the signed permissions document as
+// "dds.perm.cert", for authentication to show peers.
+DDS_Boolean getCredentialToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle handle,
                                DDS_TrustPluginException *ex) {
-    return tokenOfClass(token, kCredentialTokenClass, ex);
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr) return refuse(ex, "no permissions");
+    if (!tokenOfClass(token, kCredentialTokenClass, ex)) return DDS_BOOLEAN_FALSE;
+    if (!DDS_PropertySeq_ensure_length(&token->properties, 1, 1)) return refuse(ex, "out of memory");
+    DDS_Property_t *property = DDS_PropertySeq_get_reference(&token->properties, 0);
+    if (DDS_String_replace(&property->name, "dds.perm.cert") == nullptr ||
+        DDS_String_replace(&property->value, p->permissionsDocument.c_str()) == nullptr) {
+        return refuse(ex, "out of memory");
+    }
+    return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean returnToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustPluginException *) {
@@ -312,12 +334,41 @@ DDS_Boolean checkCreateReader(DDS_TrustAccessControlPlugin *, DDS_TrustHandle ha
     return checkEndpoint(handle, domainId, topic, {false, true}, partition, ex);
 }
 
-// A remote participant's permissions come with authentication, which
-// does not hand out remote identities yet.
-DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle,
-                                          const DDS_DataHolder *, const DDS_DataHolder *,
-                                          DDS_TrustPluginException *ex) {
-    return refuse(ex, "remote permissions are not available: remote participants are not authenticated"), nullptr;
+// An authenticated peer's permissions: its permissions document must be
+// signed by the local permissions CA before it is read, and its grant is
+// the one for the subject of the certificate the handshake verified.
+// They are held to the local governance.
+DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle localHandle,
+                                          DDS_TrustHandle remoteHandle, const DDS_DataHolder *,
+                                          const DDS_DataHolder *credential, DDS_TrustPluginException *ex) {
+    const Identity *local = recordOf<Identity>(localHandle);
+    const RemoteIdentity *remote = recordOf<RemoteIdentity>(remoteHandle);
+    if (local == nullptr || local->permissions == nullptr) return refuse(ex, "no local permissions"), nullptr;
+    X509 *certificate = remote != nullptr ? remote->peer->authenticated() : nullptr;
+    if (certificate == nullptr) {
+        return refuse(ex, "the remote participant is not authenticated"), nullptr;
+    }
+    if (credential == nullptr || !sameClass(*credential, kPeerCredentialClass)) {
+        return refuse(ex, "no authenticated peer credential"), nullptr;
+    }
+    const auto document = binaryValue(*credential, "c.perm", 1, 1024 * 1024);
+    if (!document) return refuse(ex, "the peer credential has no permissions document"), nullptr;
+    const Permissions &own = *local->permissions;
+    X509 *ca = certificateOf(own.permissionsCa);
+    const auto content =
+        ca != nullptr ? verifiedContent(std::string(document->begin(), document->end()), ca) : std::nullopt;
+    X509_free(ca);
+    if (!content) return refuse(ex, "remote permissions not signed by the permissions CA"), nullptr;
+    auto permissions = std::make_unique<Permissions>();
+    permissions->domainId = own.domainId;
+    permissions->domain = own.domain;
+    std::string error;
+    if (!parseGrant(*content, X509_get_subject_name(certificate), &permissions->grant, &error)) {
+        return refuse(ex, "no grant for the remote subject in a well-formed permissions document"), nullptr;
+    }
+    if (!inDate(permissions->grant)) return refuse(ex, "remote grant not valid at this time"), nullptr;
+    permissions->permissionsDocument.assign(document->begin(), document->end());
+    return permissions.release();
 }
 
 // A remote participant is held to the same join rule as a local one.

@@ -1,6 +1,9 @@
-// Authentication of the local participant: its certificate must chain to
-// the identity CA, be in date and fit its private key; the participant's
-// GUID prefix is then derived from the certificate's subject.
+// Authentication of identities: the local participant's certificate must
+// chain to the identity CA, be in date and fit its private key, and its
+// GUID prefix is derived from the certificate's subject; a remote
+// participant is taken on for a handshake when it shows an identity token
+// of this plug-in's class.
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/sha.h>
 
@@ -42,17 +45,6 @@ bool readDocuments(const DDS_DomainParticipantQos *qos, Documents *d, const char
     return true;
 }
 
-bool chainsToCa(X509 *ca, X509 *certificate) {
-    X509_STORE *store = X509_STORE_new();
-    X509_STORE_CTX *context = X509_STORE_CTX_new();
-    bool ok = store != nullptr && context != nullptr && X509_STORE_add_cert(store, ca) == 1 &&
-              X509_STORE_CTX_init(context, store, certificate, nullptr) == 1 && X509_verify_cert(context) == 1;
-    X509_STORE_CTX_free(context);
-    X509_STORE_free(store);
-    ERR_clear_error();
-    return ok;
-}
-
 // ECDSA on P-256 or RSA of 2048 bits.
 bool supportedKey(EVP_PKEY *key) {
     if (EVP_PKEY_is_a(key, "RSA")) return EVP_PKEY_get_bits(key) == 2048;
@@ -77,16 +69,10 @@ bool checkIdentity(const Documents &d, const char **why) {
 // First octet's top bit set, then 47 bits of the subject's digest, then
 // 48 bits of the candidate prefix's; the entity id is kept.
 void adjustGuid(const Identity &identity, const DDS_GUID_t *candidate, DDS_GUID_t *adjusted) {
-    unsigned char *der = nullptr;
-    const int length = i2d_X509_NAME(identity.subject, &der);
-    unsigned char subjectDigest[SHA256_DIGEST_LENGTH] = {};
     unsigned char prefixDigest[SHA256_DIGEST_LENGTH] = {};
-    if (length > 0) SHA256(der, static_cast<size_t>(length), subjectDigest);
-    OPENSSL_free(der);
     SHA256(reinterpret_cast<const unsigned char *>(candidate->value), 12, prefixDigest);
     std::memcpy(adjusted->value, candidate->value, sizeof adjusted->value);
-    std::memcpy(adjusted->value, subjectDigest, 6);
-    adjusted->value[0] |= 0x80;
+    guidPrefixOfSubject(identity.subject, adjusted->value);
     std::memcpy(adjusted->value + 6, prefixDigest, 6);
 }
 
@@ -97,11 +83,18 @@ DDS_Long validateLocalIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle 
     Documents d;
     const char *why = nullptr;
     if (!readDocuments(qos, &d, &why) || !checkIdentity(d, &why)) return refuse(ex, why), 1;
-    auto *identity = new Identity{d.certificate, d.key, X509_get_subject_name(d.certificate)};
+    auto *identity = new Identity;
+    identity->certificate = d.certificate;
+    identity->key = d.key;
+    identity->ca = d.ca;
+    identity->subject = X509_get_subject_name(d.certificate);
+    identity->subjectName.name = identity->subject;
     d.certificate = nullptr;
     d.key = nullptr;
+    d.ca = nullptr;
     adjustGuid(*identity, candidate, adjusted);
-    *handle = identity;
+    identity->guid = *adjusted;
+    *handle = handleOf(identity);
     return 0;
 }
 
@@ -118,17 +111,35 @@ DDS_Boolean returnIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder 
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean returnIdentityHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle handle, DDS_TrustPluginException *) {
-    auto *identity = static_cast<Identity *>(handle);
-    if (identity == nullptr) return DDS_BOOLEAN_TRUE;
-    X509_free(identity->certificate);
-    EVP_PKEY_free(identity->key);
-    delete identity;
-    return DDS_BOOLEAN_TRUE;
+DDS_Boolean returnIdentityHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle handle,
+                                 DDS_TrustPluginException *ex) {
+    if (handle == nullptr) return DDS_BOOLEAN_TRUE;
+    if (auto *local = recordOf<Identity>(handle)) {
+        delete local;
+        return DDS_BOOLEAN_TRUE;
+    }
+    if (auto *remote = recordOf<RemoteIdentity>(handle)) {
+        delete remote;
+        return DDS_BOOLEAN_TRUE;
+    }
+    return refuse(ex, "not an identity handle");
 }
 
-DDS_Boolean setCredentialAndToken(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, const DDS_DataHolder *,
-                                  const DDS_DataHolder *, DDS_TrustPluginException *) {
+// The permissions credential carries the signed permissions document,
+// which the handshake shows the peer.
+DDS_Boolean setCredentialAndToken(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle handle,
+                                  const DDS_DataHolder *credential, const DDS_DataHolder *,
+                                  DDS_TrustPluginException *ex) {
+    Identity *identity = recordOf<Identity>(handle);
+    if (identity == nullptr) return refuse(ex, "not a local identity handle");
+    identity->permissionsDocument.clear();
+    const DDS_Long count = credential != nullptr ? DDS_PropertySeq_get_length(&credential->properties) : 0;
+    for (DDS_Long i = 0; i < count; ++i) {
+        const DDS_Property_t *p = DDS_PropertySeq_get_reference(&credential->properties, i);
+        if (p != nullptr && p->name != nullptr && p->value != nullptr && std::strcmp(p->name, "dds.perm.cert") == 0) {
+            identity->permissionsDocument = p->value;
+        }
+    }
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -145,49 +156,68 @@ DDS_Boolean setParticipant(DDS_TrustAuthenticationPlugin *, DDS_DomainParticipan
     return DDS_BOOLEAN_TRUE;
 }
 
-// Remote participants are not authenticated yet: every validation of a
-// remote identity and every handshake fails, saying so.
-constexpr const char kNoRemoteAuthentication[] = "remote authentication is not available";
-
+// A remote participant must show an identity token of this plug-in's
+// class; the participant of the lower GUID begins the handshake.
 DDS_Long validateRemoteIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *remote, DDS_DataHolder *,
-                                const DDS_DataHolder *, DDS_TrustHandle, const DDS_DataHolder *, const DDS_GUID_t *,
-                                DDS_TrustPluginException *ex) {
-    if (remote != nullptr) *remote = nullptr;
-    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
-}
-
-DDS_Long beginHandshakeRequest(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake, DDS_DataHolder *,
-                               DDS_TrustHandle, DDS_TrustHandle, const DDS_OctetSeq *, DDS_TrustPluginException *ex) {
-    if (handshake != nullptr) *handshake = nullptr;
-    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
-}
-
-DDS_Long beginHandshakeReply(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake, DDS_DataHolder *,
-                             const DDS_DataHolder *, DDS_TrustHandle, DDS_TrustHandle, const DDS_OctetSeq *,
-                             DDS_TrustPluginException *ex) {
-    if (handshake != nullptr) *handshake = nullptr;
-    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
-}
-
-DDS_Long processHandshake(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, const DDS_DataHolder *, DDS_TrustHandle,
-                          DDS_TrustPluginException *ex) {
-    return refuse(ex, kNoRemoteAuthentication), DDS_TRUST_VALIDATION_FAILED;
-}
-
-// No handshake or shared secret is ever handed out, so none comes back.
-DDS_Boolean returnUnknownHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustPluginException *ex) {
-    return refuse(ex, "no such handle was handed out");
+                                const DDS_DataHolder *, DDS_TrustHandle localHandle, const DDS_DataHolder *token,
+                                const DDS_GUID_t *remoteGuid, DDS_TrustPluginException *ex) {
+    if (remote == nullptr) return refuse(ex, "no remote identity handle slot"), DDS_TRUST_VALIDATION_FAILED;
+    *remote = nullptr;
+    const Identity *local = recordOf<Identity>(localHandle);
+    if (local == nullptr) return refuse(ex, "not a local identity handle"), DDS_TRUST_VALIDATION_FAILED;
+    if (token == nullptr || token->class_id == nullptr ||
+        std::strncmp(token->class_id, kTokenClass, sizeof kTokenClass - 1) != 0) {
+        return refuse(ex, "remote identity token is not of class DDS:Auth:PKI-DH:1.0"), DDS_TRUST_VALIDATION_FAILED;
+    }
+    if (remoteGuid == nullptr) return refuse(ex, "no remote GUID"), DDS_TRUST_VALIDATION_FAILED;
+    const int order = std::memcmp(local->guid.value, remoteGuid->value, 12);
+    if (order == 0) return refuse(ex, "remote GUID prefix is the local one"), DDS_TRUST_VALIDATION_FAILED;
+    auto *identity = new RemoteIdentity;
+    identity->local = local;
+    identity->peer = std::make_shared<Peer>();
+    identity->peer->guid = *remoteGuid;
+    *remote = handleOf(identity);
+    return order < 0 ? DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST : DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
 }
 
 }  // namespace
 
+Identity::~Identity() {
+    if (permissions != nullptr) permissions->identity = nullptr;
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    X509_free(ca);
+}
+
+Peer::~Peer() { X509_free(certificate_); }
+
+X509 *Peer::authenticated() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return certificate_;
+}
+
+void Peer::authenticate(X509 *certificate) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (certificate_ != nullptr) return;
+    X509_up_ref(certificate);
+    certificate_ = certificate;
+    subjectName.name = X509_get_subject_name(certificate);
+}
+
+SharedSecret::~SharedSecret() { OPENSSL_cleanse(secret, sizeof secret); }
+
+void guidPrefixOfSubject(const X509_NAME *subject, unsigned char prefix[6]) {
+    unsigned char *der = nullptr;
+    const int length = i2d_X509_NAME(subject, &der);
+    unsigned char digest[SHA256_DIGEST_LENGTH] = {};
+    if (length > 0) SHA256(der, static_cast<size_t>(length), digest);
+    OPENSSL_free(der);
+    std::memcpy(prefix, digest, 6);
+    prefix[0] |= 0x80;
+}
+
 void fillAuthentication(DDS_TrustAuthenticationPlugin *t) {
     t->validate_remote_identity = validateRemoteIdentity;
-    t->begin_handshake_request = beginHandshakeRequest;
-    t->begin_handshake_reply = beginHandshakeReply;
-    t->process_handshake = processHandshake;
-    t->return_handshake_handle = returnUnknownHandle;
-    t->return_sharedsecret_handle = returnUnknownHandle;
     t->validate_local_identity = validateLocalIdentity;
     t->get_identity_token = getIdentityToken;
     t->set_permissions_credential_and_token = setCredentialAndToken;
@@ -196,6 +226,8 @@ void fillAuthentication(DDS_TrustAuthenticationPlugin *t) {
     t->set_properties = setProperties;
     t->set_participant_sec_attributes = keepAttributes;
     t->set_domain_participant = setParticipant;
+    fillHandshake(t);
+    fillSubjectNames(t);
 }
 
 }  // namespace qolvsecurity

@@ -1,5 +1,6 @@
 // Name matching for access control: topic and partition patterns, and
 // distinguished names compared attribute by attribute.
+#include <openssl/err.h>
 #include <openssl/objects.h>
 
 #include <algorithm>
@@ -81,6 +82,36 @@ bool globFrom(const char *p, const char *n) {
 
 bool globMatches(const std::string &pattern, const char *name) {
     return globFrom(pattern.c_str(), name != nullptr ? name : "");
+}
+
+X509_NAME *nameOfText(const std::string &text) {
+    const std::vector<std::string> parts = components(text);
+    X509_NAME *name = X509_NAME_new();
+    // The text lists the most specific attribute first; the name last.
+    for (auto part = parts.rbegin(); name != nullptr && part != parts.rend(); ++part) {
+        const size_t equals = part->find('=');
+        const std::string type = equals != std::string::npos ? trimmed(part->substr(0, equals)) : "";
+        const std::string value = equals != std::string::npos ? trimmed(part->substr(equals + 1)) : "";
+        const auto add = [&](const std::string &t) {
+            return X509_NAME_add_entry_by_txt(name, t.c_str(), MBSTRING_UTF8,
+                                              reinterpret_cast<const unsigned char *>(value.c_str()), -1, -1, 0) == 1;
+        };
+        if (type.empty() || value.empty() || (!add(type) && !add(upper(type)))) {
+            X509_NAME_free(name);
+            name = nullptr;
+        }
+    }
+    ERR_clear_error();
+    return name;
+}
+
+bool sameDistinguishedNames(const X509_NAME *a, const X509_NAME *b) {
+    if (a == nullptr || b == nullptr) return false;
+    auto left = attributesOfName(a);
+    auto right = attributesOfName(b);
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    return left == right;
 }
 
 bool sameDistinguishedName(const std::string &text, const X509_NAME *subject) {

@@ -7,7 +7,10 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <cstdint>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,13 +20,108 @@
 
 namespace qolvsecurity {
 
+using Bytes = std::vector<unsigned char>;
+
+// Every handle the set gives out starts with its kind, so that a handle of
+// the wrong kind is refused instead of misread.
+enum class HandleKind : std::uint32_t {
+    localIdentity = 0x51c0a001u,
+    remoteIdentity,
+    handshake,
+    sharedSecret,
+    subjectName,
+    localCrypto,
+    remoteCrypto,
+};
+
+struct Handle {
+    explicit Handle(HandleKind k) : kind(k) {}
+    HandleKind kind;
+};
+
+// The handle of a handle record, and back: null for a null handle or one
+// of another kind.
+inline DDS_TrustHandle handleOf(Handle *h) { return h; }
+template <class T>
+T *recordOf(DDS_TrustHandle handle) {
+    auto *h = static_cast<Handle *>(handle);
+    return h != nullptr && h->kind == T::kKind ? static_cast<T *>(h) : nullptr;
+}
+
+// A distinguished name.  One made from text belongs to whoever asked for
+// it; one an identity hands out stays the identity's.
+struct SubjectName : Handle {
+    static constexpr HandleKind kKind = HandleKind::subjectName;
+    SubjectName(X509_NAME *n, bool o) : Handle(kKind), name(n), owned(o) {}
+    X509_NAME *name;
+    bool owned;
+};
+
+struct Permissions;
+
 // A validated local identity: the certificate, its private key and its
-// subject as a distinguished name.
-struct Identity {
+// subject as a distinguished name, the identity CA that peers must chain
+// to, the GUID derived from the subject and the signed permissions
+// document peers are shown.
+struct Identity : Handle {
+    static constexpr HandleKind kKind = HandleKind::localIdentity;
+    Identity() : Handle(kKind) {}
+    ~Identity();
     X509 *certificate = nullptr;
     EVP_PKEY *key = nullptr;
     X509_NAME *subject = nullptr;
+    X509 *ca = nullptr;
+    DDS_GUID_t guid{};
+    std::string permissionsDocument;
+    SubjectName subjectName{nullptr, false};
+    // The identity's validated permissions, while both are held: the
+    // first given back unlinks the other.
+    Permissions *permissions = nullptr;
 };
+
+// What is known of a remote participant: its GUID from discovery, then,
+// once a handshake completes, its certificate, which stays as first
+// authenticated (handles to its subject name may be
+// held meanwhile).  Shared by its identity handle and its handshakes,
+// which may be given back in any order and used from several threads.
+struct Peer {
+    ~Peer();
+    // The certificate, or null while not authenticated.
+    X509 *authenticated() const;
+    // Takes a reference on the certificate the first time.
+    void authenticate(X509 *certificate);
+    DDS_GUID_t guid{};
+    SubjectName subjectName{nullptr, false};
+
+private:
+    mutable std::mutex lock_;
+    X509 *certificate_ = nullptr;
+};
+
+struct RemoteIdentity : Handle {
+    static constexpr HandleKind kKind = HandleKind::remoteIdentity;
+    RemoteIdentity() : Handle(kKind) {}
+    const Identity *local = nullptr;
+    std::shared_ptr<Peer> peer;
+};
+
+// The secret two participants agreed on, with the challenges of the
+// handshake that agreed on it.
+struct SharedSecret : Handle {
+    static constexpr HandleKind kKind = HandleKind::sharedSecret;
+    SharedSecret() : Handle(kKind) {}
+    ~SharedSecret();
+    unsigned char secret[32] = {};
+    unsigned char challenge1[32] = {};
+    unsigned char challenge2[32] = {};
+};
+
+// What authentication gives access control of an authenticated peer:
+// "c.id" (its certificate) and "c.perm" (its signed permissions).
+constexpr const char kPeerCredentialClass[] = "DDS:Auth:PKI-DH:1.0+AuthenticatedPeerCredential";
+
+// The first six octets of the GUID prefix a subject gives its participant.
+void guidPrefixOfSubject(const X509_NAME *subject, unsigned char prefix[6]);
 
 enum class ProtectionKind { none, sign, encrypt };
 
@@ -76,13 +174,16 @@ struct Grant {
     bool defaultAllow = false;
 };
 
-// A validated local permissions handle.
+// A validated permissions handle: a local participant's, or a remote
+// one's (without identity) under the local governance.
 struct Permissions {
-    const Identity *identity = nullptr;
+    Identity *identity = nullptr;
     long domainId = 0;
     DomainRule domain;
     Grant grant;
     std::string permissionsDocument;
+    // In PEM, to verify peers' permissions documents with.
+    std::string permissionsCa;
 };
 
 // The text of a document property: "file:" + path or "data:," + text.
@@ -112,7 +213,43 @@ bool globMatches(const std::string &pattern, const char *name);
 // Whether a distinguished name in text equals a certificate's subject,
 // attribute by attribute in any order.
 bool sameDistinguishedName(const std::string &text, const X509_NAME *subject);
+bool sameDistinguishedNames(const X509_NAME *a, const X509_NAME *b);
+// A distinguished name from its RFC 2253 text; null when malformed.
+X509_NAME *nameOfText(const std::string &text);
 
+// Bounds-checked reading and writing of tokens: a binary property's value
+// when present with a length in [least, most], else nothing.
+std::optional<Bytes> binaryValue(const DDS_DataHolder &token, const char *name, size_t least, size_t most);
+bool sameClass(const DDS_DataHolder &token, const char *classId);
+// One named value of a token being written.
+struct Value {
+    const char *name;
+    const Bytes *bytes;
+};
+// Replaces the token's content by the class id and the values.
+bool writeToken(DDS_DataHolder *token, const char *classId, const std::vector<Value> &values);
+// The values as one octet string (each name and value length-prefixed,
+// big-endian, four-octet aligned), the form that is hashed and signed.
+Bytes serialized(const std::vector<Value> &values);
+Bytes sha256(const Bytes &data);
+Bytes bytesOf(const std::string &text);
+// Frees what a token holds and leaves it empty.
+void clearToken(DDS_DataHolder *token);
+
+// Key agreement and signatures of the handshake.
+EVP_PKEY *newAgreementKey();
+std::optional<Bytes> publicValue(EVP_PKEY *key);
+// SHA-256 of the ECDH secret of the own key and the peer's public value.
+std::optional<Bytes> agreedSecret(EVP_PKEY *own, const Bytes &peerPublic);
+const char *signatureAlgorithm(EVP_PKEY *key);
+std::optional<Bytes> signatureOf(EVP_PKEY *key, const Bytes &data);
+bool signatureHolds(X509 *signer, const Bytes &data, const Bytes &signature);
+bool chainsToCa(X509 *ca, X509 *certificate);
+std::optional<std::string> pemOf(X509 *certificate);
+
+// Handshake and subject-name entries of the authentication table.
+void fillHandshake(DDS_TrustAuthenticationPlugin *table);
+void fillSubjectNames(DDS_TrustAuthenticationPlugin *table);
 void fillAuthentication(DDS_TrustAuthenticationPlugin *table);
 void fillAccessControl(DDS_TrustAccessControlPlugin *table);
 void fillCryptography(DDS_TrustInterceptorPlugin *table);

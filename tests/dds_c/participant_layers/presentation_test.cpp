@@ -125,8 +125,9 @@ TEST(ParticipantIndex, HighestIndexOfThePorts) {
 TEST(ParticipantIndex, AutomaticIndicesOfOneDomainDiffer) {
     Qos qos;
     ASSERT_LT(qos.value.wire_protocol.participant_id, 0);
-    Layers a(qos.value, 41);
-    Layers b(qos.value, 41);
+    // A domain no other test takes ports of (tests run side by side).
+    Layers a(qos.value, 93);
+    Layers b(qos.value, 93);
     for (Layers *l : {&a, &b}) {
         ASSERT_EQ(l->buildPresentation(), DDS_RETCODE_OK);
         ASSERT_EQ(l->enableTransports(), DDS_RETCODE_OK);
@@ -137,7 +138,7 @@ TEST(ParticipantIndex, AutomaticIndicesOfOneDomainDiffer) {
     EXPECT_EQ(b.index, 1);
     const DDS_RtpsWellKnownPorts_t &ports = qos.value.wire_protocol.rtps_well_known_ports;
     const uint32_t metaUnicast =
-        ports.port_base + 41 * ports.domain_id_gain + ports.builtin_unicast_port_offset + ports.participant_id_gain;
+        ports.port_base + 93 * ports.domain_id_gain + ports.builtin_unicast_port_offset + ports.participant_id_gain;
     ASSERT_GT(b.presentation.metatraffic_unicast_locators.count, 0);
     EXPECT_EQ(b.presentation.metatraffic_unicast_locators.locator[0].port, metaUnicast);
     EXPECT_TRUE(ZUVNetioEntryPort_isReserved(b.presentation.metatraffic_unicast_locators.locator[0].kind, metaUnicast));
@@ -146,7 +147,7 @@ TEST(ParticipantIndex, AutomaticIndicesOfOneDomainDiffer) {
     DDS_DomainParticipantPresentation_release_participant_index_entryports(&a.presentation, a.worker);
     EXPECT_EQ(DDS_DomainParticipantPresentation_wait_for_released_entryports(&a.presentation, nullptr, a.worker),
               DDS_RETCODE_OK);
-    Layers c(qos.value, 41);
+    Layers c(qos.value, 93);
     ASSERT_EQ(c.buildPresentation(), DDS_RETCODE_OK);
     ASSERT_EQ(c.enableTransports(), DDS_RETCODE_OK);
     ASSERT_EQ(c.reserveIndex(), 0);

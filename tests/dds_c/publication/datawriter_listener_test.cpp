@@ -237,8 +237,11 @@ TEST_F(DataWriterListenerTest, CallbacksNeverGetTheDataOfAnotherListener) {
             DDS_DataWriter_PRESENTATION_LISTENER.onPublicationMatched(nullptr, core, &matched, eventWorker);
         }
     });
-    // Flip the listener while events keep coming, until many of both met.
-    for (int i = 0; i < 100000 && (i < 2000 || g_called.load() < 2000); ++i) {
+    // Flip the listener while events keep coming, until many of both met
+    // (bounded in time rather than in flips: a loaded machine may run the
+    // event thread late).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; (i < 2000 || g_called.load() < 2000) && std::chrono::steady_clock::now() < giveUp; ++i) {
         ASSERT_EQ(DDS_DataWriter_set_listener(w, (i % 2) != 0 ? &first : &second, DDS_PUBLICATION_MATCHED_STATUS),
                   DDS_RETCODE_OK);
     }

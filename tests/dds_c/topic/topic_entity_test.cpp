@@ -6,6 +6,7 @@
 
 #include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_factory_impl.h"
+#include "qolvcore/log_modules.h"
 #include "test_support.h"
 #include "topic/topic_impl.h"
 #include "topic_fixture.h"
@@ -42,6 +43,24 @@ TEST_F(TopicTest, EnableFollowsTheParticipant) {
     DDS_Topic *now = keyedTopic(p, "Now");
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(DDS_Entity_is_enabled(DDS_Topic_as_entity(now)));
+}
+
+// Enabling a participant enables its service-request topic inside the
+// creation category: the topic's enable message prints only when that
+// category has the local level turned on (by default it has errors only).
+TEST_F(TopicTest, EnableMessagesPrintOnlyWhenTheCreationCategoryHasTheLevel) {
+    const unsigned int saved = ZUVLogCategory_getCategoryBitmap(ZUV_LOG_CATEGORY_DISCOVERY);
+    const struct {
+        unsigned int levels;
+        bool printed;
+    } cases[] = {{saved, false}, {ZUV_LOG_BIT_EXCEPTION | ZUV_LOG_BIT_LOCAL, true}};
+    for (const auto &c : cases) {
+        ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_DISCOVERY, c.levels);
+        qolvtest::LogCapture log;
+        ASSERT_NE(participant(0, true), nullptr);
+        EXPECT_EQ(log.contains("Local topic PRESServiceRequest"), c.printed) << "levels " << c.levels;
+    }
+    ZUVLogCategory_setCategoryBitmaps(ZUV_LOG_CATEGORY_DISCOVERY, saved);
 }
 
 TEST_F(TopicTest, DescriptionsAnswerForTheirTopic) {

@@ -80,32 +80,33 @@ TEST(WireProcesses, SamplesAndADisposeReachTheOtherProcess) {
 }
 
 TEST(WireProcesses, ParticipantsOfOneHostTakeTheNextIndex) {
-    // Three participants need the first indices of domain 0: another
-    // process that holds one of them (briefly, as tests do) is waited out.
+    // Three participants need the first indices of domain 19, whose ports
+    // (from 12150) no other test takes; another process that holds one of
+    // them is waited out all the same.
     for (int attempt = 0; attempt < 5; ++attempt) {
         const Clock::time_point end = Clock::now() + seconds(20);
-        while (Clock::now() < end && (portHeld(7410) || portHeld(7412) || portHeld(7414) || portHeld(7411))) {
+        while (Clock::now() < end && (portHeld(12160) || portHeld(12162) || portHeld(12164) || portHeld(12161))) {
             std::this_thread::sleep_for(milliseconds(50));
         }
         std::vector<std::unique_ptr<Peer>> peers;
         std::vector<int> indices;
         for (int i = 0; i < 3; ++i) {
             peers.push_back(std::make_unique<Peer>(std::vector<std::string>{
-                "index", "--domain", "0", "--peer", kWidePeer, "--multicast-address", "builtin.udpv4://239.255.0.1"}));
+                "index", "--domain", "19", "--peer", kWidePeer, "--multicast-address", "builtin.udpv4://239.255.0.1"}));
             const std::optional<std::string> line = peers.back()->waitFor("index");
             ASSERT_TRUE(line);
             indices.push_back(std::stoi(line->substr(6)));
             ASSERT_TRUE(peers.back()->waitFor("ready"));
         }
         if (indices != std::vector<int>{0, 1, 2}) continue;  // an outsider took one meanwhile
-        for (uint16_t port : {7410, 7411, 7412, 7413, 7414, 7415, 7400}) {
+        for (uint16_t port : {12160, 12161, 12162, 12163, 12164, 12165, 12150}) {
             EXPECT_TRUE(portHeld(port)) << port;
         }
         const std::optional<std::string> ports = peers[2]->waitFor("ports");
-        EXPECT_EQ(ports.value_or(""), "ports 7414 7415 7400 7401");
+        EXPECT_EQ(ports.value_or(""), "ports 12164 12165 12150 12151");
         return;
     }
-    FAIL() << "the first indices of domain 0 never came free";
+    FAIL() << "the first indices of domain 19 never came free";
 }
 
 // Each pair below matches when domain and tag agree (the other tests);

@@ -1,0 +1,132 @@
+// The cryptography of the handshake: ephemeral ECDH keys on P-256, the
+// agreed secret, and signatures by the identity keys (ECDSA or RSA-PSS,
+// both over SHA-256).
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include "plugins.h"
+
+namespace qolvsecurity {
+
+namespace {
+
+constexpr size_t kPointLength = 65;
+
+EVP_PKEY *peerKeyOf(const Bytes &publicValue) {
+    char group[] = "prime256v1";
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_PKEY_PARAM_PUB_KEY, const_cast<unsigned char *>(publicValue.data()),
+                                          publicValue.size()),
+        OSSL_PARAM_construct_end(),
+    };
+    EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr);
+    EVP_PKEY *key = nullptr;
+    if (context == nullptr || EVP_PKEY_fromdata_init(context) != 1 ||
+        EVP_PKEY_fromdata(context, &key, EVP_PKEY_PUBLIC_KEY, params) != 1) {
+        key = nullptr;
+    }
+    EVP_PKEY_CTX_free(context);
+    return key;
+}
+
+// RSA keys sign with PSS and a salt as long as the digest.
+bool usePss(EVP_PKEY_CTX *context, EVP_PKEY *key) {
+    if (!EVP_PKEY_is_a(key, "RSA")) return true;
+    return EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PSS_PADDING) == 1 &&
+           EVP_PKEY_CTX_set_rsa_pss_saltlen(context, RSA_PSS_SALTLEN_DIGEST) == 1;
+}
+
+}  // namespace
+
+EVP_PKEY *newAgreementKey() { return EVP_EC_gen("P-256"); }
+
+std::optional<Bytes> publicValue(EVP_PKEY *key) {
+    Bytes value(kPointLength);
+    size_t length = 0;
+    if (EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, value.data(), value.size(), &length) !=
+            1 ||
+        length != kPointLength) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Bytes> agreedSecret(EVP_PKEY *own, const Bytes &peerPublic) {
+    EVP_PKEY *peer = peerPublic.size() == kPointLength ? peerKeyOf(peerPublic) : nullptr;
+    EVP_PKEY_CTX *context = peer != nullptr ? EVP_PKEY_CTX_new_from_pkey(nullptr, own, nullptr) : nullptr;
+    Bytes secret(32);
+    size_t length = secret.size();
+    const bool ok = context != nullptr && EVP_PKEY_derive_init(context) == 1 &&
+                    EVP_PKEY_derive_set_peer_ex(context, peer, 1) == 1 &&
+                    EVP_PKEY_derive(context, secret.data(), &length) == 1 && length == secret.size();
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(peer);
+    ERR_clear_error();
+    if (!ok) return std::nullopt;
+    Bytes digest = sha256(secret);
+    OPENSSL_cleanse(secret.data(), secret.size());
+    return digest;
+}
+
+const char *signatureAlgorithm(EVP_PKEY *key) {
+    return EVP_PKEY_is_a(key, "RSA") ? "RSASSA-PSS-SHA256" : "ECDSA-SHA256";
+}
+
+std::optional<Bytes> signatureOf(EVP_PKEY *key, const Bytes &data) {
+    EVP_MD_CTX *md = EVP_MD_CTX_new();
+    EVP_PKEY_CTX *context = nullptr;
+    size_t length = 0;
+    Bytes signature;
+    bool ok = md != nullptr && EVP_DigestSignInit(md, &context, EVP_sha256(), nullptr, key) == 1 &&
+              usePss(context, key) && EVP_DigestSign(md, nullptr, &length, data.data(), data.size()) == 1;
+    if (ok) {
+        signature.resize(length);
+        ok = EVP_DigestSign(md, signature.data(), &length, data.data(), data.size()) == 1;
+        signature.resize(length);
+    }
+    EVP_MD_CTX_free(md);
+    ERR_clear_error();
+    if (!ok) return std::nullopt;
+    return signature;
+}
+
+bool signatureHolds(X509 *signer, const Bytes &data, const Bytes &signature) {
+    EVP_PKEY *key = X509_get0_pubkey(signer);
+    EVP_MD_CTX *md = EVP_MD_CTX_new();
+    EVP_PKEY_CTX *context = nullptr;
+    const bool ok = key != nullptr && md != nullptr &&
+                    EVP_DigestVerifyInit(md, &context, EVP_sha256(), nullptr, key) == 1 && usePss(context, key) &&
+                    EVP_DigestVerify(md, signature.data(), signature.size(), data.data(), data.size()) == 1;
+    EVP_MD_CTX_free(md);
+    ERR_clear_error();
+    return ok;
+}
+
+bool chainsToCa(X509 *ca, X509 *certificate) {
+    X509_STORE *store = X509_STORE_new();
+    X509_STORE_CTX *context = X509_STORE_CTX_new();
+    bool ok = store != nullptr && context != nullptr && X509_STORE_add_cert(store, ca) == 1 &&
+              X509_STORE_CTX_init(context, store, certificate, nullptr) == 1 && X509_verify_cert(context) == 1;
+    X509_STORE_CTX_free(context);
+    X509_STORE_free(store);
+    ERR_clear_error();
+    return ok;
+}
+
+std::optional<std::string> pemOf(X509 *certificate) {
+    BIO *bio = BIO_new(BIO_s_mem());
+    if (bio == nullptr || PEM_write_bio_X509(bio, certificate) != 1) {
+        BIO_free(bio);
+        return std::nullopt;
+    }
+    char *data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    std::string text(data, static_cast<size_t>(length));
+    BIO_free(bio);
+    return text;
+}
+
+}  // namespace qolvsecurity
