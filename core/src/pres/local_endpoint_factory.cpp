@@ -319,6 +319,9 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
         // leave; from here on nothing waits for room.
         w->local->close();
         waitForCalls(e);
+        // No answer to a topic query starts from now on: the periods of
+        // those under way end.
+        w->topicQueryPacing.stop();
         // Samples still queued or held are dropped; a coherent set left
         // open stays incomplete.
         detachWriter(w->local.get());

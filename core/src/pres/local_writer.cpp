@@ -188,7 +188,10 @@ int LocalWriter::write(const PRESWriteRequest &request) {
         decideFilters(road.matched, road.out);
         for (size_t i = 0; i < road.readerCount; ++i) {
             const bool reserved = road.anyReserved && road.matched->reserved[i];
-            road.matched->readers[i]->deliver(road.out, road.matched->senders[i], road.at, reserved, false, kTimeZero);
+            LocalReader *reader = road.matched->readers[i];
+            if (answers_.empty() || !answerLaterWrite(reader, *road.out, road.matched->senders[i], road.at, reserved)) {
+                reader->deliver(road.out, road.matched->senders[i], road.at, reserved, false, kTimeZero);
+            }
         }
         acknowledgeDelivered(road);
     }
@@ -658,6 +661,9 @@ int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, boo
     for (size_t i = 0; i < matched->readers.size(); ++i) {
         LocalReader *r = matched->readers[i];
         const bool waits = reliable_ && matched->reliable[i] && r->limited();
+        if (!answers_.empty() && answerLaterWrite(r, *sample, matched->senders[i], sample->sourceTimestamp, false)) {
+            continue;
+        }
         if (waits) setWaitingOn(r);
         if (r->deliver(sample, matched->senders[i], sample->sourceTimestamp, false, waits, config_.maxBlockingTime,
                        &closing_) == LocalReader::Delivered::kTimedOut) {
@@ -790,8 +796,10 @@ void LocalWriter::attachReader(LocalReader *reader) {
 }
 
 void LocalWriter::detachReader(LocalReader *reader) {
+    std::vector<AnswerInProgress> answers;  // they end with the match
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        takeAnswersOf(reader, &answers);
         auto *next = new Matched();
         for (size_t i = 0; i < matched_->readers.size(); ++i) {
             if (matched_->readers[i] == reader) continue;

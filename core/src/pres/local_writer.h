@@ -235,11 +235,30 @@ public:
     bool sendWireRepair(const rtps::RepairDatagram &datagram);
 
     // ---- Topic queries ----
-    // Delivers, in order, the kept data samples accept admits to the
-    // matched local reader alone, each as a copy naming the query; the
-    // count delivered, or -1 when the reader is not matched here.
-    int32_t answerTopicQuery(const PRESGuid &reader, const PRESOctetGuid &query,
-                             const std::function<bool(const SerializedSample &)> &accept);
+    // A query to answer for one matched local reader: the kept data samples
+    // accept admits, up to the last one written when the query came, go to
+    // that reader alone in order, each as a copy naming the query.  A
+    // continuous query also takes every later write accept admits: the
+    // reader gets it as such a copy in place of the plain sample.
+    struct TopicQueryAnswer {
+        PRESGuid reader{};
+        PRESOctetGuid query{};
+        std::function<bool(const SerializedSample &)> accept;
+        bool continuous = false;
+    };
+    enum class AnswerStart { kNotMatched, kAlreadyAnswering, kStarted };
+    // Starts an answer: at most *budget samples go now (kUnlimited: all),
+    // and *budget keeps what is left of it.  *pending tells whether some
+    // answer still has kept samples to send.
+    AnswerStart startTopicQueryAnswer(TopicQueryAnswer answer, int32_t *budget, bool *pending);
+    // One period of the answers under way, in the order their queries came,
+    // with *budget as above; false once none has kept samples left to send.
+    bool continueTopicQueryAnswers(int32_t *budget);
+    // The query's answers end: requester, a writer of the reader's
+    // participant, withdrew it.
+    void withdrawTopicQuery(const PRESOctetGuid &query, const PRESGuid &requester);
+    // Every answer ends (the writer is going).
+    void dropTopicQueryAnswers();
 
     // ---- Coherent sets ----
     // Samples written between begin and end carry the set: the sequence
@@ -332,6 +351,31 @@ private:
     // the data source lends nothing).
     SerializedSample *cookieRecord(const PRESSequenceOctet *cookie, uint32_t cookieLength);
     SerializedSample *requestSample(const uint8_t *cookie, uint32_t cookieLength);
+    // Topic-query answers under way (local_writer_topic_query.cpp), under
+    // mutex_.
+    struct AnswerInProgress {
+        LocalReader *reader = nullptr;  // matched (its answers go when it unmatches)
+        PRESOctetGuid query{};
+        std::function<bool(const SerializedSample &)> accept;
+        bool continuous = false;
+        int64_t next = 1;         // the kept samples go on from this sequence number
+        int64_t snapshotEnd = 0;  // the last one written when the query came
+        bool snapshotDone() const { return next > snapshotEnd; }
+    };
+    // Sends the answer's next kept samples within *budget; true once it
+    // sent the last one.
+    bool sendSnapshot(AnswerInProgress &answer, int32_t *budget, const ZUVNtpTime &at);
+    // The sample as the answer's copy, unless the reader holds it or the
+    // answer does not admit it; true when it went.
+    bool deliverAnswer(const AnswerInProgress &answer, const SerializedSample &sample, const WriterInfo &sender,
+                       const ZUVNtpTime &at, bool reserved);
+    // A write the reader takes as a continuous answer; false when none
+    // takes it (the plain sample goes then).
+    bool answerLaterWrite(LocalReader *reader, const SerializedSample &sample, const WriterInfo &sender,
+                          const ZUVNtpTime &at, bool reserved);
+    // Takes the answers of the reader out (destroyed by the caller outside
+    // the lock: their filters call out).
+    void takeAnswersOf(const LocalReader *reader, std::vector<AnswerInProgress> *out);
     // Delivers a kept sample to a late joiner (under mutex_).
     void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
     // Under mutex_: the verdicts on the sample (null: nothing is sent) for
@@ -453,6 +497,7 @@ private:
     std::mutex eventsMutex_;  // after mutex_
     std::deque<WriterEvent> events_;
     uint32_t eventKindsPending_ = 0;
+    std::vector<AnswerInProgress> answers_;  // under mutex_, in the order the queries came
     // The readers whose application acknowledged each sequence number (the
     // most recent ones only).
     std::map<int64_t, std::vector<std::array<uint8_t, 16>>>

@@ -1,36 +1,137 @@
-// A writer's answer to a topic query: its kept samples that pass the
+// A writer's answers to topic queries: its kept samples that pass a
 // query's selection go to the asking reader alone, each a copy that names
 // the query, so the samples the history shares with other readers stay as
-// they were.
+// they were.  An answer may go in parts (the caller's budget per period);
+// a continuous query's reader also gets each later write that passes as
+// such a copy, until the query is withdrawn or the reader unmatches.
+#include <algorithm>
+#include <cstring>
+
 #include "pres/local_writer.h"
 
 namespace zuv::pres {
 
-int32_t LocalWriter::answerTopicQuery(const PRESGuid &reader, const PRESOctetGuid &query,
-                                      const std::function<bool(const SerializedSample &)> &accept) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    LocalReader *target = nullptr;
-    for (LocalReader *r : matched_->readers) {
-        if (r->guid() == reader) target = r;
+bool LocalWriter::deliverAnswer(const AnswerInProgress &answer, const SerializedSample &sample,
+                                const WriterInfo &sender, const ZUVNtpTime &at, bool reserved) {
+    // A sample the reader holds already is not stored twice.
+    if (sample.kind != kSampleData || sample.cookieOnly ||
+        answer.reader->holds(sample.keyHash, guid_, sample.sequenceNumber) || !answer.accept(sample)) {
+        return false;
     }
-    if (target == nullptr) return -1;
-    const ZUVNtpTime at = now();
-    int32_t sent = 0;
+    SampleRef copy(copyOf(&sample, 0));
+    if (copy.get() == nullptr) return false;
+    copy->copyWriteFieldsFrom(sample);
+    copy->topicQueryGuid = answer.query;
+    answer.reader->deliver(copy.get(), sender, at, reserved, false, kTimeZero);
+    return true;
+}
+
+bool LocalWriter::sendSnapshot(AnswerInProgress &answer, int32_t *budget, const ZUVNtpTime &at) {
+    bool spent = false;
     forEachKept(at, [&](SerializedSample *s) {
-        // A sample the reader holds already is not stored twice.
-        if (s->kind != kSampleData || s->cookieOnly || target->holds(s->keyHash, guid_, s->sequenceNumber) ||
-            !accept(*s)) {
+        if (spent || s->sequenceNumber < answer.next || s->sequenceNumber > answer.snapshotEnd) return;
+        if (*budget == 0) {
+            spent = true;
             return;
         }
-        SampleRef answer(copyOf(s, 0));
-        if (answer.get() == nullptr) return;
-        answer->copyWriteFieldsFrom(*s);
-        answer->topicQueryGuid = query;
-        if (target->deliver(answer.get(), self_, at, false, false, kTimeZero) == LocalReader::Delivered::kStored) {
-            ++sent;
-        }
+        answer.next = s->sequenceNumber + 1;
+        if (deliverAnswer(answer, *s, self_, at, false) && *budget > 0) --*budget;
     });
-    return sent;
+    if (!spent) answer.next = answer.snapshotEnd + 1;
+    return !spent;
+}
+
+LocalWriter::AnswerStart LocalWriter::startTopicQueryAnswer(TopicQueryAnswer answer, int32_t *budget, bool *pending) {
+    std::vector<AnswerInProgress> finished;
+    std::lock_guard<std::mutex> lock(mutex_);
+    *pending = false;
+    LocalReader *target = nullptr;
+    for (LocalReader *r : matched_->readers) {
+        if (r->guid() == answer.reader) target = r;
+    }
+    if (target == nullptr) return AnswerStart::kNotMatched;
+    for (const AnswerInProgress &a : answers_) {
+        if (a.reader == target && std::memcmp(a.query.value, answer.query.value, sizeof a.query.value) == 0) {
+            return AnswerStart::kAlreadyAnswering;
+        }
+    }
+    AnswerInProgress a;
+    a.reader = target;
+    a.query = answer.query;
+    a.accept = std::move(answer.accept);
+    a.continuous = answer.continuous;
+    // What is still queued for delivery reaches the reader by the queue.
+    a.snapshotEnd = acknowledged_;
+    answers_.push_back(std::move(a));
+    // Answers that came before spent the period's budget first.
+    if (sendSnapshot(answers_.back(), budget, now()) && !answers_.back().continuous) {
+        finished.push_back(std::move(answers_.back()));
+        answers_.pop_back();
+    }
+    *pending = std::any_of(answers_.begin(), answers_.end(),
+                           [](const AnswerInProgress &other) { return !other.snapshotDone(); });
+    return AnswerStart::kStarted;
+}
+
+bool LocalWriter::continueTopicQueryAnswers(int32_t *budget) {
+    std::vector<AnswerInProgress> finished;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const ZUVNtpTime at = now();
+    bool pending = false;
+    for (auto it = answers_.begin(); it != answers_.end();) {
+        if (!it->snapshotDone() && !sendSnapshot(*it, budget, at)) pending = true;
+        if (it->snapshotDone() && !it->continuous) {
+            finished.push_back(std::move(*it));
+            it = answers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return pending;
+}
+
+bool LocalWriter::answerLaterWrite(LocalReader *reader, const SerializedSample &sample, const WriterInfo &sender,
+                                   const ZUVNtpTime &at, bool reserved) {
+    for (const AnswerInProgress &a : answers_) {
+        if (a.continuous && a.reader == reader && sample.sequenceNumber > a.snapshotEnd &&
+            deliverAnswer(a, sample, sender, at, reserved)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void LocalWriter::takeAnswersOf(const LocalReader *reader, std::vector<AnswerInProgress> *out) {
+    for (auto it = answers_.begin(); it != answers_.end();) {
+        if (it->reader == reader) {
+            out->push_back(std::move(*it));
+            it = answers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void LocalWriter::withdrawTopicQuery(const PRESOctetGuid &query, const PRESGuid &requester) {
+    std::vector<AnswerInProgress> withdrawn;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = answers_.begin(); it != answers_.end();) {
+        const PRESGuid &reader = it->reader->guid();
+        const bool ofRequester = reader.hostId == requester.hostId && reader.appId == requester.appId &&
+                                 reader.instanceId == requester.instanceId;
+        if (ofRequester && std::memcmp(it->query.value, query.value, sizeof query.value) == 0) {
+            withdrawn.push_back(std::move(*it));
+            it = answers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void LocalWriter::dropTopicQueryAnswers() {
+    std::vector<AnswerInProgress> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(answers_);
 }
 
 }  // namespace zuv::pres

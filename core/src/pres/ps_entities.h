@@ -22,6 +22,7 @@
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
 #include "pres/plugin_type.h"
+#include "pres/topic_query_pacing.h"
 #include "qolvcore/disc.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_group.h"
@@ -253,6 +254,8 @@ struct PRESPsWriter : zuv::pres::PsEndpoint {
     std::unique_ptr<zuv::pres::KeptPropertyList> keptProperties;
     std::unique_ptr<zuv::pres::KeptPropertyList> keptDataTags;
     std::unique_ptr<zuv::pres::LocalWriter> local;
+    // Its topic-query answers' periods (stopped before local goes).
+    zuv::pres::TopicQueryPacing topicQueryPacing;
     // The writer's own listener table as a deferred write reads it on the
     // sending thread, whatever lock that thread holds.
     std::atomic<const void *> sendListener{nullptr};

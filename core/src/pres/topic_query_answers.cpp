@@ -1,15 +1,18 @@
 // The writers' side of topic queries: a query another participant's
 // reader sent on the service-request channel is answered by each writer
 // of this participant on its topic that dispatches topic queries and is
-// matched with that reader.  The selection is compiled by the participant's
-// filter of its class with the writer's type; a selection that does not
-// compile gets no answer.
+// matched with that reader, at the writer's pace.  The selection is
+// compiled by the participant's filter of its class with the writer's
+// type; a selection that does not compile is logged and gets no answer.
+// A withdrawn query's answers end.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pres/engine_common.h"
+#include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "qolvcore/log.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_topic_query.h"
 #include "qolvcore/result.h"
@@ -40,15 +43,16 @@ public:
         if (scratch_ != nullptr) support_.destroySample(support_.context, scratch_);
     }
 
-    // Null when the class is not registered or the selection does not
-    // compile.
-    static std::unique_ptr<CompiledSelection> compile(PRESPsWriter *writer, const PRESTopicQuerySelection &selection,
+    // Null (logged) when the class is not registered or the selection does
+    // not compile.
+    static std::shared_ptr<CompiledSelection> compile(PRESPsWriter *writer, const PRESTopicQuerySelection &selection,
                                                       REDAWorker *worker) {
-        std::unique_ptr<CompiledSelection> c(new (std::nothrow) CompiledSelection());
+        std::shared_ptr<CompiledSelection> c(new (std::nothrow) CompiledSelection());
         if (c == nullptr || selection.filterExpression == nullptr) return nullptr;
         const char *name = selection.filterClassName != nullptr ? selection.filterClassName : "DDSSQL";
         if (!PRESParticipant_lookupContentFilterType(writer->participant, name, &c->type_, worker) ||
             c->type_.compile == nullptr) {
+            logRefusal(ZUV_LOG_FAILED_TO_FIND_TEMPLATE, "content filter class", name, writer);
             return nullptr;
         }
         std::vector<std::string> texts;
@@ -70,7 +74,10 @@ public:
         void *compiled = c->type_.compile(nullptr, c->type_.filterData, selection.filterExpression,
                                           parameters.empty() ? nullptr : parameters.data(), int32_t(parameters.size()),
                                           typeCode, nullptr, nullptr, &status);
-        if (status != PRES_CONTENT_FILTER_COMPILE_OK) return nullptr;
+        if (status != PRES_CONTENT_FILTER_COMPILE_OK) {
+            logRefusal(ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "filter of class", name, writer);
+            return nullptr;
+        }
         c->compiled_ = compiled;
         return c;
     }
@@ -89,6 +96,15 @@ public:
 
 private:
     CompiledSelection() = default;
+    // The selection a peer's reader sent is refused: told at exception
+    // level, without the peer's expression.
+    static void logRefusal(const ZUVLogMessageTemplate *tmpl, const char *what, const char *className,
+                           const PRESPsWriter *writer) {
+        const char *topic = writer->topic != nullptr ? writer->topic->name.c_str() : "";
+        ZUVLogMessageParamString_printWithParams(
+            -1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "answerTopicQuery", tmpl,
+            "%s \"%s\" for a topic query on \"%s\": no answer\n", what, className, topic);
+    }
     PRESContentFilterType type_{};
     TypeSupport support_;
     void *compiled_ = nullptr;
@@ -102,6 +118,7 @@ struct DispatchingWriters {
     std::vector<std::unique_ptr<EndpointCall>> calls;
 };
 
+// topicName null: the writers of every topic.
 bool collectWriters(PRESParticipant *participant, const char *topicName, DispatchingWriters *out) {
     PsEntities *entities = entitiesOf(participant);
     if (entities == nullptr) return false;
@@ -115,8 +132,8 @@ bool collectWriters(PRESParticipant *participant, const char *topicName, Dispatc
         std::lock_guard<std::mutex> lock(g->mutex);
         for (PsEndpoint *e : g->endpoints) {
             auto *w = static_cast<PRESPsWriter *>(e);
-            if (e->head.state != PRES_ENTITY_STATE_ENABLED || e->topic == nullptr || e->topic->name != topicName ||
-                !w->property.topicQueryDispatch.enable) {
+            if (e->head.state != PRES_ENTITY_STATE_ENABLED || e->topic == nullptr ||
+                (topicName != nullptr && e->topic->name != topicName) || !w->property.topicQueryDispatch.enable) {
                 continue;
             }
             out->calls.push_back(std::make_unique<EndpointCall>(e));
@@ -124,6 +141,34 @@ bool collectWriters(PRESParticipant *participant, const char *topicName, Dispatc
         }
     }
     return true;
+}
+
+ZUVEventSmartTimer *eventTimerOf(PRESParticipant *participant) {
+    return participant->database != nullptr ? ZUVEventActiveDatabase_getTimer(participant->database) : nullptr;
+}
+
+// Every answer of the query ends; only the participant whose reader asked
+// withdraws it.
+void withdraw(PRESParticipant *participant, const PRESTopicQueryRequest &request) {
+    DispatchingWriters found;
+    if (!collectWriters(participant, nullptr, &found)) return;
+    for (PRESPsWriter *w : found.writers) w->local->withdrawTopicQuery(request.topicQueryGuid, request.sender);
+}
+
+// The writer starts answering the reader (at its pace); false when it does
+// not (the selection refused, the reader not matched, or the query being
+// answered already).
+bool startAnswer(PRESPsWriter *w, const PRESGuid &reader, const PRESTopicQueryRequest &request, REDAWorker *worker) {
+    if (!w->local->isMatchedWith(reader)) return false;
+    std::shared_ptr<CompiledSelection> selection = CompiledSelection::compile(w, request.selection, worker);
+    if (selection == nullptr) return false;
+    LocalWriter::TopicQueryAnswer answer;
+    answer.reader = reader;
+    answer.query = request.topicQueryGuid;
+    answer.accept = [selection](const SerializedSample &s) { return selection->accepts(s); };
+    answer.continuous = request.selection.kind == PRES_TOPIC_QUERY_KIND_CONTINUOUS;
+    return w->topicQueryPacing.start(w->local.get(), std::move(answer), w->property.topicQueryDispatch,
+                                     eventTimerOf(w->participant)) == LocalWriter::AnswerStart::kStarted;
 }
 
 }  // namespace
@@ -136,26 +181,25 @@ int answerTopicQuery(void *data, int *failReason, int32_t serviceId, const void 
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    // A withdrawn query has nothing more to answer: answers are snapshots.
-    if (request->epoch == PRES_TOPIC_QUERY_EPOCH_WITHDRAWN || request->topicName == nullptr) return 1;
-    // Only a reader of the participant that sent the request is answered.
-    const PRESGuid reader = guidOfOctets(request->readerGuid);
-    if (!samePrefix(reader, request->sender)) return 1;
-    DispatchingWriters found;
     try {
+        if (request->epoch == PRES_TOPIC_QUERY_EPOCH_WITHDRAWN) {
+            withdraw(participant, *request);
+            return 1;
+        }
+        if (request->topicName == nullptr) return 1;
+        // Only a reader of the participant that sent the request is answered.
+        const PRESGuid reader = guidOfOctets(request->readerGuid);
+        if (!samePrefix(reader, request->sender)) return 1;
+        DispatchingWriters found;
         if (!collectWriters(participant, request->topicName, &found)) return 1;
+        for (PRESPsWriter *w : found.writers) {
+            if (startAnswer(w, reader, *request, worker)) {
+                w->local->noteServiceRequestAccepted(request->instanceHandle, serviceId);
+            }
+        }
     } catch (const std::bad_alloc &) {
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
-    }
-    for (PRESPsWriter *w : found.writers) {
-        if (!w->local->isMatchedWith(reader)) continue;
-        std::unique_ptr<CompiledSelection> selection = CompiledSelection::compile(w, request->selection, worker);
-        if (selection == nullptr) continue;  // refused: no answer
-        (void)w->local->answerTopicQuery(reader, request->topicQueryGuid,
-                                         [&](const SerializedSample &s) { return selection->accepts(s); });
-        // Raised once the answer is delivered.
-        w->local->noteServiceRequestAccepted(request->instanceHandle, serviceId);
     }
     return 1;
 }

@@ -45,7 +45,9 @@ void DDS_ServiceRequestChannel_onSubscriptionMatched(void *listener_data, DDS_Da
 void DDS_ServiceRequestChannel_onSampleLost(void *listener_data, DDS_DataReader *reader,
                                             const struct DDS_SampleLostStatus *status);
 // Takes the samples of the instance a pass has read (a sample that came
-// after waits for the next pass); false when none or when that fails.
+// after waits for the next pass); true when the reader changed so that
+// another pass is due: they were taken, or newer ones replaced them.
+// False when that fails.
 DDS_Boolean DDS_ServiceRequestChannel_removeInstanceFromReader(DDS_ServiceRequestDataReader *reader,
                                                                const DDS_InstanceHandle_t *handle);
 

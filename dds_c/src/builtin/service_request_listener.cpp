@@ -352,7 +352,10 @@ DDS_Boolean DDS_ServiceRequestChannel_removeInstanceFromReader(DDS_ServiceReques
     const DDS_ReturnCode_t rc =
         DDS_ServiceRequestDataReader_take_instance(reader, &requests, &infos, DDS_LENGTH_UNLIMITED, handle,
                                                    DDS_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
-    if (rc == DDS_RETCODE_NO_DATA) return DDS_BOOLEAN_FALSE;
+    // Nothing read is left: a newer sample of the instance took its place
+    // (one is kept per instance).  This take reset data-available, so no
+    // new event would bring that sample: the next pass must.
+    if (rc == DDS_RETCODE_NO_DATA) return DDS_BOOLEAN_TRUE;
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "take");
         return DDS_BOOLEAN_FALSE;

@@ -8,6 +8,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <cstring>
 
 #include "participant_keys.h"
@@ -85,11 +86,16 @@ DDS_TrustHandle registerLocalParticipant(DDS_TrustInterceptorPlugin *, DDS_Parti
 // HMAC-SHA256 keyed by challenge-cookie-challenge over the shared secret.
 bool derived(const SharedSecret &s, const unsigned char *first, const char *cookie, const unsigned char *second,
              unsigned char out[32]) {
-    Bytes key(first, first + 32);
-    key.insert(key.end(), cookie, cookie + std::strlen(cookie));
-    key.insert(key.end(), second, second + 32);
+    // The key is challenge, cookie, challenge; the cookies are short texts.
+    std::array<unsigned char, 32 + 32 + 32> key{};
+    const size_t cookieLength = std::strlen(cookie);
+    if (cookieLength > 32) return false;
+    std::memcpy(key.data(), first, 32);
+    std::memcpy(key.data() + 32, cookie, cookieLength);
+    std::memcpy(key.data() + 32 + cookieLength, second, 32);
+    const size_t keyLength = 64 + cookieLength;
     unsigned int length = 0;
-    const bool ok = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), s.secret, sizeof s.secret, out,
+    const bool ok = HMAC(EVP_sha256(), key.data(), static_cast<int>(keyLength), s.secret, sizeof s.secret, out,
                          &length) != nullptr &&
                     length == 32;
     OPENSSL_cleanse(key.data(), key.size());

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "builtin/builtin_registry.h"
@@ -226,9 +227,12 @@ struct TopicQueryHandler {
     std::vector<std::string> bodies;
     int refuseFromCall = -1;  // the calls from this one on are refused for lack of resources
     int refuseUntilCall = -1;
+    // Runs (once) while the first request is being dispatched.
+    std::function<void()> duringDispatch;
     static int handle(void *data, int *failReason, int32_t, const void *sample, const void *, REDAWorker *) {
         auto *self = static_cast<TopicQueryHandler *>(data);
         const auto *r = static_cast<const PRESTopicQueryRequest *>(sample);
+        if (self->duringDispatch) std::exchange(self->duringDispatch, nullptr)();
         std::lock_guard<std::mutex> lock(self->mutex);
         const int call = int(self->bodies.size());
         self->bodies.push_back(r->topicName != nullptr ? r->topicName : "");
@@ -413,6 +417,34 @@ TEST_F(ServiceRequestChannel, RetryAfterLackOfResourcesRepeatsOnlyTheRefusedSamp
     DDS_ServiceRequestChannel_onDataAvailable(nullptr, untyped());
     EXPECT_EQ(handler.seen(), (std::vector<std::string>{"accepted", "refused", "refused"}));
     EXPECT_EQ(held(), 0);
+}
+
+TEST_F(ServiceRequestChannel, AWithdrawalThatReplacesItsRequestWhileDispatchedIsDispatchedToo) {
+    // One sample kept per instance, as the channel's own reader keeps.
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    DDS_Subscriber *subscriber = DDS_DataReader_get_subscriber(untyped());
+    DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    qos.history.kind = DDS_KEEP_LAST_HISTORY_QOS;
+    qos.history.depth = 1;
+    DDS_DataReader *lastOne = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &qos,
+                                                               nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&qos);
+    ASSERT_NE(lastOne, nullptr);
+    write(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "query");
+    awaitHeld(1);
+    // The withdrawal comes after the request was read, before it is taken
+    // out: reading it resets data-available, so only this pass can see it.
+    handler.duringDispatch = [this] {
+        Request key(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "");
+        ASSERT_EQ(DDS_ServiceRequestDataWriter_dispose(writer, &key.value, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    };
+    DDS_ServiceRequestChannel_onDataAvailable(nullptr, lastOne);
+    EXPECT_EQ(handler.seen(), (std::vector<std::string>{"query", ""}));
+    DDS_DataReaderCacheStatus status{};
+    ASSERT_EQ(DDS_DataReader_get_datareader_cache_status(lastOne, &status), DDS_RETCODE_OK);
+    EXPECT_EQ(status.sample_count, 0);
 }
 
 TEST_F(ServiceRequestChannel, FailedDispatchWithoutRetryStillRemovesTheRequest) {

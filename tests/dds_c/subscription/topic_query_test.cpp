@@ -16,6 +16,7 @@
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/pres_topic_query.h"
 #include "subscription/topic_query_impl.h"
+#include "test_support.h"
 
 namespace {
 
@@ -463,7 +464,8 @@ protected:
         ASSERT_NE(b, nullptr);
     }
     void TearDown() override {
-        for (DDS_DomainParticipant *p : {a, b}) {
+        for (DDS_DomainParticipant *p : {a, b, c}) {
+            if (p == nullptr) continue;
             EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
         }
@@ -474,36 +476,46 @@ protected:
         return DDS_DomainParticipant_create_topic(p, "qolvtest/answers", "qolvtest::Pair", &DDS_TOPIC_QOS_DEFAULT,
                                                   nullptr, DDS_STATUS_MASK_NONE);
     }
-    void makeWriter(bool dispatch) {
-        DDS_Publisher *pub =
+    // samplesPerPeriod: the answers' pace, one period a second.
+    void makeWriter(bool dispatch, DDS_Long samplesPerPeriod = DDS_LENGTH_UNLIMITED) {
+        publisher =
             DDS_DomainParticipant_create_publisher(a, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataWriterQos qos;
         DDS_DataWriterQos_initialize(&qos);
-        DDS_Publisher_get_default_datawriter_qos(pub, &qos);
+        DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
         qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         qos.topic_query_dispatch.enable = dispatch ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+        qos.topic_query_dispatch.publication_period = DDS_Duration_t{1, 0};
+        qos.topic_query_dispatch.samples_per_period = samplesPerPeriod;
+        if (asynchronous) qos.publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
         writer = DDS_KeyedStringDataWriter_narrow(
-            DDS_Publisher_create_datawriter(pub, topicOf(a), &qos, nullptr, DDS_STATUS_MASK_NONE));
+            DDS_Publisher_create_datawriter(publisher, topicOf(a), &qos, nullptr, DDS_STATUS_MASK_NONE));
         DDS_DataWriterQos_finalize(&qos);
         ASSERT_NE(writer, nullptr);
-        for (int i = 1; i <= 5; ++i) {
-            std::string key = "k" + std::to_string(i), value = "v" + std::to_string(i);
-            DDS_KeyedString s{key.data(), value.data()};
-            ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
-        }
+        for (int i = 1; i <= 5; ++i) write("k" + std::to_string(i), "v" + std::to_string(i));
+        // Sent before any reader comes: kept, for answers alone.
+        const DDS_Duration_t patience{10, 0};
+        ASSERT_EQ(DDS_DataWriter_wait_for_acknowledgments(DDS_KeyedStringDataWriter_as_datawriter(writer), &patience),
+                  DDS_RETCODE_OK);
     }
-    void makeReader(bool durable = false) {
+    void write(std::string key, std::string value) {
+        DDS_KeyedString s{key.data(), value.data()};
+        ASSERT_EQ(DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    }
+    // on: the reader's participant (null: B).
+    void makeReader(bool durable = false, DDS_DomainParticipant *on = nullptr) {
+        if (on == nullptr) on = b;
         DDS_Subscriber *sub =
-            DDS_DomainParticipant_create_subscriber(b, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+            DDS_DomainParticipant_create_subscriber(on, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos qos;
         DDS_DataReaderQos_initialize(&qos);
         DDS_Subscriber_get_default_datareader_qos(sub, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         if (durable) qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
-        reader = DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topicOf(b)), &qos, nullptr,
+        reader = DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(topicOf(on)), &qos, nullptr,
                                                   DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&qos);
         ASSERT_NE(reader, nullptr);
@@ -514,7 +526,8 @@ protected:
         }
         ASSERT_EQ(matched.current_count, 1);
     }
-    // What the reader takes: values with the query GUID of each.
+    // What the reader takes: values with the query GUID of each (instance
+    // changes without data left out).
     std::vector<std::pair<std::string, DDS_GUID_t>> take() {
         std::vector<std::pair<std::string, DDS_GUID_t>> out;
         DDS_KeyedStringDataReader *typed = DDS_KeyedStringDataReader_narrow(reader);
@@ -525,8 +538,9 @@ protected:
             return out;
         }
         for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&data); ++i) {
-            out.emplace_back(DDS_KeyedStringSeq_get_reference(&data, i)->value,
-                             DDS_SampleInfoSeq_get_reference(&infos, i)->topic_query_guid);
+            const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+            if (info->valid_data)
+                out.emplace_back(DDS_KeyedStringSeq_get_reference(&data, i)->value, info->topic_query_guid);
         }
         EXPECT_EQ(DDS_KeyedStringDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
         return out;
@@ -540,9 +554,51 @@ protected:
         return all;
     }
 
+    // The takes until n samples came, one batch per take that brought some.
+    std::vector<std::vector<std::pair<std::string, DDS_GUID_t>>> awaitBatches(size_t n) {
+        std::vector<std::vector<std::pair<std::string, DDS_GUID_t>>> batches;
+        size_t count = 0;
+        for (int i = 0; i < 1000 && count < n; ++i) {
+            auto batch = take();
+            count += batch.size();
+            if (!batch.empty()) batches.push_back(std::move(batch));
+            if (count < n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return batches;
+    }
+    // The participant's "DDSServiceRequest" reader (made now: it shows the
+    // requests that come from now on).
+    DDS_DataReader *serviceRequestsOf(DDS_DomainParticipant *p) {
+        return DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DDSServiceRequest");
+    }
+    // Until the reader shows a disposed request.
+    bool awaitDisposal(DDS_DataReader *requests) {
+        DDS_ServiceRequestDataReader *typed = DDS_ServiceRequestDataReader_narrow(requests);
+        for (int i = 0; i < 500; ++i) {
+            DDS_ServiceRequestSeq data = DDS_SEQUENCE_INITIALIZER;
+            DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+            if (DDS_ServiceRequestDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                                  DDS_ANY_VIEW_STATE,
+                                                  DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE) == DDS_RETCODE_OK) {
+                EXPECT_EQ(DDS_ServiceRequestDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    DDS_GUID_t guidOf(DDS_TopicQuery *query) {
+        DDS_GUID_t guid = DDS_GUID_UNKNOWN;
+        EXPECT_EQ(DDS_TopicQuery_get_guid(query, &guid), DDS_RETCODE_OK);
+        return guid;
+    }
+
     DDS_DomainParticipantFactory *factory = nullptr;
     DDS_DomainParticipant *a = nullptr;
     DDS_DomainParticipant *b = nullptr;
+    DDS_DomainParticipant *c = nullptr;  // made by the tests that need a third
+    DDS_Publisher *publisher = nullptr;
+    bool asynchronous = false;  // the writer's samples go on its publisher's thread
     DDS_KeyedStringDataWriter *writer = nullptr;
     DDS_DataReader *reader = nullptr;
 };
@@ -566,10 +622,15 @@ TEST_F(TopicQueryAnswers, AWriterAnswersTheSamplesItKeepsThatPassTheSelection) {
     ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
     EXPECT_EQ(awaitTaken(5).size(), 5u);
 
+    // Counted once each answer was handed over (the reader may take it
+    // first).
     DDS_ServiceRequestAcceptedStatus accepted{};
-    ASSERT_EQ(
-        DDS_DataWriter_get_service_request_accepted_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &accepted),
-        DDS_RETCODE_OK);
+    for (int i = 0; i < 300 && accepted.total_count < 2; ++i) {
+        ASSERT_EQ(DDS_DataWriter_get_service_request_accepted_status(DDS_KeyedStringDataWriter_as_datawriter(writer),
+                                                                     &accepted),
+                  DDS_RETCODE_OK);
+        if (accepted.total_count < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(accepted.total_count, 2);
     EXPECT_EQ(accepted.service_id, DDS_TOPIC_QUERY_SERVICE_REQUEST_ID);
 }
@@ -600,12 +661,190 @@ TEST_F(TopicQueryAnswers, AWriterThatDoesNotDispatchAnswersNothing) {
     EXPECT_TRUE(take().empty());
 }
 
-TEST_F(TopicQueryAnswers, ASelectionTheFilterRefusesGetsNoAnswer) {
+TEST_F(TopicQueryAnswers, SelectionsTheFilterRefusesAreLoggedAndGetNoAnswerBesideAnsweredOnes) {
+    qolvtest::LogCapture log;
     makeWriter(true);
     makeReader();
-    Selection selection("no_such_member = 1", {});
+    Selection unknownClass("value = 'v1'", {});
+    ASSERT_NE(DDS_String_replace(&unknownClass.value.filter_class_name, "qolvtest::NoSuchFilter"), nullptr);
+    Selection badExpression("no_such_member = 1", {});
+    Selection good("value = 'v3'", {});
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &unknownClass.value), nullptr);
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &badExpression.value), nullptr);
+    DDS_TopicQuery *answered = DDS_DataReader_create_topic_query(reader, &good.value);
+    ASSERT_NE(answered, nullptr);
+    const DDS_GUID_t guid = guidOf(answered);
+
+    const std::string refusals[] = {"content filter class \"qolvtest::NoSuchFilter\"", "filter of class \"DDSSQL\""};
+    auto logged = [&](const std::string &text) {
+        for (const qolvtest::LoggedMessage &m : log.messages()) {
+            if (m.text.find(text) != std::string::npos && m.level == ZUV_LOG_BIT_EXCEPTION) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 300 && !(logged(refusals[0]) && logged(refusals[1])); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const std::string &refusal : refusals) EXPECT_TRUE(logged(refusal)) << refusal;
+    auto taken = awaitTaken(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto &t : take()) taken.push_back(t);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, "v3");
+    EXPECT_TRUE(DDS_GUID_equals(&taken[0].second, &guid));
+}
+
+TEST_F(TopicQueryAnswers, AContinuousQueryMarksLaterWritesThatPassUntilWithdrawn) {
+    makeWriter(true);
+    makeReader();
+    DDS_DataReader *requests = serviceRequestsOf(a);
+    ASSERT_NE(requests, nullptr);
+    Selection selection("value = 'v2' OR value = 'later'", {});
+    selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
+    DDS_TopicQuery *continuous = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(continuous, nullptr);
+    const DDS_GUID_t guid = guidOf(continuous);
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    const auto snapshot = awaitTaken(1);
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(snapshot[0].first, "v2");
+    EXPECT_TRUE(DDS_GUID_equals(&snapshot[0].second, &guid));
+
+    // The reader is matched: it gets every write, the ones that pass as
+    // the query's answers.
+    write("k6", "later");
+    write("k7", "other");
+    const auto live = awaitTaken(2);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].first, "later");
+    EXPECT_TRUE(DDS_GUID_equals(&live[0].second, &guid));
+    EXPECT_EQ(live[1].first, "other");
+    EXPECT_TRUE(DDS_GUID_equals(&live[1].second, &none));
+
+    ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, continuous), DDS_RETCODE_OK);
+    ASSERT_TRUE(awaitDisposal(requests));
+    write("k8", "later");
+    const auto after = awaitTaken(1);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].first, "later");
+    EXPECT_TRUE(DDS_GUID_equals(&after[0].second, &none));
+}
+
+TEST_F(TopicQueryAnswers, AnAsynchronousWritersLaterWritesAreMarkedToo) {
+    asynchronous = true;
+    makeWriter(true);
+    makeReader();
+    Selection selection("value = 'v2' OR value = 'later'", {});
+    selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
+    DDS_TopicQuery *continuous = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(continuous, nullptr);
+    const DDS_GUID_t guid = guidOf(continuous);
+    ASSERT_EQ(awaitTaken(1).size(), 1u);
+    write("k6", "later");
+    write("k7", "other");
+    const auto live = awaitTaken(2);
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].first, "later");
+    EXPECT_TRUE(DDS_GUID_equals(&live[0].second, &guid));
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    EXPECT_TRUE(DDS_GUID_equals(&live[1].second, &none));
+}
+
+TEST_F(TopicQueryAnswers, AContinuousQueryEndsWithItsReaderMatch) {
+    makeWriter(true);
+    makeReader();
+    Selection selection("value = 'v2'", {});
+    selection.value.kind = DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS;
     ASSERT_NE(DDS_DataReader_create_topic_query(reader, &selection.value), nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(awaitTaken(1).size(), 1u);
+    // A ignores B from now on: the reader unmatches, goes, and B's
+    // withdrawal of its query never reaches A.
+    const DDS_InstanceHandle_t bHandle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(b));
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(a, &bHandle), DDS_RETCODE_OK);
+    DDS_PublicationMatchedStatus matched{};
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(
+            DDS_DataWriter_get_publication_matched_status(DDS_KeyedStringDataWriter_as_datawriter(writer), &matched),
+            DDS_RETCODE_OK);
+        if (matched.current_count == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(matched.current_count, 0);
+    ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(b), DDS_RETCODE_OK);
+
+    // A third participant's continuous query is answered, then withdrawn:
+    // the writer withdraws it among its answers (it kept nothing of B's).
+    c = isolatedParticipant(factory);
+    ASSERT_NE(c, nullptr);
+    makeReader(false, c);
+    DDS_TopicQuery *third = DDS_DataReader_create_topic_query(reader, &selection.value);
+    ASSERT_NE(third, nullptr);
+    const DDS_GUID_t guid = guidOf(third);
+    const auto answered = awaitTaken(1);
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_TRUE(DDS_GUID_equals(&answered[0].second, &guid));
+    ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, third), DDS_RETCODE_OK);
+    const DDS_GUID_t none = DDS_GUID_UNKNOWN;
+    bool plain = false;
+    for (int i = 0; i < 300 && !plain; ++i) {
+        write("k2", "v2");
+        for (const auto &t : awaitTaken(1)) plain = plain || DDS_GUID_equals(&t.second, &none);
+        if (!plain) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(plain);
+}
+
+TEST_F(TopicQueryAnswers, AnAnswerGoesAtMostSamplesPerPeriodInOrder) {
+    makeWriter(true, 2);
+    makeReader();
+    DDS_TopicQuery *all = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+    ASSERT_NE(all, nullptr);
+    const DDS_GUID_t guid = guidOf(all);
+
+    // A period lasts a second, and the reader is looked at every 10 ms: no
+    // take sees more than one period's samples.
+    const auto batches = awaitBatches(5);
+    std::vector<std::string> values;
+    for (const auto &batch : batches) {
+        EXPECT_LE(batch.size(), 2u);
+        for (const auto &[value, query] : batch) {
+            values.push_back(value);
+            EXPECT_TRUE(DDS_GUID_equals(&query, &guid));
+        }
+    }
+    EXPECT_GE(batches.size(), 3u);
+    EXPECT_EQ(values, (std::vector<std::string>{"v1", "v2", "v3", "v4", "v5"}));
+}
+
+TEST_F(TopicQueryAnswers, AQueryWithdrawnMidAnswerGetsNoMore) {
+    makeWriter(true, 2);
+    makeReader();
+    DDS_DataReader *requests = serviceRequestsOf(a);
+    ASSERT_NE(requests, nullptr);
+    DDS_TopicQuery *all = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+    ASSERT_NE(all, nullptr);
+    size_t received = awaitTaken(2).size();
+    ASSERT_EQ(received, 2u);
+    ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, all), DDS_RETCODE_OK);
+    // A's participant shows the withdrawal as it hands it to its writers:
+    // what came before then was under way, nothing comes after.
+    ASSERT_TRUE(awaitDisposal(requests));
+    received += take().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(take().empty());
+    EXPECT_LT(received, 5u);
+}
+
+TEST_F(TopicQueryAnswers, DeletingTheWriterMidAnswerEndsItsPeriods) {
+    makeWriter(true, 2);
+    makeReader();
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
+    ASSERT_EQ(awaitTaken(2).size(), 2u);
+    ASSERT_EQ(DDS_Publisher_delete_datawriter(publisher, DDS_KeyedStringDataWriter_as_datawriter(writer)),
+              DDS_RETCODE_OK);
+    writer = nullptr;
+    // The next period would have come by now (and touched what is gone).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(take().empty());
 }
 
