@@ -2,7 +2,7 @@
 // (wire_bench_partner, beside this program).  Round trips of a reliable
 // ping answered by a reliable pong (16 B, 1 KiB, 64 KiB), and the
 // throughput of a reliable KEEP_ALL writer to a reader of the partner
-// (16 B, unbatched and batched, and 64 KiB samples).  Beside them, in the same run, the peer
+// (16 B and 1 KiB, unbatched and batched, and 64 KiB samples).  Beside them, in the same run, the peer
 // implementation's own tool (ddsperf, when installed) measures the same
 // cases between two processes of its own; each of its figures carries the
 // ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
@@ -304,6 +304,8 @@ BENCHMARK(throughput)
     ->Name("WireThroughputReliableKeepAll")
     ->Args({16, 0})
     ->Args({16, 1})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
     ->Args({65536, 0})
     ->UseRealTime();
 // Registered after ours: the ratios use what ours measured in this run.
@@ -314,6 +316,12 @@ BENCHMARK(ddsperfPingPong)
     ->Arg(65536)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK(ddsperfThroughput)->Name("DdsperfThroughputReliable")->Arg(16)->Arg(65536)->Iterations(1)->UseManualTime();
+BENCHMARK(ddsperfThroughput)
+    ->Name("DdsperfThroughputReliable")
+    ->Arg(16)
+    ->Arg(1024)
+    ->Arg(65536)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace

@@ -249,6 +249,10 @@ private:
     // After a burst of received samples: their takers are woken once.
     static void announceFromWire(void *self);
     static void historyFromWire(void *self, const PRESGuid &writer);
+    // The wire puts the samples it holds in buffers of the reader's pool
+    // (the context), which the cache then keeps as they are.
+    static uint8_t *wireBufferGet(void *pool, uint32_t size, void **handle);
+    static void wireBufferRelease(void *pool, void *handle);
     void announceReceived();
     // A sample of a remote writer becomes the record a local write makes
     // and is stored by the same road.

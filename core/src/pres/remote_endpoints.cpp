@@ -475,7 +475,8 @@ void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
     auto wire = std::make_unique<rtps::WireReader>(
         session, guid_.objectId, reliable_,
         rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire,
-                         &LocalReader::historyFromWire},
+                         &LocalReader::historyFromWire,
+                         rtps::BufferSource{&LocalReader::wireBufferGet, &LocalReader::wireBufferRelease, pool}},
         fragmentLimits_);
     std::lock_guard<std::mutex> lock(mutex_);
     wirePool_ = pool;
@@ -508,6 +509,14 @@ void LocalReader::detachRemoteWriter(const PRESGuid &writer, bool alive) {
     if (wire_ != nullptr) wire_->removeWriter(writer);
     detachWriter(writer, alive);
 }
+
+uint8_t *LocalReader::wireBufferGet(void *pool, uint32_t size, void **handle) {
+    SerializedSample *s = static_cast<SamplePool *>(pool)->get(size);
+    *handle = s;
+    return s != nullptr ? s->data() : nullptr;
+}
+
+void LocalReader::wireBufferRelease(void *, void *handle) { static_cast<SerializedSample *>(handle)->release(); }
 
 void LocalReader::receiveFromWire(void *self, const rtps::IncomingSample &sample) {
     static_cast<LocalReader *>(self)->deliverReceived(sample);
@@ -560,7 +569,10 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
             std::memcpy(key.value, in.keyHash, 16);
         }
     }
-    SerializedSample *sample = wirePool_->get(in.size);
+    // A sample the wire held is already in a buffer of this pool: kept as
+    // it is instead of copied.
+    void *held = in.buffer != nullptr ? in.buffer->adopt(wirePool_) : nullptr;
+    SerializedSample *sample = held != nullptr ? static_cast<SerializedSample *>(held) : wirePool_->get(in.size);
     if (sample == nullptr) return;
     SampleRef ref(sample);
     // The instance keeps the key form, not the large sample, as its key.
@@ -569,7 +581,7 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
         sample->holdsKeySample = sample->keySample != nullptr;
     }
     if (in.payload != nullptr) {
-        std::memcpy(sample->data(), in.payload, in.size);
+        if (held == nullptr) std::memcpy(sample->data(), in.payload, in.size);
         sample->size = in.size;
         sample->encapsulationId = uint16_t(in.payload[0] << 8 | in.payload[1]);
     }

@@ -20,17 +20,18 @@ bool PartialSample::allowed(const mig::DataFragIn &d, const FragmentLimits &limi
            fragmentsIn(d.sampleSize, d.fragmentSize) <= uint32_t(limits.maxFragmentsPerSample);
 }
 
-PartialSample::PartialSample(const mig::DataFragIn &d)
+PartialSample::PartialSample(const mig::DataFragIn &d, const BufferSource &source)
     : sampleSize_(d.sampleSize),
       fragmentSize_(d.fragmentSize),
       fragmentCount_(fragmentsIn(d.sampleSize, d.fragmentSize)),
       missing_(fragmentCount_),
-      octets_(d.sampleSize),
+      octets_(SampleBuffer::make(source, d.sampleSize)),
       have_(fragmentCount_, false),
       keyOnly_(d.keyOnly) {}
 
 bool PartialSample::add(const mig::ReceiveContext &context, const mig::DataFragIn &d, uint32_t *repeated) {
     *repeated = 0;
+    if (!hasRoom()) return false;
     if (d.sampleSize != sampleSize_ || d.fragmentSize != fragmentSize_ || d.keyOnly != keyOnly_) return false;
     // The parser saw to it that the fragments lie inside the sample.
     const uint64_t from = uint64_t(d.fragmentStart - 1) * fragmentSize_;
@@ -90,7 +91,7 @@ mig::DataIn PartialSample::whole(const mig::DataFragIn &last) const {
     d.hasKeyHash = hasKeyHash_;
     std::memcpy(d.keyHash, keyHash_, 16);
     // The options' low bits tell the padding added at the end, as in DATA.
-    const uint32_t pad = octets_[3] & 0x3u;
+    const uint32_t pad = octets_.data()[3] & 0x3u;
     if (d.payloadSize - 4 >= pad) d.payloadSize -= pad;
     return d;
 }
@@ -113,6 +114,7 @@ SourceAssembly::Entry *SourceAssembly::entryFor(const mig::ReceiveContext &conte
         return nullptr;
     }
     Entry entry{data.sequenceNumber, nowNs, PartialSample(data)};
+    if (!entry.sample.hasRoom()) return nullptr;
     return &partial_.emplace(context.source, std::move(entry)).first->second;
 }
 

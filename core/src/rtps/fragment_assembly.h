@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mig/message_parser.h"
+#include "rtps/sample_buffer.h"
 
 namespace zuv::rtps {
 
@@ -34,30 +35,15 @@ struct FragmentStatistics {
     uint64_t sentNackFragBytes = 0;
 };
 
-// Octets of a sample being put together, left unset when made: every
-// octet is written by its fragment before the sample is whole, so clearing
-// them first would only cost a pass over a sample of megabytes.
-template <typename T>
-struct UnsetAllocator : std::allocator<T> {
-    UnsetAllocator() = default;
-    template <typename U>
-    explicit UnsetAllocator(const UnsetAllocator<U> &) noexcept {}
-    template <typename U>
-    void construct(U *at) noexcept {
-        ::new (static_cast<void *>(at)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U *at, Args &&...args) {
-        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
-    }
-};
-using SampleOctets = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
-
 class PartialSample {
 public:
     // Whether a first fragment of this shape may start a sample.
     static bool allowed(const mig::DataFragIn &data, const FragmentLimits &limits);
-    explicit PartialSample(const mig::DataFragIn &data);
+    // The sample's octets go in a buffer of the source, left unset: every
+    // octet is written by its fragment before the sample is whole.
+    explicit PartialSample(const mig::DataFragIn &data, const BufferSource &source = BufferSource{});
+    // Whether there was memory for the sample.
+    bool hasRoom() const { return !octets_.empty(); }
 
     // The fragments' octets go in place; false when the submessage does not
     // agree with the sample's size or fragment size.  Fragments that came
@@ -73,14 +59,14 @@ public:
     // the DATA it would have been; the octets stay here.
     mig::ReceiveContext context(const mig::ReceiveContext &received) const;
     mig::DataIn whole(const mig::DataFragIn &last) const;
-    SampleOctets takeOctets() { return std::move(octets_); }
+    SampleBuffer takeOctets() { return std::move(octets_); }
 
 private:
     uint32_t sampleSize_;
     uint32_t fragmentSize_;
     uint32_t fragmentCount_;
     uint32_t missing_;
-    SampleOctets octets_;
+    SampleBuffer octets_;
     std::vector<bool> have_;
     bool keyOnly_;
     uint32_t statusInfo_ = 0;
@@ -95,7 +81,7 @@ private:
 struct WholeSample {
     mig::ReceiveContext context;
     mig::DataIn data;
-    SampleOctets octets;
+    SampleBuffer octets;
 };
 
 // Samples of a writer no reader is matched with (participant

@@ -115,15 +115,18 @@ void WireReader::announceDeliveries() {
 
 void WireReader::deliverInOrder(Writer &w) {
     for (auto it = w.early.begin(); it != w.early.end() && it->first <= w.next;) {
+        // Counted off first: the sink may adopt the payload.
+        SampleBuffer &payload = it->second.payload;
+        w.earlyBytes -= payload.size();
         if (it->first == w.next) {
             if (!it->second.irrelevant) {
                 IncomingSample s = it->second.sample;
-                s.payload = it->second.payload.empty() ? nullptr : it->second.payload.data();
+                s.payload = payload.empty() ? nullptr : payload.data();
+                s.buffer = payload.empty() ? nullptr : &payload;
                 hand(s);
             }
             ++w.next;
         }
-        w.earlyBytes -= it->second.payload.size();
         it = w.early.erase(it);
     }
     dropPartialsBefore(w, w.next);
@@ -148,20 +151,21 @@ void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &d
     if (w != nullptr) accept(*w, context, data, nullptr);
 }
 
-void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data, SampleOctets *octets) {
+void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data, SampleBuffer *octets) {
     const int64_t sn = data.sequenceNumber;
     if (sn < w.next) return;  // had it: a duplicate or a resend no longer needed
-    if (!w.reliable) {
+    if (!w.reliable || sn == w.next) {
         // Best effort: in order, never twice; what was skipped is lost.
+        // Reliable: the sample owed, then those held behind it.
         w.next = sn + 1;
-        hand(incoming(w, context, data));
-        dropPartialsBefore(w, w.next);
-        return;
-    }
-    if (sn == w.next) {
-        ++w.next;
-        hand(incoming(w, context, data));
-        deliverInOrder(w);
+        IncomingSample s = incoming(w, context, data);
+        s.buffer = octets;
+        hand(s);
+        if (w.reliable) {
+            deliverInOrder(w);
+        } else {
+            dropPartialsBefore(w, w.next);
+        }
         return;
     }
     // One early sample is always held, however large.
@@ -175,9 +179,14 @@ void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig
     e.sample = incoming(w, context, data);
     if (data.payload != nullptr && octets != nullptr) {
         e.payload = std::move(*octets);
-        e.payload.resize(data.payloadSize);
     } else if (data.payload != nullptr) {
-        e.payload.assign(data.payload, data.payload + data.payloadSize);
+        // Held in a buffer the sink may keep, so it is copied once.
+        e.payload = SampleBuffer::make(sink_.buffers, data.payloadSize);
+        if (e.payload.empty()) {
+            w.early.erase(sn);  // no memory: the writer sends it again
+            return;
+        }
+        std::memcpy(e.payload.data(), data.payload, data.payloadSize);
     }
     e.sample.payload = nullptr;
     w.earlyBytes += e.payload.size();
@@ -225,9 +234,12 @@ PartialSample *WireReader::partialFor(Writer &w, const mig::DataFragIn &data) {
     // Best effort never completes an older one: the newest sample wins.
     while (full() && !w.reliable && !w.partials.empty()) forgetPartial(w, w.partials.begin());
     if (full()) return nullptr;
+    // Put together where the reader's cache will keep it.
+    PartialSample started(data, sink_.buffers);
+    if (!started.hasRoom()) return nullptr;
     ++partialCount_;
     partialOctets_ += data.sampleSize;
-    return &w.partials.emplace(sn, PartialSample(data)).first->second;
+    return &w.partials.emplace(sn, std::move(started)).first->second;
 }
 
 void WireReader::onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data) {
@@ -247,7 +259,7 @@ void WireReader::onDataFrag(const mig::ReceiveContext &context, const mig::DataF
     // Whole: it goes on as a DATA would, its octets moved along.
     const mig::ReceiveContext whenWhole = p->context(context);
     const mig::DataIn whole = p->whole(data);
-    SampleOctets octets = p->takeOctets();
+    SampleBuffer octets = p->takeOctets();
     partialOctets_ -= octets.size();
     --partialCount_;
     w->partials.erase(sn);

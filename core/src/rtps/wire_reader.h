@@ -30,6 +30,9 @@ struct SampleSink {
     // Once per reliable writer: every sample it held when its first
     // heartbeat came was delivered (or is never coming).
     void (*historyReceived)(void *context, const PRESGuid &writer) = nullptr;
+    // Buffers for the samples the wire holds (in fragments, or early),
+    // which deliver may adopt.
+    BufferSource buffers{};
 };
 
 class WireReader {
@@ -68,7 +71,7 @@ private:
     struct Early {
         bool irrelevant = false;
         IncomingSample sample;
-        SampleOctets payload;
+        SampleBuffer payload;
     };
     struct Writer {
         RemoteEndpoint endpoint;
@@ -94,7 +97,7 @@ private:
     void deliverInOrder(Writer &w);          // under mutex_
     void noteHistory(Writer &w);             // under mutex_
     void accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data,
-                SampleOctets *octets);                                                   // under mutex_
+                SampleBuffer *octets);                                                   // under mutex_
     PartialSample *partialFor(Writer &w, const mig::DataFragIn &data);                   // under mutex_
     void dropPartialsBefore(Writer &w, int64_t sn);                                      // under mutex_
     void forgetPartial(Writer &w, std::map<int64_t, PartialSample>::iterator it);        // under mutex_

@@ -10,6 +10,7 @@
 
 #include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
+#include "rtps/sample_buffer.h"
 
 namespace zuv::rtps {
 
@@ -40,6 +41,9 @@ struct IncomingSample {
     int64_t sequenceNumber = 0;
     const uint8_t *payload = nullptr;  // null: none
     uint32_t size = 0;
+    // The buffer the payload lies in when the wire held it (null: the
+    // datagram's octets, valid only during the call); the sink may adopt it.
+    SampleBuffer *buffer = nullptr;
     bool keyOnly = false;
     uint32_t statusInfo = 0;
     bool hasKeyHash = false;

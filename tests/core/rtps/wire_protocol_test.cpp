@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -89,24 +90,56 @@ struct Wire {
     std::shared_ptr<Session> session;
 };
 
-// What a reader received, in order.
+// What a reader received, in order.  A lending one lends the wire its
+// buffers and, when it keeps them, adopts those its samples arrive in (as
+// a reader's cache does), then frees them once looked at; it counts the
+// buffers lent, given back and kept.
 struct Received {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<int64_t> sequenceNumbers;
     std::vector<uint32_t> values;
     std::vector<std::vector<uint8_t>> payloads;
+    std::vector<bool> inLentBuffer;
     bool keepPayloads = false;
+    bool keepBuffers = true;
+    std::atomic<bool> outOfMemory{false};
+    std::atomic<int> lent{0};
+    std::atomic<int> returned{0};
+    std::atomic<int> kept{0};
+
     static void deliver(void *self, const IncomingSample &s) {
         auto *r = static_cast<Received *>(self);
+        void *adopted = r->keepBuffers && s.buffer != nullptr ? s.buffer->adopt(r) : nullptr;
         std::lock_guard<std::mutex> lock(r->mutex);
         r->sequenceNumbers.push_back(s.sequenceNumber);
         uint32_t v = 0;
         if (s.payload != nullptr && s.size >= 8) std::memcpy(&v, s.payload + 4, 4);
         r->values.push_back(v);
         if (r->keepPayloads && s.payload != nullptr) r->payloads.emplace_back(s.payload, s.payload + s.size);
+        r->inLentBuffer.push_back(adopted != nullptr && adopted == s.payload);
+        if (adopted != nullptr) {
+            std::free(adopted);
+            ++r->kept;
+        }
         r->changed.notify_all();
     }
+    static uint8_t *lend(void *self, uint32_t size, void **handle) {
+        auto *r = static_cast<Received *>(self);
+        *handle = r->outOfMemory ? nullptr : std::malloc(size);
+        if (*handle != nullptr) ++r->lent;
+        return static_cast<uint8_t *>(*handle);
+    }
+    static void giveBack(void *self, void *handle) {
+        std::free(handle);
+        ++static_cast<Received *>(self)->returned;
+    }
+    SampleSink lending() {
+        SampleSink sink{&deliver, this};
+        sink.buffers = BufferSource{&lend, &giveBack, this};
+        return sink;
+    }
+    int outstanding() const { return lent - returned - kept; }
     bool waitFor(size_t n, std::chrono::seconds limit) {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, limit, [&] { return sequenceNumbers.size() >= n; });
@@ -205,7 +238,7 @@ TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
         ASSERT_TRUE(a.session && b.session);
         Received got;
         got.keepPayloads = true;
-        WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+        WireReader reader(b.session, 0x107, true, got.lending());
         const std::vector<std::vector<uint8_t>> payloads = {largePayload(c.size, 1), largePayload(c.size, 2),
                                                             largePayload(c.size, 3)};
         WireWriterSettings settings = reliableKeepAll(8);
@@ -236,10 +269,13 @@ TEST(WireProtocol, SamplesLargerThanADatagramArriveWholeOnceDespiteLoss) {
                 std::vector<uint8_t> p = got.payloads[i];
                 p[2] = p[3] = 0;
                 EXPECT_TRUE(p == payloads[i]) << "sample " << i;
+                EXPECT_TRUE(got.inLentBuffer[i]) << "put together where the reader keeps it, sample " << i;
             }
         }
         EXPECT_EQ(reader.partialOctets(), 0u) << "nothing held once whole";
         EXPECT_GE(reader.fragmentStatistics().reassembled, 3u);
+        EXPECT_EQ(got.kept, 3);
+        EXPECT_EQ(got.outstanding(), 0) << "every buffer of a sample dropped or repeated came back";
     }
 }
 
@@ -272,6 +308,14 @@ struct FragmentFeed {
         d.payload = payload.data();
         d.payloadSize = uint32_t(payload.size());
         ASSERT_TRUE(m.data(d));
+        deliver(m);
+    }
+    // The writer has nothing for start up to the list's base.
+    void gap(int64_t start, int64_t listBase) {
+        zuv::mig::MessageBuilder m(source, 65507);
+        zuv::mig::SequenceNumberSet list;
+        list.base = listBase;
+        ASSERT_TRUE(m.gap(zuv::mig::kEntityUnknown, writerId, start, list));
         deliver(m);
     }
     void deliver(const zuv::mig::MessageBuilder &m) {
@@ -321,6 +365,101 @@ TEST(WireProtocol, FragmentsTheReaderCannotUseAreDroppedAndCounted) {
     EXPECT_EQ(stats.reassembled, 2u);
     std::lock_guard<std::mutex> lock(got.mutex);
     EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 4}));
+}
+
+// A reader of the feed's writer: the writer's locator has nobody there.
+RemoteEndpoint fedWriter(uint32_t nobodyPort) {
+    RemoteEndpoint writer;
+    writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+    writer.locators = {loopback(nobodyPort)};
+    writer.reliable = true;
+    return writer;
+}
+
+TEST(WireProtocol, SamplesTheWireHoldsReachTheReaderInTheBuffersItLent) {
+    Wire b(basePort() + 25, 44);
+    ASSERT_TRUE(b.session);
+    Received got;
+    got.keepPayloads = true;
+    WireReader reader(b.session, 0x107, true, got.lending());
+    reader.addWriter(fedWriter(basePort() + 20));
+    FragmentFeed feed{*b.session};
+    const std::vector<uint8_t> p1 = largePayload(40, 1), p2 = largePayload(40, 2);  // 3 fragments of 16
+    const std::vector<uint8_t> p3 = largePayload(24, 3), p4 = largePayload(24, 4);
+
+    feed.fragments(1, p1, 16, 2, 2);  // out of order within the sample
+    feed.fragments(1, p1, 16, 1, 1);
+    feed.whole(3, p3);  // early: held until 2 is whole
+    feed.fragments(2, p2, 16, 1, 3);
+    feed.whole(4, p4);  // in its turn: straight from the datagram
+
+    {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3, 4}));
+        EXPECT_EQ(got.payloads, (std::vector<std::vector<uint8_t>>{p1, p2, p3, p4}));
+        EXPECT_EQ(got.inLentBuffer, (std::vector<bool>{true, true, true, false}));
+    }
+    EXPECT_EQ(got.lent, 3);
+    EXPECT_EQ(got.kept, 3);
+    EXPECT_EQ(got.returned, 0);
+}
+
+TEST(WireProtocol, BuffersTheReaderDoesNotKeepAllComeBack) {
+    Wire b(basePort() + 26, 45);
+    ASSERT_TRUE(b.session);
+    Received got;
+    got.keepBuffers = false;
+    FragmentLimits limits;
+    limits.maxSampleSize = 4096;
+    WireReader reader(b.session, 0x107, true, got.lending(), limits);
+    const RemoteEndpoint writer = fedWriter(basePort() + 20);
+    reader.addWriter(writer);
+    FragmentFeed feed{*b.session};
+    const std::vector<uint8_t> small = largePayload(40, 1);
+
+    feed.fragments(1, small, 16, 1, 3);  // whole, handed, not kept
+    feed.whole(3, small);                // early, handed once 2 is whole
+    feed.fragments(2, small, 16, 1, 1);
+    feed.fragments(2, small, 8, 3, 1);  // contradicts the fragment size: refused, the sample stays
+    feed.fragments(2, small, 16, 2, 2);
+    feed.fragments(4, largePayload(8000, 3), 1024, 1, 1);  // over the limit: nothing lent
+    feed.fragments(5, small, 16, 1, 1);
+    feed.fragments(6, small, 16, 1, 1);
+    EXPECT_EQ(got.outstanding(), 2);
+    feed.gap(5, 6);  // 5 never comes
+    EXPECT_EQ(got.outstanding(), 1);
+    reader.removeWriter(writer.guid);  // nor does the rest of 6
+
+    EXPECT_EQ(reader.partialOctets(), 0u);
+    EXPECT_EQ(got.lent, 5);
+    EXPECT_EQ(got.kept, 0);
+    EXPECT_EQ(got.outstanding(), 0);
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST(WireProtocol, FragmentsWithNoBufferToGoInAreDroppedUntilTheWriterSendsThemAgain) {
+    Wire b(basePort() + 27, 46);
+    ASSERT_TRUE(b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, got.lending());
+    reader.addWriter(fedWriter(basePort() + 20));
+    FragmentFeed feed{*b.session};
+    const std::vector<uint8_t> small = largePayload(40, 1);
+
+    got.outOfMemory = true;
+    feed.fragments(1, small, 16, 1, 2);
+    feed.whole(2, small);  // early, and no buffer to hold it in
+    EXPECT_EQ(reader.fragmentStatistics().dropped, 2u);
+    EXPECT_EQ(reader.partialOctets(), 0u);
+    EXPECT_EQ(reader.heldCount(), 0u);
+
+    got.outOfMemory = false;
+    feed.fragments(1, small, 16, 1, 3);
+    feed.whole(2, small);
+    EXPECT_EQ(reader.fragmentStatistics().reassembled, 1u);
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{1, 2}));
 }
 
 // What a session hands its discovery: the participant announcements.
