@@ -156,6 +156,16 @@ void *registerLocalEndpoint(const LocalRegistration &r) {
     return handle;
 }
 
+// The topic's protection; a topic whose attributes cannot be had is
+// reported under the forwarder's name.
+bool topicProtectionOrReport(PRESParticipant *core, const char *topicName, REDAWorker *worker, const char *method,
+                             DDS_TopicTrustAttributes *topic) {
+    if (topicProtection(core, topicName, topic)) return true;
+    report(DDS_LOG_LEVEL_EXCEPTION, worker, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Topic \"%s\" security attributes.\n",
+           topicName != nullptr ? topicName : "");
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -242,11 +252,7 @@ int DDS_DomainParticipantTrustPlugins_forwardCheckRemoteDataReader(PRESParticipa
     const char *topicName =
         reader != nullptr && reader->parameters != nullptr ? reader->parameters->topicName : nullptr;
     DDS_TopicTrustAttributes topic{};
-    if (!topicProtection(core, topicName, &topic)) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kCheck.method, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
-               "Topic \"%s\" security attributes.\n", topicName != nullptr ? topicName : "");
-        return 0;
-    }
+    if (!topicProtectionOrReport(core, topicName, worker, kCheck.method, &topic)) return 0;
     if (!topic.is_read_protected) return 1;
     return readerMayAccess(core, remotePermissions, reader, worker, kCheck) ? 1 : 0;
 }
@@ -260,11 +266,7 @@ int DDS_DomainParticipantTrustPlugins_forwardCheckRemoteDataWriter(PRESParticipa
     const char *topicName =
         writer != nullptr && writer->parameters != nullptr ? writer->parameters->topicName : nullptr;
     DDS_TopicTrustAttributes topic{};
-    if (!topicProtection(core, topicName, &topic)) {
-        report(DDS_LOG_LEVEL_EXCEPTION, worker, kCheck.method, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
-               "Topic \"%s\" security attributes.\n", topicName != nullptr ? topicName : "");
-        return 0;
-    }
+    if (!topicProtectionOrReport(core, topicName, worker, kCheck.method, &topic)) return 0;
     if (!topic.is_write_protected) return 1;
     return writerMayAccess(core, remotePermissions, writer, worker, kCheck) ? 1 : 0;
 }

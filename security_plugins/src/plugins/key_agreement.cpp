@@ -118,15 +118,7 @@ bool chainsToCa(X509 *ca, X509 *certificate) {
 
 std::optional<std::string> pemOf(X509 *certificate) {
     BIO *bio = BIO_new(BIO_s_mem());
-    if (bio == nullptr || PEM_write_bio_X509(bio, certificate) != 1) {
-        BIO_free(bio);
-        return std::nullopt;
-    }
-    char *data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
-    std::string text(data, static_cast<size_t>(length));
-    BIO_free(bio);
-    return text;
+    return printedText(bio, bio != nullptr && PEM_write_bio_X509(bio, certificate) == 1);
 }
 
 }  // namespace qolvsecurity

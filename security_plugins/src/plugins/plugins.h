@@ -246,6 +246,10 @@ std::optional<Bytes> signatureOf(EVP_PKEY *key, const Bytes &data);
 bool signatureHolds(X509 *signer, const Bytes &data, const Bytes &signature);
 bool chainsToCa(X509 *ca, X509 *certificate);
 std::optional<std::string> pemOf(X509 *certificate);
+// What a memory BIO holds; printedText also frees it and gives nothing when
+// printing into it failed.
+std::string drain(BIO *bio);
+std::optional<std::string> printedText(BIO *bio, bool printed);
 
 // Handshake and subject-name entries of the authentication table.
 void fillHandshake(DDS_TrustAuthenticationPlugin *table);

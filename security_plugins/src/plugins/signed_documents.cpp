@@ -8,8 +8,6 @@
 
 namespace qolvsecurity {
 
-namespace {
-
 std::string drain(BIO *bio) {
     std::string text;
     char chunk[4096];
@@ -17,7 +15,12 @@ std::string drain(BIO *bio) {
     return text;
 }
 
-}  // namespace
+std::optional<std::string> printedText(BIO *bio, bool printed) {
+    std::optional<std::string> text;
+    if (bio != nullptr && printed) text = drain(bio);
+    BIO_free(bio);
+    return text;
+}
 
 std::optional<std::string> verifiedContent(const std::string &smime, X509 *ca) {
     BIO *in = BIO_new_mem_buf(smime.data(), static_cast<int>(smime.size()));

@@ -24,15 +24,7 @@ const X509_NAME *subjectOfIdentity(DDS_TrustHandle handle) {
 std::optional<std::string> textOf(const X509_NAME *name) {
     BIO *bio = BIO_new(BIO_s_mem());
     const unsigned long flags = XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB;
-    if (bio == nullptr || X509_NAME_print_ex(bio, name, 0, flags) < 0) {
-        BIO_free(bio);
-        return std::nullopt;
-    }
-    char *data = nullptr;
-    const long length = BIO_get_mem_data(bio, &data);
-    std::string text(data, static_cast<size_t>(length));
-    BIO_free(bio);
-    return text;
+    return printedText(bio, bio != nullptr && X509_NAME_print_ex(bio, name, 0, flags) >= 0);
 }
 
 DDS_TrustHandle subjectOfIdentityHandle(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle handle,

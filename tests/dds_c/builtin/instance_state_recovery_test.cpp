@@ -116,6 +116,34 @@ DDS_GUID_t guidOf(const DDS_InstanceHandle_t &handle) {
     return guid;
 }
 
+// A complete response of the writer to the keyed-string reader listing key
+// as disposed (sequence number 1000); null when it cannot be built.
+DDS_InstanceStateDataResponse *disposedResponse(const DDS_GUID_t &writerGuid, DDS_DataReader *reader,
+                                                const char *key) {
+    DDS_InstanceStateDataResponse *response = DDS_InstanceStateDataResponsePluginSupport_create_data();
+    if (response == nullptr) return nullptr;
+    response->writer_guid = writerGuid;
+    response->reader_guid = guidOf(DDS_DataReader_get_instance_handle(reader));
+    response->complete_snapshot = DDS_BOOLEAN_TRUE;
+    DDS_InstanceUpdateData *item = nullptr;
+    if (ZUVOsapiHeap_allocateStructure(&response->disposed_instances, DDS_InstanceUpdateDataSeq)) {
+        DDS_InstanceUpdateDataSeq_initialize(response->disposed_instances);
+        if (DDS_InstanceUpdateDataSeq_ensure_length(response->disposed_instances, 1, 1)) {
+            item = DDS_InstanceUpdateDataSeq_get_reference(response->disposed_instances, 0);
+        }
+    }
+    if (item == nullptr || !ZUVOsapiHeap_allocateStructure(&item->key_hash, DDS_KeyHashValue)) {
+        DDS_InstanceStateDataResponsePluginSupport_destroy_data(response);
+        return nullptr;
+    }
+    DDS_KeyedString holder{const_cast<char *>(key), const_cast<char *>("")};
+    const DDS_InstanceHandle_t handle =
+        DDS_KeyedStringDataReader_lookup_instance(DDS_KeyedStringDataReader_narrow(reader), &holder);
+    std::memcpy(item->key_hash->value, handle.value, 16);
+    item->update_sequence_number.low = 1000;
+    return response;
+}
+
 // The instance state the reader holds of the key (0 when it has none).
 DDS_InstanceStateKind instanceStateOf(DDS_DataReader *reader, const char *key) {
     auto *typed = DDS_KeyedStringDataReader_narrow(reader);
@@ -245,21 +273,9 @@ protected:
 
     // A response of A's writer to B's reader listing key as disposed.
     void respondDisposed(const char *key) {
-        DDS_InstanceStateDataResponse *response = DDS_InstanceStateDataResponsePluginSupport_create_data();
+        DDS_InstanceStateDataResponse *response =
+            disposedResponse(guidOf(DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(writer))), reader, key);
         ASSERT_NE(response, nullptr);
-        response->writer_guid = guidOf(DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(writer)));
-        response->reader_guid = guidOf(DDS_DataReader_get_instance_handle(reader));
-        response->complete_snapshot = DDS_BOOLEAN_TRUE;
-        ASSERT_TRUE(ZUVOsapiHeap_allocateStructure(&response->disposed_instances, DDS_InstanceUpdateDataSeq));
-        DDS_InstanceUpdateDataSeq_initialize(response->disposed_instances);
-        ASSERT_TRUE(DDS_InstanceUpdateDataSeq_ensure_length(response->disposed_instances, 1, 1));
-        DDS_InstanceUpdateData *item = DDS_InstanceUpdateDataSeq_get_reference(response->disposed_instances, 0);
-        ASSERT_TRUE(ZUVOsapiHeap_allocateStructure(&item->key_hash, DDS_KeyHashValue));
-        DDS_KeyedString holder{const_cast<char *>(key), const_cast<char *>("")};
-        const DDS_InstanceHandle_t handle =
-            DDS_KeyedStringDataReader_lookup_instance(DDS_KeyedStringDataReader_narrow(reader), &holder);
-        std::memcpy(item->key_hash->value, handle.value, 16);
-        item->update_sequence_number.low = 1000;
         DDS_DataWriter *internal = a.publisher->instance_state_writer;
         ASSERT_NE(internal, nullptr);
         EXPECT_TRUE(eventually([&] {
@@ -581,21 +597,8 @@ protected:
     // Writes, on A's instance-state writer, a response of the writer
     // naming B's reader and listing the key as disposed.
     void writeDisposed(const char *key, const DDS_GUID_t &writerGuid) {
-        DDS_InstanceStateDataResponse *response = DDS_InstanceStateDataResponsePluginSupport_create_data();
+        DDS_InstanceStateDataResponse *response = disposedResponse(writerGuid, reader, key);
         ASSERT_NE(response, nullptr);
-        response->writer_guid = writerGuid;
-        response->reader_guid = guidOf(DDS_DataReader_get_instance_handle(reader));
-        response->complete_snapshot = DDS_BOOLEAN_TRUE;
-        ASSERT_TRUE(ZUVOsapiHeap_allocateStructure(&response->disposed_instances, DDS_InstanceUpdateDataSeq));
-        DDS_InstanceUpdateDataSeq_initialize(response->disposed_instances);
-        ASSERT_TRUE(DDS_InstanceUpdateDataSeq_ensure_length(response->disposed_instances, 1, 1));
-        DDS_InstanceUpdateData *item = DDS_InstanceUpdateDataSeq_get_reference(response->disposed_instances, 0);
-        ASSERT_TRUE(ZUVOsapiHeap_allocateStructure(&item->key_hash, DDS_KeyHashValue));
-        DDS_KeyedString holder{const_cast<char *>(key), const_cast<char *>("")};
-        const DDS_InstanceHandle_t handle =
-            DDS_KeyedStringDataReader_lookup_instance(DDS_KeyedStringDataReader_narrow(reader), &holder);
-        std::memcpy(item->key_hash->value, handle.value, 16);
-        item->update_sequence_number.low = 1000;
         EXPECT_EQ(DDS_InstanceStateDataResponseDataWriter_write(responseWriter(), response, &DDS_HANDLE_NIL),
                   DDS_RETCODE_OK);
         DDS_InstanceStateDataResponsePluginSupport_destroy_data(response);
