@@ -54,8 +54,8 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated) {
 }
 
 std::string governanceText() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" +
-           domainRule(kClosedDomain, false) + domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
+           domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
 }
 
 std::string grant(const std::string &subject, const std::string &rules) {
@@ -142,9 +142,9 @@ protected:
     }
 
     DDS_DomainParticipant *secure(const Credentials &identity, const Credentials &identityCa, DDS_DomainId_t domain) {
-        const pkitest::SecurityDocuments documents{identityCa.certificate,     identity.certificate,
-                                                   identity.privateKey,        pki->permissionsCa.certificate,
-                                                   pki->governance,            pki->permissions};
+        const pkitest::SecurityDocuments documents{identityCa.certificate, identity.certificate,
+                                                   identity.privateKey,    pki->permissionsCa.certificate,
+                                                   pki->governance,        pki->permissions};
         DDS_DomainParticipantQos qos;
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         DDS_DomainParticipant *p = nullptr;
@@ -205,7 +205,8 @@ protected:
                 return false;
             }
             for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&data) && text.empty(); ++i) {
-                if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) text = *DDS_StringSeq_get_reference(&data, i);
+                if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data)
+                    text = *DDS_StringSeq_get_reference(&data, i);
             }
             DDS_StringDataReader_return_loan(typed, &data, &infos);
             return !text.empty();
@@ -247,9 +248,9 @@ TEST_F(SecureDomain, ParticipantsOfOneAuthorityAuthenticateAndExchangeGuardedDat
               DDS_RETCODE_OK);
     EXPECT_STREQ(subject, "CN=Bob,O=Example Test");
     Handles named;
-    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &named.seq,
-                                                                                  "CN=Bob,O=Example Test"),
-              DDS_RETCODE_OK);
+    ASSERT_EQ(
+        DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &named.seq, "CN=Bob,O=Example Test"),
+        DDS_RETCODE_OK);
     ASSERT_EQ(named.length(), 1);
     EXPECT_TRUE(DDS_InstanceHandle_equals(&named.at(0), &bobHandle));
 }
