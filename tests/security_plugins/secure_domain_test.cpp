@@ -119,7 +119,28 @@ struct Handles {
     ~Handles() { DDS_InstanceHandleSeq_finalize(&seq); }
     DDS_Long length() const { return DDS_InstanceHandleSeq_get_length(&seq); }
     const DDS_InstanceHandle_t &at(DDS_Long i) const { return *DDS_InstanceHandleSeq_get_reference(&seq, i); }
+    bool holds(const DDS_InstanceHandle_t &h) const {
+        for (DDS_Long i = 0; i < length(); ++i) {
+            if (DDS_InstanceHandle_equals(&at(i), &h)) return true;
+        }
+        return false;
+    }
 };
+
+DDS_InstanceHandle_t handleOf(DDS_DataWriter *w) { return DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w)); }
+DDS_InstanceHandle_t handleOf(DDS_DataReader *r) { return DDS_Entity_get_instance_handle(DDS_DataReader_as_entity(r)); }
+
+// Whether the participant's built-in readers show the endpoint of another.
+bool showsPublication(DDS_DomainParticipant *p, DDS_DataWriter *w) {
+    Handles seen;
+    return DDS_DomainParticipant_get_publications(p, &seen.seq, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+           seen.holds(handleOf(w));
+}
+bool showsSubscription(DDS_DomainParticipant *p, DDS_DataReader *r) {
+    Handles seen;
+    return DDS_DomainParticipant_get_subscriptions(p, &seen.seq, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+           seen.holds(handleOf(r));
+}
 
 class SecureDomain : public ::testing::Test {
 protected:
@@ -253,6 +274,18 @@ TEST_F(SecureDomain, ParticipantsOfOneAuthorityAuthenticateAndExchangeGuardedDat
         DDS_RETCODE_OK);
     ASSERT_EQ(named.length(), 1);
     EXPECT_TRUE(DDS_InstanceHandle_equals(&named.at(0), &bobHandle));
+    EXPECT_TRUE(showsSubscription(alice, bobGuarded));
+    EXPECT_TRUE(showsPublication(bob, guarded));
+
+    // Once Bob is gone Alice neither finds him by his subject nor matches him.
+    participants.pop_back();
+    deleteParticipant(bob);
+    EXPECT_TRUE(eventually([&] {
+        Handles left;
+        return DDS_DomainParticipant_get_discovered_participants_from_subject_name(
+                   alice, &left.seq, "CN=Bob,O=Example Test") == DDS_RETCODE_OK &&
+               left.length() == 0 && matchedReaders(guarded) == 0;
+    }));
 }
 
 TEST_F(SecureDomain, AParticipantOfAnotherAuthorityMatchesNothingWhereTheUnauthenticatedAreRefused) {
