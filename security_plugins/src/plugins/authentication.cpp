@@ -156,6 +156,12 @@ DDS_Boolean setParticipant(DDS_TrustAuthenticationPlugin *, DDS_DomainParticipan
     return DDS_BOOLEAN_TRUE;
 }
 
+// The handshake is the same whatever the peer's vendor and version.
+DDS_Boolean acceptRemoteInfo(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, const void *,
+                             DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_TRUE;
+}
+
 // A remote participant must show an identity token of this plug-in's
 // class; the participant of the lower GUID begins the handshake.
 DDS_Long validateRemoteIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *remote, DDS_DataHolder *,
@@ -226,6 +232,7 @@ void fillAuthentication(DDS_TrustAuthenticationPlugin *t) {
     t->set_properties = setProperties;
     t->set_participant_sec_attributes = keepAttributes;
     t->set_domain_participant = setParticipant;
+    t->set_remote_participant_info = acceptRemoteInfo;
     fillHandshake(t);
     fillSubjectNames(t);
 }

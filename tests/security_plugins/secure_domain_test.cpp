@@ -1,0 +1,346 @@
+// Secure participants of one process with the bundled plug-ins: those of
+// one identity CA authenticate each other and exchange data on a topic
+// under access control; a participant of another CA matches nothing when
+// unauthenticated participants are refused, and a participant without
+// security matches only the open topics where they are allowed.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "secure_qos.h"
+#include "test_pki.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pkitest::Credentials;
+
+constexpr DDS_DomainId_t kClosedDomain = 7;
+constexpr DDS_DomainId_t kOpenDomain = 57;
+
+// One domain rule: "GuardedData" is under access control, the rest open.
+std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated) {
+    return "<domain_rule><domains><id>" + std::to_string(domain) +
+           "</id></domains>"
+           "<allow_unauthenticated_participants>" +
+           (allowUnauthenticated ? "true" : "false") +
+           "</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>"
+           "<topic_rule><topic_expression>GuardedData</topic_expression>"
+           "<enable_discovery_protection>false</enable_discovery_protection>"
+           "<enable_liveliness_protection>false</enable_liveliness_protection>"
+           "<enable_read_access_control>true</enable_read_access_control>"
+           "<enable_write_access_control>true</enable_write_access_control>"
+           "<metadata_protection_kind>NONE</metadata_protection_kind>"
+           "<data_protection_kind>NONE</data_protection_kind></topic_rule>"
+           "<topic_rule><topic_expression>*</topic_expression>"
+           "<enable_discovery_protection>false</enable_discovery_protection>"
+           "<enable_liveliness_protection>false</enable_liveliness_protection>"
+           "<enable_read_access_control>false</enable_read_access_control>"
+           "<enable_write_access_control>false</enable_write_access_control>"
+           "<metadata_protection_kind>NONE</metadata_protection_kind>"
+           "<data_protection_kind>NONE</data_protection_kind></topic_rule>"
+           "</topic_access_rules></domain_rule>";
+}
+
+std::string governanceText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
+           domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
+}
+
+std::string grant(const std::string &subject, const std::string &rules) {
+    return "<grant name=\"" + subject + "\"><subject_name>" + subject +
+           "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
+           "<not_after>2090-01-01T00:00:00</not_after></validity>" +
+           rules + "<default>DENY</default></grant>";
+}
+
+// Alice and Mallory may do anything; Bob may read "GuardedData" and use
+// the open topics.
+std::string permissionsText() {
+    const std::string everything =
+        "<allow_rule><domains><id>7</id><id>57</id></domains><publish><topics><topic>*</topic></topics></publish>"
+        "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
+    const std::string bob =
+        "<allow_rule><domains><id>7</id></domains><subscribe><topics><topic>GuardedData</topic>"
+        "<topic>Open*</topic></topics></subscribe></allow_rule>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
+           grant("CN=Alice,O=Qolv Test,C=US", everything) + grant("CN=Bob,O=Example Test", bob) +
+           grant("CN=Mallory,O=Qolv Test,C=US", everything) + "</permissions></dds>\n";
+}
+
+struct Pki {
+    Credentials ca = pkitest::authority("Identity CA");
+    Credentials otherCa = pkitest::authority("Other CA");
+    Credentials permissionsCa = pkitest::authority("Permissions CA");
+    Credentials alice = pkitest::issue(ca, "Alice");
+    Credentials bob = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Bob"}});
+    Credentials mallory = pkitest::issue(otherCa, "Mallory");
+    std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+    std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
+};
+
+// Waits up to five seconds for the condition.
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 500; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
+
+DDS_Long matchedReaders(DDS_DataWriter *w) {
+    DDS_PublicationMatchedStatus status;
+    if (DDS_PublicationMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
+    if (DDS_DataWriter_get_publication_matched_status(w, &status) != DDS_RETCODE_OK) return -1;
+    return status.current_count;
+}
+
+DDS_Long matchedWriters(DDS_DataReader *r) {
+    DDS_SubscriptionMatchedStatus status;
+    if (DDS_SubscriptionMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
+    if (DDS_DataReader_get_subscription_matched_status(r, &status) != DDS_RETCODE_OK) return -1;
+    return status.current_count;
+}
+
+struct Handles {
+    DDS_InstanceHandleSeq seq = DDS_SEQUENCE_INITIALIZER;
+    ~Handles() { DDS_InstanceHandleSeq_finalize(&seq); }
+    DDS_Long length() const { return DDS_InstanceHandleSeq_get_length(&seq); }
+    const DDS_InstanceHandle_t &at(DDS_Long i) const { return *DDS_InstanceHandleSeq_get_reference(&seq, i); }
+    bool holds(const DDS_InstanceHandle_t &h) const {
+        for (DDS_Long i = 0; i < length(); ++i) {
+            if (DDS_InstanceHandle_equals(&at(i), &h)) return true;
+        }
+        return false;
+    }
+};
+
+DDS_InstanceHandle_t handleOf(DDS_DataWriter *w) { return DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w)); }
+DDS_InstanceHandle_t handleOf(DDS_DataReader *r) { return DDS_Entity_get_instance_handle(DDS_DataReader_as_entity(r)); }
+
+// Whether the participant's built-in readers show the endpoint of another.
+bool showsPublication(DDS_DomainParticipant *p, DDS_DataWriter *w) {
+    Handles seen;
+    return DDS_DomainParticipant_get_publications(p, &seen.seq, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+           seen.holds(handleOf(w));
+}
+bool showsSubscription(DDS_DomainParticipant *p, DDS_DataReader *r) {
+    Handles seen;
+    return DDS_DomainParticipant_get_subscriptions(p, &seen.seq, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
+           seen.holds(handleOf(r));
+}
+
+class SecureDomain : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Participants of this process find each other, and only them.
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        pki = new Pki;
+    }
+    static void TearDownTestSuite() {
+        delete pki;
+        pki = nullptr;
+    }
+    void SetUp() override {
+        factory = DDS_DomainParticipantFactory_get_instance();
+        ASSERT_NE(factory, nullptr);
+    }
+    void TearDown() override {
+        for (DDS_DomainParticipant *p : participants) deleteParticipant(p);
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+
+    DDS_DomainParticipant *secure(const Credentials &identity, const Credentials &identityCa, DDS_DomainId_t domain) {
+        const pkitest::SecurityDocuments documents{identityCa.certificate, identity.certificate,
+                                                   identity.privateKey,    pki->permissionsCa.certificate,
+                                                   pki->governance,        pki->permissions};
+        DDS_DomainParticipantQos qos;
+        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        DDS_DomainParticipant *p = nullptr;
+        if (pkitest::secureParticipantQos(factory, documents, &qos)) {
+            p = DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        }
+        DDS_DomainParticipantQos_finalize(&qos);
+        return registered(p);
+    }
+    DDS_DomainParticipant *plain(DDS_DomainId_t domain) {
+        return registered(DDS_DomainParticipantFactory_create_participant(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT,
+                                                                          nullptr, DDS_STATUS_MASK_NONE));
+    }
+    DDS_DomainParticipant *registered(DDS_DomainParticipant *p) {
+        if (p == nullptr) return nullptr;
+        EXPECT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        participants.push_back(p);
+        return p;
+    }
+    void deleteParticipant(DDS_DomainParticipant *p) {
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+    }
+    static DDS_Topic *topic(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = DDS_DomainParticipant_find_topic(p, name, &DDS_DURATION_ZERO);
+        if (t != nullptr) return t;
+        return DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                  DDS_STATUS_MASK_NONE);
+    }
+    static DDS_DataWriter *writer(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = topic(p, name);
+        if (t == nullptr) return nullptr;
+        return DDS_DomainParticipant_create_datawriter(p, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
+                                                       DDS_STATUS_MASK_NONE);
+    }
+    // A reliable reader, so that what is written once matched arrives.
+    static DDS_DataReader *reader(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = topic(p, name);
+        if (t == nullptr) return nullptr;
+        DDS_DataReaderQos qos;
+        EXPECT_EQ(DDS_DataReaderQos_initialize(&qos), DDS_RETCODE_OK);
+        DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &qos, nullptr,
+                                                                    DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos_finalize(&qos);
+        return r;
+    }
+    // The first string the reader takes within five seconds, or "".
+    static std::string takeWithin(DDS_DataReader *r) {
+        DDS_StringDataReader *typed = DDS_StringDataReader_narrow(r);
+        std::string text;
+        eventually([&] {
+            DDS_StringSeq data = DDS_SEQUENCE_INITIALIZER;
+            DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+            if (DDS_StringDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                          DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {
+                return false;
+            }
+            for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&data) && text.empty(); ++i) {
+                if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data)
+                    text = *DDS_StringSeq_get_reference(&data, i);
+            }
+            DDS_StringDataReader_return_loan(typed, &data, &infos);
+            return !text.empty();
+        });
+        return text;
+    }
+    static bool write(DDS_DataWriter *w, const char *text) {
+        return DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(w), text, &DDS_HANDLE_NIL) == DDS_RETCODE_OK;
+    }
+    static DDS_InstanceHandle_t handleOf(DDS_DomainParticipant *p) {
+        return DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(p));
+    }
+
+    static Pki *pki;
+    DDS_DomainParticipantFactory *factory = nullptr;
+    std::vector<DDS_DomainParticipant *> participants;
+};
+
+Pki *SecureDomain::pki = nullptr;
+
+TEST_F(SecureDomain, ParticipantsOfOneAuthorityAuthenticateAndExchangeGuardedData) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kClosedDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kClosedDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    DDS_DataReader *bobGuarded = reader(bob, "GuardedData");
+    ASSERT_NE(guarded, nullptr);
+    ASSERT_NE(bobGuarded, nullptr);
+
+    ASSERT_TRUE(eventually([&] { return matchedReaders(guarded) == 1 && matchedWriters(bobGuarded) == 1; }));
+    ASSERT_TRUE(write(guarded, "hello"));
+    EXPECT_EQ(takeWithin(bobGuarded), "hello");
+
+    const DDS_InstanceHandle_t bobHandle = handleOf(bob);
+    char subject[128] = {};
+    DDS_UnsignedLong size = sizeof(subject);
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participant_subject_name(alice, subject, &size, &bobHandle),
+              DDS_RETCODE_OK);
+    EXPECT_STREQ(subject, "CN=Bob,O=Example Test");
+    Handles named;
+    ASSERT_EQ(
+        DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &named.seq, "CN=Bob,O=Example Test"),
+        DDS_RETCODE_OK);
+    ASSERT_EQ(named.length(), 1);
+    EXPECT_TRUE(DDS_InstanceHandle_equals(&named.at(0), &bobHandle));
+    EXPECT_TRUE(showsSubscription(alice, bobGuarded));
+    EXPECT_TRUE(showsPublication(bob, guarded));
+
+    // Once Bob is gone Alice neither finds him by his subject nor matches him.
+    participants.pop_back();
+    deleteParticipant(bob);
+    EXPECT_TRUE(eventually([&] {
+        Handles left;
+        return DDS_DomainParticipant_get_discovered_participants_from_subject_name(
+                   alice, &left.seq, "CN=Bob,O=Example Test") == DDS_RETCODE_OK &&
+               left.length() == 0 && matchedReaders(guarded) == 0;
+    }));
+}
+
+TEST_F(SecureDomain, AParticipantOfAnotherAuthorityMatchesNothingWhereTheUnauthenticatedAreRefused) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kClosedDomain);
+    DDS_DomainParticipant *mallory = secure(pki->mallory, pki->otherCa, kClosedDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(mallory, nullptr) << "Mallory's identity is valid under her own CA";
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    DDS_DataWriter *open = writer(alice, "OpenData");
+    DDS_DataReader *aliceOwn = reader(alice, "OpenData");
+    DDS_DataReader *malloryGuarded = reader(mallory, "GuardedData");
+    DDS_DataReader *malloryOpen = reader(mallory, "OpenData");
+    DDS_DataWriter *malloryWriter = writer(mallory, "OpenData");
+    ASSERT_NE(guarded, nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(aliceOwn, nullptr);
+    ASSERT_NE(malloryGuarded, nullptr);
+    ASSERT_NE(malloryOpen, nullptr);
+    ASSERT_NE(malloryWriter, nullptr);
+
+    // Alice's own reader pairing shows matching ran; the failed handshake
+    // then has a second to let anything of Mallory's through.
+    ASSERT_TRUE(eventually([&] { return matchedWriters(aliceOwn) == 1; }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(matchedReaders(guarded), 0);
+    EXPECT_EQ(matchedReaders(open), 1) << "only Alice's own reader";
+    EXPECT_EQ(matchedWriters(aliceOwn), 1) << "not Mallory's writer";
+    EXPECT_EQ(matchedWriters(malloryGuarded), 0);
+    EXPECT_EQ(matchedWriters(malloryOpen), 1) << "only Mallory's own writer";
+    Handles named;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &named.seq,
+                                                                                  "CN=Mallory,O=Qolv Test,C=US"),
+              DDS_RETCODE_OK);
+    EXPECT_EQ(named.length(), 0);
+}
+
+TEST_F(SecureDomain, AParticipantWithoutSecurityReadsOnlyOpenDataWhereTheUnauthenticatedAreAllowed) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kOpenDomain);
+    DDS_DomainParticipant *outsider = plain(kOpenDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(outsider, nullptr);
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    DDS_DataWriter *open = writer(alice, "OpenData");
+    DDS_DataReader *outsiderGuarded = reader(outsider, "GuardedData");
+    DDS_DataReader *outsiderOpen = reader(outsider, "OpenData");
+    ASSERT_NE(guarded, nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(outsiderGuarded, nullptr);
+    ASSERT_NE(outsiderOpen, nullptr);
+
+    ASSERT_TRUE(eventually([&] { return matchedReaders(open) == 1 && matchedWriters(outsiderOpen) == 1; }));
+    ASSERT_TRUE(write(open, "hello"));
+    EXPECT_EQ(takeWithin(outsiderOpen), "hello");
+    EXPECT_EQ(matchedReaders(guarded), 0);
+    EXPECT_EQ(matchedWriters(outsiderGuarded), 0);
+}
+
+}  // namespace
