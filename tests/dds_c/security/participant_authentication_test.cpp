@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "match_counts.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_discovered.h"
 #include "domain/domain_participant_impl.h"
@@ -23,6 +24,8 @@
 #include "qolvcore/pres_participant_trust.h"
 
 namespace {
+
+using qolvtest::matchedReaders;
 
 using namespace std::chrono_literals;
 using sectest::FakeTrustSuite;
@@ -415,13 +418,6 @@ TEST_F(ParticipantAuthentication, IgnoringAPeerGivesBackWhatWasHeldForIt) {
     for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
         EXPECT_EQ(liveOf(kind), 1u) << kind << ": only Bob's, for Alice, is left";
     }
-}
-
-DDS_Long matchedReaders(DDS_DataWriter *w) {
-    DDS_PublicationMatchedStatus status;
-    if (DDS_PublicationMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
-    if (DDS_DataWriter_get_publication_matched_status(w, &status) != DDS_RETCODE_OK) return -1;
-    return status.current_count;
 }
 
 DDS_DataWriter *writerOn(DDS_DomainParticipant *p, const char *name) {

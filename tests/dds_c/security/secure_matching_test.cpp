@@ -8,10 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "match_counts.h"
 #include "dds_c/dds_c.h"
 #include "fake_trust_suite.h"
 
 namespace {
+
+using qolvtest::matchedReaders;
+using qolvtest::matchedWriters;
 
 using namespace std::chrono_literals;
 using sectest::FakeTrustSuite;
@@ -27,20 +31,6 @@ bool eventually(Condition condition) {
         std::this_thread::sleep_for(5ms);
     }
     return condition();
-}
-
-DDS_Long matchedReaders(DDS_DataWriter *w) {
-    DDS_PublicationMatchedStatus status;
-    if (DDS_PublicationMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
-    if (DDS_DataWriter_get_publication_matched_status(w, &status) != DDS_RETCODE_OK) return -1;
-    return status.current_count;
-}
-
-DDS_Long matchedWriters(DDS_DataReader *r) {
-    DDS_SubscriptionMatchedStatus status;
-    if (DDS_SubscriptionMatchedStatus_initialize(&status) != DDS_RETCODE_OK) return -1;
-    if (DDS_DataReader_get_subscription_matched_status(r, &status) != DDS_RETCODE_OK) return -1;
-    return status.current_count;
 }
 
 class SecureMatching : public ::testing::Test {
