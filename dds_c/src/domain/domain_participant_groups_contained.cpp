@@ -7,7 +7,10 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "monitoring/monitoring_contained.h"
+#include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_participant_cleanup.h"
+#include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/pres_topic_query.h"
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
 #include "qolvcore/pres_group.h"
@@ -34,6 +37,27 @@ std::vector<void *> builtinEntitiesKept(DDS_DomainParticipant *self) {
         if (t != nullptr) kept.push_back(DDS_Topic_get_presentation_topicI(t));
     }
     return kept;
+}
+
+// Withdraws the topic queries of the participant's readers while the
+// service-request writer that announced them still exists: the internal
+// entities go before the readers, and a query finalized after its writer
+// is gone stays announced to the writers answering it.
+bool withdrawTopicQueries(DDS_DomainParticipant *self, REDAWorker *worker) {
+    PRESPsService *service = PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(self));
+    PRESLocalEndpointIterator *readers = PRESPsService_getLocalReaderIterator(service, worker);
+    if (readers == nullptr) return false;
+    bool withdrawn = true;
+    while (void *next = PRESLocalEndpointIterator_next(readers)) {
+        auto *reader = static_cast<PRESPsReader *>(next);
+        int reason = ZUV_RESULT_OK;
+        if (PRESPsReader_getTopicQueryCount(reader, worker) > 0 &&
+            !PRESPsReader_destroyAllTopicQueries(reader, &reason, worker)) {
+            withdrawn = false;
+        }
+    }
+    PRESPsService_returnLocalEndpointIterator(service, readers);
+    return withdrawn;
 }
 
 }  // namespace
@@ -76,10 +100,15 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
             }
             DDS_DomainParticipantMonitoring_participantNotifyDeleteContainedEntities(
                 DDS_DomainParticipant_get_monitoringI(self), self);
+            if (!withdrawTopicQueries(self, worker)) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "topic queries");
+                result = DDS_RETCODE_ERROR;
+            }
             // The internal groups go first; the built-in subscriber with its
             // readers and the built-in topics stay, so that the registry
             // keeps pointing at live entities.
-            if (DDS_Builtin_delete_non_user_entities(&self->builtin, self) != DDS_RETCODE_OK) {
+            if (result == DDS_RETCODE_OK &&
+                DDS_Builtin_delete_non_user_entities(&self->builtin, self) != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "non-user entities");
                 result = DDS_RETCODE_ERROR;
             }

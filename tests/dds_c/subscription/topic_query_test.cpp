@@ -694,6 +694,23 @@ TEST_F(TopicQueryAnswers, SelectionsTheFilterRefusesAreLoggedAndGetNoAnswerBesid
     EXPECT_TRUE(DDS_GUID_equals(&taken[0].second, &guid));
 }
 
+// Emptying the asking participant withdraws its readers' queries before its
+// service-request writer goes: the answering side sees each disposed.
+TEST_F(TopicQueryAnswers, EmptyingTheAskingParticipantWithdrawsItsQueries) {
+    makeWriter(true);
+    makeReader();
+    DDS_DataReader *requests = serviceRequestsOf(a);
+    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL), nullptr);
+    EXPECT_EQ(awaitTaken(5).size(), 5u);
+
+    qolvtest::LogCapture log;
+    ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(b), DDS_RETCODE_OK);
+    reader = nullptr;
+    EXPECT_TRUE(awaitDisposal(requests));
+    EXPECT_FALSE(log.contains("service request writer"));
+}
+
 TEST_F(TopicQueryAnswers, AContinuousQueryMarksLaterWritesThatPassUntilWithdrawn) {
     makeWriter(true);
     makeReader();
