@@ -263,6 +263,9 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         return kept_.size() >= size_t(settings_.capacity) && kept_.begin()->first > minimumAcknowledged();
     };
     while (full()) {
+        // Held samples go before the wait: the readers cannot acknowledge
+        // what the writer still holds back.
+        flushLocked();
         // Ask for acknowledgments at once rather than at the next period.
         const int64_t now = steadyNanoseconds();
         for (const auto &r : readers_) {

@@ -742,6 +742,34 @@ TEST(WireProtocol, HeldSamplesGoAtTheirBatchLimitsWithoutAFlush) {
     }
 }
 
+TEST(WireProtocol, AFullKeepAllWriterSendsWhatItHoldsBeforeWaitingForRoom) {
+    // Batches larger than the window, never flushed by time, and no
+    // heartbeat period within the test: a writer out of room that kept its
+    // held samples back would wait for acknowledgments of samples the
+    // reader never saw.
+    Wire a(basePort() + 27, 48);
+    Wire b(basePort() + 28, 49);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 12;
+    Samples samples(n);
+    WireWriterSettings s = reliableKeepAll(4);
+    s.heartbeatPeriodNs = s.fastHeartbeatPeriodNs = 60'000'000'000;
+    s.holdMaxSamples = 100;
+    WireWriter writer(a.session, 0x102, s);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        writer.publishHeld(samples.at(i));
+    }
+    writer.flush();
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(5)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
 TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     Wire a(basePort() + 4, 5);
     Wire b(basePort() + 5, 6);
