@@ -45,7 +45,10 @@ inline DDS_Topic *octetsTopic(DDS_DomainParticipant *p, const char *name) {
 }
 
 // Reliable; KEEP_ALL within max_samples when keepAll is not 0; batching
-// (1 KiB batches, at most 1 ms) when batch is set.
+// when batch is set: a batch goes at 16 KiB (about what the peer's tool
+// packs in a datagram), at 32 samples (an eighth of the bench writer's
+// window, so the window never waits on a batch not yet sent) or after
+// 1 ms.  With 1 KiB batches a 1 KiB sample went alone.
 inline DDS_DataWriter *reliableWriter(DDS_DomainParticipant *p, DDS_Topic *topic, int keepAll, bool batch = false) {
     DDS_Publisher *publisher =
         DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
@@ -64,7 +67,8 @@ inline DDS_DataWriter *reliableWriter(DDS_DomainParticipant *p, DDS_Topic *topic
     qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = DDS_Duration_t{0, 100000000};
     if (batch) {
         qos.batch.enable = DDS_BOOLEAN_TRUE;
-        qos.batch.max_data_bytes = 1024;
+        qos.batch.max_data_bytes = 16384;
+        qos.batch.max_samples = 32;
         qos.batch.max_flush_delay = DDS_Duration_t{0, 1000000};
     }
     DDS_DataWriter *w = DDS_Publisher_create_datawriter(publisher, topic, &qos, nullptr, DDS_STATUS_MASK_NONE);

@@ -263,6 +263,9 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         return kept_.size() >= size_t(settings_.capacity) && kept_.begin()->first > minimumAcknowledged();
     };
     while (full()) {
+        // Held samples go before the wait: the readers cannot acknowledge
+        // what the writer still holds back.
+        flushLocked();
         // Ask for acknowledgments at once rather than at the next period.
         const int64_t now = steadyNanoseconds();
         for (const auto &r : readers_) {
@@ -457,18 +460,17 @@ void WireWriter::publishHeld(const OutgoingSample &sample) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         publishLocked(sample, UINT32_MAX, true, &wakeBy);
-        if (heldSinceNs_ == 0) {
-            heldSinceNs_ = steadyNanoseconds();
-            // The timer flushes it.
-            if (settings_.holdDelayNs != INT64_MAX) {
-                wakeBy = std::min(wakeBy, heldSinceNs_ + std::min(settings_.holdDelayNs, INT64_MAX - heldSinceNs_));
-            }
-        }
+        const bool started = heldSinceNs_ == 0;
+        if (started) heldSinceNs_ = steadyNanoseconds();
         ++heldCount_;
         heldBytes_ += sample.size;
         if ((settings_.holdMaxSamples > 0 && heldCount_ >= size_t(settings_.holdMaxSamples)) ||
             (settings_.holdMaxBytes > 0 && heldBytes_ >= settings_.holdMaxBytes)) {
             flushLocked();
+        } else if (started && settings_.holdDelayNs != INT64_MAX) {
+            // The timer flushes a batch the writes leave open; one that went
+            // at once costs the timer thread no wake-up.
+            wakeBy = std::min(wakeBy, heldSinceNs_ + std::min(settings_.holdDelayNs, INT64_MAX - heldSinceNs_));
         }
     }
     session_->wakeBy(wakeBy);

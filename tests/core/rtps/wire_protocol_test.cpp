@@ -707,21 +707,25 @@ TEST(WireProtocol, HeldSamplesGoAtTheirBatchLimitsWithoutAFlush) {
         const char *what;
         int32_t maxSamples;
         int64_t delayNs;
+        size_t count;
         uint64_t fewest;
         uint64_t most;  // a datagram gathers at most 64 buffers: 40 samples may take two
     } cases[] = {
-        {"ten samples a batch", 10, INT64_MAX, 4, 4},
-        {"the delay after the first", -1, 20'000'000, 1, 2},
+        {"ten samples a batch", 10, INT64_MAX, 40, 4, 4},
+        {"the delay after the first", -1, 20'000'000, 40, 1, 2},
+        // Full batches go at once; the one the writes leave open still
+        // goes after the delay.
+        {"ten a batch, the rest after the delay", 10, 20'000'000, 45, 5, 5},
     };
-    uint32_t port = basePort() + 27;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Wire a(port++, 46);
-        Wire b(port++, 47);
+        // The ports of the case before are closed by now: each case reuses them.
+        Wire a(basePort() + 27, 46);
+        Wire b(basePort() + 28, 47);
         ASSERT_TRUE(a.session && b.session);
         Received got;
         WireReader reader(b.session, 0x107, false, SampleSink{&Received::deliver, &got});
-        Samples samples(40);
+        Samples samples(c.count);
         WireWriterSettings s;
         s.reliable = false;
         s.holdMaxSamples = c.maxSamples;
@@ -730,12 +734,40 @@ TEST(WireProtocol, HeldSamplesGoAtTheirBatchLimitsWithoutAFlush) {
         reader.addWriter(a.remote(0x102, false));
         writer.addReader(b.remote(0x107, false));
         const uint64_t before = b.session->statistics().messages.load();
-        for (size_t i = 0; i < 40; ++i) writer.publishHeld(samples.at(i));
-        ASSERT_TRUE(got.waitFor(40, std::chrono::seconds(5)));
+        for (size_t i = 0; i < c.count; ++i) writer.publishHeld(samples.at(i));
+        ASSERT_TRUE(got.waitFor(c.count, std::chrono::seconds(5)));
         const uint64_t datagrams = b.session->statistics().messages.load() - before;
         EXPECT_GE(datagrams, c.fewest);
         EXPECT_LE(datagrams, c.most);
     }
+}
+
+TEST(WireProtocol, AFullKeepAllWriterSendsWhatItHoldsBeforeWaitingForRoom) {
+    // Batches larger than the window, never flushed by time, and no
+    // heartbeat period within the test: a writer out of room that kept its
+    // held samples back would wait for acknowledgments of samples the
+    // reader never saw.
+    Wire a(basePort() + 27, 48);
+    Wire b(basePort() + 28, 49);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 12;
+    Samples samples(n);
+    WireWriterSettings s = reliableKeepAll(4);
+    s.heartbeatPeriodNs = s.fastHeartbeatPeriodNs = 60'000'000'000;
+    s.holdMaxSamples = 100;
+    WireWriter writer(a.session, 0x102, s);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        writer.publishHeld(samples.at(i));
+    }
+    writer.flush();
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(5)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
 }
 
 TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
