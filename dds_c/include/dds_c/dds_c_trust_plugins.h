@@ -101,6 +101,19 @@ struct DDS_TrustLoggingPlugin;
 struct DDS_TrustInterceptorPlugin;
 struct DDS_TrustAuthenticationPlugin;
 
+/* A buffer a transformation reads or writes: its length in octets and its
+ * first octet (the layout of the core's buffer record). */
+typedef struct DDS_TrustBuffer {
+    DDS_Long length;
+    DDS_Octet *pointer;
+} DDS_TrustBuffer;
+
+/* A key revision: its number (counted from 1) first. */
+typedef struct DDS_TrustKeyRevisionInfo {
+    DDS_UnsignedLong revision;
+    DDS_UnsignedLong reserved;
+} DDS_TrustKeyRevisionInfo;
+
 /* A protection overhead in octets, asked of the cryptography plug-in with
  * a zeroed scratch record. */
 typedef DDS_UnsignedLong (*DDS_TrustOverheadFunction)(struct DDS_TrustInterceptorPlugin *self, DDS_Long unused,
@@ -179,39 +192,114 @@ typedef struct DDS_TrustInterceptorPlugin {
                                                             DDS_TrustHandle local_crypto, DDS_TrustHandle remote_crypto,
                                                             const struct DDS_DataHolderSeq *tokens,
                                                             DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction create_local_datawriter_interceptor_state;
-    DDS_TrustPluginFunction set_remote_datawriter_interceptor_state;
-    DDS_TrustPluginFunction create_local_datareader_interceptor_state;
-    DDS_TrustPluginFunction set_remote_datareader_interceptor_state;
+    /* The crypto tokens a local writer (reader) sends one matched remote
+     * reader (writer). */
+    DDS_Boolean (*create_local_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                             struct DDS_DataHolderSeq *tokens,
+                                                             DDS_TrustHandle local_writer_crypto,
+                                                             DDS_TrustHandle remote_reader_crypto,
+                                                             DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                           DDS_TrustHandle local_reader_crypto,
+                                                           DDS_TrustHandle remote_writer_crypto,
+                                                           const struct DDS_DataHolderSeq *tokens,
+                                                           DDS_TrustPluginException *ex);
+    DDS_Boolean (*create_local_datareader_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                             struct DDS_DataHolderSeq *tokens,
+                                                             DDS_TrustHandle local_reader_crypto,
+                                                             DDS_TrustHandle remote_writer_crypto,
+                                                             DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_datareader_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                           DDS_TrustHandle local_writer_crypto,
+                                                           DDS_TrustHandle remote_reader_crypto,
+                                                           const struct DDS_DataHolderSeq *tokens,
+                                                           DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction set_local_datawriter_interceptor_state;
     /* Gives back the tokens a crypto-token message carries. */
     DDS_Boolean (*return_interceptor_state)(struct DDS_TrustInterceptorPlugin *self, struct DDS_DataHolderSeq *tokens,
                                             DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction transform_outgoing_local_datawriter_interceptor_state;
     DDS_TrustPluginFunction transform_incoming_local_datawriter_interceptor_state;
-    DDS_TrustPluginFunction transform_outgoing_serialized_data;
-    DDS_TrustPluginFunction transform_outgoing_datawriter_submessage;
-    DDS_TrustPluginFunction transform_outgoing_datareader_submessage;
-    DDS_TrustPluginFunction transform_outgoing_rtps_message;
+    /* Transformations.  out->length is the room on entry and what was
+     * written on success; in is read only.  options: no option is
+     * defined, 0. */
+    DDS_Boolean (*transform_outgoing_serialized_data)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustBuffer *out,
+                                                      const DDS_TrustBuffer *in, DDS_Long options,
+                                                      DDS_TrustHandle local_writer_crypto, struct REDAWorker *worker,
+                                                      DDS_TrustPluginException *ex);
+    /* One submessage framed for the receivers listed (receiver_count of
+     * them, remote endpoint crypto handles; none: every matched one). */
+    DDS_Boolean (*transform_outgoing_datawriter_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                                            DDS_Long receiver_count,
+                                                            DDS_TrustHandle local_writer_crypto,
+                                                            const DDS_TrustHandle *receivers, struct REDAWorker *worker,
+                                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_outgoing_datareader_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                                            DDS_Long receiver_count,
+                                                            DDS_TrustHandle local_reader_crypto,
+                                                            const DDS_TrustHandle *receivers, struct REDAWorker *worker,
+                                                            DDS_TrustPluginException *ex);
+    /* A whole RTPS message (its header first); common_tag_only: no
+     * receiver-specific tags are wanted. */
+    DDS_Boolean (*transform_outgoing_rtps_message)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustBuffer *out,
+                                                   const DDS_TrustBuffer *in, DDS_Long receiver_count,
+                                                   DDS_TrustHandle local_participant_crypto,
+                                                   const DDS_TrustHandle *receivers, DDS_Boolean common_tag_only,
+                                                   struct REDAWorker *worker, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction transform_outgoing_rtps_message_with_preshared_secret;
     DDS_TrustPluginFunction preprocess_interceptor_submsg;
     DDS_TrustPluginFunction transform_incoming_rtps_message_with_preshared_secret;
-    DDS_TrustPluginFunction transform_incoming_rtps_message;
-    DDS_TrustPluginFunction transform_incoming_datawriter_submessage;
-    DDS_TrustPluginFunction transform_incoming_datareader_submessage;
-    DDS_TrustPluginFunction transform_incoming_serialized_data;
-    DDS_TrustPluginFunction get_transformed_outgoing_serialized_sample_size;
+    DDS_Boolean (*transform_incoming_rtps_message)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustBuffer *out,
+                                                   const DDS_TrustBuffer *in, DDS_TrustHandle local_participant_crypto,
+                                                   DDS_TrustHandle remote_participant_crypto, struct REDAWorker *worker,
+                                                   DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_datawriter_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                                            DDS_TrustHandle local_reader_crypto,
+                                                            DDS_TrustHandle remote_writer_crypto,
+                                                            struct REDAWorker *worker, DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_datareader_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                                            DDS_TrustHandle local_writer_crypto,
+                                                            DDS_TrustHandle remote_reader_crypto,
+                                                            struct REDAWorker *worker, DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_serialized_data)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustBuffer *out,
+                                                      const DDS_TrustBuffer *in, DDS_TrustHandle local_reader_crypto,
+                                                      DDS_TrustHandle remote_writer_crypto, struct REDAWorker *worker,
+                                                      DDS_TrustPluginException *ex);
+    /* The exact size of a serialized sample of the size given once
+     * transformed; negative when too large. */
+    DDS_Long (*get_transformed_outgoing_serialized_sample_size)(struct DDS_TrustInterceptorPlugin *self, DDS_Long size);
     DDS_TrustOverheadFunction get_metadata_protection_overhead;
     DDS_TrustOverheadFunction get_metadata_protection_overhead_2;
     DDS_TrustOverheadFunction get_rtps_protection_overhead;
     DDS_TrustOverheadFunction get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
-    DDS_TrustPluginFunction create_local_key_revision;
-    DDS_TrustPluginFunction create_local_key_revision_tokens;
-    DDS_TrustPluginFunction set_remote_key_revision_tokens;
+    /* Key revisions of a local participant: a new revision (not used
+     * until activated), its tokens (the latest revision's, and up to
+     * count of the latest revisions'), a peer's revision tokens taken in,
+     * and a revision made the one its endpoints encode with. */
+    DDS_Boolean (*create_local_key_revision)(struct DDS_TrustInterceptorPlugin *self,
+                                             DDS_TrustKeyRevisionInfo *revision,
+                                             DDS_TrustHandle local_participant_crypto, DDS_TrustPluginException *ex);
+    DDS_Boolean (*create_local_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self,
+                                                    struct DDS_DataHolderSeq *latest_tokens,
+                                                    struct DDS_DataHolderSeq *all_tokens, DDS_Long count,
+                                                    DDS_TrustHandle local_participant_crypto,
+                                                    DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self, void *unused,
+                                                  DDS_TrustHandle remote_participant_crypto,
+                                                  const struct DDS_DataHolderSeq *tokens, DDS_TrustPluginException *ex);
     DDS_Boolean (*return_local_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self,
                                                     struct DDS_DataHolderSeq *tokens, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction activate_local_key_revision;
-    DDS_TrustPluginFunction retransform_outgoing_serialized_data;
+    DDS_Boolean (*activate_local_key_revision)(struct DDS_TrustInterceptorPlugin *self,
+                                               DDS_TrustHandle local_participant_crypto, DDS_UnsignedLong revision,
+                                               DDS_TrustPluginException *ex);
+    /* A sample transformed again under the writer's active keys. */
+    DDS_Boolean (*retransform_outgoing_serialized_data)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustBuffer *out,
+                                                        const DDS_TrustBuffer *in, DDS_TrustHandle local_writer_crypto,
+                                                        struct REDAWorker *worker, DDS_TrustPluginException *ex);
     DDS_TrustPluginFunction retransform_outgoing_serialized_data_from_durable_writer_history;
     DDS_Boolean (*set_properties)(struct DDS_TrustInterceptorPlugin *self, const DDS_PropertyQosPolicy *properties,
                                   DDS_TrustPluginException *ex);
