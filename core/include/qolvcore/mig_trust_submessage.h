@@ -76,7 +76,8 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int MIGRtpsTrustSubmessage_serializePostfix(struct
                                                                           uint8_t submessageId, const uint8_t tag[16],
                                                                           int littleEndian);
 /* Writes a SEC_BODY: the content's length, the content, padding to four
- * octets. */
+ * octets.  The content may already sit where it is written (encrypted in
+ * place). */
 ZUV_NODISCARD ZUV_CORE_EXPORT int MIGRtpsTrustSubmessage_serializeBody(struct MIGRtpsTrustStream *stream,
                                                                        const uint8_t *content, uint32_t length,
                                                                        int littleEndian);

@@ -112,7 +112,8 @@ int MIGRtpsTrustSubmessage_serializeBody(MIGRtpsTrustStream *stream, const uint8
     uint8_t *at = beginSubmessage(stream, MIG_RTPS_SEC_BODY, 4 + padded, littleEndian != 0);
     if (at == nullptr) return 0;
     put32(at, length, littleEndian != 0);
-    if (length != 0) std::memcpy(at + 4, content, length);
+    // The content may already sit where it goes.
+    if (length != 0) std::memmove(at + 4, content, length);
     std::memset(at + 4 + length, 0, padded - length);
     advance(stream, kHeader + 4 + padded);
     return 1;

@@ -1,0 +1,345 @@
+// Cryptography's transformations.  A serialized payload becomes the crypto
+// header (kind, key id, session id, IV suffix), the content's length, the
+// ciphertext (ENCRYPT) or the clear data (SIGN), the 16-octet tag and an
+// empty list of receiver-specific tags: always 44 octets more than the
+// input, the size the core reserves.  A submessage is framed by a
+// SEC_PREFIX, a SEC_BODY (ENCRYPT) or the clear submessage (SIGN), and a
+// SEC_POSTFIX; a whole message keeps its RTPS header (authenticated) and
+// frames what follows it by SRTPS_PREFIX and SRTPS_POSTFIX.  Every length
+// read is checked before use, and whatever fails to open is refused.
+#include <openssl/crypto.h>
+
+#include <climits>
+#include <cstring>
+
+#include "participant_keys.h"
+#include "qolvcore/mig_trust_submessage.h"
+
+namespace qolvsecurity {
+
+namespace {
+
+static_assert(sizeof(CryptoHeader) == kCryptoHeaderSize, "the crypto header is its 20 octets");
+
+constexpr size_t kPayloadOverhead = kCryptoHeaderSize + 4 + kTagSize + 4;
+constexpr size_t kRtpsHeaderSize = MIG_RTPS_TRUST_RTPS_HEADER_SIZE;
+// Framing of one protected submessage or message body: prefix and
+// postfix, and the body's header and length when encrypted.
+constexpr size_t kPrefixSize = 4 + kCryptoHeaderSize;
+constexpr size_t kPostfixSize = 4 + kTagSize + 4;
+constexpr size_t kBodyFraming = 4 + 4;
+// The largest content a SEC_BODY holds.
+constexpr size_t kBodyContentMax = 0xffff - 4 - 3;
+constexpr int kLittleEndian = 1;
+
+void putWord(unsigned char *b, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
+}
+
+std::uint32_t wordAt(const unsigned char *b) {
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+// An input buffer that can be read, and its octets.
+bool readable(const DDS_TrustBuffer *b) {
+    return b != nullptr && b->length >= 0 && (b->pointer != nullptr || b->length == 0);
+}
+
+bool writable(const DDS_TrustBuffer *b, size_t need) {
+    return b != nullptr && b->pointer != nullptr && b->length >= 0 && size_t(b->length) >= need;
+}
+
+size_t padded(size_t n) { return (n + 3) & ~size_t(3); }
+
+// The room a framed body of n octets takes.
+size_t framedSize(unsigned char kind, size_t n) {
+    return kPrefixSize + (kind == kAes256Gcm ? kBodyFraming + padded(n) : n) + kPostfixSize;
+}
+
+CryptoHeader headerOf(const MIGRtpsTrustPrefix &p) {
+    CryptoHeader h;
+    std::memcpy(h.kind, p.transformationKind, 4);
+    std::memcpy(h.keyId, p.keyId, 4);
+    std::memcpy(h.sessionId, p.sessionId, 4);
+    std::memcpy(h.ivSuffix, p.ivSuffix, 8);
+    return h;
+}
+
+// Seals n octets of in into the stream as prefix, body (or the clear
+// octets) and postfix; aad is authenticated with them.
+bool sealFramed(Sealer *sealer, unsigned char kind, std::uint8_t prefixId, std::uint8_t postfixId,
+                const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n, MIGRtpsTrustStream *s) {
+    if (s->remaining < framedSize(kind, n) || (kind == kAes256Gcm && n > kBodyContentMax)) return false;
+    CryptoHeader h;
+    unsigned char tag[kTagSize];
+    // Encrypted straight to where the body's content goes.
+    unsigned char *cipher = s->position + kPrefixSize + kBodyFraming;
+    if (!sealer->protect(kind, aad, aadLength, in, n, &h, cipher, tag)) return false;
+    if (!MIGRtpsTrustSubmessage_serializePrefix(s, prefixId, h.kind, h.keyId, h.sessionId, h.ivSuffix, 0,
+                                                kLittleEndian)) {
+        return false;
+    }
+    if (kind == kAes256Gcm) {
+        if (!MIGRtpsTrustSubmessage_serializeBody(s, cipher, std::uint32_t(n), kLittleEndian)) return false;
+    } else {
+        std::memcpy(s->position, in, n);
+        s->position += n;
+        s->remaining -= std::uint32_t(n);
+    }
+    return MIGRtpsTrustSubmessage_serializePostfix(s, postfixId, tag, kLittleEndian) != 0;
+}
+
+// What a framed unit holds once parsed: its header, its content (cipher
+// or clear) and tag.
+struct Framed {
+    CryptoHeader header;
+    const unsigned char *content = nullptr;
+    size_t length = 0;
+    unsigned char tag[kTagSize];
+};
+
+// Parses prefix, body (or clear submessages up to the postfix) and
+// postfix, which must end the stream.
+bool parseFramed(MIGRtpsTrustStream *s, std::uint8_t prefixId, std::uint8_t postfixId, Framed *f) {
+    MIGRtpsTrustPrefix prefix{};
+    if (!MIGRtpsTrustSubmessage_deserializePrefix(s, prefixId, &prefix)) return false;
+    f->header = headerOf(prefix);
+    if (f->header.kind[3] == kAes256Gcm) {
+        std::uint32_t length = 0;
+        if (!MIGRtpsTrustSubmessage_deserializeBody(s, &f->content, &length)) return false;
+        f->length = length;
+    } else {
+        MIGRtpsTrustStream rest = *s;
+        if (!MIGRtpsTrustSubmessage_skipToSubmessage(&rest, postfixId) || rest.position == s->position) return false;
+        f->content = s->position;
+        f->length = size_t(rest.position - s->position);
+        *s = rest;
+    }
+    return MIGRtpsTrustSubmessage_deserializePostfix(s, postfixId, f->tag) && s->remaining == 0;
+}
+
+// Opens a parsed unit into out (clear octets copied when signed).
+bool openFramed(Opener *opener, const Framed &f, const unsigned char *aad, size_t aadLength, unsigned char *out) {
+    if (!opener->open(f.header, aad, aadLength, f.content, f.length, out, f.tag)) return false;
+    if (f.header.kind[3] != kAes256Gcm && f.length != 0) std::memcpy(out, f.content, f.length);
+    return true;
+}
+
+MIGRtpsTrustStream streamOf(DDS_TrustBuffer *b) { return {b->pointer, std::uint32_t(b->length)}; }
+
+MIGRtpsTrustStream streamOf(const DDS_TrustBuffer *b) {
+    return {const_cast<std::uint8_t *>(b->pointer), std::uint32_t(b->length)};
+}
+
+DDS_Long transformedSampleSize(DDS_TrustInterceptorPlugin *, DDS_Long size) {
+    if (size < 0 || size_t(size) > size_t(INT_MAX) - kPayloadOverhead) return -1;
+    return DDS_Long(size_t(size) + kPayloadOverhead);
+}
+
+DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                          DDS_Long options, DDS_TrustHandle writerHandle, REDAWorker *, DDS_TrustPluginException *ex) {
+    LocalEndpointKeys *writer = recordOf<LocalEndpointKeys>(writerHandle);
+    if (writer == nullptr || !writer->writer) return refuse(ex, "not a local writer's crypto handle");
+    if (writer->payloadKind == kNoTransformation) return refuse(ex, "the writer's payload is not protected");
+    if (options != 0 || !readable(in) || size_t(in->length) > size_t(INT_MAX) - kPayloadOverhead ||
+        !writable(out, size_t(in->length) + kPayloadOverhead)) {
+        return refuse(ex, "payload buffers unusable or too small");
+    }
+    const size_t n = size_t(in->length);
+    unsigned char *o = out->pointer;
+    CryptoHeader h;
+    unsigned char *content = o + kCryptoHeaderSize + 4;
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(writer->sealer.lock);
+        ok = writer->followRevision() &&
+             writer->sealer.protect(writer->payloadKind, nullptr, 0, in->pointer, n, &h, content, content + n);
+    }
+    if (!ok) return refuse(ex, "cannot protect the payload");
+    if (writer->payloadKind != kAes256Gcm && n != 0) std::memcpy(content, in->pointer, n);
+    std::memcpy(o, &h, kCryptoHeaderSize);
+    putWord(o + kCryptoHeaderSize, std::uint32_t(n));
+    putWord(content + n + kTagSize, 0);
+    out->length = DDS_Long(n + kPayloadOverhead);
+    return DDS_BOOLEAN_TRUE;
+}
+
+// A local endpoint and a remote one of the other kind matched with it.
+RemoteEndpointKeys *matchedRemote(DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle, bool remoteWriter) {
+    const LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
+    RemoteEndpointKeys *remote = recordOf<RemoteEndpointKeys>(remoteHandle);
+    if (local == nullptr || remote == nullptr || remote->writer != remoteWriter || remote->local != local) {
+        return nullptr;
+    }
+    return remote;
+}
+
+DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                          DDS_TrustHandle readerHandle, DDS_TrustHandle writerHandle, REDAWorker *,
+                          DDS_TrustPluginException *ex) {
+    RemoteEndpointKeys *writer = matchedRemote(readerHandle, writerHandle, true);
+    if (writer == nullptr) return refuse(ex, "not a local reader and a remote writer matched with it");
+    if (!readable(in) || size_t(in->length) < kPayloadOverhead) return refuse(ex, "protected payload too short");
+    const unsigned char *i = in->pointer;
+    const size_t n = size_t(in->length) - kPayloadOverhead;
+    if (wordAt(i + kCryptoHeaderSize) != n || wordAt(i + in->length - 4) != 0) {
+        return refuse(ex, "protected payload's lengths do not hold");
+    }
+    if (!writable(out, n)) return refuse(ex, "no room for the payload");
+    CryptoHeader h;
+    std::memcpy(&h, i, kCryptoHeaderSize);
+    if (h.kind[3] < recordOf<LocalEndpointKeys>(readerHandle)->payloadKind) {
+        return refuse(ex, "payload less protected than its topic asks");
+    }
+    const unsigned char *content = i + kCryptoHeaderSize + 4;
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(writer->opener.lock);
+        if (!writer->selectKeys(h.keyId)) return refuse(ex, "unknown key id");
+        ok = writer->opener.open(h, nullptr, 0, content, n, out->pointer, content + n);
+    }
+    if (!ok) return refuse(ex, "protected payload refused");
+    if (h.kind[3] != kAes256Gcm && n != 0) std::memcpy(out->pointer, content, n);
+    out->length = DDS_Long(n);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean encodeSubmessage(bool writer, DDS_TrustBuffer *out, const DDS_TrustBuffer *in, DDS_Long receiverCount,
+                             DDS_TrustHandle localHandle, const DDS_TrustHandle *receivers,
+                             DDS_TrustPluginException *ex) {
+    LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
+    if (local == nullptr || local->writer != writer) return refuse(ex, "not a local endpoint's crypto handle");
+    if (local->submessageKind == kNoTransformation) return refuse(ex, "the endpoint's submessages are not protected");
+    if (receiverCount < 0 || (receiverCount > 0 && receivers == nullptr) || !readable(in) ||
+        size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE || !writable(out, 0)) {
+        return refuse(ex, "submessage buffers unusable");
+    }
+    MIGRtpsTrustStream s = streamOf(out);
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(local->sealer.lock);
+        ok = local->followRevision() &&
+             sealFramed(&local->sealer, local->submessageKind, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, nullptr, 0,
+                        in->pointer, size_t(in->length), &s);
+    }
+    if (!ok) return refuse(ex, "cannot protect the submessage, or no room for it");
+    out->length = DDS_Long(s.position - out->pointer);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean encodeWriterSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                   DDS_Long count, DDS_TrustHandle writer, const DDS_TrustHandle *receivers,
+                                   REDAWorker *, DDS_TrustPluginException *ex) {
+    return encodeSubmessage(true, out, in, count, writer, receivers, ex);
+}
+
+DDS_Boolean encodeReaderSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                   DDS_Long count, DDS_TrustHandle reader, const DDS_TrustHandle *receivers,
+                                   REDAWorker *, DDS_TrustPluginException *ex) {
+    return encodeSubmessage(false, out, in, count, reader, receivers, ex);
+}
+
+DDS_Boolean decodeSubmessage(bool remoteWriter, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                             DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle, DDS_TrustPluginException *ex) {
+    RemoteEndpointKeys *remote = matchedRemote(localHandle, remoteHandle, remoteWriter);
+    if (remote == nullptr) return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
+    if (!readable(in) || !writable(out, 0)) return refuse(ex, "submessage buffers unusable");
+    MIGRtpsTrustStream s = streamOf(in);
+    Framed f;
+    if (!parseFramed(&s, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, &f))
+        return refuse(ex, "secure submessage malformed");
+    if (size_t(out->length) < f.length) return refuse(ex, "no room for the submessage");
+    if (f.header.kind[3] < recordOf<LocalEndpointKeys>(localHandle)->submessageKind) {
+        return refuse(ex, "submessage less protected than its topic asks");
+    }
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(remote->opener.lock);
+        ok = remote->selectKeys(f.header.keyId) && openFramed(&remote->opener, f, nullptr, 0, out->pointer);
+    }
+    if (!ok) return refuse(ex, "secure submessage refused");
+    out->length = DDS_Long(f.length);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean decodeWriterSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                   DDS_TrustHandle reader, DDS_TrustHandle writer, REDAWorker *,
+                                   DDS_TrustPluginException *ex) {
+    return decodeSubmessage(true, out, in, reader, writer, ex);
+}
+
+DDS_Boolean decodeReaderSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                                   DDS_TrustHandle writer, DDS_TrustHandle reader, REDAWorker *,
+                                   DDS_TrustPluginException *ex) {
+    return decodeSubmessage(false, out, in, writer, reader, ex);
+}
+
+bool isRtpsMessage(const DDS_TrustBuffer *b) {
+    return readable(b) && size_t(b->length) >= kRtpsHeaderSize && std::memcmp(b->pointer, "RTPS", 4) == 0;
+}
+
+DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                          DDS_Long receiverCount, DDS_TrustHandle participantHandle, const DDS_TrustHandle *receivers,
+                          DDS_Boolean, REDAWorker *, DDS_TrustPluginException *ex) {
+    LocalKeys *local = recordOf<LocalKeys>(participantHandle);
+    if (local == nullptr) return refuse(ex, "not a local participant's crypto handle");
+    const unsigned char kind = local->keys.transformationKind[3];
+    if (kind == kNoTransformation) return refuse(ex, "the participant's messages are not protected");
+    if (receiverCount < 0 || (receiverCount > 0 && receivers == nullptr) || !isRtpsMessage(in) ||
+        !writable(out, kRtpsHeaderSize)) {
+        return refuse(ex, "message buffers unusable");
+    }
+    std::memcpy(out->pointer, in->pointer, kRtpsHeaderSize);
+    MIGRtpsTrustStream s{out->pointer + kRtpsHeaderSize, std::uint32_t(out->length) - std::uint32_t(kRtpsHeaderSize)};
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(local->messages.lock);
+        ok = sealFramed(&local->messages, kind, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, in->pointer,
+                        kRtpsHeaderSize, in->pointer + kRtpsHeaderSize, size_t(in->length) - kRtpsHeaderSize, &s);
+    }
+    if (!ok) return refuse(ex, "cannot protect the message, or no room for it");
+    out->length = DDS_Long(s.position - out->pointer);
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+                          DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle, REDAWorker *,
+                          DDS_TrustPluginException *ex) {
+    RemoteKeys *remote = recordOf<RemoteKeys>(remoteHandle);
+    if (recordOf<LocalKeys>(localHandle) == nullptr || remote == nullptr) {
+        return refuse(ex, "not participant crypto handles");
+    }
+    if (!isRtpsMessage(in) || !writable(out, kRtpsHeaderSize)) return refuse(ex, "message buffers unusable");
+    MIGRtpsTrustStream s{const_cast<std::uint8_t *>(in->pointer) + kRtpsHeaderSize,
+                         std::uint32_t(in->length) - std::uint32_t(kRtpsHeaderSize)};
+    Framed f;
+    if (!parseFramed(&s, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, &f))
+        return refuse(ex, "secure message malformed");
+    if (size_t(out->length) - kRtpsHeaderSize < f.length) return refuse(ex, "no room for the message");
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(remote->messages.lock);
+        ok = remote->hasKeys &&
+             openFramed(&remote->messages, f, in->pointer, kRtpsHeaderSize, out->pointer + kRtpsHeaderSize);
+    }
+    if (!ok) return refuse(ex, "secure message refused");
+    std::memcpy(out->pointer, in->pointer, kRtpsHeaderSize);
+    out->length = DDS_Long(kRtpsHeaderSize + f.length);
+    return DDS_BOOLEAN_TRUE;
+}
+
+}  // namespace
+
+void fillTransformations(DDS_TrustInterceptorPlugin *t) {
+    t->get_transformed_outgoing_serialized_sample_size = transformedSampleSize;
+    t->transform_outgoing_serialized_data = encodePayload;
+    t->transform_incoming_serialized_data = decodePayload;
+    t->transform_outgoing_datawriter_submessage = encodeWriterSubmessage;
+    t->transform_outgoing_datareader_submessage = encodeReaderSubmessage;
+    t->transform_incoming_datawriter_submessage = decodeWriterSubmessage;
+    t->transform_incoming_datareader_submessage = decodeReaderSubmessage;
+    t->transform_outgoing_rtps_message = encodeMessage;
+    t->transform_incoming_rtps_message = decodeMessage;
+}
+
+}  // namespace qolvsecurity
