@@ -70,8 +70,7 @@ Bytes keyMaterialBytes(const KeyMaterial &k) {
 }
 
 bool keyMaterialOf(const Bytes &b, KeyMaterial *k) {
-    if (b.size() != kKeyMaterialLength || wordAt(&b[4]) != 32 || wordAt(&b[44]) != 32 || wordAt(&b[84]) != 0 ||
-        wordAt(&b[88]) != 0) {
+    if (b.size() != kKeyMaterialLength || wordAt(&b[4]) != 32 || wordAt(&b[44]) != 32 || wordAt(&b[84]) != 0) {
         return false;
     }
     std::memcpy(k->transformationKind, b.data(), 4);
@@ -230,7 +229,7 @@ const KeyRevision *RevisionBook::find(std::uint32_t number) const {
 
 bool LocalEndpointKeys::followRevision() {
     const std::uint32_t active = book != nullptr ? book->active.load() : 0;
-    if (active == sealerRevision && sealer.ready()) return true;
+    if (active == sealerRevision) return true;
     KeyMaterial k = keys;
     bool ok = true;
     if (active != 0) {

@@ -192,8 +192,10 @@ struct LocalEndpointKeys : Handle {
     unsigned char submessageKind = kNoTransformation;
     KeyMaterial keys;
     Sealer sealer;
-    // The revision the sealer's keys come from; under sealer.lock.
-    std::uint32_t sealerRevision = 0;
+    // The revision the sealer's keys come from (none yet: kUnkeyed);
+    // under sealer.lock.
+    static constexpr std::uint32_t kUnkeyed = 0xffffffffu;
+    std::uint32_t sealerRevision = kUnkeyed;
     // Makes the sealer follow the participant's active revision; under
     // sealer.lock.
     bool followRevision();
