@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -22,6 +24,34 @@
 #include "dds_c/dds_c_trust_plugins.h"
 #include "participant_keys.h"
 #include "plugins.h"
+
+// Allocations are counted on the threads that ask for it: this program's
+// malloc stands before the C library's, except under a sanitizer, which
+// has its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CRYPTO_TEST_COUNTS_ALLOCATIONS 0
+#else
+#define CRYPTO_TEST_COUNTS_ALLOCATIONS 1
+namespace {
+std::atomic<long> g_allocations{0};
+thread_local bool g_counting = false;
+}  // namespace
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+extern "C" void *malloc(size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(size_t count, size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *block, size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+#endif
 
 namespace {
 
@@ -520,6 +550,43 @@ TEST_F(Crypto, EndpointTokensAreCheckedWhole) {
     Octets wire, out;
     ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
     EXPECT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
+}
+
+TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {
+#if !CRYPTO_TEST_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "a sanitizer owns malloc";
+#else
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (size_t size : {size_t(1024), size_t(65536)}) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + std::to_string(size));
+            Octets in(size, 0x42), wire(size + 100), out(size + 100);
+            const DDS_TrustBuffer i{DDS_Long(in.size()), in.data()};
+            // The first unit opens the sessions (their keys are derived once).
+            auto roundTrip = [&] {
+                DDS_TrustBuffer o{DDS_Long(wire.size()), wire.data()};
+                DDS_TrustBuffer back{DDS_Long(out.size()), out.data()};
+                return crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, w.writer, nullptr, nullptr) &&
+                       crypto->transform_incoming_serialized_data(crypto, &back, &o, w.bobReader,
+                                                                  w.bobMatch.writerAtReader, nullptr, nullptr) &&
+                       back.length == i.length;
+            };
+            ASSERT_TRUE(roundTrip());
+            g_allocations = 0;
+            g_counting = true;
+            delete new std::vector<unsigned char>(64);
+            g_counting = false;
+            ASSERT_GT(g_allocations.load(), 0) << "the count sees allocations";
+            g_allocations = 0;
+            g_counting = true;
+            bool ok = true;
+            for (int n = 0; n < 50; ++n) ok = roundTrip() && ok;
+            g_counting = false;
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(g_allocations.load(), 0);
+        }
+    }
+#endif
 }
 
 }  // namespace
