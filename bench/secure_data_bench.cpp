@@ -18,11 +18,14 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "qolvcore/pres_type_plugin.h"
 #include "plugins.h"
 
 namespace {
 
 using Octets = std::vector<unsigned char>;
+
+char *chars(const unsigned char *octets) { return reinterpret_cast<char *>(const_cast<unsigned char *>(octets)); }
 
 // A writer of one participant and its reader at another, given each
 // other's keys, as the plug-in sees them after authentication.
@@ -87,10 +90,10 @@ void PluginEncodeDecode(benchmark::State &state) {
     DDS_TrustInterceptorPlugin *c = pair.c;
     const size_t size = size_t(state.range(0));
     Octets in(size, 0x42), wire(size + 64), out(size);
-    const DDS_TrustBuffer i{DDS_Long(size), in.data()};
+    const REDABuffer i{int32_t(size), chars(in.data())};
     for (auto _ : state) {
-        DDS_TrustBuffer o{DDS_Long(wire.size()), wire.data()};
-        DDS_TrustBuffer back{DDS_Long(out.size()), out.data()};
+        REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+        REDABuffer back{int32_t(out.size()), chars(out.data())};
         if (!c->transform_outgoing_serialized_data(c, &o, &i, 0, pair.writer, nullptr, nullptr) ||
             !c->transform_incoming_serialized_data(c, &back, &o, pair.reader, pair.writerAtBob, nullptr, nullptr)) {
             state.SkipWithError("a transformation failed");

@@ -22,6 +22,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "qolvcore/pres_type_plugin.h"
 #include "participant_keys.h"
 #include "plugins.h"
 
@@ -56,6 +57,8 @@ extern "C" void *realloc(void *block, size_t size) {
 namespace {
 
 using Octets = std::vector<unsigned char>;
+
+char *chars(const unsigned char *octets) { return reinterpret_cast<char *>(const_cast<unsigned char *>(octets)); }
 
 enum class Protection { encrypt, sign };
 enum class Unit { payload, submessage, message };
@@ -247,8 +250,8 @@ protected:
     // messages) and decoded by a receiver.
     bool encode(const World &w, Unit u, const Octets &in, Octets *out, DDS_TrustPluginException *ex = nullptr) {
         out->assign(in.size() + 200, 0);
-        DDS_TrustBuffer o{DDS_Long(out->size()), out->data()};
-        const DDS_TrustBuffer i{DDS_Long(in.size()), const_cast<unsigned char *>(in.data())};
+        REDABuffer o{int32_t(out->size()), chars(out->data())};
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
         bool ok = false;
         switch (u) {
             case Unit::payload:
@@ -269,8 +272,8 @@ protected:
     bool decode(Unit u, DDS_TrustHandle localReader, DDS_TrustHandle remoteWriter, DDS_TrustHandle localParticipant,
                 DDS_TrustHandle remoteParticipant, const Octets &in, Octets *out, size_t room = 1000) {
         out->assign(room, 0);
-        DDS_TrustBuffer o{DDS_Long(out->size()), out->data()};
-        const DDS_TrustBuffer i{DDS_Long(in.size()), const_cast<unsigned char *>(in.data())};
+        REDABuffer o{int32_t(out->size()), chars(out->data())};
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
         DDS_TrustPluginException ex{};
         bool ok = false;
         switch (u) {
@@ -398,8 +401,8 @@ TEST_F(Crypto, ShortInputsAndOutputsAreRefused) {
             EXPECT_FALSE(decodeAtBob(w, u, wire, &out, in.size() - 1)) << "no room for the clear unit";
             // Encoding into a buffer one octet short of its output.
             Octets small(wire.size() - 1);
-            DDS_TrustBuffer o{DDS_Long(small.size()), small.data()};
-            const DDS_TrustBuffer i{DDS_Long(in.size()), const_cast<unsigned char *>(in.data())};
+            REDABuffer o{int32_t(small.size()), chars(small.data())};
+            const REDABuffer i{int32_t(in.size()), chars(in.data())};
             DDS_TrustPluginException ex{};
             const bool ok = u == Unit::payload
                                 ? crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, w.writer, nullptr, &ex)
@@ -419,11 +422,10 @@ TEST_F(Crypto, AWriterWhoseKeysTheReaderWasNotGivenIsRefused) {
     // A second writer of Alice's: Bob's record of the first writer holds
     // another key id.
     DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
-    DDS_TrustBuffer o{0, nullptr};
     const Octets in = octetsOf(kText);
     Octets wire(in.size() + 44), out;
-    o = {DDS_Long(wire.size()), wire.data()};
-    const DDS_TrustBuffer i{DDS_Long(in.size()), const_cast<unsigned char *>(in.data())};
+    REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+    const REDABuffer i{int32_t(in.size()), chars(in.data())};
     ASSERT_TRUE(crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, other, nullptr, nullptr));
     EXPECT_FALSE(decodeAtBob(w, Unit::payload, wire, &out));
     // Records that were not matched with each other are refused too.
@@ -459,9 +461,9 @@ TEST_F(Crypto, SessionsRenewBeforeTheirBlockLimitAndStillDecode) {
 
 TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
     const World w = world(Protection::encrypt);
-    DDS_TrustKeyRevisionInfo revision{};
+    DDS_Long revision = 0;
     ASSERT_TRUE(crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr));
-    EXPECT_EQ(revision.revision, 1u);
+    EXPECT_EQ(revision, 1);
     DDS_DataHolderSeq *latest = newTokens();
     DDS_DataHolderSeq *all = newTokens();
     ASSERT_TRUE(crypto->create_local_key_revision_tokens(crypto, latest, all, 4, w.alice, nullptr));
@@ -470,13 +472,13 @@ TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
     ASSERT_TRUE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtDave, latest, nullptr));
 
     // Not yet active: both still read.
-    Octets wire, out;
-    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
-    EXPECT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
-    EXPECT_TRUE(decodeAtDave(w, Unit::payload, wire, &out));
+    Octets before, wire, out;
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &before));
+    EXPECT_TRUE(decodeAtBob(w, Unit::payload, before, &out));
+    EXPECT_TRUE(decodeAtDave(w, Unit::payload, before, &out));
 
     EXPECT_FALSE(crypto->activate_local_key_revision(crypto, w.alice, 2, nullptr)) << "no such revision";
-    ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision.revision, nullptr));
+    ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision, nullptr));
     for (Unit u : {Unit::payload, Unit::submessage}) {
         SCOPED_TRACE(nameOf(u));
         ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
@@ -484,6 +486,16 @@ TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
         EXPECT_EQ(out, inputOf(u));
         EXPECT_FALSE(decodeAtBob(w, u, wire, &out)) << "Bob holds only the material before the revision";
     }
+    // A sample sealed before the revision, as a durable history keeps it,
+    // is sealed again under the revision.
+    Octets again(before.size());
+    REDABuffer o{int32_t(again.size()), chars(again.data())};
+    const REDABuffer i{int32_t(before.size()), chars(before.data())};
+    ASSERT_TRUE(crypto->retransform_outgoing_serialized_data(crypto, &o, &i, w.writer, nullptr, nullptr));
+    EXPECT_NE(again, before);
+    EXPECT_TRUE(decodeAtDave(w, Unit::payload, again, &out));
+    EXPECT_EQ(out, octetsOf(kText));
+    EXPECT_FALSE(decodeAtBob(w, Unit::payload, again, &out));
 
     // A damaged revision token is refused and teaches nothing.
     DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(latest, 0);
@@ -561,11 +573,11 @@ TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {
         for (size_t size : {size_t(1024), size_t(65536)}) {
             SCOPED_TRACE(std::string(nameOf(p)) + " " + std::to_string(size));
             Octets in(size, 0x42), wire(size + 100), out(size + 100);
-            const DDS_TrustBuffer i{DDS_Long(in.size()), in.data()};
+            const REDABuffer i{int32_t(in.size()), chars(in.data())};
             // The first unit opens the sessions (their keys are derived once).
             auto roundTrip = [&] {
-                DDS_TrustBuffer o{DDS_Long(wire.size()), wire.data()};
-                DDS_TrustBuffer back{DDS_Long(out.size()), out.data()};
+                REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+                REDABuffer back{int32_t(out.size()), chars(out.data())};
                 return crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, w.writer, nullptr, nullptr) &&
                        crypto->transform_incoming_serialized_data(crypto, &back, &o, w.bobReader,
                                                                   w.bobMatch.writerAtReader, nullptr, nullptr) &&

@@ -227,12 +227,13 @@ const KeyRevision *RevisionBook::find(std::uint32_t number) const {
     return nullptr;
 }
 
-bool LocalEndpointKeys::followRevision() {
-    const std::uint32_t active = book != nullptr ? book->active.load() : 0;
+bool LocalEndpointKeys::followRevision(std::uint32_t revision) {
+    const std::uint32_t active = revision != 0 ? revision : book != nullptr ? book->active.load() : 0;
     if (active == sealerRevision) return true;
     KeyMaterial k = keys;
     bool ok = true;
     if (active != 0) {
+        if (book == nullptr) return false;
         std::lock_guard<std::mutex> guard(book->lock);
         const KeyRevision *r = book->find(active);
         ok = r != nullptr && revisedKeyMaterial(r->keys, keys, &k);
@@ -243,6 +244,20 @@ bool LocalEndpointKeys::followRevision() {
     }
     OPENSSL_cleanse(&k, sizeof k);
     return ok;
+}
+
+bool LocalEndpointKeys::ownKeys(const unsigned char keyId[4], KeyMaterial *out) const {
+    if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
+        *out = keys;
+        return true;
+    }
+    if (book == nullptr) return false;
+    std::lock_guard<std::mutex> guard(book->lock);
+    for (const KeyRevision &r : book->revisions) {
+        if (revisedKeyMaterial(r.keys, keys, out) && std::memcmp(out->senderKeyId, keyId, 4) == 0) return true;
+    }
+    OPENSSL_cleanse(out, sizeof *out);
+    return false;
 }
 
 bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {

@@ -7,6 +7,7 @@
 // sent the revision's tokens can derive in turn.
 #include <openssl/crypto.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "participant_keys.h"
@@ -48,7 +49,7 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
     bool ok = freshKeyMaterial(kind != kNoTransformation ? kind : kAes256Gmac, &e->keys) && e->sealer.ready();
     if (ok) {
         std::lock_guard<std::mutex> guard(e->sealer.lock);
-        ok = e->followRevision();
+        ok = e->followRevision(0);
     }
     if (ok) return e;
     delete e;
@@ -156,15 +157,6 @@ DDS_Boolean createReaderTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *
     return createEndpointTokens(false, tokens, localReader, remoteWriter, ex);
 }
 
-// The key material of a token of the crypto class, checked whole.
-bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys) {
-    if (token == nullptr || !sameClass(*token, kCryptoTokenClass)) return false;
-    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kKeyMaterialLength);
-    const bool ok = material && keyMaterialOf(*material, keys);
-    if (material) OPENSSL_cleanse(material->data(), material->size());
-    return ok;
-}
-
 // A remote endpoint's tokens, sent to the local endpoint it matched.
 DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle,
                               const DDS_DataHolderSeq *tokens, DDS_TrustPluginException *ex) {
@@ -200,14 +192,15 @@ DDS_Boolean setRemoteReaderTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle 
     return setEndpointTokens(false, localWriter, remoteReader, tokens, ex);
 }
 
-DDS_Boolean createKeyRevision(DDS_TrustInterceptorPlugin *, DDS_TrustKeyRevisionInfo *info, DDS_TrustHandle handle,
+DDS_Boolean createKeyRevision(DDS_TrustInterceptorPlugin *, DDS_Long *revision, DDS_TrustHandle handle,
                               DDS_TrustPluginException *ex) {
     LocalKeys *local = recordOf<LocalKeys>(handle);
-    if (local == nullptr || info == nullptr) return refuse(ex, "not a local participant's crypto handle");
+    if (local == nullptr || revision == nullptr) return refuse(ex, "not a local participant's crypto handle");
     KeyRevision r;
     if (!freshKeyMaterial(local->keys.transformationKind[3], &r.keys)) return refuse(ex, "no random key material");
     RevisionBook &book = *local->book;
     std::lock_guard<std::mutex> guard(book.lock);
+    if (book.last == std::uint32_t(INT32_MAX)) return refuse(ex, "no key revision number left");
     r.number = ++book.last;
     // The active revision is never forgotten.
     if (book.revisions.size() >= kRevisionsKept && book.revisions.front().number != book.active.load()) {
@@ -216,8 +209,7 @@ DDS_Boolean createKeyRevision(DDS_TrustInterceptorPlugin *, DDS_TrustKeyRevision
     }
     book.revisions.push_back(r);
     OPENSSL_cleanse(&r, sizeof r);
-    info->revision = book.last;
-    info->reserved = 0;
+    *revision = DDS_Long(book.last);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -305,17 +297,27 @@ DDS_Boolean returnKeyRevisionTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolder
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean activateKeyRevision(DDS_TrustInterceptorPlugin *, DDS_TrustHandle handle, DDS_UnsignedLong revision,
+DDS_Boolean activateKeyRevision(DDS_TrustInterceptorPlugin *, DDS_TrustHandle handle, DDS_Long revision,
                                 DDS_TrustPluginException *ex) {
     LocalKeys *local = recordOf<LocalKeys>(handle);
     if (local == nullptr) return refuse(ex, "not a local participant's crypto handle");
     std::lock_guard<std::mutex> guard(local->book->lock);
-    if (local->book->find(revision) == nullptr) return refuse(ex, "no such key revision");
-    local->book->active = revision;
+    if (revision <= 0 || local->book->find(std::uint32_t(revision)) == nullptr) {
+        return refuse(ex, "no such key revision");
+    }
+    local->book->active = std::uint32_t(revision);
     return DDS_BOOLEAN_TRUE;
 }
 
 }  // namespace
+
+bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys) {
+    if (token == nullptr || !sameClass(*token, kCryptoTokenClass)) return false;
+    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kKeyMaterialLength);
+    const bool ok = material && keyMaterialOf(*material, keys);
+    if (material) OPENSSL_cleanse(material->data(), material->size());
+    return ok;
+}
 
 void wipeTokens(DDS_DataHolderSeq *tokens) {
     const DDS_Long count = DDS_DataHolderSeq_get_length(tokens);

@@ -14,6 +14,7 @@
 
 #include "participant_keys.h"
 #include "qolvcore/mig_trust_submessage.h"
+#include "qolvcore/pres_type_plugin.h"
 
 namespace qolvsecurity {
 
@@ -40,12 +41,14 @@ std::uint32_t wordAt(const unsigned char *b) {
     return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
 }
 
+unsigned char *octetsOf(const REDABuffer *b) { return reinterpret_cast<unsigned char *>(b->pointer); }
+
 // An input buffer that can be read, and its octets.
-bool readable(const DDS_TrustBuffer *b) {
+bool readable(const REDABuffer *b) {
     return b != nullptr && b->length >= 0 && (b->pointer != nullptr || b->length == 0);
 }
 
-bool writable(const DDS_TrustBuffer *b, size_t need) {
+bool writable(const REDABuffer *b, size_t need) {
     return b != nullptr && b->pointer != nullptr && b->length >= 0 && size_t(b->length) >= need;
 }
 
@@ -125,38 +128,34 @@ bool openFramed(Opener *opener, const Framed &f, const unsigned char *aad, size_
     return true;
 }
 
-MIGRtpsTrustStream streamOf(DDS_TrustBuffer *b) { return {b->pointer, std::uint32_t(b->length)}; }
-
-MIGRtpsTrustStream streamOf(const DDS_TrustBuffer *b) {
-    return {const_cast<std::uint8_t *>(b->pointer), std::uint32_t(b->length)};
-}
+MIGRtpsTrustStream streamOf(const REDABuffer *b) { return {octetsOf(b), std::uint32_t(b->length)}; }
 
 DDS_Long transformedSampleSize(DDS_TrustInterceptorPlugin *, DDS_Long size) {
     if (size < 0 || size_t(size) > size_t(INT_MAX) - kPayloadOverhead) return -1;
     return DDS_Long(size_t(size) + kPayloadOverhead);
 }
 
-DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
-                          DDS_Long options, DDS_TrustHandle writerHandle, REDAWorker *, DDS_TrustPluginException *ex) {
+DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long keyRevision,
+                          DDS_TrustHandle writerHandle, REDAWorker *, DDS_TrustPluginException *ex) {
     LocalEndpointKeys *writer = recordOf<LocalEndpointKeys>(writerHandle);
     if (writer == nullptr || !writer->writer) return refuse(ex, "not a local writer's crypto handle");
     if (writer->payloadKind == kNoTransformation) return refuse(ex, "the writer's payload is not protected");
-    if (options != 0 || !readable(in) || size_t(in->length) > size_t(INT_MAX) - kPayloadOverhead ||
+    if (keyRevision < 0 || !readable(in) || size_t(in->length) > size_t(INT_MAX) - kPayloadOverhead ||
         !writable(out, size_t(in->length) + kPayloadOverhead)) {
         return refuse(ex, "payload buffers unusable or too small");
     }
     const size_t n = size_t(in->length);
-    unsigned char *o = out->pointer;
+    unsigned char *o = octetsOf(out);
     CryptoHeader h;
     unsigned char *content = o + kCryptoHeaderSize + 4;
     bool ok = false;
     {
         std::lock_guard<std::mutex> guard(writer->sealer.lock);
-        ok = writer->followRevision() &&
-             writer->sealer.protect(writer->payloadKind, nullptr, 0, in->pointer, n, &h, content, content + n);
+        ok = writer->followRevision(std::uint32_t(keyRevision)) &&
+             writer->sealer.protect(writer->payloadKind, nullptr, 0, octetsOf(in), n, &h, content, content + n);
     }
     if (!ok) return refuse(ex, "cannot protect the payload");
-    if (writer->payloadKind != kAes256Gcm && n != 0) std::memcpy(content, in->pointer, n);
+    if (writer->payloadKind != kAes256Gcm && n != 0) std::memcpy(content, octetsOf(in), n);
     std::memcpy(o, &h, kCryptoHeaderSize);
     putWord(o + kCryptoHeaderSize, std::uint32_t(n));
     putWord(content + n + kTagSize, 0);
@@ -174,13 +173,13 @@ RemoteEndpointKeys *matchedRemote(DDS_TrustHandle localHandle, DDS_TrustHandle r
     return remote;
 }
 
-DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in,
                           DDS_TrustHandle readerHandle, DDS_TrustHandle writerHandle, REDAWorker *,
                           DDS_TrustPluginException *ex) {
     RemoteEndpointKeys *writer = matchedRemote(readerHandle, writerHandle, true);
     if (writer == nullptr) return refuse(ex, "not a local reader and a remote writer matched with it");
     if (!readable(in) || size_t(in->length) < kPayloadOverhead) return refuse(ex, "protected payload too short");
-    const unsigned char *i = in->pointer;
+    const unsigned char *i = octetsOf(in);
     const size_t n = size_t(in->length) - kPayloadOverhead;
     if (wordAt(i + kCryptoHeaderSize) != n || wordAt(i + in->length - 4) != 0) {
         return refuse(ex, "protected payload's lengths do not hold");
@@ -196,51 +195,48 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, co
     {
         std::lock_guard<std::mutex> guard(writer->opener.lock);
         if (!writer->selectKeys(h.keyId)) return refuse(ex, "unknown key id");
-        ok = writer->opener.open(h, nullptr, 0, content, n, out->pointer, content + n);
+        ok = writer->opener.open(h, nullptr, 0, content, n, octetsOf(out), content + n);
     }
     if (!ok) return refuse(ex, "protected payload refused");
-    if (h.kind[3] != kAes256Gcm && n != 0) std::memcpy(out->pointer, content, n);
+    if (h.kind[3] != kAes256Gcm && n != 0) std::memcpy(octetsOf(out), content, n);
     out->length = DDS_Long(n);
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean encodeSubmessage(bool writer, DDS_TrustBuffer *out, const DDS_TrustBuffer *in, DDS_Long receiverCount,
-                             DDS_TrustHandle localHandle, const DDS_TrustHandle *receivers,
-                             DDS_TrustPluginException *ex) {
+DDS_Boolean encodeSubmessage(bool writer, REDABuffer *out, const REDABuffer *in, DDS_Long receiverIndex,
+                             DDS_TrustHandle localHandle, DDS_TrustPluginException *ex) {
     LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
     if (local == nullptr || local->writer != writer) return refuse(ex, "not a local endpoint's crypto handle");
     if (local->submessageKind == kNoTransformation) return refuse(ex, "the endpoint's submessages are not protected");
-    if (receiverCount < 0 || (receiverCount > 0 && receivers == nullptr) || !readable(in) ||
-        size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE || !writable(out, 0)) {
+    if (receiverIndex < 0 || !readable(in) || size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE ||
+        !writable(out, 0)) {
         return refuse(ex, "submessage buffers unusable");
     }
     MIGRtpsTrustStream s = streamOf(out);
     bool ok = false;
     {
         std::lock_guard<std::mutex> guard(local->sealer.lock);
-        ok = local->followRevision() &&
+        ok = local->followRevision(0) &&
              sealFramed(&local->sealer, local->submessageKind, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, nullptr, 0,
-                        in->pointer, size_t(in->length), &s);
+                        octetsOf(in), size_t(in->length), &s);
     }
     if (!ok) return refuse(ex, "cannot protect the submessage, or no room for it");
-    out->length = DDS_Long(s.position - out->pointer);
+    out->length = DDS_Long(s.position - octetsOf(out));
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean encodeWriterSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
-                                   DDS_Long count, DDS_TrustHandle writer, const DDS_TrustHandle *receivers,
-                                   REDAWorker *, DDS_TrustPluginException *ex) {
-    return encodeSubmessage(true, out, in, count, writer, receivers, ex);
+DDS_Boolean encodeWriterSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long index,
+                                   DDS_TrustHandle writer, void *, REDAWorker *, DDS_TrustPluginException *ex) {
+    return encodeSubmessage(true, out, in, index, writer, ex);
 }
 
-DDS_Boolean encodeReaderSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
-                                   DDS_Long count, DDS_TrustHandle reader, const DDS_TrustHandle *receivers,
-                                   REDAWorker *, DDS_TrustPluginException *ex) {
-    return encodeSubmessage(false, out, in, count, reader, receivers, ex);
+DDS_Boolean encodeReaderSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long index,
+                                   DDS_TrustHandle reader, void *, REDAWorker *, DDS_TrustPluginException *ex) {
+    return encodeSubmessage(false, out, in, index, reader, ex);
 }
 
-DDS_Boolean decodeSubmessage(bool remoteWriter, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
-                             DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle, DDS_TrustPluginException *ex) {
+DDS_Boolean decodeSubmessage(bool remoteWriter, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle localHandle,
+                             DDS_TrustHandle remoteHandle, DDS_TrustPluginException *ex) {
     RemoteEndpointKeys *remote = matchedRemote(localHandle, remoteHandle, remoteWriter);
     if (remote == nullptr) return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     if (!readable(in) || !writable(out, 0)) return refuse(ex, "submessage buffers unusable");
@@ -255,54 +251,53 @@ DDS_Boolean decodeSubmessage(bool remoteWriter, DDS_TrustBuffer *out, const DDS_
     bool ok = false;
     {
         std::lock_guard<std::mutex> guard(remote->opener.lock);
-        ok = remote->selectKeys(f.header.keyId) && openFramed(&remote->opener, f, nullptr, 0, out->pointer);
+        ok = remote->selectKeys(f.header.keyId) && openFramed(&remote->opener, f, nullptr, 0, octetsOf(out));
     }
     if (!ok) return refuse(ex, "secure submessage refused");
     out->length = DDS_Long(f.length);
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean decodeWriterSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+DDS_Boolean decodeWriterSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in,
                                    DDS_TrustHandle reader, DDS_TrustHandle writer, REDAWorker *,
                                    DDS_TrustPluginException *ex) {
     return decodeSubmessage(true, out, in, reader, writer, ex);
 }
 
-DDS_Boolean decodeReaderSubmessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+DDS_Boolean decodeReaderSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in,
                                    DDS_TrustHandle writer, DDS_TrustHandle reader, REDAWorker *,
                                    DDS_TrustPluginException *ex) {
     return decodeSubmessage(false, out, in, writer, reader, ex);
 }
 
-bool isRtpsMessage(const DDS_TrustBuffer *b) {
+bool isRtpsMessage(const REDABuffer *b) {
     return readable(b) && size_t(b->length) >= kRtpsHeaderSize && std::memcmp(b->pointer, "RTPS", 4) == 0;
 }
 
-DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
-                          DDS_Long receiverCount, DDS_TrustHandle participantHandle, const DDS_TrustHandle *receivers,
-                          DDS_Boolean, REDAWorker *, DDS_TrustPluginException *ex) {
+DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long receiverIndex,
+                          DDS_TrustHandle participantHandle, void *, DDS_Boolean, REDAWorker *,
+                          DDS_TrustPluginException *ex) {
     LocalKeys *local = recordOf<LocalKeys>(participantHandle);
     if (local == nullptr) return refuse(ex, "not a local participant's crypto handle");
     const unsigned char kind = local->keys.transformationKind[3];
     if (kind == kNoTransformation) return refuse(ex, "the participant's messages are not protected");
-    if (receiverCount < 0 || (receiverCount > 0 && receivers == nullptr) || !isRtpsMessage(in) ||
-        !writable(out, kRtpsHeaderSize)) {
+    if (receiverIndex < 0 || !isRtpsMessage(in) || !writable(out, kRtpsHeaderSize)) {
         return refuse(ex, "message buffers unusable");
     }
-    std::memcpy(out->pointer, in->pointer, kRtpsHeaderSize);
-    MIGRtpsTrustStream s{out->pointer + kRtpsHeaderSize, std::uint32_t(out->length) - std::uint32_t(kRtpsHeaderSize)};
+    std::memcpy(octetsOf(out), octetsOf(in), kRtpsHeaderSize);
+    MIGRtpsTrustStream s{octetsOf(out) + kRtpsHeaderSize, std::uint32_t(out->length) - std::uint32_t(kRtpsHeaderSize)};
     bool ok = false;
     {
         std::lock_guard<std::mutex> guard(local->messages.lock);
-        ok = sealFramed(&local->messages, kind, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, in->pointer,
-                        kRtpsHeaderSize, in->pointer + kRtpsHeaderSize, size_t(in->length) - kRtpsHeaderSize, &s);
+        ok = sealFramed(&local->messages, kind, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, octetsOf(in),
+                        kRtpsHeaderSize, octetsOf(in) + kRtpsHeaderSize, size_t(in->length) - kRtpsHeaderSize, &s);
     }
     if (!ok) return refuse(ex, "cannot protect the message, or no room for it");
-    out->length = DDS_Long(s.position - out->pointer);
+    out->length = DDS_Long(s.position - octetsOf(out));
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, const DDS_TrustBuffer *in,
+DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in,
                           DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle, REDAWorker *,
                           DDS_TrustPluginException *ex) {
     RemoteKeys *remote = recordOf<RemoteKeys>(remoteHandle);
@@ -310,8 +305,7 @@ DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, co
         return refuse(ex, "not participant crypto handles");
     }
     if (!isRtpsMessage(in) || !writable(out, kRtpsHeaderSize)) return refuse(ex, "message buffers unusable");
-    MIGRtpsTrustStream s{const_cast<std::uint8_t *>(in->pointer) + kRtpsHeaderSize,
-                         std::uint32_t(in->length) - std::uint32_t(kRtpsHeaderSize)};
+    MIGRtpsTrustStream s{octetsOf(in) + kRtpsHeaderSize, std::uint32_t(in->length) - std::uint32_t(kRtpsHeaderSize)};
     Framed f;
     if (!parseFramed(&s, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, &f))
         return refuse(ex, "secure message malformed");
@@ -320,17 +314,78 @@ DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, DDS_TrustBuffer *out, co
     {
         std::lock_guard<std::mutex> guard(remote->messages.lock);
         ok = remote->hasKeys &&
-             openFramed(&remote->messages, f, in->pointer, kRtpsHeaderSize, out->pointer + kRtpsHeaderSize);
+             openFramed(&remote->messages, f, octetsOf(in), kRtpsHeaderSize, octetsOf(out) + kRtpsHeaderSize);
     }
     if (!ok) return refuse(ex, "secure message refused");
-    std::memcpy(out->pointer, in->pointer, kRtpsHeaderSize);
+    std::memcpy(octetsOf(out), octetsOf(in), kRtpsHeaderSize);
     out->length = DDS_Long(kRtpsHeaderSize + f.length);
     return DDS_BOOLEAN_TRUE;
+}
+
+// A unit the writer sealed before, opened with the material given or, for
+// none, the material its key id names among the writer's own, and sealed
+// again under the writer's active keys.  Only when keys are revised: the
+// clear octets take a buffer of their own.
+DDS_Boolean retransform(REDABuffer *out, const REDABuffer *in, DDS_TrustHandle writerHandle, const KeyMaterial *given,
+                        DDS_TrustPluginException *ex) {
+    LocalEndpointKeys *writer = recordOf<LocalEndpointKeys>(writerHandle);
+    if (writer == nullptr || !writer->writer) return refuse(ex, "not a local writer's crypto handle");
+    if (!readable(in) || size_t(in->length) < kPayloadOverhead) return refuse(ex, "protected payload too short");
+    const unsigned char *i = octetsOf(in);
+    const size_t n = size_t(in->length) - kPayloadOverhead;
+    if (wordAt(i + kCryptoHeaderSize) != n || wordAt(i + in->length - 4) != 0) {
+        return refuse(ex, "protected payload's lengths do not hold");
+    }
+    CryptoHeader h;
+    std::memcpy(&h, i, kCryptoHeaderSize);
+    KeyMaterial keys;
+    if (given != nullptr) {
+        keys = *given;
+    } else if (!writer->ownKeys(h.keyId, &keys)) {
+        return refuse(ex, "unknown key id");
+    }
+    Bytes clear(n + 1);
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> guard(writer->own.lock);
+        writer->own.rekey(keys);
+        const unsigned char *content = i + kCryptoHeaderSize + 4;
+        ok = writer->own.open(h, nullptr, 0, content, n, clear.data(), content + n);
+        if (ok && h.kind[3] != kAes256Gcm && n != 0) std::memcpy(clear.data(), content, n);
+    }
+    OPENSSL_cleanse(&keys, sizeof keys);
+    const REDABuffer plain{std::int32_t(n), reinterpret_cast<char *>(clear.data())};
+    ok = ok && encodePayload(nullptr, out, &plain, 0, writerHandle, nullptr, ex);
+    OPENSSL_cleanse(clear.data(), clear.size());
+    return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "cannot transform the payload again");
+}
+
+DDS_Boolean retransformPayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in,
+                               DDS_TrustHandle writer, REDAWorker *, DDS_TrustPluginException *ex) {
+    return retransform(out, in, writer, nullptr, ex);
+}
+
+// From a durable history: the tokens, when given, carry the material the
+// history was sealed under (one crypto token).
+DDS_Boolean retransformDurablePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in,
+                                      DDS_TrustHandle writer, const DDS_DataHolderSeq *tokens, DDS_Boolean,
+                                      REDAWorker *, DDS_TrustPluginException *ex) {
+    if (tokens == nullptr) return retransform(out, in, writer, nullptr, ex);
+    KeyMaterial keys;
+    if (DDS_DataHolderSeq_get_length(tokens) != 1 ||
+        !keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 0), &keys)) {
+        return refuse(ex, "the history's crypto token is malformed");
+    }
+    const DDS_Boolean ok = retransform(out, in, writer, &keys, ex);
+    OPENSSL_cleanse(&keys, sizeof keys);
+    return ok;
 }
 
 }  // namespace
 
 void fillTransformations(DDS_TrustInterceptorPlugin *t) {
+    t->retransform_outgoing_serialized_data = retransformPayload;
+    t->retransform_outgoing_serialized_data_from_durable_writer_history = retransformDurablePayload;
     t->get_transformed_outgoing_serialized_sample_size = transformedSampleSize;
     t->transform_outgoing_serialized_data = encodePayload;
     t->transform_incoming_serialized_data = decodePayload;

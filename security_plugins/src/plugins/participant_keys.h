@@ -196,9 +196,15 @@ struct LocalEndpointKeys : Handle {
     // under sealer.lock.
     static constexpr std::uint32_t kUnkeyed = 0xffffffffu;
     std::uint32_t sealerRevision = kUnkeyed;
-    // Makes the sealer follow the participant's active revision; under
-    // sealer.lock.
-    bool followRevision();
+    // Opens what the endpoint itself sealed, to seal it again under newer
+    // keys; under own.lock.
+    Opener own;
+    // The material the endpoint sealed under with the key id given: its
+    // own, or that of one of the participant's revisions.
+    bool ownKeys(const unsigned char keyId[4], KeyMaterial *out) const;
+    // Keys the sealer to the revision given (0: the participant's active
+    // one); false for a revision not known.  Under sealer.lock.
+    bool followRevision(std::uint32_t revision);
 };
 
 // A matched remote endpoint, seen from a local one: the key material it
@@ -229,6 +235,8 @@ void wipeTokens(DDS_DataHolderSeq *tokens);
 // The endpoint, token and key-revision entries, and the transformations.
 void fillEndpointCryptography(DDS_TrustInterceptorPlugin *table);
 void fillTransformations(DDS_TrustInterceptorPlugin *table);
+// The key material of the one crypto token given, checked whole.
+bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys);
 
 }  // namespace qolvsecurity
 
