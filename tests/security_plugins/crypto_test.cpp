@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -599,6 +601,36 @@ TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {
         }
     }
 #endif
+}
+
+// Threads sealing with one writer share its sessions: no two units get
+// the same IV, and each opens at Bob.
+class CryptoConcurrency : public Crypto {};
+
+TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationVector) {
+    // A session lasts a dozen units, so threads also race on renewals.
+    const World w = world(Protection::encrypt, "64");
+    constexpr int kThreads = 3;
+    constexpr int kUnits = 150;
+    std::vector<Octets> wires[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kUnits; ++n) {
+                Octets wire, out;
+                if (!encode(w, Unit::payload, octetsOf(kText), &wire)) break;
+                if (!decodeAtBob(w, Unit::payload, wire, &out) || out != octetsOf(kText)) break;
+                wires[t].push_back(wire);
+            }
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    std::set<Octets> ivs;
+    for (const std::vector<Octets> &list : wires) {
+        EXPECT_EQ(list.size(), size_t(kUnits)) << "every unit sealed and opened";
+        for (const Octets &wire : list) ivs.insert(Octets(wire.begin() + 8, wire.begin() + 20));
+    }
+    EXPECT_EQ(ivs.size(), size_t(kThreads * kUnits));
 }
 
 }  // namespace

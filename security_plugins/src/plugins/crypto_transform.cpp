@@ -5,13 +5,15 @@
 // input, the size the core reserves.  A submessage is framed by a
 // SEC_PREFIX, a SEC_BODY (ENCRYPT) or the clear submessage (SIGN), and a
 // SEC_POSTFIX; a whole message keeps its RTPS header (authenticated) and
-// frames what follows it by SRTPS_PREFIX and SRTPS_POSTFIX.  Every length
+// frames what follows it by SRTPS_PREFIX and SRTPS_POSTFIX.  The framing
+// is the participant library's, reached through its call-backs.  Every length
 // read is checked before use, and whatever fails to open is refused.
 #include <openssl/crypto.h>
 
 #include <climits>
 #include <cstring>
 
+#include "dds_c/dds_c_trust_submessages.h"
 #include "participant_keys.h"
 #include "qolvcore/mig_trust_submessage.h"
 #include "qolvcore/pres_type_plugin.h"
@@ -78,18 +80,19 @@ bool sealFramed(Sealer *sealer, unsigned char kind, std::uint8_t prefixId, std::
     // Encrypted straight to where the body's content goes.
     unsigned char *cipher = s->position + kPrefixSize + kBodyFraming;
     if (!sealer->protect(kind, aad, aadLength, in, n, &h, cipher, tag)) return false;
-    if (!MIGRtpsTrustSubmessage_serializePrefix(s, prefixId, h.kind, h.keyId, h.sessionId, h.ivSuffix, 0,
-                                                kLittleEndian)) {
+    if (!DDS_DomainParticipantTrustPlugins_serialize_prefix_submsg(s, prefixId, h.kind, h.keyId, h.sessionId,
+                                                                   h.ivSuffix, 0, kLittleEndian)) {
         return false;
     }
     if (kind == kAes256Gcm) {
-        if (!MIGRtpsTrustSubmessage_serializeBody(s, cipher, std::uint32_t(n), kLittleEndian)) return false;
+        if (!DDS_DomainParticipantTrustPlugins_serialize_body_submsg(s, cipher, std::uint32_t(n), kLittleEndian))
+            return false;
     } else {
         std::memcpy(s->position, in, n);
         s->position += n;
         s->remaining -= std::uint32_t(n);
     }
-    return MIGRtpsTrustSubmessage_serializePostfix(s, postfixId, tag, kLittleEndian) != 0;
+    return DDS_DomainParticipantTrustPlugins_serialize_postfix_submsg(s, postfixId, tag, kLittleEndian) != 0;
 }
 
 // What a framed unit holds once parsed: its header, its content (cipher
@@ -105,20 +108,21 @@ struct Framed {
 // postfix, which must end the stream.
 bool parseFramed(MIGRtpsTrustStream *s, std::uint8_t prefixId, std::uint8_t postfixId, Framed *f) {
     MIGRtpsTrustPrefix prefix{};
-    if (!MIGRtpsTrustSubmessage_deserializePrefix(s, prefixId, &prefix)) return false;
+    if (!DDS_DomainParticipantTrustPlugins_deserialize_prefix_submsg(s, prefixId, &prefix)) return false;
     f->header = headerOf(prefix);
     if (f->header.kind[3] == kAes256Gcm) {
         std::uint32_t length = 0;
-        if (!MIGRtpsTrustSubmessage_deserializeBody(s, &f->content, &length)) return false;
+        if (!DDS_DomainParticipantTrustPlugins_deserialize_body(s, &f->content, &length)) return false;
         f->length = length;
     } else {
         MIGRtpsTrustStream rest = *s;
-        if (!MIGRtpsTrustSubmessage_skipToSubmessage(&rest, postfixId) || rest.position == s->position) return false;
+        if (!DDS_DomainParticipantTrustPlugins_skip_to_submsg(&rest, postfixId) || rest.position == s->position)
+            return false;
         f->content = s->position;
         f->length = size_t(rest.position - s->position);
         *s = rest;
     }
-    return MIGRtpsTrustSubmessage_deserializePostfix(s, postfixId, f->tag) && s->remaining == 0;
+    return DDS_DomainParticipantTrustPlugins_deserialize_postfix_submsg(s, postfixId, f->tag) && s->remaining == 0;
 }
 
 // Opens a parsed unit into out (clear octets copied when signed).
