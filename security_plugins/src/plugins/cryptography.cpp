@@ -9,6 +9,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "participant_keys.h"
@@ -17,49 +18,17 @@ namespace qolvsecurity {
 
 namespace {
 
-constexpr const char kTokenClass[] = "DDS:Crypto:AES_GCM_GMAC";
-constexpr const char kKeyMaterial[] = "dds.cryp.keymat";
+// The participant property that lowers the number of 16-octet blocks a
+// session protects before it is renewed.
+constexpr const char kBlockLimitProperty[] = "dds.sec.crypto.max_blocks_per_session";
 
-// Transformation kinds: none, AES-256 GMAC (signing) and AES-256 GCM
-// (encrypting).
-constexpr unsigned char kNoTransformation = 0;
-constexpr unsigned char kAes256Gmac = 3;
-constexpr unsigned char kAes256Gcm = 4;
-
-// transformation kind, salt (length-prefixed), sender key id, key
-// (length-prefixed), then an empty receiver-specific key id and key.
-constexpr size_t kKeyMaterialLength = 4 + (4 + 32) + 4 + (4 + 32) + 4 + 4;
-
-void appendWord(Bytes *out, std::uint32_t word) {
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<unsigned char>(word >> shift));
-}
-
-Bytes keyMaterialBytes(const KeyMaterial &k) {
-    Bytes out(k.transformationKind, k.transformationKind + 4);
-    appendWord(&out, sizeof k.masterSalt);
-    out.insert(out.end(), k.masterSalt, k.masterSalt + sizeof k.masterSalt);
-    out.insert(out.end(), k.senderKeyId, k.senderKeyId + 4);
-    appendWord(&out, sizeof k.masterKey);
-    out.insert(out.end(), k.masterKey, k.masterKey + sizeof k.masterKey);
-    appendWord(&out, 0);
-    appendWord(&out, 0);
-    return out;
-}
-
-std::uint32_t wordAt(const Bytes &b, size_t at) {
-    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
-// Read back what keyMaterialBytes wrote: the length is fixed and checked
-// before any field is read.
-bool keyMaterialOf(const Bytes &b, KeyMaterial *k) {
-    if (b.size() != kKeyMaterialLength || wordAt(b, 4) != 32 || wordAt(b, 44) != 32 || wordAt(b, 84) != 0) return false;
-    std::memcpy(k->transformationKind, b.data(), 4);
-    std::memcpy(k->masterSalt, b.data() + 8, 32);
-    std::memcpy(k->senderKeyId, b.data() + 40, 4);
-    std::memcpy(k->masterKey, b.data() + 48, 32);
-    return true;
+std::uint64_t blockLimitOf(const DDS_PropertyQosPolicy *properties) {
+    const DDS_Property_t *p =
+        properties != nullptr ? DDS_PropertyQosPolicyHelper_lookup_property(properties, kBlockLimitProperty) : nullptr;
+    if (p == nullptr || p->value == nullptr) return kDefaultBlockLimit;
+    char *end = nullptr;
+    const unsigned long long limit = std::strtoull(p->value, &end, 0);
+    return end != p->value && *end == '\0' && limit != 0 && limit <= kDefaultBlockLimit ? limit : kDefaultBlockLimit;
 }
 
 unsigned char transformationOf(const DDS_ParticipantTrustAttributes *a) {
@@ -68,14 +37,13 @@ unsigned char transformationOf(const DDS_ParticipantTrustAttributes *a) {
 }
 
 DDS_TrustHandle registerLocalParticipant(DDS_TrustInterceptorPlugin *, DDS_ParticipantTrustInterceptorAlgorithmInfo *,
-                                         DDS_TrustHandle, DDS_TrustHandle, const DDS_PropertyQosPolicy *,
+                                         DDS_TrustHandle, DDS_TrustHandle, const DDS_PropertyQosPolicy *properties,
                                          const DDS_ParticipantTrustAttributes *attributes,
                                          DDS_TrustPluginException *ex) {
     auto *local = new LocalKeys;
-    KeyMaterial &k = local->keys;
-    k.transformationKind[3] = transformationOf(attributes);
-    if (RAND_bytes(k.masterKey, sizeof k.masterKey) == 1 && RAND_bytes(k.masterSalt, sizeof k.masterSalt) == 1 &&
-        RAND_bytes(k.senderKeyId, sizeof k.senderKeyId) == 1) {
+    local->blockLimit = blockLimitOf(properties);
+    if (freshKeyMaterial(transformationOf(attributes), &local->keys) && local->messages.ready()) {
+        local->messages.rekey(local->keys, local->blockLimit);
         return handleOf(local);
     }
     delete local;
@@ -130,20 +98,6 @@ DDS_Boolean unregisterParticipant(DDS_TrustInterceptorPlugin *, DDS_TrustHandle 
     return refuse(ex, "not a participant crypto handle");
 }
 
-void clearTokens(DDS_DataHolderSeq *tokens) {
-    const DDS_Long count = DDS_DataHolderSeq_get_length(tokens);
-    for (DDS_Long i = 0; i < count; ++i) {
-        DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(tokens, i);
-        const DDS_Long properties = token != nullptr ? DDS_BinaryPropertySeq_get_length(&token->binary_properties) : 0;
-        for (DDS_Long j = 0; j < properties; ++j) {
-            DDS_OctetSeq *value = &DDS_BinaryPropertySeq_get_reference(&token->binary_properties, j)->value;
-            DDS_Octet *octets = DDS_OctetSeq_get_contiguous_buffer(value);
-            if (octets != nullptr) OPENSSL_cleanse(octets, static_cast<size_t>(DDS_OctetSeq_get_length(value)));
-        }
-    }
-    DDS_DataHolderSeq_set_length(tokens, 0);
-}
-
 // One token carrying the local participant's key material.
 DDS_Boolean createLocalTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle localHandle,
                               DDS_TrustHandle remoteHandle, DDS_TrustPluginException *ex) {
@@ -152,11 +106,12 @@ DDS_Boolean createLocalTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *t
     if (local == nullptr || recordOf<RemoteKeys>(remoteHandle) == nullptr)
         return refuse(ex, "not participant crypto handles");
     Bytes material = keyMaterialBytes(local->keys);
-    const bool ok = DDS_DataHolderSeq_ensure_length(tokens, 1, 1) &&
-                    writeToken(DDS_DataHolderSeq_get_reference(tokens, 0), kTokenClass, {{kKeyMaterial, &material}});
+    const bool ok =
+        DDS_DataHolderSeq_ensure_length(tokens, 1, 1) &&
+        writeToken(DDS_DataHolderSeq_get_reference(tokens, 0), kCryptoTokenClass, {{kKeyMaterialProperty, &material}});
     OPENSSL_cleanse(material.data(), material.size());
     if (ok) return DDS_BOOLEAN_TRUE;
-    clearTokens(tokens);
+    wipeTokens(tokens);
     return refuse(ex, "cannot write the participant crypto token");
 }
 
@@ -166,20 +121,25 @@ DDS_Boolean setRemoteTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_T
     if (remote == nullptr || tokens == nullptr) return refuse(ex, "no remote participant crypto handle or tokens");
     const DDS_DataHolder *token =
         DDS_DataHolderSeq_get_length(tokens) == 1 ? DDS_DataHolderSeq_get_reference(tokens, 0) : nullptr;
-    if (token == nullptr || !sameClass(*token, kTokenClass)) return refuse(ex, "not one participant crypto token");
-    auto material = binaryValue(*token, kKeyMaterial, kKeyMaterialLength, kKeyMaterialLength);
+    if (token == nullptr || !sameClass(*token, kCryptoTokenClass))
+        return refuse(ex, "not one participant crypto token");
+    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kKeyMaterialLength);
     KeyMaterial keys;
     const bool ok = material && keyMaterialOf(*material, &keys);
     if (material) OPENSSL_cleanse(material->data(), material->size());
     if (!ok) return refuse(ex, "participant crypto token's key material malformed");
-    remote->keys = keys;
-    remote->hasKeys = true;
+    {
+        std::lock_guard<std::mutex> guard(remote->messages.lock);
+        remote->keys = keys;
+        remote->messages.rekey(keys);
+        remote->hasKeys = true;
+    }
     OPENSSL_cleanse(&keys, sizeof keys);
     return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean returnTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustPluginException *) {
-    if (tokens != nullptr) clearTokens(tokens);
+    if (tokens != nullptr) wipeTokens(tokens);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -197,6 +157,8 @@ void fillCryptography(DDS_TrustInterceptorPlugin *t) {
     t->set_remote_participant_interceptor_state = setRemoteTokens;
     t->return_interceptor_state = returnTokens;
     t->set_properties = setProperties;
+    fillEndpointCryptography(t);
+    fillTransformations(t);
 }
 
 }  // namespace qolvsecurity

@@ -1,16 +1,43 @@
-// The key material cryptography keeps per participant: a local
-// participant's own, and for a matched remote one the key-exchange keys
-// derived from the shared secret and the peer's own key material.
+// The key material cryptography keeps: a local participant's own and its
+// key revisions, a matched remote participant's key-exchange keys and what
+// the peer sent of its own, a local endpoint's keys and a matched remote
+// endpoint's.  Sealing and opening run on one EVP context per key holder,
+// reused for every sample: nothing is allocated per sample.
 #ifndef QOLVSECURITY_PARTICIPANT_KEYS_H
 #define QOLVSECURITY_PARTICIPANT_KEYS_H
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <memory>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "plugins.h"
 
 namespace qolvsecurity {
 
-// One participant's key material as its tokens carry it.
+// Transformation kinds: none, AES-256 GMAC (signing) and AES-256 GCM
+// (encrypting).
+constexpr unsigned char kNoTransformation = 0;
+constexpr unsigned char kAes256Gmac = 3;
+constexpr unsigned char kAes256Gcm = 4;
+
+constexpr const char kCryptoTokenClass[] = "DDS:Crypto:AES_GCM_GMAC";
+constexpr const char kKeyMaterialProperty[] = "dds.cryp.keymat";
+constexpr const char kRevisionProperty[] = "dds.cryp.revision";
+
+// Octets of the crypto header (kind, key id, session id, IV suffix) and of
+// the tag.
+constexpr size_t kCryptoHeaderSize = 20;
+constexpr size_t kTagSize = 16;
+// Sessions are renewed before they protect this many 16-octet blocks,
+// unless the participant's properties say fewer.
+constexpr std::uint64_t kDefaultBlockLimit = std::uint64_t(1) << 32;
+
+// One participant's or endpoint's key material as its tokens carry it.
 struct KeyMaterial {
     unsigned char transformationKind[4] = {};
     unsigned char masterSalt[32] = {};
@@ -18,11 +45,115 @@ struct KeyMaterial {
     unsigned char masterKey[32] = {};
 };
 
+// transformation kind, salt (length-prefixed), sender key id, key
+// (length-prefixed), then an empty receiver-specific key id and key.
+constexpr size_t kKeyMaterialLength = 4 + (4 + 32) + 4 + (4 + 32) + 4 + 4;
+
+Bytes keyMaterialBytes(const KeyMaterial &k);
+// Read back what keyMaterialBytes wrote; the length is checked first.
+bool keyMaterialOf(const Bytes &b, KeyMaterial *k);
+// Fresh random key material of the kind given.
+bool freshKeyMaterial(unsigned char kind, KeyMaterial *k);
+// The key material of a key revision for an endpoint whose own material
+// is base: key, salt and key id derived from the revision's by
+// HMAC-SHA256 over the endpoint's key id, so that only holders of the
+// revision can follow the endpoint into it.
+bool revisedKeyMaterial(const KeyMaterial &revision, const KeyMaterial &base, KeyMaterial *out);
+
+// What a crypto header says.
+struct CryptoHeader {
+    unsigned char kind[4];
+    unsigned char keyId[4];
+    unsigned char sessionId[4];
+    unsigned char ivSuffix[8];
+};
+
+// Protects units under one key material: each unit gets the next IV of the
+// current session (session id then a counter, so no IV repeats), and the
+// session, with its key derived from the master key and salt, is renewed
+// before it protects more blocks than its limit.  ENCRYPT seals with
+// AES-256-GCM, SIGN computes the GMAC over the clear data; the header and
+// the caller's extra octets are authenticated either way.
+class Sealer {
+public:
+    Sealer();
+    ~Sealer();
+    Sealer(const Sealer &) = delete;
+    Sealer &operator=(const Sealer &) = delete;
+    bool ready() const { return ctx_ != nullptr; }
+    // Takes new key material; a new random session follows.
+    void rekey(const KeyMaterial &keys, std::uint64_t blockLimit);
+    const KeyMaterial &keys() const { return keys_; }
+    // Fills the header, then encrypts in into out (kind ENCRYPT) or
+    // authenticates it (SIGN, out unused); aad is authenticated too.
+    bool protect(unsigned char kind, const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n,
+                 CryptoHeader *header, unsigned char *out, unsigned char tag[kTagSize]);
+    std::mutex lock;
+
+private:
+    bool renewSession();
+    KeyMaterial keys_;
+    std::uint64_t blockLimit_ = kDefaultBlockLimit;
+    std::uint64_t blocks_ = 0;
+    std::uint64_t counter_ = 0;
+    std::uint32_t sessionId_ = 0;
+    bool inSession_ = false;
+    EVP_CIPHER_CTX *ctx_ = nullptr;
+};
+
+// Checks and opens units protected under one key material: refuses a key
+// id or kind other than the material's, then a tag that does not hold.
+// The session key of the last session seen is kept.
+class Opener {
+public:
+    Opener();
+    ~Opener();
+    Opener(const Opener &) = delete;
+    Opener &operator=(const Opener &) = delete;
+    void rekey(const KeyMaterial &keys);
+    const KeyMaterial &keys() const { return keys_; }
+    // Decrypts content into out (ENCRYPT) or checks the GMAC of the clear
+    // content (SIGN, out unused).  On failure out is wiped.
+    bool open(const CryptoHeader &header, const unsigned char *aad, size_t aadLength, const unsigned char *content,
+              size_t n, unsigned char *out, const unsigned char tag[kTagSize]);
+    std::mutex lock;
+
+private:
+    KeyMaterial keys_;
+    unsigned char sessionId_[4] = {};
+    bool inSession_ = false;
+    EVP_CIPHER_CTX *ctx_ = nullptr;
+};
+
+// A key revision of a local participant, or one a peer sent.
+struct KeyRevision {
+    std::uint32_t number = 0;
+    KeyMaterial keys;
+};
+
+// A participant's key revisions, shared with its endpoints' records so
+// that they stay valid in whatever order handles are given back.
+struct RevisionBook {
+    ~RevisionBook();
+    std::mutex lock;
+    // Oldest first.
+    std::vector<KeyRevision> revisions;
+    std::uint32_t last = 0;
+    // The revision local endpoints encode with (0: their own material).
+    std::atomic<std::uint32_t> active{0};
+    // The revision of the number given, under lock; null when unknown.
+    const KeyRevision *find(std::uint32_t number) const;
+};
+
 struct LocalKeys : Handle {
     static constexpr HandleKind kKind = HandleKind::localCrypto;
     LocalKeys() : Handle(kKind) {}
     ~LocalKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
     KeyMaterial keys;
+    std::uint64_t blockLimit = kDefaultBlockLimit;
+    // Whole messages this participant sends.
+    Sealer messages;
+    std::shared_ptr<RevisionBook> book = std::make_shared<RevisionBook>();
 };
 
 struct RemoteKeys : Handle {
@@ -39,7 +170,73 @@ struct RemoteKeys : Handle {
     // What the peer sent of its own, once it has.
     bool hasKeys = false;
     KeyMaterial keys;
+    // Whole messages the peer sends.
+    Opener messages;
+    // The revisions the peer sent.
+    std::shared_ptr<RevisionBook> book = std::make_shared<RevisionBook>();
 };
+
+// A local writer or reader: its own key material (what its tokens carry)
+// and the sealer of what it sends, which follows the participant's active
+// revision.
+struct LocalEndpointKeys : Handle {
+    static constexpr HandleKind kKind = HandleKind::localEndpointCrypto;
+    LocalEndpointKeys() : Handle(kKind) {}
+    ~LocalEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
+    bool writer = false;
+    // The participant's revisions and session block limit.
+    std::shared_ptr<RevisionBook> book;
+    std::uint64_t blockLimit = kDefaultBlockLimit;
+    // How payloads and submessages are protected (a kind, or none).
+    unsigned char payloadKind = kNoTransformation;
+    unsigned char submessageKind = kNoTransformation;
+    KeyMaterial keys;
+    Sealer sealer;
+    // The revision the sealer's keys come from (none yet: kUnkeyed);
+    // under sealer.lock.
+    static constexpr std::uint32_t kUnkeyed = 0xffffffffu;
+    std::uint32_t sealerRevision = kUnkeyed;
+    // Opens what the endpoint itself sealed, to seal it again under newer
+    // keys; under own.lock.
+    Opener own;
+    // The material the endpoint sealed under with the key id given: its
+    // own, or that of one of the participant's revisions.
+    bool ownKeys(const unsigned char keyId[4], KeyMaterial *out) const;
+    // Keys the sealer to the revision given (0: the participant's active
+    // one); false for a revision not known.  Under sealer.lock.
+    bool followRevision(std::uint32_t revision);
+};
+
+// A matched remote endpoint, seen from a local one: the key material it
+// sent in its tokens, and the revisions of it derived so far.
+struct RemoteEndpointKeys : Handle {
+    static constexpr HandleKind kKind = HandleKind::remoteEndpointCrypto;
+    RemoteEndpointKeys() : Handle(kKind) {}
+    ~RemoteEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
+    bool writer = false;
+    // Compared, never followed: the local endpoint may go first.
+    const LocalEndpointKeys *local = nullptr;
+    // The remote participant's revisions.
+    std::shared_ptr<RevisionBook> book;
+    bool hasKeys = false;
+    KeyMaterial keys;
+    // Opens what it sends; keyed to its own material or to a revision of
+    // it, whichever the last unit named.  Under opener.lock.
+    Opener opener;
+    std::vector<KeyRevision> revised;
+    // Keys the opener to the material of the key id given; false when
+    // neither the endpoint's own nor a revision known of its participant
+    // has it.
+    bool selectKeys(const unsigned char keyId[4]);
+};
+
+// Wipes the key material tokens hold and empties the sequence.
+void wipeTokens(DDS_DataHolderSeq *tokens);
+// The endpoint, token and key-revision entries, and the transformations.
+void fillEndpointCryptography(DDS_TrustInterceptorPlugin *table);
+void fillTransformations(DDS_TrustInterceptorPlugin *table);
+// The key material of the one crypto token given, checked whole.
+bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys);
 
 }  // namespace qolvsecurity
 

@@ -32,6 +32,8 @@ enum class HandleKind : std::uint32_t {
     subjectName,
     localCrypto,
     remoteCrypto,
+    localEndpointCrypto,
+    remoteEndpointCrypto,
 };
 
 struct Handle {

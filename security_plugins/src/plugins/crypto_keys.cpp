@@ -1,0 +1,298 @@
+// Key material and the AES-256-GCM/GMAC sealing and opening under it, on
+// OpenSSL's EVP interface.  A sealer's and an opener's EVP context is made
+// once and keyed per session; each unit only sets its IV, so protecting a
+// sample allocates nothing.  Session keys are HMAC-SHA256 of the master
+// key over a label, the master salt and the session id.
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+
+#include "participant_keys.h"
+
+namespace qolvsecurity {
+
+namespace {
+
+void appendWord(Bytes *out, std::uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<unsigned char>(word >> shift));
+}
+
+std::uint32_t wordAt(const unsigned char *b) {
+    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+}
+
+void putWord(unsigned char *b, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
+}
+
+// HMAC-SHA256 of key over label, then the parts given.
+bool mac(const unsigned char key[32], const char *label, const unsigned char *a, size_t aLength, const unsigned char *b,
+         size_t bLength, unsigned char out[32]) {
+    unsigned char data[64];
+    const size_t labelLength = std::strlen(label);
+    if (labelLength + aLength + bLength > sizeof data) return false;
+    std::memcpy(data, label, labelLength);
+    std::memcpy(data + labelLength, a, aLength);
+    if (bLength != 0) std::memcpy(data + labelLength + aLength, b, bLength);
+    unsigned int length = 0;
+    const bool ok =
+        HMAC(EVP_sha256(), key, 32, data, labelLength + aLength + bLength, out, &length) != nullptr && length == 32;
+    OPENSSL_cleanse(data, sizeof data);
+    return ok;
+}
+
+bool sessionKeyOf(const KeyMaterial &k, const unsigned char sessionId[4], unsigned char key[32]) {
+    return mac(k.masterKey, "SessionKey", k.masterSalt, sizeof k.masterSalt, sessionId, 4, key);
+}
+
+bool isProtecting(unsigned char kind) { return kind == kAes256Gcm || kind == kAes256Gmac; }
+
+// Blocks of 16 octets that a unit of n octets (and its authenticated
+// extra) takes.
+std::uint64_t blocksOf(size_t n) { return (std::uint64_t(n) + 15) / 16 + 1; }
+
+}  // namespace
+
+Bytes keyMaterialBytes(const KeyMaterial &k) {
+    Bytes out(k.transformationKind, k.transformationKind + 4);
+    appendWord(&out, sizeof k.masterSalt);
+    out.insert(out.end(), k.masterSalt, k.masterSalt + sizeof k.masterSalt);
+    out.insert(out.end(), k.senderKeyId, k.senderKeyId + 4);
+    appendWord(&out, sizeof k.masterKey);
+    out.insert(out.end(), k.masterKey, k.masterKey + sizeof k.masterKey);
+    appendWord(&out, 0);
+    appendWord(&out, 0);
+    return out;
+}
+
+bool keyMaterialOf(const Bytes &b, KeyMaterial *k) {
+    if (b.size() != kKeyMaterialLength || wordAt(&b[4]) != 32 || wordAt(&b[44]) != 32 || wordAt(&b[84]) != 0) {
+        return false;
+    }
+    std::memcpy(k->transformationKind, b.data(), 4);
+    std::memcpy(k->masterSalt, b.data() + 8, 32);
+    std::memcpy(k->senderKeyId, b.data() + 40, 4);
+    std::memcpy(k->masterKey, b.data() + 48, 32);
+    return true;
+}
+
+bool freshKeyMaterial(unsigned char kind, KeyMaterial *k) {
+    std::memset(k->transformationKind, 0, 4);
+    k->transformationKind[3] = kind;
+    return RAND_bytes(k->masterKey, sizeof k->masterKey) == 1 && RAND_bytes(k->masterSalt, sizeof k->masterSalt) == 1 &&
+           RAND_bytes(k->senderKeyId, sizeof k->senderKeyId) == 1;
+}
+
+bool revisedKeyMaterial(const KeyMaterial &revision, const KeyMaterial &base, KeyMaterial *out) {
+    unsigned char id[32];
+    KeyMaterial k;
+    std::memcpy(k.transformationKind, base.transformationKind, 4);
+    const bool ok = mac(revision.masterKey, "EndpointKey", base.senderKeyId, 4, nullptr, 0, k.masterKey) &&
+                    mac(revision.masterSalt, "EndpointSalt", base.senderKeyId, 4, nullptr, 0, k.masterSalt) &&
+                    mac(revision.masterKey, "EndpointKeyId", base.senderKeyId, 4, nullptr, 0, id);
+    std::memcpy(k.senderKeyId, id, 4);
+    // A revision always names itself by another key id than the base.
+    if (std::memcmp(k.senderKeyId, base.senderKeyId, 4) == 0) k.senderKeyId[0] ^= 0x80;
+    if (ok) *out = k;
+    OPENSSL_cleanse(&k, sizeof k);
+    OPENSSL_cleanse(id, sizeof id);
+    return ok;
+}
+
+Sealer::Sealer() : ctx_(EVP_CIPHER_CTX_new()) {}
+
+Sealer::~Sealer() {
+    EVP_CIPHER_CTX_free(ctx_);
+    OPENSSL_cleanse(&keys_, sizeof keys_);
+}
+
+void Sealer::rekey(const KeyMaterial &keys, std::uint64_t blockLimit) {
+    keys_ = keys;
+    blockLimit_ = blockLimit != 0 ? blockLimit : kDefaultBlockLimit;
+    inSession_ = false;
+}
+
+bool Sealer::renewSession() {
+    if (!inSession_) {
+        unsigned char random[4];
+        if (RAND_bytes(random, sizeof random) != 1) return false;
+        sessionId_ = wordAt(random);
+    } else {
+        ++sessionId_;
+    }
+    unsigned char id[4];
+    unsigned char key[32];
+    putWord(id, sessionId_);
+    const bool ok =
+        sessionKeyOf(keys_, id, key) && EVP_EncryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1;
+    OPENSSL_cleanse(key, sizeof key);
+    inSession_ = ok;
+    blocks_ = 0;
+    counter_ = 0;
+    return ok;
+}
+
+bool Sealer::protect(unsigned char kind, const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n,
+                     CryptoHeader *header, unsigned char *out, unsigned char tag[kTagSize]) {
+    if (ctx_ == nullptr || !isProtecting(kind) || n > size_t(INT32_MAX)) return false;
+    const std::uint64_t need = blocksOf(n) + blocksOf(aadLength);
+    if (!inSession_ || blocks_ + need > blockLimit_) {
+        if (!renewSession()) return false;
+    }
+    blocks_ += need;
+    std::memset(header->kind, 0, 4);
+    header->kind[3] = kind;
+    std::memcpy(header->keyId, keys_.senderKeyId, 4);
+    putWord(header->sessionId, sessionId_);
+    const std::uint64_t counter = counter_++;
+    putWord(header->ivSuffix, std::uint32_t(counter >> 32));
+    putWord(header->ivSuffix + 4, std::uint32_t(counter));
+    unsigned char iv[12];
+    std::memcpy(iv, header->sessionId, 4);
+    std::memcpy(iv + 4, header->ivSuffix, 8);
+    int length = 0;
+    const auto *h = reinterpret_cast<const unsigned char *>(header);
+    bool ok = EVP_EncryptInit_ex(ctx_, nullptr, nullptr, nullptr, iv) == 1 &&
+              EVP_EncryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
+              (aadLength == 0 || EVP_EncryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
+    if (ok && n != 0) {
+        ok = kind == kAes256Gcm ? EVP_EncryptUpdate(ctx_, out, &length, in, int(n)) == 1 && size_t(length) == n
+                                : EVP_EncryptUpdate(ctx_, nullptr, &length, in, int(n)) == 1;
+    }
+    unsigned char rest[16];
+    return ok && EVP_EncryptFinal_ex(ctx_, rest, &length) == 1 &&
+           EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_GET_TAG, int(kTagSize), tag) == 1;
+}
+
+Opener::Opener() : ctx_(EVP_CIPHER_CTX_new()) {}
+
+Opener::~Opener() {
+    EVP_CIPHER_CTX_free(ctx_);
+    OPENSSL_cleanse(&keys_, sizeof keys_);
+}
+
+void Opener::rekey(const KeyMaterial &keys) {
+    keys_ = keys;
+    inSession_ = false;
+}
+
+bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t aadLength, const unsigned char *content,
+                  size_t n, unsigned char *out, const unsigned char tag[kTagSize]) {
+    const unsigned char kind = header.kind[3];
+    if (ctx_ == nullptr || !isProtecting(kind) || header.kind[0] != 0 || header.kind[1] != 0 || header.kind[2] != 0 ||
+        std::memcmp(header.keyId, keys_.senderKeyId, 4) != 0 || n > size_t(INT32_MAX)) {
+        return false;
+    }
+    if (!inSession_ || std::memcmp(sessionId_, header.sessionId, 4) != 0) {
+        unsigned char key[32];
+        inSession_ = sessionKeyOf(keys_, header.sessionId, key) &&
+                     EVP_DecryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1;
+        OPENSSL_cleanse(key, sizeof key);
+        if (!inSession_) return false;
+        std::memcpy(sessionId_, header.sessionId, 4);
+    }
+    unsigned char iv[12];
+    std::memcpy(iv, header.sessionId, 4);
+    std::memcpy(iv + 4, header.ivSuffix, 8);
+    int length = 0;
+    const auto *h = reinterpret_cast<const unsigned char *>(&header);
+    bool ok = EVP_DecryptInit_ex(ctx_, nullptr, nullptr, nullptr, iv) == 1 &&
+              EVP_DecryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
+              (aadLength == 0 || EVP_DecryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
+    if (ok && n != 0) {
+        ok = kind == kAes256Gcm ? EVP_DecryptUpdate(ctx_, out, &length, content, int(n)) == 1 && size_t(length) == n
+                                : EVP_DecryptUpdate(ctx_, nullptr, &length, content, int(n)) == 1;
+    }
+    unsigned char expected[kTagSize];
+    std::memcpy(expected, tag, kTagSize);
+    unsigned char rest[16];
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_SET_TAG, int(kTagSize), expected) == 1 &&
+         EVP_DecryptFinal_ex(ctx_, rest, &length) == 1;
+    if (!ok && kind == kAes256Gcm && out != nullptr && n != 0) OPENSSL_cleanse(out, n);
+    return ok;
+}
+
+RevisionBook::~RevisionBook() {
+    for (KeyRevision &r : revisions) OPENSSL_cleanse(&r, sizeof r);
+}
+
+const KeyRevision *RevisionBook::find(std::uint32_t number) const {
+    for (const KeyRevision &r : revisions) {
+        if (r.number == number) return &r;
+    }
+    return nullptr;
+}
+
+bool LocalEndpointKeys::followRevision(std::uint32_t revision) {
+    const std::uint32_t active = revision != 0 ? revision : book != nullptr ? book->active.load() : 0;
+    if (active == sealerRevision) return true;
+    KeyMaterial k = keys;
+    bool ok = true;
+    if (active != 0) {
+        if (book == nullptr) return false;
+        std::lock_guard<std::mutex> guard(book->lock);
+        const KeyRevision *r = book->find(active);
+        ok = r != nullptr && revisedKeyMaterial(r->keys, keys, &k);
+    }
+    if (ok) {
+        sealer.rekey(k, blockLimit);
+        sealerRevision = active;
+    }
+    OPENSSL_cleanse(&k, sizeof k);
+    return ok;
+}
+
+bool LocalEndpointKeys::ownKeys(const unsigned char keyId[4], KeyMaterial *out) const {
+    if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
+        *out = keys;
+        return true;
+    }
+    if (book == nullptr) return false;
+    std::lock_guard<std::mutex> guard(book->lock);
+    for (const KeyRevision &r : book->revisions) {
+        if (revisedKeyMaterial(r.keys, keys, out) && std::memcmp(out->senderKeyId, keyId, 4) == 0) return true;
+    }
+    OPENSSL_cleanse(out, sizeof *out);
+    return false;
+}
+
+bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
+    if (!hasKeys) return false;
+    if (std::memcmp(opener.keys().senderKeyId, keyId, 4) == 0) return true;
+    if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
+        opener.rekey(keys);
+        return true;
+    }
+    for (const KeyRevision &r : revised) {
+        if (std::memcmp(r.keys.senderKeyId, keyId, 4) == 0) {
+            opener.rekey(r.keys);
+            return true;
+        }
+    }
+    // A revision of the peer not derived yet: derive the endpoint's
+    // material under each, once.
+    if (book == nullptr) return false;
+    std::lock_guard<std::mutex> guard(book->lock);
+    for (const KeyRevision &r : book->revisions) {
+        bool known = false;
+        for (const KeyRevision &d : revised) known = known || d.number == r.number;
+        if (known) continue;
+        KeyRevision d;
+        d.number = r.number;
+        const bool ok = revisedKeyMaterial(r.keys, keys, &d.keys);
+        if (ok) revised.push_back(d);
+        OPENSSL_cleanse(&d, sizeof d);
+        if (!ok) return false;
+        if (std::memcmp(revised.back().keys.senderKeyId, keyId, 4) == 0) {
+            opener.rekey(revised.back().keys);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace qolvsecurity

@@ -1,0 +1,636 @@
+// The bundled cryptography as participants call it: Alice's writer and the
+// readers of Bob and Dave, registered and given each other's tokens, pass
+// payloads, submessages and whole messages through the plug-in's
+// transformations.  What arrives is what was sent; what is encrypted
+// never shows the text, what is signed does; any octet changed in
+// transit, a key the receiver was not given, or a length that does not
+// hold is refused.  A key revision shared with Dave only leaves Bob unable
+// to read what follows.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_trust_plugins.h"
+#include "qolvcore/pres_type_plugin.h"
+#include "participant_keys.h"
+#include "plugins.h"
+
+// Allocations are counted on the threads that ask for it: this program's
+// malloc stands before the C library's, except under a sanitizer, which
+// has its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CRYPTO_TEST_COUNTS_ALLOCATIONS 0
+#else
+#define CRYPTO_TEST_COUNTS_ALLOCATIONS 1
+namespace {
+std::atomic<long> g_allocations{0};
+thread_local bool g_counting = false;
+}  // namespace
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+extern "C" void *malloc(size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(size_t count, size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *block, size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+#endif
+
+namespace {
+
+using Octets = std::vector<unsigned char>;
+
+char *chars(const unsigned char *octets) { return reinterpret_cast<char *>(const_cast<unsigned char *>(octets)); }
+
+enum class Protection { encrypt, sign };
+enum class Unit { payload, submessage, message };
+
+const char *nameOf(Protection p) { return p == Protection::encrypt ? "ENCRYPT" : "SIGN"; }
+const char *nameOf(Unit u) { return u == Unit::payload ? "payload" : u == Unit::submessage ? "submessage" : "message"; }
+
+const std::string kText = "top secret 42 top secret 42 top secret 42!!!";  // 44 octets: no padding
+
+Octets octetsOf(const std::string &s) { return Octets(s.begin(), s.end()); }
+
+bool contains(const Octets &haystack, const std::string &needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// A DATA-like submessage carrying the text, and an RTPS message of it.
+Octets submessageOf(const std::string &text) {
+    Octets s(4 + text.size());
+    s[0] = 0x15;
+    s[1] = 0x01;
+    s[2] = static_cast<unsigned char>(text.size());
+    std::copy(text.begin(), text.end(), s.begin() + 4);
+    return s;
+}
+
+Octets messageOf(const std::string &text) {
+    const unsigned char header[20] = {'R', 'T', 'P', 'S', 2, 3, 1, 2, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+    const Octets s = submessageOf(text);
+    Octets m(sizeof header + s.size());
+    std::copy(header, header + sizeof header, m.begin());
+    std::copy(s.begin(), s.end(), m.begin() + sizeof header);
+    return m;
+}
+
+// The plug-in's shared-secret record, made here as authentication would
+// make it (its storage outlives the suite; it holds no resources).
+struct FakeSecret {
+    FakeSecret() {
+        secret = new (storage) qolvsecurity::SharedSecret;
+        std::memset(secret->secret, 0x5a, sizeof secret->secret);
+        std::memset(secret->challenge1, 0x11, sizeof secret->challenge1);
+        std::memset(secret->challenge2, 0x22, sizeof secret->challenge2);
+    }
+    alignas(qolvsecurity::SharedSecret) unsigned char storage[sizeof(qolvsecurity::SharedSecret)];
+    qolvsecurity::SharedSecret *secret;
+};
+
+class Crypto : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library = dlopen("libqolvsecurity.so", RTLD_NOW);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto create =
+            reinterpret_cast<DDS_TrustPluginSuite_CreateFunction>(dlsym(library, "ZUV_Security_PluginSuite_create"));
+        ASSERT_NE(create, nullptr);
+        create(&suite, nullptr);
+        ASSERT_NE(suite, nullptr);
+        crypto = &suite->interceptor;
+    }
+    void TearDown() override {
+        for (auto &[handle, writer] : endpoints) {
+            EXPECT_TRUE(writer ? crypto->unregister_datawriter(crypto, handle, nullptr)
+                               : crypto->unregister_datareader(crypto, handle, nullptr));
+        }
+        for (auto it = participants.rbegin(); it != participants.rend(); ++it) {
+            EXPECT_TRUE(crypto->unregister_participant(crypto, *it, nullptr));
+        }
+        for (DDS_DataHolderSeq *tokens : held) {
+            EXPECT_TRUE(crypto->return_interceptor_state(crypto, tokens, nullptr));
+            DDS_DataHolderSeq_finalize(tokens);
+            delete tokens;
+        }
+        if (suite != nullptr) {
+            EXPECT_TRUE(suite->delete_function(suite));
+        }
+        if (library != nullptr) dlclose(library);
+    }
+
+    DDS_DataHolderSeq *newTokens() {
+        auto *tokens = new DDS_DataHolderSeq(DDS_SEQUENCE_INITIALIZER);
+        held.push_back(tokens);
+        return tokens;
+    }
+
+    // A local participant whose messages are protected as asked; its
+    // sessions renewed after blockLimit blocks when given.
+    DDS_TrustHandle participant(Protection p, const char *blockLimit = nullptr) {
+        DDS_ParticipantTrustAttributes a{};
+        a.is_rtps_protected = DDS_BOOLEAN_TRUE;
+        a.plugin_participant_attributes = p == Protection::encrypt ? 0x80000001u : 0x80000000u;
+        DDS_PropertyQosPolicy properties = DDS_PropertyQosPolicy_INITIALIZER;
+        if (blockLimit != nullptr) {
+            DDS_PropertyQosPolicyHelper_add_property(&properties, "dds.sec.crypto.max_blocks_per_session", blockLimit,
+                                                     DDS_BOOLEAN_FALSE);
+        }
+        DDS_TrustHandle h =
+            crypto->register_local_participant(crypto, nullptr, nullptr, nullptr, &properties, &a, nullptr);
+        DDS_PropertyQosPolicy_finalize(&properties);
+        EXPECT_NE(h, nullptr);
+        participants.push_back(h);
+        return h;
+    }
+
+    // What one local participant knows of another once they authenticated
+    // and exchanged participant tokens.
+    DDS_TrustHandle meet(DDS_TrustHandle self, DDS_TrustHandle other) {
+        DDS_TrustHandle remote =
+            crypto->register_matched_remote_participant(crypto, self, nullptr, nullptr, secret.secret, nullptr);
+        EXPECT_NE(remote, nullptr);
+        participants.push_back(remote);
+        DDS_TrustHandle otherSeesSelf =
+            crypto->register_matched_remote_participant(crypto, other, nullptr, nullptr, secret.secret, nullptr);
+        participants.push_back(otherSeesSelf);
+        DDS_DataHolderSeq *tokens = newTokens();
+        EXPECT_TRUE(crypto->create_local_participant_interceptor_state(crypto, tokens, other, otherSeesSelf, nullptr));
+        EXPECT_TRUE(crypto->set_remote_participant_interceptor_state(crypto, self, remote, tokens, nullptr));
+        return remote;
+    }
+
+    DDS_TrustHandle endpoint(bool writer, DDS_TrustHandle participant, Protection p) {
+        DDS_EndpointTrustAttributes a{};
+        a.is_payload_protected = DDS_BOOLEAN_TRUE;
+        a.is_submessage_protected = DDS_BOOLEAN_TRUE;
+        a.plugin_endpoint_attributes = p == Protection::encrypt ? 0x80000003u : 0x80000000u;
+        DDS_EndpointTrustAlgorithmInfo algorithms{~0u, ~0u};
+        DDS_GUID_t guid{};
+        DDS_TrustHandle h =
+            writer ? crypto->register_local_datawriter(crypto, &algorithms, participant, nullptr, &a, &guid, nullptr)
+                   : crypto->register_local_datareader(crypto, &algorithms, participant, nullptr, &a, &guid, nullptr);
+        EXPECT_NE(h, nullptr);
+        endpoints.emplace_back(h, writer);
+        return h;
+    }
+
+    // Each side's record of the other endpoint, the tokens exchanged.
+    struct Match {
+        DDS_TrustHandle readerAtWriter = nullptr;
+        DDS_TrustHandle writerAtReader = nullptr;
+    };
+    Match match(DDS_TrustHandle writer, DDS_TrustHandle readerParticipantAtWriter, DDS_TrustHandle reader,
+                DDS_TrustHandle writerParticipantAtReader) {
+        Match m;
+        m.readerAtWriter =
+            crypto->register_matched_remote_datareader(crypto, writer, readerParticipantAtWriter, nullptr, nullptr);
+        m.writerAtReader =
+            crypto->register_matched_remote_datawriter(crypto, reader, writerParticipantAtReader, nullptr, nullptr);
+        EXPECT_NE(m.readerAtWriter, nullptr);
+        EXPECT_NE(m.writerAtReader, nullptr);
+        endpoints.emplace_back(m.readerAtWriter, false);
+        endpoints.emplace_back(m.writerAtReader, true);
+        DDS_DataHolderSeq *writerTokens = newTokens();
+        DDS_DataHolderSeq *readerTokens = newTokens();
+        EXPECT_TRUE(
+            crypto->create_local_datawriter_interceptor_state(crypto, writerTokens, writer, m.readerAtWriter, nullptr));
+        EXPECT_TRUE(
+            crypto->set_remote_datawriter_interceptor_state(crypto, reader, m.writerAtReader, writerTokens, nullptr));
+        EXPECT_TRUE(
+            crypto->create_local_datareader_interceptor_state(crypto, readerTokens, reader, m.writerAtReader, nullptr));
+        EXPECT_TRUE(
+            crypto->set_remote_datareader_interceptor_state(crypto, writer, m.readerAtWriter, readerTokens, nullptr));
+        return m;
+    }
+
+    // Alice writes; Bob and Dave read.
+    struct World {
+        DDS_TrustHandle alice, bob, dave;
+        DDS_TrustHandle bobAtAlice, aliceAtBob, daveAtAlice, aliceAtDave;
+        DDS_TrustHandle writer, bobReader, daveReader;
+        Match bobMatch, daveMatch;
+    };
+    World world(Protection p, const char *blockLimit = nullptr) {
+        World w{};
+        w.alice = participant(p, blockLimit);
+        w.bob = participant(p);
+        w.dave = participant(p);
+        w.bobAtAlice = meet(w.alice, w.bob);
+        w.aliceAtBob = meet(w.bob, w.alice);
+        w.daveAtAlice = meet(w.alice, w.dave);
+        w.aliceAtDave = meet(w.dave, w.alice);
+        w.writer = endpoint(true, w.alice, p);
+        w.bobReader = endpoint(false, w.bob, p);
+        w.daveReader = endpoint(false, w.dave, p);
+        w.bobMatch = match(w.writer, w.bobAtAlice, w.bobReader, w.aliceAtBob);
+        w.daveMatch = match(w.writer, w.daveAtAlice, w.daveReader, w.aliceAtDave);
+        return w;
+    }
+
+    // One unit encoded by Alice's side (her writer, or her participant for
+    // messages) and decoded by a receiver.
+    bool encode(const World &w, Unit u, const Octets &in, Octets *out, DDS_TrustPluginException *ex = nullptr) {
+        out->assign(in.size() + 200, 0);
+        REDABuffer o{int32_t(out->size()), chars(out->data())};
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
+        bool ok = false;
+        switch (u) {
+            case Unit::payload:
+                ok = crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, w.writer, nullptr, ex);
+                break;
+            case Unit::submessage:
+                ok =
+                    crypto->transform_outgoing_datawriter_submessage(crypto, &o, &i, 0, w.writer, nullptr, nullptr, ex);
+                break;
+            case Unit::message:
+                ok = crypto->transform_outgoing_rtps_message(crypto, &o, &i, 0, w.alice, nullptr, DDS_BOOLEAN_TRUE,
+                                                             nullptr, ex);
+                break;
+        }
+        out->resize(ok ? size_t(o.length) : 0);
+        return ok;
+    }
+    bool decode(Unit u, DDS_TrustHandle localReader, DDS_TrustHandle remoteWriter, DDS_TrustHandle localParticipant,
+                DDS_TrustHandle remoteParticipant, const Octets &in, Octets *out, size_t room = 1000) {
+        out->assign(room, 0);
+        REDABuffer o{int32_t(out->size()), chars(out->data())};
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
+        DDS_TrustPluginException ex{};
+        bool ok = false;
+        switch (u) {
+            case Unit::payload:
+                ok =
+                    crypto->transform_incoming_serialized_data(crypto, &o, &i, localReader, remoteWriter, nullptr, &ex);
+                break;
+            case Unit::submessage:
+                ok = crypto->transform_incoming_datawriter_submessage(crypto, &o, &i, localReader, remoteWriter,
+                                                                      nullptr, &ex);
+                break;
+            case Unit::message:
+                ok = crypto->transform_incoming_rtps_message(crypto, &o, &i, localParticipant, remoteParticipant,
+                                                             nullptr, &ex);
+                break;
+        }
+        EXPECT_EQ(ex.message == nullptr, ok) << "a refusal, and only a refusal, says why";
+        out->resize(ok ? size_t(o.length) : 0);
+        return ok;
+    }
+    bool decodeAtBob(const World &w, Unit u, const Octets &in, Octets *out, size_t room = 1000) {
+        return decode(u, w.bobReader, w.bobMatch.writerAtReader, w.bob, w.aliceAtBob, in, out, room);
+    }
+    bool decodeAtDave(const World &w, Unit u, const Octets &in, Octets *out) {
+        return decode(u, w.daveReader, w.daveMatch.writerAtReader, w.dave, w.aliceAtDave, in, out);
+    }
+
+    static Octets inputOf(Unit u) {
+        return u == Unit::payload ? octetsOf(kText) : u == Unit::submessage ? submessageOf(kText) : messageOf(kText);
+    }
+
+    void *library = nullptr;
+    DDS_TrustPluginSuite *suite = nullptr;
+    DDS_TrustInterceptorPlugin *crypto = nullptr;
+    FakeSecret secret;
+    std::vector<std::pair<DDS_TrustHandle, bool>> endpoints;
+    std::vector<DDS_TrustHandle> participants;
+    std::vector<DDS_DataHolderSeq *> held;
+};
+
+const Protection kProtections[] = {Protection::encrypt, Protection::sign};
+const Unit kUnits[] = {Unit::payload, Unit::submessage, Unit::message};
+
+TEST_F(Crypto, EveryUnitRoundTripsEncryptedWithoutTheTextOrSignedWithIt) {
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (Unit u : kUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            const Octets in = inputOf(u);
+            Octets wire, bob, dave;
+            ASSERT_TRUE(encode(w, u, in, &wire));
+            EXPECT_EQ(contains(wire, kText), p == Protection::sign);
+            ASSERT_TRUE(decodeAtBob(w, u, wire, &bob));
+            ASSERT_TRUE(decodeAtDave(w, u, wire, &dave));
+            EXPECT_EQ(bob, in);
+            EXPECT_EQ(dave, in);
+        }
+    }
+}
+
+TEST_F(Crypto, OutputsHaveTheirExactSizeAndFraming) {
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        SCOPED_TRACE(nameOf(p));
+        const bool encrypted = p == Protection::encrypt;
+        Octets wire;
+        // Payload: header, length, content, tag, no receiver tags; the
+        // size query gives the same.
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
+        EXPECT_EQ(wire.size(), kText.size() + 44);
+        EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, DDS_Long(kText.size())),
+                  DDS_Long(wire.size()));
+        EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, -1), -1);
+        EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, 0x7fffffff), -1);
+        EXPECT_EQ(wire[3], encrypted ? 4 : 3) << "transformation kind";
+        // Submessage: SEC_PREFIX, SEC_BODY or the clear submessage,
+        // SEC_POSTFIX.
+        const Octets sub = submessageOf(kText);
+        ASSERT_TRUE(encode(w, Unit::submessage, sub, &wire));
+        ASSERT_EQ(wire.size(), 24 + (encrypted ? 8 : 0) + sub.size() + 24);
+        EXPECT_EQ(wire[0], 0x31);
+        EXPECT_EQ(wire[24], encrypted ? 0x30 : 0x15);
+        EXPECT_EQ(wire[wire.size() - 24], 0x32);
+        // Message: the RTPS header kept, then SRTPS_PREFIX ... SRTPS_POSTFIX.
+        const Octets message = messageOf(kText);
+        ASSERT_TRUE(encode(w, Unit::message, message, &wire));
+        ASSERT_EQ(wire.size(), 20 + 24 + (encrypted ? 8 : 0) + (message.size() - 20) + 24);
+        EXPECT_TRUE(std::equal(message.begin(), message.begin() + 20, wire.begin()));
+        EXPECT_EQ(wire[20], 0x33);
+        EXPECT_EQ(wire[wire.size() - 24], 0x34);
+    }
+}
+
+TEST_F(Crypto, AnyOctetChangedInTransitIsRefused) {
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (Unit u : kUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            Octets wire, out;
+            ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
+            for (size_t at = 0; at < wire.size(); ++at) {
+                Octets changed = wire;
+                changed[at] ^= 0x01;
+                EXPECT_FALSE(decodeAtBob(w, u, changed, &out)) << "octet " << at;
+            }
+            EXPECT_TRUE(decodeAtBob(w, u, wire, &out)) << "the original still passes";
+        }
+    }
+}
+
+TEST_F(Crypto, ShortInputsAndOutputsAreRefused) {
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (Unit u : kUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            const Octets in = inputOf(u);
+            Octets wire, out;
+            ASSERT_TRUE(encode(w, u, in, &wire));
+            for (size_t keep : {size_t(0), size_t(3), size_t(20), size_t(43), wire.size() / 2, wire.size() - 1}) {
+                EXPECT_FALSE(decodeAtBob(w, u, Octets(wire.begin(), wire.begin() + long(keep)), &out)) << keep;
+            }
+            Octets longer = wire;
+            longer.push_back(0);
+            EXPECT_FALSE(decodeAtBob(w, u, longer, &out)) << "an octet more";
+            EXPECT_FALSE(decodeAtBob(w, u, wire, &out, in.size() - 1)) << "no room for the clear unit";
+            // Encoding into a buffer one octet short of its output.
+            Octets small(wire.size() - 1);
+            REDABuffer o{int32_t(small.size()), chars(small.data())};
+            const REDABuffer i{int32_t(in.size()), chars(in.data())};
+            DDS_TrustPluginException ex{};
+            const bool ok = u == Unit::payload
+                                ? crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, w.writer, nullptr, &ex)
+                            : u == Unit::submessage
+                                ? crypto->transform_outgoing_datawriter_submessage(crypto, &o, &i, 0, w.writer, nullptr,
+                                                                                   nullptr, &ex)
+                                : crypto->transform_outgoing_rtps_message(crypto, &o, &i, 0, w.alice, nullptr,
+                                                                          DDS_BOOLEAN_TRUE, nullptr, &ex);
+            EXPECT_FALSE(ok);
+            EXPECT_NE(ex.message, nullptr);
+        }
+    }
+}
+
+TEST_F(Crypto, AWriterWhoseKeysTheReaderWasNotGivenIsRefused) {
+    const World w = world(Protection::encrypt);
+    // A second writer of Alice's: Bob's record of the first writer holds
+    // another key id.
+    DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
+    const Octets in = octetsOf(kText);
+    Octets wire(in.size() + 44), out;
+    REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+    const REDABuffer i{int32_t(in.size()), chars(in.data())};
+    ASSERT_TRUE(crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, other, nullptr, nullptr));
+    EXPECT_FALSE(decodeAtBob(w, Unit::payload, wire, &out));
+    // Records that were not matched with each other are refused too.
+    EXPECT_FALSE(decode(Unit::payload, w.daveReader, w.bobMatch.writerAtReader, w.dave, w.aliceAtDave, wire, &out));
+}
+
+TEST_F(Crypto, TwoEncodingsOfOneInputDifferInTheirInitializationVector) {
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        Octets first, second;
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &first));
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &second));
+        EXPECT_TRUE(std::equal(first.begin(), first.begin() + 12, second.begin())) << "same kind, key and session";
+        EXPECT_FALSE(std::equal(first.begin() + 12, first.begin() + 20, second.begin() + 12)) << nameOf(p);
+        EXPECT_NE(first, second);
+    }
+}
+
+TEST_F(Crypto, SessionsRenewBeforeTheirBlockLimitAndStillDecode) {
+    // 44 octets take 4 blocks, the header one: two units fit in 12 blocks.
+    const World w = world(Protection::encrypt, "12");
+    std::vector<Octets> sessions;
+    for (int n = 0; n < 6; ++n) {
+        Octets wire, out;
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
+        ASSERT_TRUE(decodeAtBob(w, Unit::payload, wire, &out)) << n;
+        EXPECT_EQ(out, octetsOf(kText));
+        const Octets session(wire.begin() + 8, wire.begin() + 12);
+        if (sessions.empty() || sessions.back() != session) sessions.push_back(session);
+    }
+    EXPECT_EQ(sessions.size(), 3u) << "a new session every two units";
+}
+
+TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
+    const World w = world(Protection::encrypt);
+    DDS_Long revision = 0;
+    ASSERT_TRUE(crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr));
+    EXPECT_EQ(revision, 1);
+    DDS_DataHolderSeq *latest = newTokens();
+    DDS_DataHolderSeq *all = newTokens();
+    ASSERT_TRUE(crypto->create_local_key_revision_tokens(crypto, latest, all, 4, w.alice, nullptr));
+    EXPECT_EQ(DDS_DataHolderSeq_get_length(latest), 1);
+    EXPECT_EQ(DDS_DataHolderSeq_get_length(all), 1);
+    ASSERT_TRUE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtDave, latest, nullptr));
+
+    // Not yet active: both still read.
+    Octets before, wire, out;
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &before));
+    EXPECT_TRUE(decodeAtBob(w, Unit::payload, before, &out));
+    EXPECT_TRUE(decodeAtDave(w, Unit::payload, before, &out));
+
+    EXPECT_FALSE(crypto->activate_local_key_revision(crypto, w.alice, 2, nullptr)) << "no such revision";
+    ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision, nullptr));
+    for (Unit u : {Unit::payload, Unit::submessage}) {
+        SCOPED_TRACE(nameOf(u));
+        ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
+        EXPECT_TRUE(decodeAtDave(w, u, wire, &out));
+        EXPECT_EQ(out, inputOf(u));
+        EXPECT_FALSE(decodeAtBob(w, u, wire, &out)) << "Bob holds only the material before the revision";
+    }
+    // A sample sealed before the revision, as a durable history keeps it,
+    // is sealed again under the revision.
+    Octets again(before.size());
+    REDABuffer o{int32_t(again.size()), chars(again.data())};
+    const REDABuffer i{int32_t(before.size()), chars(before.data())};
+    ASSERT_TRUE(crypto->retransform_outgoing_serialized_data(crypto, &o, &i, w.writer, nullptr, nullptr));
+    EXPECT_NE(again, before);
+    EXPECT_TRUE(decodeAtDave(w, Unit::payload, again, &out));
+    EXPECT_EQ(out, octetsOf(kText));
+    EXPECT_FALSE(decodeAtBob(w, Unit::payload, again, &out));
+
+    // A damaged revision token is refused and teaches nothing.
+    DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(latest, 0);
+    for (DDS_Long i = 0; i < DDS_BinaryPropertySeq_get_length(&token->binary_properties); ++i) {
+        DDS_BinaryProperty_t *property = DDS_BinaryPropertySeq_get_reference(&token->binary_properties, i);
+        if (std::strcmp(property->name, "dds.cryp.revision") == 0) DDS_OctetSeq_set_length(&property->value, 3);
+    }
+    DDS_TrustPluginException ex{};
+    EXPECT_FALSE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, latest, &ex));
+    EXPECT_NE(ex.message, nullptr);
+    EXPECT_FALSE(decodeAtBob(w, Unit::payload, wire, &out));
+}
+
+TEST_F(Crypto, EndpointTokensAreCheckedWhole) {
+    const World w = world(Protection::encrypt);
+    DDS_DataHolderSeq *tokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, tokens, w.writer, w.bobMatch.readerAtWriter,
+                                                                  nullptr));
+    ASSERT_EQ(DDS_DataHolderSeq_get_length(tokens), 1);
+    EXPECT_STREQ(DDS_DataHolderSeq_get_reference(tokens, 0)->class_id, "DDS:Crypto:AES_GCM_GMAC");
+    EXPECT_FALSE(crypto->create_local_datawriter_interceptor_state(crypto, newTokens(), w.writer,
+                                                                   w.bobMatch.writerAtReader, nullptr))
+        << "a remote record that is not the writer's";
+
+    struct Damage {
+        const char *what;
+        void (*apply)(DDS_DataHolderSeq *);
+    };
+    const Damage damages[] = {
+        {"key material one octet short",
+         [](DDS_DataHolderSeq *t) {
+             DDS_OctetSeq *v =
+                 &DDS_BinaryPropertySeq_get_reference(&DDS_DataHolderSeq_get_reference(t, 0)->binary_properties, 0)
+                      ->value;
+             DDS_OctetSeq_set_length(v, DDS_OctetSeq_get_length(v) - 1);
+         }},
+        {"key length field changed",
+         [](DDS_DataHolderSeq *t) {
+             DDS_OctetSeq *v =
+                 &DDS_BinaryPropertySeq_get_reference(&DDS_DataHolderSeq_get_reference(t, 0)->binary_properties, 0)
+                      ->value;
+             *DDS_OctetSeq_get_reference(v, 47) = 31;
+         }},
+        {"another class",
+         [](DDS_DataHolderSeq *t) {
+             DDS_DataHolder *h = DDS_DataHolderSeq_get_reference(t, 0);
+             DDS_String_free(h->class_id);
+             h->class_id = DDS_String_dup("DDS:Crypto:Other");
+         }},
+        {"no token", [](DDS_DataHolderSeq *t) { DDS_DataHolderSeq_set_length(t, 0); }},
+    };
+    for (const Damage &d : damages) {
+        DDS_DataHolderSeq *copy = newTokens();
+        ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, copy, w.writer, w.bobMatch.readerAtWriter,
+                                                                      nullptr));
+        d.apply(copy);
+        DDS_TrustPluginException ex{};
+        EXPECT_FALSE(
+            crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, copy, &ex))
+            << d.what;
+        EXPECT_NE(ex.message, nullptr) << d.what;
+    }
+    // The refusals left Bob's keys as they were.
+    Octets wire, out;
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
+    EXPECT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
+}
+
+TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {
+#if !CRYPTO_TEST_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "a sanitizer owns malloc";
+#else
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (size_t size : {size_t(1024), size_t(65536)}) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + std::to_string(size));
+            Octets in(size, 0x42), wire(size + 100), out(size + 100);
+            const REDABuffer i{int32_t(in.size()), chars(in.data())};
+            // The first unit opens the sessions (their keys are derived once).
+            auto roundTrip = [&] {
+                REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+                REDABuffer back{int32_t(out.size()), chars(out.data())};
+                return crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, w.writer, nullptr, nullptr) &&
+                       crypto->transform_incoming_serialized_data(crypto, &back, &o, w.bobReader,
+                                                                  w.bobMatch.writerAtReader, nullptr, nullptr) &&
+                       back.length == i.length;
+            };
+            ASSERT_TRUE(roundTrip());
+            g_allocations = 0;
+            g_counting = true;
+            delete new std::vector<unsigned char>(64);
+            g_counting = false;
+            ASSERT_GT(g_allocations.load(), 0) << "the count sees allocations";
+            g_allocations = 0;
+            g_counting = true;
+            bool ok = true;
+            for (int n = 0; n < 50; ++n) ok = roundTrip() && ok;
+            g_counting = false;
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(g_allocations.load(), 0);
+        }
+    }
+#endif
+}
+
+// Threads sealing with one writer share its sessions: no two units get
+// the same IV, and each opens at Bob.
+class CryptoConcurrency : public Crypto {};
+
+TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationVector) {
+    // A session lasts a dozen units, so threads also race on renewals.
+    const World w = world(Protection::encrypt, "64");
+    constexpr int kThreads = 3;
+    constexpr int kUnits = 150;
+    std::vector<Octets> wires[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kUnits; ++n) {
+                Octets wire, out;
+                if (!encode(w, Unit::payload, octetsOf(kText), &wire)) break;
+                if (!decodeAtBob(w, Unit::payload, wire, &out) || out != octetsOf(kText)) break;
+                wires[t].push_back(wire);
+            }
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    std::set<Octets> ivs;
+    for (const std::vector<Octets> &list : wires) {
+        EXPECT_EQ(list.size(), size_t(kUnits)) << "every unit sealed and opened";
+        for (const Octets &wire : list) ivs.insert(Octets(wire.begin() + 8, wire.begin() + 20));
+    }
+    EXPECT_EQ(ivs.size(), size_t(kThreads * kUnits));
+}
+
+}  // namespace
