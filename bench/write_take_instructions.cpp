@@ -5,7 +5,9 @@
 // of the counts, e.g.
 //   valgrind --tool=callgrind --callgrind-out-file=a write_take_instructions 2000
 //   valgrind --tool=callgrind --callgrind-out-file=b write_take_instructions 4000
-// A second argument sets the payload size in octets (16 by default).
+// A second argument sets the payload size in octets (16 by default), a
+// third the number of readers each write reaches (1 by default; every
+// reader takes each round's sample).
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +16,8 @@
 int main(int argc, char **argv) {
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     const long size = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 16;
-    qolvbench::FlowCase c(DDS_Long(size), 1);
+    const int readers = argc > 3 ? int(std::strtol(argv[3], nullptr, 10)) : 1;
+    qolvbench::FlowCase c(DDS_Long(size), 1, readers);
     if (!c.ready()) {
         std::fprintf(stderr, "could not set up the writer and reader\n");
         return 1;

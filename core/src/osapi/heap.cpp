@@ -162,8 +162,12 @@ size_t ZUVOsapiHeap_getBlockSize(const void *block) {
 __attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const void *block) {
     auto address = reinterpret_cast<uintptr_t>(block);
     if (block == nullptr || address % alignof(BlockHeader) != 0) return 0;
+    // Every page size is a multiple of the smallest (4 KiB): a header that
+    // does not cross a 4 KiB boundary does not cross a page's, and the
+    // page size is asked only for the few that do.
+    constexpr uintptr_t kSmallestPage = 4096;
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    if (address % page < sizeof(BlockHeader)) {
+    if (address % kSmallestPage < sizeof(BlockHeader) && address % page < sizeof(BlockHeader)) {
         // The header would start on the previous page: read it only when
         // that page is mapped (msync refuses an unmapped range).
         if (address < page || msync(reinterpret_cast<void *>(address - address % page - page), page, MS_ASYNC) != 0) {

@@ -24,6 +24,7 @@
 #include "dds_c/dds_c_sequence.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_inline_memory.h"
+#include "infrastructure/sequence_shape.h"
 #include "runtime/log_private.h"
 
 namespace qolv::seq {
@@ -128,19 +129,7 @@ struct Ops {
 
     static bool isInitialized(const Seq *s) { return s->initialized_marker == DDS_SEQUENCE_INIT_MARKER; }
 
-    static void setEmpty(Seq *s) {
-        s->contiguous_buffer = nullptr;
-        s->discontiguous_buffer = nullptr;
-        s->read_token1 = nullptr;
-        s->read_token2 = nullptr;
-        s->maximum = 0;
-        s->length = 0;
-        s->initialized_marker = DDS_SEQUENCE_INIT_MARKER;
-        s->owned = DDS_BOOLEAN_TRUE;
-        s->element_allocation_params = kDefaultAllocationParams;
-        s->absolute_maximum = DDS_SEQUENCE_ABSOLUTE_MAXIMUM_DEFAULT;
-        s->element_deallocation_params = kDefaultDeallocationParams;
-    }
+    static void setEmpty(Seq *s) { ::qolv::seq::setEmpty(s); }
 
     // Lazy initialization: a record without the marker becomes an empty
     // owned sequence (whatever it held is discarded).

@@ -21,6 +21,7 @@
 
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_typed_endpoint.h"
+#include "infrastructure/sequence_shape.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "qolvcore/log.h"
 #include "runtime/log_private.h"
@@ -116,10 +117,18 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
     request.receivedData = &samples;
     request.dataCount = &count;
     request.infoSeq = infoSeq;
-    request.dataLength = seq.length(received);
-    request.dataMaximum = seq.maximum(received);
-    request.dataOwns = seq.hasOwnership(received);
-    request.buffer = seq.contiguous(received);
+    if constexpr (::qolv::seq::HasCommonLayout<Seq>::value) {
+        const auto shape = ::qolv::seq::shapeOf(received);
+        request.dataLength = shape.length;
+        request.dataMaximum = shape.maximum;
+        request.dataOwns = shape.owned;
+        request.buffer = shape.contiguous;
+    } else {
+        request.dataLength = seq.length(received);
+        request.dataMaximum = seq.maximum(received);
+        request.dataOwns = seq.hasOwnership(received);
+        request.buffer = seq.contiguous(received);
+    }
     request.dataSize = seq.elementSize != 0 ? seq.elementSize : static_cast<DDS_Long>(sizeof(E));
     request.maxSamples = maxSamples;
     request.byCondition = selection.byCondition;
@@ -145,6 +154,9 @@ DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVaria
             return DDS_RETCODE_ERROR;
         }
         return DDS_RETCODE_OK;
+    }
+    if constexpr (::qolv::seq::HasCommonLayout<Seq>::value) {
+        if (::qolv::seq::setLengthInPlace(received, count)) return DDS_RETCODE_OK;
     }
     return seq.setLength(received, count) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }

@@ -50,7 +50,8 @@ bool badTimestamp(const DDS_Time_t *t, bool checkNanoseconds, const char *method
 }
 
 bool notEnabled(DDS_DataWriter *self, const char *method) {
-    if (self->as_entity.is_enabled(&self->as_entity)) return false;
+    // The core writer says (the entity's own check asks it the same).
+    if (PRESPsWriter_isEnabled(self->presentation_writer)) return false;
     DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/domain_participant_globals.h"
+#include "infrastructure/sequence_shape.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
@@ -101,9 +102,9 @@ DDS_ReturnCode_t checkKeyKind(DDS_DataReader *self, const DDS_InstanceHandle_t *
 // The two sequences agree, the call is legal, and the core's request says
 // how many samples go out and how.
 DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker **worker, const char *method) {
-    const bool agree = DDS_SampleInfoSeq_get_length(r.infoSeq) == r.dataLength &&
-                       DDS_SampleInfoSeq_get_maximum(r.infoSeq) == r.dataMaximum &&
-                       DDS_SampleInfoSeq_has_ownership(r.infoSeq) == r.dataOwns && (r.dataMaximum <= 0 || r.dataOwns) &&
+    const auto info = qolv::seq::shapeOf(r.infoSeq);
+    const bool agree = info.length == r.dataLength && info.maximum == r.dataMaximum && info.owned == r.dataOwns &&
+                       (r.dataMaximum <= 0 || r.dataOwns) &&
                        (r.dataMaximum <= 0 || r.maxSamples == DDS_LENGTH_UNLIMITED || r.maxSamples <= r.dataMaximum);
     if (!agree || (r.byCondition && r.condition->datareader != self)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_PRECONDITION_NOT_MET);
@@ -132,7 +133,7 @@ void copyInCore(DDS_ReadRequestI &r) {
     r.core.copySize = 0;
     r.core.infoBuffer = nullptr;
     if (r.core.lend != 0) return;
-    DDS_SampleInfo *infos = DDS_SampleInfoSeq_get_contiguous_bufferI(r.infoSeq);
+    DDS_SampleInfo *infos = qolv::seq::shapeOf(r.infoSeq).contiguous;
     if (infos == nullptr) return;  // copied afterwards, element by element
     r.core.copyBuffer = r.buffer;
     r.core.copySize = r.dataSize;
@@ -193,7 +194,8 @@ DDS_ReturnCode_t copyOut(DDS_DataReader *self, DDS_ReadRequestI &r, const char *
 // The copy the core made: the information is in place, the sequence
 // takes its length.
 DDS_ReturnCode_t copiedInCore(DDS_ReadRequestI &r, const char *method) {
-    const bool ok = DDS_SampleInfoSeq_set_length(r.infoSeq, r.core.count) != DDS_BOOLEAN_FALSE;
+    const bool ok = qolv::seq::setLengthInPlace(r.infoSeq, r.core.count) ||
+                    DDS_SampleInfoSeq_set_length(r.infoSeq, r.core.count) != DDS_BOOLEAN_FALSE;
     if (r.core.copyFailed != 0) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_COPY_FAILURE_s, "samples");
         return DDS_RETCODE_ERROR;
@@ -248,7 +250,7 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_requestI(DDS_DataReader *self, DDS_
     if (r.core.scope == PRES_READ_SCOPE_ALL && !r.byCondition) {
         scope.entityActivity(self, "DR", nullptr, DDS_ACTIVITY_READ);
     }
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+    if (!PRESPsReader_isEnabled(self->presentation_reader)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
@@ -358,7 +360,7 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader
         badParameter(sample_info, "sample_info", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+    if (!PRESPsReader_isEnabled(self->presentation_reader)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
@@ -383,7 +385,7 @@ DDS_ReturnCode_t DDS_DataReader_return_loan_untypedI(DDS_DataReader *self, void 
     if (badParameter(self, "self", METHOD_NAME) || badParameter(info_seq, "info_seq", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+    if (!PRESPsReader_isEnabled(self->presentation_reader)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
@@ -421,7 +423,7 @@ DDS_ReturnCode_t DDS_DataReader_get_key_value_untypedI(DDS_DataReader *self, voi
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (!compatible(self, handle, "handle", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+    if (!PRESPsReader_isEnabled(self->presentation_reader)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
@@ -458,7 +460,7 @@ DDS_InstanceHandle_t DDS_DataReader_lookup_instance_untypedI(DDS_DataReader *sel
     if (badParameter(self, "self", METHOD_NAME) || badParameter(key_holder, "key_holder", METHOD_NAME)) {
         return handle;
     }
-    if (!DDS_Entity_is_enabled(&self->as_entity)) {
+    if (!PRESPsReader_isEnabled(self->presentation_reader)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return handle;
     }
