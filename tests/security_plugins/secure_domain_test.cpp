@@ -8,6 +8,7 @@
 // loses its matches.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -35,6 +36,7 @@ constexpr DDS_DomainId_t kClosedDomain = 7;
 // shared memory), so each closed domain has its own test.
 constexpr DDS_DomainId_t kCarolDomain = 8;
 constexpr DDS_DomainId_t kBanishDomain = 9;
+constexpr DDS_DomainId_t kDeletionDomain = 10;
 constexpr DDS_DomainId_t kOpenDomain = 57;
 
 // One domain rule: "GuardedData" is under access control (unless
@@ -73,8 +75,8 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
 
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
-           domainRule(kCarolDomain, false) + domainRule(kBanishDomain, false) + domainRule(kOpenDomain, true) +
-           "</domain_access_rules></dds>\n";
+           domainRule(kCarolDomain, false) + domainRule(kBanishDomain, false) + domainRule(kDeletionDomain, false) +
+           domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave "GuardedData" open.
@@ -94,11 +96,13 @@ std::string grant(const std::string &subject, const std::string &rules) {
 // the open topics; Carol only the open topics.
 std::string permissionsText() {
     const std::string everything =
-        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>57</id></domains><publish><topics><topic>*</topic></"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>57</id></domains><publish><topics><topic>*</"
+        "topic></"
         "topics></publish>"
         "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
     const std::string bob =
-        "<allow_rule><domains><id>7</id><id>8</id><id>9</id></domains><subscribe><topics><topic>GuardedData</topic>"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id></"
+        "domains><subscribe><topics><topic>GuardedData</topic>"
         "<topic>Open*</topic></topics></subscribe></allow_rule>";
     const std::string carol =
         "<allow_rule><domains><id>8</id></domains><publish><topics><topic>Open*</topic></topics></publish>"
@@ -431,6 +435,36 @@ TEST_F(SecureDomain, ABanishedPeerLosesItsMatchesAndRenewalNeedsKeyRegeneration)
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_DomainParticipant_banish_ignored_participants(alice), DDS_RETCODE_PRECONDITION_NOT_MET);
     EXPECT_TRUE(log.contains("has not enabled key regeneration"));
+}
+
+// The handle records the bundled plug-ins hold alive in this process.
+long liveHandleRecords() {
+    void *library = dlopen("libqolvsecurity.so", RTLD_NOW);
+    if (library == nullptr) return -1;
+    auto count = reinterpret_cast<long (*)()>(dlsym(library, "ZUV_Security_PluginSuite_liveHandleCount"));
+    const long live = count != nullptr ? count() : -1;
+    dlclose(library);
+    return live;
+}
+
+TEST_F(SecureDomain, DeletingAnAuthenticatedPeerGivesBackEveryHandleHeldForIt) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kDeletionDomain);
+    ASSERT_NE(alice, nullptr);
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    ASSERT_NE(guarded, nullptr);
+    const long alone = liveHandleRecords();
+    ASSERT_GT(alone, 0) << "Alice's own identity and permissions";
+
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kDeletionDomain);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(reader(bob, "GuardedData"), nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(guarded) == 1; }));
+    EXPECT_GT(liveHandleRecords(), alone);
+
+    participants.pop_back();
+    deleteParticipant(bob);
+    EXPECT_TRUE(eventually([&] { return matchedReaders(guarded) == 0; }));
+    EXPECT_EQ(liveHandleRecords(), alone) << "every handle either side held for the pair came back";
 }
 
 }  // namespace
