@@ -5,7 +5,9 @@
 // again every second until the authentication timeout), a completed
 // handshake is authorized and its participant crypto tokens go to the
 // peer's volatile-secure path; every handle goes back when either
-// participant leaves.
+// participant leaves.  Endpoints of an authenticated pair match as each
+// side's access control allows the other's endpoint on the topics it
+// protects, and a peer whose announced data change is checked again.
 //
 // Messages are handed from one participant to the other on the sending
 // thread, so that a whole handshake may run within one call.  One
