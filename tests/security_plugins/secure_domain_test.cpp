@@ -1,10 +1,14 @@
 // Secure participants of one process with the bundled plug-ins: those of
 // one identity CA authenticate each other and exchange data on a topic
 // under access control; a participant of another CA matches nothing when
-// unauthenticated participants are refused, and a participant without
-// security matches only the open topics where they are allowed.
+// unauthenticated participants are refused, a participant without
+// security matches only the open topics where they are allowed, one whose
+// grant lacks a topic is kept from it by its peers' access control even
+// where its own governance leaves the topic open, and a banished peer
+// loses its matches.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -17,6 +21,7 @@
 #include "dds_c/dds_c.h"
 #include "secure_qos.h"
 #include "test_pki.h"
+#include "test_support.h"
 
 namespace {
 
@@ -27,10 +32,17 @@ using namespace std::chrono_literals;
 using pkitest::Credentials;
 
 constexpr DDS_DomainId_t kClosedDomain = 7;
+// Closed like 7; tests of one program may run at once (they meet through
+// shared memory), so each closed domain has its own test.
+constexpr DDS_DomainId_t kCarolDomain = 8;
+constexpr DDS_DomainId_t kBanishDomain = 9;
+constexpr DDS_DomainId_t kDeletionDomain = 10;
 constexpr DDS_DomainId_t kOpenDomain = 57;
 
-// One domain rule: "GuardedData" is under access control, the rest open.
-std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated) {
+// One domain rule: "GuardedData" is under access control (unless
+// guardedOpen), the rest open.
+std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool guardedOpen = false) {
+    const std::string guardedControl = guardedOpen ? "false" : "true";
     return "<domain_rule><domains><id>" + std::to_string(domain) +
            "</id></domains>"
            "<allow_unauthenticated_participants>" +
@@ -43,8 +55,12 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated) {
            "<topic_rule><topic_expression>GuardedData</topic_expression>"
            "<enable_discovery_protection>false</enable_discovery_protection>"
            "<enable_liveliness_protection>false</enable_liveliness_protection>"
-           "<enable_read_access_control>true</enable_read_access_control>"
-           "<enable_write_access_control>true</enable_write_access_control>"
+           "<enable_read_access_control>" +
+           guardedControl +
+           "</enable_read_access_control>"
+           "<enable_write_access_control>" +
+           guardedControl +
+           "</enable_write_access_control>"
            "<metadata_protection_kind>NONE</metadata_protection_kind>"
            "<data_protection_kind>NONE</data_protection_kind></topic_rule>"
            "<topic_rule><topic_expression>*</topic_expression>"
@@ -59,7 +75,14 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated) {
 
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
+           domainRule(kCarolDomain, false) + domainRule(kBanishDomain, false) + domainRule(kDeletionDomain, false) +
            domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
+}
+
+// Carol's own rules leave "GuardedData" open.
+std::string openGovernanceText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" +
+           domainRule(kCarolDomain, false, true) + "</domain_access_rules></dds>\n";
 }
 
 std::string grant(const std::string &subject, const std::string &rules) {
@@ -70,17 +93,24 @@ std::string grant(const std::string &subject, const std::string &rules) {
 }
 
 // Alice and Mallory may do anything; Bob may read "GuardedData" and use
-// the open topics.
+// the open topics; Carol only the open topics.
 std::string permissionsText() {
     const std::string everything =
-        "<allow_rule><domains><id>7</id><id>57</id></domains><publish><topics><topic>*</topic></topics></publish>"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>57</id></domains><publish><topics><topic>*</"
+        "topic></"
+        "topics></publish>"
         "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
     const std::string bob =
-        "<allow_rule><domains><id>7</id></domains><subscribe><topics><topic>GuardedData</topic>"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id></"
+        "domains><subscribe><topics><topic>GuardedData</topic>"
         "<topic>Open*</topic></topics></subscribe></allow_rule>";
+    const std::string carol =
+        "<allow_rule><domains><id>8</id></domains><publish><topics><topic>Open*</topic></topics></publish>"
+        "<subscribe><topics><topic>Open*</topic></topics></subscribe></allow_rule>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
            grant("CN=Alice,O=Qolv Test,C=US", everything) + grant("CN=Bob,O=Example Test", bob) +
-           grant("CN=Mallory,O=Qolv Test,C=US", everything) + "</permissions></dds>\n";
+           grant("CN=Carol,O=Example Test", carol) + grant("CN=Mallory,O=Qolv Test,C=US", everything) +
+           "</permissions></dds>\n";
 }
 
 struct Pki {
@@ -90,7 +120,9 @@ struct Pki {
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials bob = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Bob"}});
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
+    Credentials carol = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Carol"}});
     std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+    std::string openGovernance = pkitest::signDocument(permissionsCa, openGovernanceText());
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
 };
 
@@ -152,10 +184,15 @@ protected:
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
     }
 
-    DDS_DomainParticipant *secure(const Credentials &identity, const Credentials &identityCa, DDS_DomainId_t domain) {
-        const pkitest::SecurityDocuments documents{identityCa.certificate, identity.certificate,
-                                                   identity.privateKey,    pki->permissionsCa.certificate,
-                                                   pki->governance,        pki->permissions};
+    // governance: null for the shared one.
+    DDS_DomainParticipant *secure(const Credentials &identity, const Credentials &identityCa, DDS_DomainId_t domain,
+                                  const std::string *governance = nullptr) {
+        const pkitest::SecurityDocuments documents{identityCa.certificate,
+                                                   identity.certificate,
+                                                   identity.privateKey,
+                                                   pki->permissionsCa.certificate,
+                                                   governance != nullptr ? *governance : pki->governance,
+                                                   pki->permissions};
         DDS_DomainParticipantQos qos;
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         DDS_DomainParticipant *p = nullptr;
@@ -331,6 +368,103 @@ TEST_F(SecureDomain, AParticipantWithoutSecurityReadsOnlyOpenDataWhereTheUnauthe
     EXPECT_EQ(takeWithin(outsiderOpen), "hello");
     EXPECT_EQ(matchedReaders(guarded), 0);
     EXPECT_EQ(matchedWriters(outsiderGuarded), 0);
+}
+
+// Whether the participant found the one of the subject (so they
+// authenticated with each other).
+bool authenticatedWith(DDS_DomainParticipant *p, const char *subject) {
+    Handles named;
+    return DDS_DomainParticipant_get_discovered_participants_from_subject_name(p, &named.seq, subject) ==
+               DDS_RETCODE_OK &&
+           named.length() == 1;
+}
+
+TEST_F(SecureDomain, APeerWhoseGrantLacksTheTopicIsKeptFromItThoughItsOwnRulesLeaveItOpen) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kCarolDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kCarolDomain);
+    DDS_DomainParticipant *carol = secure(pki->carol, pki->ca, kCarolDomain, &pki->openGovernance);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(carol, nullptr);
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    DDS_DataWriter *open = writer(alice, "OpenData");
+    DDS_DataReader *bobGuarded = reader(bob, "GuardedData");
+    DDS_DataReader *carolGuarded = reader(carol, "GuardedData");
+    DDS_DataReader *carolOpen = reader(carol, "OpenData");
+    ASSERT_NE(guarded, nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(bobGuarded, nullptr);
+    ASSERT_NE(carolGuarded, nullptr) << "Carol's own rules let her read the topic";
+    ASSERT_NE(carolOpen, nullptr);
+
+    ASSERT_TRUE(eventually([&] {
+        return authenticatedWith(alice, "CN=Carol,O=Example Test") && matchedWriters(carolOpen) == 1 &&
+               matchedReaders(guarded) >= 1;
+    })) << "Carol authenticated with Alice and reads her open topic";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(matchedReaders(guarded), 1) << "only Bob's reader";
+    EXPECT_EQ(matchedWriters(bobGuarded), 1);
+    EXPECT_EQ(matchedWriters(carolGuarded), 0);
+    ASSERT_TRUE(write(guarded, "hello"));
+    EXPECT_EQ(takeWithin(bobGuarded), "hello");
+}
+
+TEST_F(SecureDomain, ABanishedPeerLosesItsMatchesAndRenewalNeedsKeyRegeneration) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kBanishDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kBanishDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    DDS_DataReader *bobGuarded = reader(bob, "GuardedData");
+    ASSERT_NE(guarded, nullptr);
+    ASSERT_NE(bobGuarded, nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(guarded) == 1; }));
+
+    const DDS_InstanceHandle_t bobHandle = handleOf(bob);
+    ASSERT_EQ(DDS_DomainParticipant_banish_participant(alice, &bobHandle), DDS_RETCODE_OK);
+    EXPECT_TRUE(eventually([&] { return matchedReaders(guarded) == 0 && matchedWriters(bobGuarded) == 0; }));
+    EXPECT_FALSE(authenticatedWith(alice, "CN=Bob,O=Example Test"));
+    char subject[128] = {};
+    DDS_UnsignedLong size = sizeof(subject);
+    EXPECT_NE(DDS_DomainParticipant_get_discovered_participant_subject_name(alice, subject, &size, &bobHandle),
+              DDS_RETCODE_OK)
+        << "nothing of Bob's identity is held any more";
+
+    // Without a key-revision depth no keys are renewed, so banishing the
+    // ignored ones has nothing to act with.
+    qolvtest::LogCapture log;
+    EXPECT_EQ(DDS_DomainParticipant_banish_ignored_participants(alice), DDS_RETCODE_PRECONDITION_NOT_MET);
+    EXPECT_TRUE(log.contains("has not enabled key regeneration"));
+}
+
+// The handle records the bundled plug-ins hold alive in this process.
+long liveHandleRecords() {
+    void *library = dlopen("libqolvsecurity.so", RTLD_NOW);
+    if (library == nullptr) return -1;
+    auto count = reinterpret_cast<long (*)()>(dlsym(library, "ZUV_Security_PluginSuite_liveHandleCount"));
+    const long live = count != nullptr ? count() : -1;
+    dlclose(library);
+    return live;
+}
+
+TEST_F(SecureDomain, DeletingAnAuthenticatedPeerGivesBackEveryHandleHeldForIt) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kDeletionDomain);
+    ASSERT_NE(alice, nullptr);
+    DDS_DataWriter *guarded = writer(alice, "GuardedData");
+    ASSERT_NE(guarded, nullptr);
+    const long alone = liveHandleRecords();
+    ASSERT_GT(alone, 0) << "Alice's own identity and permissions";
+
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kDeletionDomain);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(reader(bob, "GuardedData"), nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(guarded) == 1; }));
+    EXPECT_GT(liveHandleRecords(), alone);
+
+    participants.pop_back();
+    deleteParticipant(bob);
+    EXPECT_TRUE(eventually([&] { return matchedReaders(guarded) == 0; }));
+    EXPECT_EQ(liveHandleRecords(), alone) << "every handle either side held for the pair came back";
 }
 
 }  // namespace

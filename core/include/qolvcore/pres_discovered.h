@@ -56,7 +56,17 @@ ZUV_CORE_EXPORT int PRESParticipant_getRemoteParticipantSubjectName(struct PRESP
                                                                     struct REDAWorker *worker);
 /* 1 for a participant created with security. */
 ZUV_CORE_EXPORT int PRESParticipant_isAuthenticationEnabled(const struct PRESParticipant *self);
+/* 1 while the participant's handshake with the remote one has completed
+ * and it has not failed, been ignored or banished since. */
+ZUV_CORE_EXPORT int PRESParticipant_isRemoteParticipantAuthenticated(struct PRESParticipant *self,
+                                                                     const struct PRESGuid *remote);
+/* Whether the participant renews its keys on demand (key revisions), and
+ * the renewal itself: new key material for every authenticated peer that
+ * is not ignored, so that the ignored ones lose access to what follows.
+ * Until the interceptor's revision operations are reached, no participant
+ * renews its keys: the first answers 0 and the second fails (0). */
 ZUV_CORE_EXPORT int PRESParticipant_isKeyRegenerationEnabled(const struct PRESParticipant *self);
+ZUV_CORE_EXPORT int PRESParticipant_triggerKeyRegeneration(struct PRESParticipant *self, struct REDAWorker *worker);
 
 /* ---- Topics ---------------------------------------------------------------------- */
 

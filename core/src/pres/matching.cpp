@@ -101,8 +101,7 @@ bool sameParticipant(const PRESGuid &a, const PRESGuid &b) {
 // permissions allow the pair.
 bool trusted(const EndpointDescriptor &writer, const EndpointDescriptor &reader) {
     if (sameParticipant(writer.participantGuid, reader.participantGuid)) return true;
-    return trustAllowsMatch(writer.participantGuid, asksForProtection(writer), reader.participantGuid,
-                            asksForProtection(reader));
+    return trustAllowsMatch(writer, reader);
 }
 
 }  // namespace

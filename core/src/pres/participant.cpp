@@ -678,7 +678,10 @@ int PRESParticipant_setProperty(PRESParticipant *self, int *failReason, const PR
         }
         enabled = self->enabled;
     }
-    if (enabled) zuv::disc::reportLocalParticipantChanged(self);
+    if (enabled) {
+        zuv::disc::reportLocalParticipantChanged(self);
+        zuv::pres::trustPeerChanged(self);
+    }
     return 1;
 }
 

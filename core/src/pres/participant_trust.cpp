@@ -5,7 +5,9 @@
 // again every second until the authentication timeout), a completed
 // handshake is authorized and its participant crypto tokens go to the
 // peer's volatile-secure path; every handle goes back when either
-// participant leaves.
+// participant leaves.  Endpoints of an authenticated pair match as each
+// side's access control allows the other's endpoint on the topics it
+// protects, and a peer whose announced data change is checked again.
 //
 // Messages are handed from one participant to the other on the sending
 // thread, so that a whole handshake may run within one call.  One
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "mig/rtps_wire.h"
+#include "pres/endpoint_access_record.h"
 #include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "qolvcore/disc_builtin.h"
@@ -328,6 +331,20 @@ void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message) {
                                                           message, nullptr);
 }
 
+// The peer's announced data changed: its access is checked again, and a
+// refusal ends the pair as a failed authentication would.
+void recheckPeer(Member &m, Peer &peer) {
+    const DiscoveryData announced(m.participant, peer.remote);
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    const bool allowed = t.checkUpdatedRemoteParticipantAccess != nullptr &&
+                         t.checkUpdatedRemoteParticipantAccess(m.participant, peer.permissions, &peer.remote,
+                                                               PRESParticipant_getSecurity(m.participant),
+                                                               announced.record(), nullptr) != 0;
+    if (allowed) return;
+    fail(m, peer);
+    registry().rematch.insert(m.participant->domainId);
+}
+
 // ---- Resends and timeouts ----
 
 bool anyPending() {
@@ -383,17 +400,36 @@ void runTicker() {
     r.tickerRunning = false;
 }
 
-// What one secure participant allows of the other participant's
-// endpoint pair.
-bool sideAllows(Member &m, const PRESGuid &other, bool otherWrites, bool anyProtected) {
-    auto it = m.peers.find(prefixOf(other));
+// Whether the peer's permissions let its endpoint onto the topic, as this
+// participant's access control reads the endpoint's announcement.
+bool remoteEndpointMayAccess(Member &m, const Peer &peer, const zuv::pres::EndpointDescriptor &remote,
+                             bool remoteWrites) {
+    const zuv::pres::EndpointAccessRecord record(remote, remoteWrites);
+    if (!record.complete()) return false;
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    if (remoteWrites) {
+        return t.checkRemoteDataWriter != nullptr &&
+               t.checkRemoteDataWriter(m.participant, peer.permissions, record.publication(), nullptr) != 0;
+    }
+    return t.checkRemoteDataReader != nullptr &&
+           t.checkRemoteDataReader(m.participant, peer.permissions, record.subscription(), nullptr) != 0;
+}
+
+// What one secure participant allows of a pair of its endpoint (local)
+// and the other participant's (remote).
+bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv::pres::EndpointDescriptor &remote,
+                bool remoteWrites, bool anyProtected) {
+    auto it = m.peers.find(prefixOf(remote.participantGuid));
     const Peer *peer = it != m.peers.end() ? &it->second : nullptr;
     if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
     if (!anyProtected) return true;
+    // A topic this participant protects: the peer's permissions must
+    // allow its endpoint there.
+    if (zuv::pres::asksForProtection(local) && !remoteEndpointMayAccess(m, *peer, remote, remoteWrites)) return false;
     // The remote endpoint's kind: 2 a writer (so the local one reads).
-    return tableOf(m).checkMatchPermissions(m.participant, m.trust.permissions, peer->permissions, otherWrites ? 2 : 1,
+    return tableOf(m).checkMatchPermissions(m.participant, m.trust.permissions, peer->permissions, remoteWrites ? 2 : 1,
                                             nullptr) != 0;
 }
 
@@ -447,20 +483,36 @@ void trustJoin(PRESParticipant *participant) {
     rematchDomains(std::move(domains));
 }
 
-bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, const PRESGuid &readerParticipant,
-                      bool readerProtected) {
-    const bool anyProtected = writerProtected || readerProtected;
-    if (prefixOf(writerParticipant) == prefixOf(readerParticipant)) return true;
+bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor &reader) {
+    const bool anyProtected = asksForProtection(writer) || asksForProtection(reader);
+    if (prefixOf(writer.participantGuid) == prefixOf(reader.participantGuid)) return true;
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member *writer = memberByPrefix(writerParticipant);
-    Member *reader = memberByPrefix(readerParticipant);
+    Member *writerSide = memberByPrefix(writer.participantGuid);
+    Member *readerSide = memberByPrefix(reader.participantGuid);
     // Another process: no handshake runs with it yet.
-    if (writer == nullptr || reader == nullptr) return !anyProtected;
-    if (writer->secure && !sideAllows(*writer, readerParticipant, false, anyProtected)) return false;
-    if (reader->secure && !sideAllows(*reader, writerParticipant, true, anyProtected)) return false;
+    if (writerSide == nullptr || readerSide == nullptr) return !anyProtected;
+    if (writerSide->secure && !sideAllows(*writerSide, writer, reader, false, anyProtected)) return false;
+    if (readerSide->secure && !sideAllows(*readerSide, reader, writer, true, anyProtected)) return false;
     // Protection needs a secure side to vouch for it.
-    return !anyProtected || writer->secure || reader->secure;
+    return !anyProtected || writerSide->secure || readerSide->secure;
+}
+
+void trustPeerChanged(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::set<int32_t> domains;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member *self = memberOf(participant);
+        if (self == nullptr || !self->joined) return;
+        for (auto &[p, m] : r.members) {
+            if (p == participant || !m.secure || !m.joined) continue;
+            auto it = m.peers.find(prefixOf(participant->guid));
+            if (it != m.peers.end() && it->second.state == PRES_TRUST_PEER_AUTHENTICATED) recheckPeer(m, it->second);
+        }
+        domains = takeRematch();
+    }
+    rematchDomains(std::move(domains));
 }
 
 void trustLeave(PRESParticipant *participant) {
@@ -551,6 +603,10 @@ int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char 
     }
     // Asked under the lock: the identity handle stays the peer's meanwhile.
     return tableOf(*m).getSubjectNameString(self, buffer, size, it->second.remoteIdentity, worker);
+}
+
+int PRESParticipant_isRemoteParticipantAuthenticated(PRESParticipant *self, const PRESGuid *remote) {
+    return PRESParticipant_getRemoteParticipantTrustState(self, remote) == PRES_TRUST_PEER_AUTHENTICATED ? 1 : 0;
 }
 
 int PRESParticipant_isAuthenticationEnabled(const PRESParticipant *self) {

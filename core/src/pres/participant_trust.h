@@ -3,6 +3,8 @@
 #ifndef QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
 #define QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
 
+#include "pres/matching.h"
+
 struct PRESParticipant;
 struct PRESGuid;
 
@@ -17,15 +19,19 @@ void trustLeave(PRESParticipant *participant);
 // The participant ignores the remote one: what it held for it goes back
 // and the two never authenticate again.
 void trustIgnore(PRESParticipant *participant, const PRESGuid &remote);
+// The participant's announced data changed: each secure participant it
+// authenticated with checks its access again; one that refuses it treats
+// it as failed from then on (their protected pairs unmatch).
+void trustPeerChanged(PRESParticipant *participant);
 // Whether a writer and a reader of two participants may match as their
 // authentication stands: a pair that authenticated matches, protected
-// endpoints only as both participants' permissions allow; a participant
+// endpoints only as both participants' permissions allow (the other's
+// endpoint on a topic a participant protects, and the pair); a participant
 // that did not authenticate with a secure one matches its endpoints only
 // where the secure one allows unauthenticated participants and neither
 // endpoint asks for protection.  Participants of other processes are
 // judged by protection alone.  The caller may hold the directory's lock.
-bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, const PRESGuid &readerParticipant,
-                      bool readerProtected);
+bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor &reader);
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
 

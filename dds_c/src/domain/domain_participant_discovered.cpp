@@ -658,15 +658,33 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_participant(DDS_DomainParticipant 
                                  "INTERNAL ERROR: illegal operation.\n");
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
-    // Without authentication there are no keys to renew after ignoring it.
+    // Only an authenticated peer ever held keys that a renewal takes away.
+    PRESParticipant *core = coreOf(self);
+    const bool authenticated = PRESParticipant_isAuthenticationEnabled(core) != 0 &&
+                               PRESParticipant_isRemoteParticipantAuthenticated(core, &guid) != 0;
     int reason = ZUV_RESULT_OK;
-    if (!PRESParticipant_ignoreRemoteParticipant(coreOf(self), &reason, &guid, query.worker())) {
+    if (!PRESParticipant_ignoreRemoteParticipant(core, &reason, &guid, query.worker())) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
                                  "Ignore remote participant.\n");
         return DDS_RETCODE_ERROR;
     }
+    if (authenticated && PRESParticipant_isKeyRegenerationEnabled(core) &&
+        !PRESParticipant_triggerKeyRegeneration(core, query.worker())) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s", "Trigger key regeneration.\n");
+        return DDS_RETCODE_ERROR;
+    }
     return DDS_RETCODE_OK;
 }
+
+namespace {
+
+// Whether the participant's plug-ins can renew keys at all.
+bool providesKeyRevisions(DDS_DomainParticipant *self) {
+    const DDS_TrustPluginSuite *suite = self->trust_plugins.suite;
+    return suite != nullptr && suite->interceptor.create_local_key_revision != nullptr;
+}
+
+}  // namespace
 
 DDS_ReturnCode_t DDS_DomainParticipant_banish_ignored_participants(DDS_DomainParticipant *self) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_banish_ignored_participants";
@@ -681,10 +699,35 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_ignored_participants(DDS_DomainPar
                                  kSecurityManual);
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
-    // Security plug-ins never load here, so key revisions are never there.
-    DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "Precondition not met. %s\n",
-                             kSecurityManual);
-    return DDS_RETCODE_PRECONDITION_NOT_MET;
+    if (!providesKeyRevisions(self)) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "Precondition not met. %s\n",
+                                 kSecurityManual);
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    PRESParticipant *core = coreOf(self);
+    if (!PRESParticipant_isKeyRegenerationEnabled(core)) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+                                 "Precondition not met because the participant has not enabled key regeneration using "
+                                 "the \"dds.participant.trust_plugins.key_revision_max_history_depth\" property.\n");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    if (!DDS_Entity_is_enabled(entityOf(self))) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
+        return DDS_RETCODE_NOT_ENABLED;
+    }
+    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), tableAreaOf(self), DDS_BOOLEAN_TRUE, nullptr,
+                                                   query.worker())) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
+                                 "INTERNAL ERROR: illegal operation.\n");
+        return DDS_RETCODE_ILLEGAL_OPERATION;
+    }
+    if (!PRESParticipant_triggerKeyRegeneration(core, query.worker())) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s", "Trigger key regeneration.\n");
+        return DDS_RETCODE_ERROR;
+    }
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_SENDING_TEMPLATE, "%s",
+                              "Banished ignored participants.\n");
+    return DDS_RETCODE_OK;
 }
 
 }  // extern "C"

@@ -36,7 +36,16 @@ enum class HandleKind : std::uint32_t {
     remoteEndpointCrypto,
 };
 
-struct Handle {
+// Every record handed out as a handle counts itself while it lives, so
+// that whoever holds handles can be shown to have given them all back.
+struct LiveRecord {
+    LiveRecord() noexcept;
+    LiveRecord(const LiveRecord &) noexcept;
+    LiveRecord &operator=(const LiveRecord &) noexcept = default;
+    ~LiveRecord();
+};
+
+struct Handle : LiveRecord {
     explicit Handle(HandleKind k) : kind(k) {}
     HandleKind kind;
 };
@@ -178,7 +187,7 @@ struct Grant {
 
 // A validated permissions handle: a local participant's, or a remote
 // one's (without identity) under the local governance.
-struct Permissions {
+struct Permissions : LiveRecord {
     Identity *identity = nullptr;
     long domainId = 0;
     DomainRule domain;

@@ -18,6 +18,7 @@ std::map<std::string, TopicRule> FakeTrustSuite::rules;
 bool FakeTrustSuite::zeroGuid = false;
 bool FakeTrustSuite::allowUnauthenticated = false;
 bool FakeTrustSuite::rtpsProtected = false;
+bool FakeTrustSuite::accessProtected = false;
 
 namespace {
 
@@ -153,6 +154,7 @@ DDS_Boolean participantAttributes(DDS_TrustAccessControlPlugin *, DDS_Participan
     count("get_participant_sec_attributes");
     a->allow_unauthenticated_participants = FakeTrustSuite::allowUnauthenticated;
     a->is_rtps_protected = FakeTrustSuite::rtpsProtected;
+    a->is_access_protected = FakeTrustSuite::accessProtected;
     return DDS_BOOLEAN_TRUE;
 }
 DDS_Boolean returnParticipantAttributes(DDS_TrustAccessControlPlugin *, DDS_ParticipantTrustAttributes *,
@@ -357,6 +359,7 @@ void FakeTrustSuite::reset() {
     zeroGuid = false;
     allowUnauthenticated = false;
     rtpsProtected = false;
+    accessProtected = false;
 }
 
 int FakeTrustSuite::totalCalls() {

@@ -42,6 +42,8 @@ struct FakeTrustSuite {
     // The participant attributes access control gives out.
     static bool allowUnauthenticated;
     static bool rtpsProtected;
+    // Joining the domain is under access control.
+    static bool accessProtected;
     // Calls by operation name.
     static std::map<std::string, int> calls;
     // The properties the create function was given, by name.

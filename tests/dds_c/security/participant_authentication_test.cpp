@@ -6,6 +6,7 @@
 // left behind shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -22,6 +23,7 @@
 #include "fake_trust_suite.h"
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_participant_trust.h"
+#include "test_support.h"
 
 namespace {
 
@@ -46,6 +48,14 @@ struct Script {
     bool alwaysBegin = false;
     // What both participants' permissions say of a protected pair.
     bool permitted = true;
+    // The remote endpoints access control was asked about ("reader" or
+    // "writer", topic, partitions joined by ','), and the kinds and topics
+    // it refuses ("reader GuardedData").
+    std::vector<std::string> remoteChecks;
+    std::set<std::string> refusedTopics;
+    // Join checks asked; a participant whose user data begins with 'X' is
+    // refused.
+    int joinChecks = 0;
 } script;
 
 std::string nameOf(const DDS_GUID_t &g) {
@@ -192,6 +202,37 @@ DDS_Boolean readerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Tru
     return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
+std::string joinedPartitions(const DDS_PartitionQosPolicy &p) {
+    std::string out;
+    for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&p.name); ++i) {
+        if (i != 0) out += ',';
+        out += DDS_StringSeq_get(&p.name, i);
+    }
+    return out;
+}
+DDS_Boolean remoteEndpointCheck(const char *kind, const char *topic, const DDS_PartitionQosPolicy &partition) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    script.remoteChecks.push_back(std::string(kind) + " " + topic + " " + joinedPartitions(partition));
+    return script.refusedTopics.count(std::string(kind) + " " + topic) != 0 ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean remoteReaderCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                              const DDS_SubscriptionBuiltinTopicData *reader, DDS_Boolean *,
+                              DDS_TrustPluginException *) {
+    return remoteEndpointCheck("reader", reader->topic_name, reader->partition);
+}
+DDS_Boolean remoteWriterCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                              const DDS_PublicationBuiltinTopicData *writer, DDS_TrustPluginException *) {
+    return remoteEndpointCheck("writer", writer->topic_name, writer->partition);
+}
+DDS_Boolean joinCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
+                      const DDS_ParticipantBuiltinTopicData *participant, DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++script.joinChecks;
+    const DDS_OctetSeq &data = participant->user_data.value;
+    const bool revoked = DDS_OctetSeq_get_length(&data) > 0 && DDS_OctetSeq_get(&data, 0) == 'X';
+    return revoked ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+}
+
 DDS_TrustHandle noSubjectHandle(DDS_TrustAuthenticationPlugin *, const char *, DDS_TrustPluginException *) {
     return nullptr;
 }
@@ -222,6 +263,9 @@ protected:
         script.answer = true;
         script.alwaysBegin = false;
         script.permitted = true;
+        script.remoteChecks.clear();
+        script.refusedTopics.clear();
+        script.joinChecks = 0;
         tokensReceived = 0;
         handshakeOwner.clear();
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
@@ -243,6 +287,9 @@ protected:
             s.access_control.return_permission_handle = releaseAccess;
             s.access_control.check_local_datawriter_match = writerMatch;
             s.access_control.check_local_datareader_match = readerMatch;
+            s.access_control.check_remote_datareader = remoteReaderCheck;
+            s.access_control.check_remote_datawriter = remoteWriterCheck;
+            s.access_control.check_remote_participant = joinCheck;
             s.interceptor.register_matched_remote_participant = registerRemote;
             s.interceptor.create_local_participant_interceptor_state = cryptoTokens;
             s.interceptor.set_remote_participant_interceptor_state = receiveTokens;
@@ -462,6 +509,222 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPer
     ASSERT_NE(readerOn(bob, "OtherGuardedData"), nullptr);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(matchedReaders(refused), 0) << "the permissions refuse the pair";
+}
+
+// A writer or reader of the topic in a publisher or subscriber of the
+// partition ("" for the default one).
+DDS_Entity *endpointIn(DDS_DomainParticipant *p, const char *topicName, bool writes, const char *partition) {
+    DDS_Topic *t = DDS_DomainParticipant_find_topic(p, topicName, &DDS_DURATION_ZERO);
+    if (t == nullptr) {
+        t = DDS_DomainParticipant_create_topic(p, topicName, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                               DDS_STATUS_MASK_NONE);
+    }
+    if (t == nullptr) return nullptr;
+    if (writes) {
+        DDS_PublisherQos qos;
+        DDS_PublisherQos_initialize(&qos);
+        DDS_DomainParticipant_get_default_publisher_qos(p, &qos);
+        if (*partition != '\0') {
+            DDS_StringSeq_ensure_length(&qos.partition.name, 1, 1);
+            *DDS_StringSeq_get_reference(&qos.partition.name, 0) = DDS_String_dup(partition);
+        }
+        DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(p, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_PublisherQos_finalize(&qos);
+        DDS_DataWriter *w = pub == nullptr ? nullptr
+                                           : DDS_Publisher_create_datawriter(pub, t, &DDS_DATAWRITER_QOS_DEFAULT,
+                                                                             nullptr, DDS_STATUS_MASK_NONE);
+        return w != nullptr ? DDS_DataWriter_as_entity(w) : nullptr;
+    }
+    DDS_SubscriberQos qos;
+    DDS_SubscriberQos_initialize(&qos);
+    DDS_DomainParticipant_get_default_subscriber_qos(p, &qos);
+    if (*partition != '\0') {
+        DDS_StringSeq_ensure_length(&qos.partition.name, 1, 1);
+        *DDS_StringSeq_get_reference(&qos.partition.name, 0) = DDS_String_dup(partition);
+    }
+    DDS_Subscriber *sub = DDS_DomainParticipant_create_subscriber(p, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_SubscriberQos_finalize(&qos);
+    DDS_DataReader *r =
+        sub == nullptr ? nullptr
+                       : DDS_Subscriber_create_datareader(sub, DDS_Topic_as_topicdescription(t),
+                                                          &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    return r != nullptr ? DDS_DataReader_as_entity(r) : nullptr;
+}
+
+int matchesOf(DDS_Entity *e, bool writes) {
+    return writes ? matchedReaders(reinterpret_cast<DDS_DataWriter *>(e))
+                  : qolvtest::matchedWriters(reinterpret_cast<DDS_DataReader *>(e));
+}
+
+bool checked(const std::string &what) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    return std::find(script.remoteChecks.begin(), script.remoteChecks.end(), what) != script.remoteChecks.end();
+}
+
+TEST_F(ParticipantAuthentication, RemoteEndpointsAreCheckedAgainstThePeersPermissionsOnProtectedTopics) {
+    sectest::TopicRule guarded;
+    guarded.readProtected = guarded.writeProtected = true;
+    struct Case {
+        const char *topic;
+        bool guarded;
+        const char *refused;  // the check the peer's permissions fail, if any
+        bool aliceWrites;
+        const char *partition;
+        bool matches;
+        // What access control was asked of the other side's endpoint.
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"GuardedData", true, nullptr, true, "P1", true, {"reader GuardedData P1", "writer GuardedData P1"}},
+        {"GuardedRead", true, "reader GuardedRead", true, "", false, {"reader GuardedRead "}},
+        {"GuardedWrite",
+         true,
+         "writer GuardedWrite",
+         true,
+         "",
+         false,
+         {"reader GuardedWrite ", "writer GuardedWrite "}},
+        {"OpenData", false, "reader OpenData", true, "", true, {}},
+    };
+    for (const Case &c : cases) {
+        if (c.guarded) FakeTrustSuite::rules[c.topic] = guarded;
+        if (c.refused != nullptr) script.refusedTopics.insert(c.refused);
+    }
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    for (DDS_DomainParticipant *p : {alice, bob}) {
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    }
+    std::vector<DDS_Entity *> alices;
+    for (const Case &c : cases) {
+        alices.push_back(endpointIn(alice, c.topic, c.aliceWrites, c.partition));
+        ASSERT_NE(alices.back(), nullptr) << c.topic;
+        ASSERT_NE(endpointIn(bob, c.topic, !c.aliceWrites, c.partition), nullptr) << c.topic;
+    }
+    bool settled = false;
+    for (int i = 0; i < 100 && !settled; ++i) {
+        settled = true;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            if (cases[k].matches && matchesOf(alices[k], cases[k].aliceWrites) != 1) settled = false;
+        }
+        if (!settled) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(settled) << "the allowed pairs matched";
+    std::this_thread::sleep_for(200ms);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case &c = cases[k];
+        EXPECT_EQ(matchesOf(alices[k], c.aliceWrites), c.matches ? 1 : 0) << c.topic;
+        for (const std::string &asked : c.asked) EXPECT_TRUE(checked(asked)) << asked;
+        if (c.asked.empty()) {
+            std::lock_guard<std::mutex> lock(script.mutex);
+            for (const std::string &asked : script.remoteChecks) {
+                EXPECT_EQ(asked.find(c.topic), std::string::npos) << "an open topic asks nothing: " << asked;
+            }
+        }
+    }
+}
+
+void setUserData(DDS_DomainParticipant *p, const char *text) {
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &qos), DDS_RETCODE_OK);
+    const DDS_Long n = static_cast<DDS_Long>(std::strlen(text));
+    ASSERT_TRUE(DDS_OctetSeq_ensure_length(&qos.user_data.value, n, n));
+    for (DDS_Long i = 0; i < n; ++i) *DDS_OctetSeq_get_reference(&qos.user_data.value, i) = DDS_Octet(text[i]);
+    EXPECT_EQ(DDS_DomainParticipant_set_qos(p, &qos), DDS_RETCODE_OK);
+    DDS_DomainParticipantQos_finalize(&qos);
+}
+
+TEST_F(ParticipantAuthentication, APeerWhoseChangedDataAreRefusedIsUnmatchedAndGivenBack) {
+    FakeTrustSuite::accessProtected = true;
+    sectest::TopicRule guarded;
+    guarded.readProtected = guarded.writeProtected = true;
+    FakeTrustSuite::rules["GuardedData"] = guarded;
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    for (DDS_DomainParticipant *p : {alice, bob}) {
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    }
+    DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
+    ASSERT_NE(guardedWriter, nullptr);
+    ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
+    bool matched = false;
+    for (int i = 0; i < 100 && !matched; ++i) {
+        matched = matchedReaders(guardedWriter) == 1;
+        if (!matched) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(matched);
+
+    // A change access control still allows: asked again, nothing ends.
+    const int joinsBefore = script.joinChecks;
+    setUserData(bob, "ok");
+    EXPECT_GT(script.joinChecks, joinsBefore) << "the changed data were checked";
+    EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    EXPECT_EQ(matchedReaders(guardedWriter), 1);
+
+    setUserData(bob, "X revoked");
+    EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_FAILED);
+    EXPECT_EQ(matchedReaders(guardedWriter), 0) << "the refused peer's reader is unmatched";
+    for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
+        EXPECT_EQ(liveOf(kind), 1u) << kind << ": Alice gave back what she held for Bob";
+    }
+}
+
+TEST_F(ParticipantAuthentication, BanishingAPeerGivesBackWhatWasHeldForIt) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DomainParticipant_get_discovered_participants(alice, &handles), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 1);
+    const DDS_InstanceHandle_t bobHandle = *DDS_InstanceHandleSeq_get_reference(&handles, 0);
+    DDS_InstanceHandleSeq_finalize(&handles);
+    ASSERT_EQ(DDS_DomainParticipant_banish_participant(alice, &bobHandle), DDS_RETCODE_OK);
+    EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_FAILED);
+    for (const char *kind : {"remote identity", "handshake", "shared secret", "permissions", "remote crypto"}) {
+        EXPECT_EQ(liveOf(kind), 1u) << kind << ": only Bob's, for Alice, is left";
+    }
+}
+
+TEST_F(ParticipantAuthentication, BanishingTheIgnoredNeedsKeyRevisionsAndKeyRegeneration) {
+    struct Case {
+        bool withKeyRevisions;
+        const char *message;
+    };
+    const Case cases[] = {
+        {true,
+         "has not enabled key regeneration using the "
+         "\"dds.participant.trust_plugins.key_revision_max_history_depth\" property"},
+        {false, "Precondition not met. This API is currently only supported"},
+    };
+    const auto scripted = FakeTrustSuite::edit;
+    for (const Case &c : cases) {
+        FakeTrustSuite::edit = [&](DDS_TrustPluginSuite &s) {
+            scripted(s);
+            if (c.withKeyRevisions) return;
+            // The revision operations come as a whole or not at all.
+            s.interceptor.create_local_key_revision = nullptr;
+            s.interceptor.create_local_key_revision_tokens = nullptr;
+            s.interceptor.set_remote_key_revision_tokens = nullptr;
+            s.interceptor.activate_local_key_revision = nullptr;
+            s.interceptor.return_local_key_revision_tokens = nullptr;
+            s.interceptor.retransform_outgoing_serialized_data = nullptr;
+        };
+        DDS_DomainParticipant *p = secureParticipant();
+        ASSERT_NE(p, nullptr);
+        enable(p);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_DomainParticipant_banish_ignored_participants(p), DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The announcement access control reads of an endpoint of this process:
+// what discovery would carry of it, so that a peer's permissions are
+// checked against the same topic and partitions either way.
+#include "pres/endpoint_access_record.h"
+
+#include <cstring>
+
+namespace zuv::pres {
+
+namespace {
+
+std::string joinedPartitions(const std::vector<std::string> &names) {
+    std::string out;
+    for (const std::string &n : names) {
+        if (!out.empty()) out += ',';
+        out += n;
+    }
+    return out;
+}
+
+// The members writers and readers share.
+// False when the partitions were cut to fit.
+template <typename Params>
+bool describe(Params &p, const EndpointDescriptor &e, std::string *topicName, std::string *typeName) {
+    *topicName = e.topicName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
+    *typeName = e.typeName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
+    p.topicName = topicName->data();
+    p.typeName = typeName->data();
+    p.durability.kind = e.qos.durability;
+    p.deadline = e.qos.deadline;
+    p.latencyBudget = e.qos.latencyBudget;
+    p.liveliness.kind = e.qos.livelinessKind;
+    p.liveliness.leaseDuration = e.qos.livelinessLeaseDuration;
+    p.reliability.kind = e.qos.reliability;
+    p.ownership.kind = e.qos.ownership;
+    p.destinationOrder.kind = e.qos.destinationOrder;
+    p.presentation = e.qos.presentation;
+    const std::string all = joinedPartitions(e.partitions);
+    const std::string partition = all.substr(0, DISC_PARTITION_BUFFER_SIZE - 1);
+    std::memcpy(p.partition, partition.c_str(), partition.size() + 1);
+    p.partitionLength = static_cast<uint32_t>(partition.size());
+    p.noOwnLocators = 1;
+    p.protocolVersion = 0x0205;
+    p.trustInfo.bitmask = e.securityAttributes;
+    return partition.size() == all.size() && topicName->size() == e.topicName.size();
+}
+
+}  // namespace
+
+EndpointAccessRecord::EndpointAccessRecord(const EndpointDescriptor &endpoint, bool writer) {
+    PRESGuid guid = endpoint.participantGuid;
+    guid.objectId = 0;  // the descriptor does not name the endpoint
+    if (writer) {
+        complete_ = describe(publicationParameters_, endpoint, &topicName_, &typeName_);
+        publication_ = DISCPublicationDiscoveryData{endpoint.participantGuid, guid, &publicationParameters_};
+    } else {
+        complete_ = describe(subscriptionParameters_, endpoint, &topicName_, &typeName_);
+        subscription_ = DISCSubscriptionDiscoveryData{endpoint.participantGuid, guid, &subscriptionParameters_};
+    }
+}
+
+}  // namespace zuv::pres
