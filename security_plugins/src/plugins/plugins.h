@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -38,11 +39,16 @@ enum class HandleKind : std::uint32_t {
 
 // Every record handed out as a handle counts itself while it lives, so
 // that whoever holds handles can be shown to have given them all back.
+// (Inline: programs that build records of their own, as the plug-ins'
+// tests do, count them in their own copy of the counter. Hidden, so that
+// the counter is no process-wide unique symbol: such a symbol would keep
+// the library mapped after its last participant closed it.)
 struct LiveRecord {
-    LiveRecord() noexcept;
-    LiveRecord(const LiveRecord &) noexcept;
+    [[gnu::visibility("hidden")]] static inline std::atomic<long> alive{0};
+    LiveRecord() noexcept { alive.fetch_add(1, std::memory_order_relaxed); }
+    LiveRecord(const LiveRecord &) noexcept { alive.fetch_add(1, std::memory_order_relaxed); }
     LiveRecord &operator=(const LiveRecord &) noexcept = default;
-    ~LiveRecord();
+    ~LiveRecord() { alive.fetch_sub(1, std::memory_order_relaxed); }
 };
 
 struct Handle : LiveRecord {

@@ -61,23 +61,9 @@ void fillLogging(DDS_TrustLoggingPlugin *t) {
 
 }  // namespace qolvsecurity
 
-namespace qolvsecurity {
-
-namespace {
-
-std::atomic<long> liveRecords{0};
-
-}  // namespace
-
-LiveRecord::LiveRecord() noexcept { liveRecords.fetch_add(1, std::memory_order_relaxed); }
-LiveRecord::LiveRecord(const LiveRecord &) noexcept { liveRecords.fetch_add(1, std::memory_order_relaxed); }
-LiveRecord::~LiveRecord() { liveRecords.fetch_sub(1, std::memory_order_relaxed); }
-
-}  // namespace qolvsecurity
-
 // The handle records of every suite of the process that are alive now.
 extern "C" DDS_DLLEXPORT long ZUV_Security_PluginSuite_liveHandleCount(void) {
-    return qolvsecurity::liveRecords.load(std::memory_order_relaxed);
+    return qolvsecurity::LiveRecord::alive.load(std::memory_order_relaxed);
 }
 
 extern "C" DDS_DLLEXPORT DDS_Boolean ZUV_Security_PluginSuite_create(DDS_TrustPluginSuite **suite,
