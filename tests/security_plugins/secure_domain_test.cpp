@@ -5,7 +5,8 @@
 // security matches only the open topics where they are allowed, one whose
 // grant lacks a topic is kept from it by its peers' access control even
 // where its own governance leaves the topic open, and a banished peer
-// loses its matches.
+// loses its matches.  The built-in publication and subscription readers
+// show a peer's endpoints only as far as the pair may match them.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +42,7 @@ constexpr DDS_DomainId_t kDeletionDomain = 10;
 constexpr DDS_DomainId_t kOpenDomain = 57;
 
 // One domain rule: "GuardedData" is under access control (unless
-// guardedOpen), the rest open.
+// guardedOpen), "SecretData" discovery-protected, the rest open.
 std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool guardedOpen = false) {
     const std::string guardedControl = guardedOpen ? "false" : "true";
     return "<domain_rule><domains><id>" + std::to_string(domain) +
@@ -61,6 +63,13 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
            "<enable_write_access_control>" +
            guardedControl +
            "</enable_write_access_control>"
+           "<metadata_protection_kind>NONE</metadata_protection_kind>"
+           "<data_protection_kind>NONE</data_protection_kind></topic_rule>"
+           "<topic_rule><topic_expression>SecretData</topic_expression>"
+           "<enable_discovery_protection>true</enable_discovery_protection>"
+           "<enable_liveliness_protection>false</enable_liveliness_protection>"
+           "<enable_read_access_control>false</enable_read_access_control>"
+           "<enable_write_access_control>false</enable_write_access_control>"
            "<metadata_protection_kind>NONE</metadata_protection_kind>"
            "<data_protection_kind>NONE</data_protection_kind></topic_rule>"
            "<topic_rule><topic_expression>*</topic_expression>"
@@ -101,7 +110,7 @@ std::string permissionsText() {
         "topics></publish>"
         "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
     const std::string bob =
-        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id></"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>57</id></"
         "domains><subscribe><topics><topic>GuardedData</topic>"
         "<topic>Open*</topic></topics></subscribe></allow_rule>";
     const std::string carol =
@@ -162,6 +171,63 @@ bool showsSubscription(DDS_DomainParticipant *p, DDS_DataReader *r) {
     Handles seen;
     return DDS_DomainParticipant_get_subscriptions(p, &seen.seq, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK &&
            seen.holds(handleOf(r));
+}
+
+// The topics of the writers (or readers) that the participant's built-in
+// DCPSPublication (or DCPSSubscription) reader holds alive; its own
+// endpoints never show there.  Only application endpoints are looked at:
+// the built-in readers the other participants looked up are left out.
+template <typename Reader, typename Seq, typename Data>
+struct BuiltinSide {
+    const char *topic;
+    Reader *(*narrow)(DDS_DataReader *);
+    DDS_ReturnCode_t (*read)(Reader *, Seq *, DDS_SampleInfoSeq *, DDS_Long, DDS_SampleStateMask, DDS_ViewStateMask,
+                             DDS_InstanceStateMask);
+    DDS_ReturnCode_t (*returnLoan)(Reader *, Seq *, DDS_SampleInfoSeq *);
+    DDS_Long (*length)(const Seq *);
+    Data *(*at)(const Seq *, DDS_Long);
+};
+
+const BuiltinSide<DDS_PublicationBuiltinTopicDataDataReader, DDS_PublicationBuiltinTopicDataSeq,
+                  DDS_PublicationBuiltinTopicData>
+    kPublications{"DCPSPublication",
+                  DDS_PublicationBuiltinTopicDataDataReader_narrow,
+                  DDS_PublicationBuiltinTopicDataDataReader_read,
+                  DDS_PublicationBuiltinTopicDataDataReader_return_loan,
+                  DDS_PublicationBuiltinTopicDataSeq_get_length,
+                  DDS_PublicationBuiltinTopicDataSeq_get_reference};
+const BuiltinSide<DDS_SubscriptionBuiltinTopicDataDataReader, DDS_SubscriptionBuiltinTopicDataSeq,
+                  DDS_SubscriptionBuiltinTopicData>
+    kSubscriptions{"DCPSSubscription",
+                   DDS_SubscriptionBuiltinTopicDataDataReader_narrow,
+                   DDS_SubscriptionBuiltinTopicDataDataReader_read,
+                   DDS_SubscriptionBuiltinTopicDataDataReader_return_loan,
+                   DDS_SubscriptionBuiltinTopicDataSeq_get_length,
+                   DDS_SubscriptionBuiltinTopicDataSeq_get_reference};
+
+template <typename Reader, typename Seq, typename Data>
+std::multiset<std::string> shownTopics(DDS_DomainParticipant *p, const BuiltinSide<Reader, Seq, Data> &side) {
+    std::multiset<std::string> topics;
+    Reader *reader =
+        side.narrow(DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), side.topic));
+    if (reader == nullptr) {
+        ADD_FAILURE() << "no " << side.topic << " reader";
+        return topics;
+    }
+    Seq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    const DDS_ReturnCode_t rc = side.read(reader, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                          DDS_ANY_VIEW_STATE, DDS_ALIVE_INSTANCE_STATE);
+    if (rc != DDS_RETCODE_OK) {
+        EXPECT_EQ(rc, DDS_RETCODE_NO_DATA);
+        return topics;
+    }
+    for (DDS_Long i = 0; i < side.length(&data); ++i) {
+        const std::string topic = side.at(&data, i)->topic_name;
+        if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data && topic.rfind("DCPS", 0) != 0) topics.insert(topic);
+    }
+    EXPECT_EQ(side.returnLoan(reader, &data, &infos), DDS_RETCODE_OK);
+    return topics;
 }
 
 class SecureDomain : public ::testing::Test {
@@ -347,6 +413,28 @@ TEST_F(SecureDomain, AParticipantOfAnotherAuthorityMatchesNothingWhereTheUnauthe
                                                                                   "CN=Mallory,O=Qolv Test,C=US"),
               DDS_RETCODE_OK);
     EXPECT_EQ(named.length(), 0);
+
+    // Neither learns of the other's writers and readers: not through the
+    // built-in readers, nor through the participant's lists.
+    for (DDS_DomainParticipant *viewer : {alice, mallory}) {
+        const char *who = viewer == alice ? "Alice" : "Mallory";
+        EXPECT_TRUE(shownTopics(viewer, kPublications).empty()) << who;
+        EXPECT_TRUE(shownTopics(viewer, kSubscriptions).empty()) << who;
+        Handles publications;
+        Handles subscriptions;
+        ASSERT_EQ(DDS_DomainParticipant_get_publications(viewer, &publications.seq, DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_get_subscriptions(viewer, &subscriptions.seq, DDS_BOOLEAN_FALSE),
+                  DDS_RETCODE_OK);
+        EXPECT_EQ(publications.length(), 0) << who;
+        EXPECT_EQ(subscriptions.length(), 0) << who;
+    }
+    DDS_PublicationBuiltinTopicData data;
+    ASSERT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&data));
+    const DDS_InstanceHandle_t malloryWriterHandle =
+        DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(malloryWriter));
+    EXPECT_EQ(DDS_DomainParticipant_get_publication_data(alice, &data, &malloryWriterHandle), DDS_RETCODE_BAD_PARAMETER)
+        << "a writer Alice may not see is described as one she never heard of";
+    DDS_PublicationBuiltinTopicData_finalize(&data);
 }
 
 TEST_F(SecureDomain, AParticipantWithoutSecurityReadsOnlyOpenDataWhereTheUnauthenticatedAreAllowed) {
@@ -465,6 +553,42 @@ TEST_F(SecureDomain, DeletingAnAuthenticatedPeerGivesBackEveryHandleHeldForIt) {
     deleteParticipant(bob);
     EXPECT_TRUE(eventually([&] { return matchedReaders(guarded) == 0; }));
     EXPECT_EQ(liveHandleRecords(), alone) << "every handle either side held for the pair came back";
+}
+
+TEST_F(SecureDomain, DiscoveryProtectedEndpointsShowOnlyToAuthenticatedPeers) {
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kOpenDomain);
+    DDS_DomainParticipant *outsider = plain(kOpenDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(outsider, nullptr);
+    DDS_DataWriter *secret = writer(alice, "SecretData");
+    DDS_DataWriter *open = writer(alice, "OpenData");
+    ASSERT_NE(secret, nullptr);
+    ASSERT_NE(writer(alice, "GuardedData"), nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(reader(outsider, "OpenData"), nullptr);
+    // Bob comes once Alice's writers exist, so he learns of them when the
+    // pair authenticates.
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kOpenDomain);
+    ASSERT_NE(bob, nullptr);
+
+    const std::multiset<std::string> unprotected{"GuardedData", "OpenData"};
+    const std::multiset<std::string> all{"GuardedData", "OpenData", "SecretData"};
+    EXPECT_TRUE(eventually([&] { return shownTopics(bob, kPublications) == all; }))
+        << "the authenticated peer sees every writer";
+    EXPECT_TRUE(eventually([&] { return shownTopics(outsider, kPublications) == unprotected; }))
+        << "the unauthenticated one sees all but the discovery-protected writer";
+    EXPECT_FALSE(showsPublication(outsider, secret));
+    EXPECT_TRUE(showsPublication(outsider, open));
+    EXPECT_TRUE(showsPublication(bob, secret));
+    EXPECT_EQ(shownTopics(alice, kSubscriptions), std::multiset<std::string>{"OpenData"})
+        << "the unauthenticated peer's open reader shows to Alice";
+
+    // Once Alice ignores Bob the pair no longer counts as authenticated:
+    // what only that let him see is disposed.
+    const DDS_InstanceHandle_t bobHandle = handleOf(bob);
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice, &bobHandle), DDS_RETCODE_OK);
+    EXPECT_TRUE(eventually([&] { return shownTopics(bob, kPublications) == unprotected; }));
+    EXPECT_FALSE(showsPublication(bob, secret));
 }
 
 }  // namespace

@@ -623,8 +623,14 @@ std::vector<std::string> takeTopicNames(DDS_DataReader *reader, bool publication
 }
 
 TEST_F(SecureParticipant, TheChannelEndpointsAreNotAnnouncedAsApplicationEndpoints) {
-    DDS_DomainParticipant *observer = DDS_DomainParticipantFactory_create_participant(
-        factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    // An authenticated peer observes: one without security would learn of
+    // nothing of Alice's, as the unauthenticated are refused.
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    fillQos(setupOf(pki->carol), &qos);
+    DDS_DomainParticipant *observer =
+        DDS_DomainParticipantFactory_create_participant(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&qos);
     ASSERT_NE(observer, nullptr);
     DDS_Subscriber *builtin = DDS_DomainParticipant_get_builtin_subscriber(observer);
     DDS_DataReader *publications = DDS_Subscriber_lookup_datareader(builtin, "DCPSPublication");

@@ -83,7 +83,8 @@ public:
     virtual DISCPluginManager *discovery() = 0;
     // Whether one of the participant's metatraffic locators is this one.
     virtual bool hasMetatrafficLocator(const PRESLocator &locator) = 0;
-    // The writers (or readers) of the participant's domain in this process.
+    // The writers (or readers) of the participant's domain in this process,
+    // less those its authentication with their participants hides from it.
     virtual std::vector<ListedEndpoint> listedEndpoints(bool writers) = 0;
 
     // ---- What discovery between processes needs ----

@@ -18,6 +18,13 @@
 // reader's; the reader's plug-in then turns them into samples under the
 // reader's lock (the pool record they borrow buffers from is the
 // reader's), and the cache keeps those samples as they are.
+//
+// A writer or reader shows only while its participant's authentication
+// with this one lets it be seen (discovery lists it so): one of a pair
+// still authenticating is held back until the handshake completes (the
+// trust registry then brings the feeds up to date), and one that stops
+// showing (the pair failed, or forgot the other) is disposed as one that
+// went.
 #include <atomic>
 #include <map>
 #include <memory>

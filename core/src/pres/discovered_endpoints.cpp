@@ -20,6 +20,7 @@
 #include "disc/wire_discovery.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
+#include "pres/endpoint_visibility.h"
 #include "pres/ignore_lists.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
@@ -153,7 +154,10 @@ int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &
         return ZUV_RESULT_NOT_FOUND;
     }
     if (!EndpointDirectory::ofDomain(self->domainId).describe(guid, writers, d)) return ZUV_RESULT_NOT_FOUND;
-    if (local == nullptr && isRemoteIgnored(self->guid, guid, d->descriptor.topicName)) return ZUV_RESULT_NOT_FOUND;
+    if (local == nullptr && (isRemoteIgnored(self->guid, guid, d->descriptor.topicName) ||
+                             !EndpointVisibility(self->guid).shows(guid, d->descriptor.securityAttributes))) {
+        return ZUV_RESULT_NOT_FOUND;
+    }
     if (d->local) visitParticipantOf(self, guid, [&](PRESParticipant *owner) { describeLocal(owner, guid, s); });
     return ZUV_RESULT_OK;
 }

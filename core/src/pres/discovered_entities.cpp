@@ -19,6 +19,7 @@
 #include "disc/wire_discovery.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
+#include "pres/endpoint_visibility.h"
 #include "pres/ignore_lists.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
@@ -59,12 +60,14 @@ std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers) {
     EndpointDirectory &directory = EndpointDirectory::ofDomain(self->domainId);
     const std::vector<disc::RemoteParticipant> known = fullyDiscovered(self);
     std::vector<PRESGuid> out;
+    EndpointVisibility visible(self->guid);
     for (const EndpointDirectory::Listed &l : directory.listed(writers)) {
         const bool discovered = std::any_of(known.begin(), known.end(), [&](const disc::RemoteParticipant &r) {
             return samePrefix(r.guid, l.participantGuid);
         });
+        if (!discovered || !visible.shows(l.participantGuid, l.securityAttributes)) continue;
         EndpointDirectory::Described d;
-        if (!discovered || !directory.describe(l.guid, writers, &d)) continue;
+        if (!directory.describe(l.guid, writers, &d)) continue;
         if (isRemoteIgnored(self->guid, l.guid, d.descriptor.topicName)) continue;
         out.push_back(l.guid);
     }
@@ -73,7 +76,11 @@ std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers) {
 
 bool isDiscoveredEndpoint(PRESParticipant *self, const PRESGuid &guid, bool writers, uint64_t *changes) {
     if (!knowsParticipant(self, guid)) return false;
-    if (!EndpointDirectory::ofDomain(self->domainId).announcedChanges(guid, writers, changes)) return false;
+    uint32_t securityAttributes = 0;
+    if (!EndpointDirectory::ofDomain(self->domainId).announcedChanges(guid, writers, changes, &securityAttributes)) {
+        return false;
+    }
+    if (!EndpointVisibility(self->guid).shows(guid, securityAttributes)) return false;
     return !isRemoteIgnored(self->guid, guid, std::string());
 }
 

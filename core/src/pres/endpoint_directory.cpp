@@ -264,19 +264,23 @@ bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *
     return false;
 }
 
-bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes) {
+bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes,
+                                         uint32_t *securityAttributes) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const EndpointDescriptor *descriptor = nullptr;
     if (const LocalEndpoint *e = localOf(guid, writers)) {
         if (isUnlisted(*e)) return false;
         *changes = e->announcedChanges();
-        return true;
-    }
-    if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
+        descriptor = &e->descriptor();
+    } else if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
         if (isChannelEndpoint(remote->descriptor)) return false;
         *changes = remote->announcedChanges;
-        return true;
+        descriptor = &remote->descriptor;
+    } else {
+        return false;
     }
-    return false;
+    if (securityAttributes != nullptr) *securityAttributes = descriptor->securityAttributes;
+    return true;
 }
 
 std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
@@ -284,7 +288,8 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
     std::vector<Listed> out;
     const auto add = [&out](const LocalEndpoint *e) {
         if (isUnlisted(*e)) return;
-        out.push_back(Listed{e->guid(), e->descriptor().participantGuid, e->announcedChanges()});
+        const EndpointDescriptor &d = e->descriptor();
+        out.push_back(Listed{e->guid(), d.participantGuid, e->announcedChanges(), d.securityAttributes});
     };
     if (writers) {
         out.reserve(writers_.size());
@@ -300,7 +305,8 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
         if (remote->writer != writers || (previous != nullptr && *previous == key)) continue;
         previous = &key;
         if (isChannelEndpoint(remote->descriptor) || localOf(remote->guid, writers) != nullptr) continue;
-        out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, remote->announcedChanges});
+        out.push_back(Listed{remote->guid, remote->descriptor.participantGuid, remote->announcedChanges,
+                             remote->descriptor.securityAttributes});
     }
     return out;
 }

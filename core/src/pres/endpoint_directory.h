@@ -103,6 +103,7 @@ public:
         PRESGuid guid;
         PRESGuid participantGuid;
         uint64_t announcedChanges;
+        uint32_t securityAttributes;  // access control's word, for who may see it
     };
     std::vector<Listed> listed(bool writers);
 
@@ -118,8 +119,10 @@ public:
     };
     bool describe(const PRESGuid &guid, bool writers, Described *out);
     // The changes announced of a listed writer (or reader), without its
-    // description; false when it lists none with the GUID.
-    bool announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes);
+    // description, and its security attribute word when asked; false when
+    // it lists none with the GUID.
+    bool announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes,
+                          uint32_t *securityAttributes = nullptr);
 
     bool isMatched(const LocalWriter *writer, const LocalReader *reader);
     // Tells the writers of the samples (those still matched with the

@@ -10,6 +10,7 @@
 #include "disc/disc_private.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
+#include "pres/endpoint_visibility.h"
 #include "pres/flow_controller.h"
 #include "pres/ignore_lists.h"
 #include "pres/listener_engine.h"
@@ -181,10 +182,14 @@ bool DiscoveryLink::hasMetatrafficLocator(const PRESLocator &locator) {
     return has(participant_->metatrafficUnicast) || has(participant_->metatrafficMulticast);
 }
 
+// Only those the participant may see as its authentication stands.
 std::vector<zuv::disc::ListedEndpoint> DiscoveryLink::listedEndpoints(bool writers) {
     std::vector<zuv::disc::ListedEndpoint> out;
+    EndpointVisibility visible(participant_->guid);
     for (const EndpointDirectory::Listed &e : EndpointDirectory::ofDomain(participant_->domainId).listed(writers)) {
-        out.push_back({e.guid, e.participantGuid, e.announcedChanges});
+        if (visible.shows(e.participantGuid, e.securityAttributes)) {
+            out.push_back({e.guid, e.participantGuid, e.announcedChanges});
+        }
     }
     return out;
 }
@@ -868,6 +873,9 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
         return 0;
     }
     zuv::pres::EndpointDirectory::ofDomain(self->domainId).rematchAll();
+    // The ignored participant no longer sees what the pair's authentication
+    // let it see.
+    zuv::pres::announceDiscoveryChange(self->domainId);
     return 1;
 }
 

@@ -29,6 +29,7 @@
 #include "pres/endpoint_access_record.h"
 #include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
+#include "pres/ps_entities.h"
 #include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/pres_participant_trust.h"
@@ -148,6 +149,8 @@ void releasePeer(Member &m, Peer &peer) {
 }
 
 void fail(Member &m, Peer &peer) {
+    // What the pair matched and showed is looked at again.
+    if (peer.state == PRES_TRUST_PEER_AUTHENTICATED) registry().rematch.insert(m.participant->domainId);
     releasePeer(m, peer);
     peer.state = PRES_TRUST_PEER_FAILED;
 }
@@ -373,9 +376,13 @@ void tick() {
     }
 }
 
-// Called without the lock: the directory matches under its own.
+// Called without the lock: the directory matches under its own, and the
+// built-in readers show what the pairs' new states let them see.
 void rematchDomains(std::set<int32_t> domains) {
-    for (int32_t domain : domains) zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
+    for (int32_t domain : domains) {
+        zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
+        zuv::pres::announceDiscoveryChange(domain);
+    }
 }
 
 std::set<int32_t> takeRematch() {
@@ -431,6 +438,11 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
     // The remote endpoint's kind: 2 a writer (so the local one reads).
     return tableOf(m).checkMatchPermissions(m.participant, m.trust.permissions, peer->permissions, remoteWrites ? 2 : 1,
                                             nullptr) != 0;
+}
+
+bool authenticatedWith(const Member &m, const PRESGuid &other) {
+    auto it = m.peers.find(prefixOf(other));
+    return it != m.peers.end() && it->second.state == PRES_TRUST_PEER_AUTHENTICATED;
 }
 
 // Under the lock.
@@ -513,6 +525,22 @@ void trustPeerChanged(PRESParticipant *participant) {
         domains = takeRematch();
     }
     rematchDomains(std::move(domains));
+}
+
+TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &viewer) {
+    if (prefixOf(owner) == prefixOf(viewer)) return TrustDiscoveryView::kAll;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *ownerSide = memberByPrefix(owner);
+    Member *viewerSide = memberByPrefix(viewer);
+    if (ownerSide == nullptr || viewerSide == nullptr) return TrustDiscoveryView::kUnprotected;
+    TrustDiscoveryView view = TrustDiscoveryView::kAll;
+    for (const auto &[side, other] : {std::pair{ownerSide, &viewer}, std::pair{viewerSide, &owner}}) {
+        if (!side->secure || authenticatedWith(*side, *other)) continue;
+        if (side->trust.allowUnauthenticated == 0) return TrustDiscoveryView::kNone;
+        view = TrustDiscoveryView::kUnprotected;
+    }
+    return view;
 }
 
 void trustLeave(PRESParticipant *participant) {

@@ -32,6 +32,15 @@ void trustPeerChanged(PRESParticipant *participant);
 // endpoint asks for protection.  Participants of other processes are
 // judged by protection alone.  The caller may hold the directory's lock.
 bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor &reader);
+// How much of one participant's writers and readers another may learn of
+// as their authentication stands: all of them once each secure side
+// authenticated the other; only those that are not discovery-protected
+// where a secure side did not (yet) but allows unauthenticated
+// participants; none where it refuses them (a pair still authenticating
+// included, until it completes).  Participants of other processes are
+// judged by protection alone.
+enum class TrustDiscoveryView { kAll, kUnprotected, kNone };
+TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &viewer);
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
 

@@ -192,6 +192,7 @@ DDS_Boolean topicAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, con
     const TopicRule rule = ruleOf(topic);
     a->is_read_protected = rule.readProtected;
     a->is_write_protected = rule.writeProtected;
+    a->is_discovery_protected = rule.discoveryProtected;
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -201,6 +202,7 @@ void endpointAttributes(const char *topic, DDS_EndpointTrustAttributes *a) {
     a->is_write_protected = rule.writeProtected;
     a->is_payload_protected = rule.payload;
     a->is_key_protected = rule.key;
+    a->is_discovery_protected = rule.discoveryProtected;
 }
 
 DDS_Boolean writerAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, const char *topic,

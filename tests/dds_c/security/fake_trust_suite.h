@@ -19,6 +19,7 @@ struct TopicRule {
     bool writeProtected = false;
     bool payload = false;
     bool key = false;
+    bool discoveryProtected = false;
     bool mayCreate = true;
     bool mayPublish = true;
     bool maySubscribe = true;

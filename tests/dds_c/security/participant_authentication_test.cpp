@@ -343,6 +343,9 @@ protected:
         return n;
     }
 
+    // What a pair still authenticating shows of each side's writers.
+    void expectPendingPairShows(bool allowUnauthenticated);
+
     std::vector<DDS_DomainParticipant *> participants;
 };
 
@@ -478,6 +481,62 @@ DDS_DataReader *readerOn(DDS_DomainParticipant *p, const char *name) {
                                                       DDS_STATUS_MASK_NONE);
     return DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &DDS_DATAREADER_QOS_DEFAULT,
                                                    nullptr, DDS_STATUS_MASK_NONE);
+}
+
+// Whether the participant lists the other's writer among its publications.
+bool listsPublication(DDS_DomainParticipant *p, DDS_DataWriter *w) {
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    bool found = false;
+    if (DDS_DomainParticipant_get_publications(p, &handles, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+        const DDS_InstanceHandle_t h = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w));
+        for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+            found = found || DDS_InstanceHandle_equals(DDS_InstanceHandleSeq_get_reference(&handles, i), &h);
+        }
+    }
+    DDS_InstanceHandleSeq_finalize(&handles);
+    return found;
+}
+
+// A pair still authenticating (the peer without security never answers):
+// where the unauthenticated are refused neither side shows the other's
+// endpoints; where they are allowed each shows what is not
+// discovery-protected.
+void ParticipantAuthentication::expectPendingPairShows(bool allowUnauthenticated) {
+    FakeTrustSuite::allowUnauthenticated = allowUnauthenticated;
+    FakeTrustSuite::rtpsProtected = !allowUnauthenticated;  // the two exclude each other
+    sectest::TopicRule hidden;
+    hidden.discoveryProtected = true;
+    FakeTrustSuite::rules["HiddenData"] = hidden;
+    script.alwaysBegin = true;
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *plain = DDS_DomainParticipantFactory_create_participant(
+        DDS_DomainParticipantFactory_get_instance(), 7, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(plain, nullptr);
+    participants.push_back(plain);
+    enable(alice);
+    ASSERT_EQ(stateOf(alice, plain), PRES_TRUST_PEER_PENDING);
+    for (DDS_DomainParticipant *p : {alice, plain}) {
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    }
+    DDS_DataWriter *open = writerOn(alice, "OpenData");
+    DDS_DataWriter *secret = writerOn(alice, "HiddenData");
+    DDS_DataWriter *plainWriter = writerOn(plain, "OpenData");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(secret, nullptr);
+    ASSERT_NE(plainWriter, nullptr);
+
+    EXPECT_EQ(listsPublication(plain, open), allowUnauthenticated);
+    EXPECT_EQ(listsPublication(alice, plainWriter), allowUnauthenticated);
+    EXPECT_FALSE(listsPublication(plain, secret));
+    EXPECT_EQ(stateOf(alice, plain), PRES_TRUST_PEER_PENDING) << "still authenticating throughout";
+}
+
+TEST_F(ParticipantAuthentication, APairStillAuthenticatingShowsNothingWhereTheUnauthenticatedAreRefused) {
+    expectPendingPairShows(false);
+}
+
+TEST_F(ParticipantAuthentication, APairStillAuthenticatingShowsWhatIsNotDiscoveryProtectedWhereAllowed) {
+    expectPendingPairShows(true);
 }
 
 TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPermissionsAllow) {

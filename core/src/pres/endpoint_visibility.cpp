@@ -1,0 +1,34 @@
+// Which endpoints of other participants a participant may see: the view
+// of the pair (from the trust registry) against each endpoint's own
+// protection.
+#include "pres/endpoint_visibility.h"
+
+#include "qolvcore/pres_endpoint_property.h"
+
+namespace zuv::pres {
+
+namespace {
+
+bool isDiscoveryProtected(uint32_t word) {
+    return (word & PRES_ENDPOINT_SECURITY_VALID) != 0 && (word & PRES_ENDPOINT_SECURITY_DISCOVERY_PROTECTED) != 0;
+}
+
+}  // namespace
+
+bool shownUnder(TrustDiscoveryView view, uint32_t securityAttributes) {
+    switch (view) {
+        case TrustDiscoveryView::kAll: return true;
+        case TrustDiscoveryView::kUnprotected: return !isDiscoveryProtected(securityAttributes);
+        case TrustDiscoveryView::kNone: break;
+    }
+    return false;
+}
+
+bool EndpointVisibility::shows(const PRESGuid &owner, uint32_t securityAttributes) {
+    const std::array<uint32_t, 3> prefix{owner.hostId, owner.appId, owner.instanceId};
+    auto it = views_.find(prefix);
+    if (it == views_.end()) it = views_.emplace(prefix, trustDiscoveryView(owner, viewer_)).first;
+    return shownUnder(it->second, securityAttributes);
+}
+
+}  // namespace zuv::pres
