@@ -13,9 +13,10 @@
 // participant that joins or leaves brings every feed of its domain up to
 // date as a whole, and so does a reader's first access (what was known
 // before it was looked up) or an access after an update that could not
-// finish.  The descriptions are lent from discovery first, holding only
-// the feed's own lock, so the announcers' locks are never taken under the
-// reader's; the reader's plug-in then turns them into samples under the
+// finish.  The descriptions are lent from discovery first (one writer or
+// reader is described into storage the feed keeps, so that a warm update
+// allocates nothing for it), holding only the feed's own lock, so the
+// announcers' locks are never taken under the reader's; the reader's plug-in then turns them into samples under the
 // reader's lock (the pool record they borrow buffers from is the
 // reader's), and the cache keeps those samples as they are.
 #include <array>
