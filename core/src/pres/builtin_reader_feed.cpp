@@ -13,11 +13,13 @@
 // participant that joins or leaves brings every feed of its domain up to
 // date as a whole, and so does a reader's first access (what was known
 // before it was looked up) or an access after an update that could not
-// finish.  The descriptions are lent from discovery first, holding only
-// the feed's own lock, so the announcers' locks are never taken under the
-// reader's; the reader's plug-in then turns them into samples under the
-// reader's lock (the pool record they borrow buffers from is the
-// reader's), and the cache keeps those samples as they are.
+// finish.  The descriptions are lent from discovery first (one writer or
+// reader is described into storage the feed keeps, so that a warm update
+// allocates nothing for it), holding only the feed's own lock, so the
+// announcers' locks are never taken under the reader's; the reader's
+// plug-in then turns them into samples under the reader's lock (the pool
+// record they borrow buffers from is the reader's), and the cache keeps
+// those samples as they are.
 //
 // A writer or reader shows only while its participant's authentication
 // with this one lets it be seen (discovery lists it so): one of a pair
@@ -25,6 +27,7 @@
 // trust registry then brings the feeds up to date), and one that stops
 // showing (the pair failed, or forgot the other) is disposed as one that
 // went.
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -117,6 +120,9 @@ private:
     bool ignored(const EntityKey &key);
     bool lend(Lent *lent);
     bool lendTopic(Lent *lent);
+    // One writer or reader described into the feed's own storage (under
+    // mutex_): nothing to give back, and no allocation once warm.
+    bool describe(Lent *lent);
     void giveBack(Lent *lent);
     const void *recordOf(const Lent &lent) const {
         if (kind_ == kParticipantKind) return &lent.participant;
@@ -143,6 +149,8 @@ private:
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
     bool closed_ = false;
     std::map<EntityKey, uint64_t> fed_;
+    EndpointDescriber describer_;
+    Lent scratch_;  // the record updateOne describes into (under mutex_)
     // Whether an access must bring the reader up to date as a whole (it
     // never was, or an update left something out).
     std::atomic<bool> stale_{true};
@@ -208,6 +216,12 @@ bool BuiltinReaderFeed::lend(Lent *lent) {
     }
     return PRESPsService_getRemoteReaderProperty(participant_->service, &reason, &lent->subscription, nullptr, &guid,
                                                  nullptr) != 0;
+}
+
+bool BuiltinReaderFeed::describe(Lent *lent) {
+    const PRESGuid guid = guidOf(lent->key);
+    if (kind_ == kPublicationKind) return describer_.describeWriter(participant_->service, guid, &lent->publication);
+    return describer_.describeReader(participant_->service, guid, &lent->subscription);
 }
 
 void BuiltinReaderFeed::giveBack(Lent *lent) {
@@ -389,15 +403,15 @@ void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
         return;
     }
     if (fed != fed_.end() && fed->second == changes) return;
-    Lent l;
+    Lent &l = scratch_;
     l.key = key;
     l.changes = changes;
-    if (!lend(&l)) {
+    const bool described = kind_ == kTopicKind ? lend(&l) : describe(&l);
+    if (!described) {
         stale_.store(true, std::memory_order_release);  // looked at again at the next access
         return;
     }
     reader_->local->feedCache([&](ReaderCache &cache) { return storeOne(cache, l, now()) ? 1 : 0; });
-    giveBack(&l);
     try {
         fed_[key] = changes;
     } catch (const std::bad_alloc &) {
@@ -466,50 +480,70 @@ void stopFeeding(PRESPsReader *reader) {
 
 namespace {
 
-// The feeds of the domain (of one participant only when it is given),
-// held while they are told.
-std::vector<std::shared_ptr<BuiltinReaderFeed>> feedsOf(int32_t domainId, const PRESParticipant *only) {
+// The feeds one change is told to, held while they are told.  A few stay
+// in place, so that telling a change allocates nothing in a domain with
+// few built-in readers; more go to a list.
+class HeldFeeds {
+public:
+    void add(const std::shared_ptr<BuiltinReaderFeed> &feed) {
+        if (count_ < inPlace_.size()) {
+            inPlace_[count_++] = feed;
+        } else {
+            more_.push_back(feed);
+        }
+    }
+    template <typename Tell>
+    void forEach(Tell tell) const {
+        for (size_t i = 0; i < count_; ++i) tell(*inPlace_[i]);
+        for (const std::shared_ptr<BuiltinReaderFeed> &f : more_) tell(*f);
+    }
+
+private:
+    std::array<std::shared_ptr<BuiltinReaderFeed>, 8> inPlace_;
+    size_t count_ = 0;
+    std::vector<std::shared_ptr<BuiltinReaderFeed>> more_;
+};
+
+// The feeds of the domain (of one participant only when it is given).
+void feedsOf(int32_t domainId, const PRESParticipant *only, HeldFeeds *feeds) {
     FeedRegistry &registry = feedRegistry();
-    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
     std::lock_guard<std::mutex> lock(registry.mutex);
     for (const std::shared_ptr<BuiltinReaderFeed> &f : registry.feeds) {
-        if (f->domainId() == domainId && (only == nullptr || f->participant() == only)) feeds.push_back(f);
+        if (f->domainId() == domainId && (only == nullptr || f->participant() == only)) feeds->add(f);
     }
-    return feeds;
 }
 
 }  // namespace
 
 void announceDiscoveryChange(int32_t domainId, const PRESParticipant *only) {
-    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    HeldFeeds feeds;
     try {
-        feeds = feedsOf(domainId, only);
+        feedsOf(domainId, only, &feeds);
     } catch (const std::bad_alloc &) {
         return;  // the readers catch up on their next access
     }
-    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->update();
+    feeds.forEach([](BuiltinReaderFeed &f) { f.update(); });
 }
 
 void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool writer, const PRESParticipant *only) {
-    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    HeldFeeds feeds;
     try {
-        feeds = feedsOf(domainId, only);
+        feedsOf(domainId, only, &feeds);
     } catch (const std::bad_alloc &) {
         return;
     }
-    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) {
-        f->updateOne(endpoint, writer ? kPublicationKind : kSubscriptionKind);
-    }
+    const int32_t kind = writer ? kPublicationKind : kSubscriptionKind;
+    feeds.forEach([&](BuiltinReaderFeed &f) { f.updateOne(endpoint, kind); });
 }
 
 void announceTopicChange(int32_t domainId, const PRESGuid &topic) {
-    std::vector<std::shared_ptr<BuiltinReaderFeed>> feeds;
+    HeldFeeds feeds;
     try {
-        feeds = feedsOf(domainId, nullptr);
+        feedsOf(domainId, nullptr, &feeds);
     } catch (const std::bad_alloc &) {
         return;
     }
-    for (const std::shared_ptr<BuiltinReaderFeed> &f : feeds) f->updateOne(topic, kTopicKind);
+    feeds.forEach([&](BuiltinReaderFeed &f) { f.updateOne(topic, kTopicKind); });
 }
 
 }  // namespace zuv::pres

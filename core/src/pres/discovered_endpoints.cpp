@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -29,10 +30,8 @@
 
 using namespace zuv::pres;
 
-namespace {
-
 // What a lent endpoint record points into.
-struct EndpointStorage {
+struct zuv::pres::EndpointStorage {
     DISCPublicationParameters publication{};
     DISCSubscriptionParameters subscription{};
     std::string topicName;
@@ -44,7 +43,11 @@ struct EndpointStorage {
     std::vector<uint8_t> userData;
     std::vector<int16_t> representations;
     uint32_t groupObjectId = 0;
+    std::string partition;  // the names joined, before they are cut to the record's room
+    EndpointDirectory::Described described;
 };
+
+namespace {
 
 std::mutex &loansMutex() {
     static auto *m = new std::mutex();  // lives for the process
@@ -70,13 +73,25 @@ void releaseLoan(const void *record) {
     loans().erase(it);
 }
 
-std::string joined(const std::vector<std::string> &names) {
-    std::string out;
+void joinInto(const std::vector<std::string> &names, std::string *out) {
+    out->clear();
     for (const std::string &n : names) {
-        if (!out.empty()) out += ',';
-        out += n;
+        if (!out->empty()) *out += ',';
+        *out += n;
     }
-    return out;
+}
+
+// Forgets the previous description, keeping the room of its strings and
+// lists for the next.
+void clearStorage(EndpointStorage *s) {
+    s->publication = DISCPublicationParameters{};
+    s->subscription = DISCSubscriptionParameters{};
+    s->name.clear();
+    s->hasName = false;
+    s->roleName.clear();
+    s->hasRoleName = false;
+    s->userData.clear();
+    s->groupObjectId = 0;
 }
 
 // What only the endpoint's own participant knows of it.
@@ -99,8 +114,8 @@ void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointS
 template <typename Params>
 void bindCommon(Params &p, const EndpointDirectory::Described &d, EndpointStorage *s) {
     const EndpointDescriptor &e = d.descriptor;
-    s->topicName = e.topicName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
-    s->typeName = e.typeName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
+    s->topicName.assign(e.topicName, 0, DISC_ENTITY_NAME_MAX_LENGTH);
+    s->typeName.assign(e.typeName, 0, DISC_ENTITY_NAME_MAX_LENGTH);
     s->representations = e.qos.representations;
     p.topicName = s->topicName.data();
     p.typeName = s->typeName.data();
@@ -113,9 +128,11 @@ void bindCommon(Params &p, const EndpointDirectory::Described &d, EndpointStorag
     p.ownership.kind = e.qos.ownership;
     p.destinationOrder.kind = e.qos.destinationOrder;
     p.presentation = e.qos.presentation;
-    const std::string partition = joined(e.partitions).substr(0, DISC_PARTITION_BUFFER_SIZE - 1);
-    std::memcpy(p.partition, partition.c_str(), partition.size() + 1);
-    p.partitionLength = uint32_t(partition.size());
+    joinInto(e.partitions, &s->partition);
+    const size_t partitionLength = std::min(s->partition.size(), size_t(DISC_PARTITION_BUFFER_SIZE - 1));
+    std::memcpy(p.partition, s->partition.data(), partitionLength);
+    p.partition[partitionLength] = '\0';
+    p.partitionLength = uint32_t(partitionLength);
     p.userData = s->userData.empty() ? nullptr : s->userData.data();
     p.userDataLength = int32_t(s->userData.size());
     p.dataRepresentation = s->representations.empty() ? nullptr : s->representations.data();
@@ -363,8 +380,28 @@ void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &gu
     }
 }
 
-// Lends the description of a remote endpoint (a writer when local is a
-// reader, a reader when it is a writer) through data until it is returned.
+// Fills s with the description of a remote endpoint (a writer when local
+// is a reader, a reader when it is a writer) and points data into it; a
+// core result.
+template <typename Data, typename Params, typename Local, typename Finish>
+int fillDescription(PRESPsService *self, Data *data, Local *local, const PRESGuid &guid,
+                    Params EndpointStorage::*params, Finish finish, EndpointStorage *s) {
+    EndpointDirectory::Described &d = s->described;
+    try {
+        clearStorage(s);
+        const int rc = describeEndpoint(self, local, guid, std::is_same_v<Params, DISCPublicationParameters>, &d, s);
+        if (rc != ZUV_RESULT_OK) return rc;
+        bindCommon((*s).*params, d, s);
+    } catch (const std::bad_alloc &) {
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
+    finish(*s, d);
+    setIdentity(data, d, guid);
+    data->parameters = &((*s).*params);
+    return ZUV_RESULT_OK;
+}
+
+// Lends the description through data until it is returned.
 template <typename Data, typename Params, typename Local, typename Finish>
 int lendDescription(PRESPsService *self, int *failReason, Data *data, Local *local, const PRESGuid *guid,
                     Params EndpointStorage::*params, Finish finish) {
@@ -372,26 +409,32 @@ int lendDescription(PRESPsService *self, int *failReason, Data *data, Local *loc
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    auto s = std::make_unique<EndpointStorage>();
-    EndpointDirectory::Described d;
+    std::unique_ptr<EndpointStorage> s(new (std::nothrow) EndpointStorage());
+    const int rc =
+        s != nullptr ? fillDescription(self, data, local, *guid, params, finish, s.get()) : ZUV_RESULT_OUT_OF_RESOURCES;
+    if (rc != ZUV_RESULT_OK) {
+        setReason(failReason, rc);
+        return 0;
+    }
     try {
-        const int rc =
-            describeEndpoint(self, local, *guid, std::is_same_v<Params, DISCPublicationParameters>, &d, s.get());
-        if (rc != ZUV_RESULT_OK) {
-            setReason(failReason, rc);
-            return 0;
-        }
-        bindCommon((*s).*params, d, s.get());
+        keepLoan(data->parameters, std::move(s));
     } catch (const std::bad_alloc &) {
+        data->parameters = nullptr;
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
-    finish(*s, d);
-    setIdentity(data, d, *guid);
-    data->parameters = &((*s).*params);
-    keepLoan(data->parameters, std::move(s));
     setReason(failReason, ZUV_RESULT_OK);
     return 1;
+}
+
+void finishPublication(EndpointStorage &s, const EndpointDirectory::Described &d) {
+    s.publication.ownershipStrength = d.ownershipStrength;
+    s.publication.publisherObjectId = s.groupObjectId;
+}
+
+void finishSubscription(EndpointStorage &s, const EndpointDirectory::Described &) {
+    s.subscription.subscriberObjectId = s.groupObjectId;
+    s.subscription.receiveQueueSize = 1;
 }
 
 template <typename Data>
@@ -401,17 +444,28 @@ void returnDescription(Data *data) {
     data->parameters = nullptr;
 }
 
+EndpointDescriber::EndpointDescriber() : storage_(std::make_unique<EndpointStorage>()) {}
+EndpointDescriber::~EndpointDescriber() = default;
+
+bool EndpointDescriber::describeWriter(PRESPsService *service, const PRESGuid &guid,
+                                       DISCPublicationDiscoveryData *data) {
+    return fillDescription(service, data, static_cast<PRESPsReader *>(nullptr), guid, &EndpointStorage::publication,
+                           finishPublication, storage_.get()) == ZUV_RESULT_OK;
+}
+
+bool EndpointDescriber::describeReader(PRESPsService *service, const PRESGuid &guid,
+                                       DISCSubscriptionDiscoveryData *data) {
+    return fillDescription(service, data, static_cast<PRESPsWriter *>(nullptr), guid, &EndpointStorage::subscription,
+                           finishSubscription, storage_.get()) == ZUV_RESULT_OK;
+}
+
 }  // namespace zuv::pres
 
 extern "C" {
 
 int PRESPsService_getRemoteWriterProperty(PRESPsService *self, int *failReason, DISCPublicationDiscoveryData *data,
                                           PRESPsReader *localReader, const PRESGuid *guid, REDAWorker *) {
-    return lendDescription(self, failReason, data, localReader, guid, &EndpointStorage::publication,
-                           [](EndpointStorage &s, const EndpointDirectory::Described &d) {
-                               s.publication.ownershipStrength = d.ownershipStrength;
-                               s.publication.publisherObjectId = s.groupObjectId;
-                           });
+    return lendDescription(self, failReason, data, localReader, guid, &EndpointStorage::publication, finishPublication);
 }
 
 void PRESPsService_returnRemoteWriterProperty(PRESPsService *, DISCPublicationDiscoveryData *data, REDAWorker *) {
@@ -421,10 +475,7 @@ void PRESPsService_returnRemoteWriterProperty(PRESPsService *, DISCPublicationDi
 int PRESPsService_getRemoteReaderProperty(PRESPsService *self, int *failReason, DISCSubscriptionDiscoveryData *data,
                                           PRESPsWriter *localWriter, const PRESGuid *guid, REDAWorker *) {
     return lendDescription(self, failReason, data, localWriter, guid, &EndpointStorage::subscription,
-                           [](EndpointStorage &s, const EndpointDirectory::Described &) {
-                               s.subscription.subscriberObjectId = s.groupObjectId;
-                               s.subscription.receiveQueueSize = 1;
-                           });
+                           finishSubscription);
 }
 
 void PRESPsService_returnRemoteReaderProperty(PRESPsService *, DISCSubscriptionDiscoveryData *data, REDAWorker *) {

@@ -4,6 +4,7 @@
 #define QOLVCORE_PRES_DISCOVERED_RECORDS_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "qolvcore/disc_builtin.h"
 
 struct PRESParticipant;
+struct PRESPsService;
 
 namespace zuv::pres {
 
@@ -57,6 +59,29 @@ void releaseLocalEndpoint(PsEndpoint *endpoint);
 // or another of the process; false otherwise.
 bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
                         const std::function<void(PRESParticipant *)> &visit);
+
+// What a described writer or reader record points into.
+struct EndpointStorage;
+
+// Describes discovered writers and readers one after the other into one
+// storage its owner keeps: the strings and lists keep their room, so a
+// description made again allocates nothing once warm (the lending queries
+// make a storage per loan).
+class EndpointDescriber {
+public:
+    EndpointDescriber();
+    ~EndpointDescriber();
+    EndpointDescriber(const EndpointDescriber &) = delete;
+    EndpointDescriber &operator=(const EndpointDescriber &) = delete;
+    // The writer (or reader) of the GUID as the service's queries lend it,
+    // valid until the next call; false when the service does not know it
+    // (or it is ignored) or memory ran out.
+    bool describeWriter(PRESPsService *service, const PRESGuid &guid, DISCPublicationDiscoveryData *data);
+    bool describeReader(PRESPsService *service, const PRESGuid &guid, DISCSubscriptionDiscoveryData *data);
+
+private:
+    std::unique_ptr<EndpointStorage> storage_;
+};
 
 // Tells the participant's discovery plug-ins that one of its writers or
 // readers was enabled or changed (with its description), or deleted.

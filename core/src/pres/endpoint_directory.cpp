@@ -251,14 +251,22 @@ const RemoteEndpointProxy *EndpointDirectory::remoteOf(const PRESGuid &guid, boo
 
 bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *out) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Assigned member by member: a description filled again keeps the room
+    // of its strings and lists.
     if (const LocalEndpoint *e = localOf(guid, writers)) {
-        const int32_t strength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
-        *out = Described{e->descriptor(), {}, true, strength, e->announcedChanges()};
+        out->descriptor = e->descriptor();
+        out->locators.clear();
+        out->local = true;
+        out->ownershipStrength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
+        out->announcedChanges = e->announcedChanges();
         return true;
     }
     if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
-        *out =
-            Described{remote->descriptor, remote->locators, false, remote->ownershipStrength, remote->announcedChanges};
+        out->descriptor = remote->descriptor;
+        out->locators = remote->locators;
+        out->local = false;
+        out->ownershipStrength = remote->ownershipStrength;
+        out->announcedChanges = remote->announcedChanges;
         return true;
     }
     return false;

@@ -199,6 +199,55 @@ TEST_F(BuiltinDiscoveryFeed, AWriterReachesThePublicationReaderWithItsDescriptio
     EXPECT_EQ(takeAll(publications).count, 0);
 }
 
+// The feed describes one writer after the other into the same storage:
+// what one writer has (a name, user data, partitions) must never show in
+// the sample of the next one, which lacks it.
+TEST_F(BuiltinDiscoveryFeed, WritersDescribedOneAfterTheOtherShowOnlyTheirOwnDescription) {
+    struct Case {
+        const char *topic;
+        std::vector<const char *> partitions;
+        std::vector<DDS_Octet> userData;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"Orders", {"P1", "P2"}, {1, 2, 3, 4}, "first writer"},
+        {"Quotes", {}, {}, nullptr},
+        {"Trades", {"X"}, {9}, "t"},
+        {"Orders", {}, {7, 7}, nullptr},
+    };
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.topic);
+        ASSERT_NE(writer(b, c.topic, c.partitions, c.userData, c.name), nullptr);
+        int seen = 0;
+        takeAll(publications, [&](void *sample, const DDS_SampleInfo &) {
+            const auto *data = static_cast<const DDS_PublicationBuiltinTopicData *>(sample);
+            ++seen;
+            EXPECT_STREQ(data->topic_name, c.topic);
+            ASSERT_EQ(DDS_StringSeq_get_length(&data->partition.name), DDS_Long(c.partitions.size()));
+            for (size_t i = 0; i < c.partitions.size(); ++i) {
+                EXPECT_STREQ(*DDS_StringSeq_get_reference(&data->partition.name, DDS_Long(i)), c.partitions[i]);
+            }
+            ASSERT_EQ(DDS_OctetSeq_get_length(&data->user_data.value), DDS_Long(c.userData.size()));
+            for (size_t i = 0; i < c.userData.size(); ++i) {
+                EXPECT_EQ(*DDS_OctetSeq_get_reference(&data->user_data.value, DDS_Long(i)), c.userData[i]);
+            }
+            if (c.name == nullptr) {
+                EXPECT_EQ(data->publication_name.name, nullptr);
+            } else {
+                ASSERT_NE(data->publication_name.name, nullptr);
+                EXPECT_STREQ(data->publication_name.name, c.name);
+            }
+        });
+        EXPECT_EQ(seen, 1);
+    }
+}
+
 TEST_F(BuiltinDiscoveryFeed, AReaderLookedUpLateReceivesWhatIsAlreadyDiscovered) {
     DDS_DomainParticipant *a = participant("A");
     DDS_DomainParticipant *b = participant("B");
