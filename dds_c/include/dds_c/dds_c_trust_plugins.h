@@ -16,6 +16,7 @@
 DDS_C_BEGIN_DECLS
 
 struct REDAWorker;
+struct REDABuffer;
 struct DDS_Time_t;
 struct DDS_EndpointTrustAlgorithmInfo;
 struct DDS_DomainParticipantImpl;
@@ -179,40 +180,124 @@ typedef struct DDS_TrustInterceptorPlugin {
                                                             DDS_TrustHandle local_crypto, DDS_TrustHandle remote_crypto,
                                                             const struct DDS_DataHolderSeq *tokens,
                                                             DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction create_local_datawriter_interceptor_state;
-    DDS_TrustPluginFunction set_remote_datawriter_interceptor_state;
-    DDS_TrustPluginFunction create_local_datareader_interceptor_state;
-    DDS_TrustPluginFunction set_remote_datareader_interceptor_state;
-    DDS_TrustPluginFunction set_local_datawriter_interceptor_state;
+    /* An endpoint's crypto tokens for one remote endpoint, and the remote
+     * endpoint's tokens installed (local handle first). */
+    DDS_Boolean (*create_local_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                             struct DDS_DataHolderSeq *tokens,
+                                                             DDS_TrustHandle local_writer_crypto,
+                                                             DDS_TrustHandle remote_reader_crypto,
+                                                             DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                           DDS_TrustHandle local_reader_crypto,
+                                                           DDS_TrustHandle remote_writer_crypto,
+                                                           const struct DDS_DataHolderSeq *tokens,
+                                                           DDS_TrustPluginException *ex);
+    DDS_Boolean (*create_local_datareader_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                             struct DDS_DataHolderSeq *tokens,
+                                                             DDS_TrustHandle local_reader_crypto,
+                                                             DDS_TrustHandle remote_writer_crypto,
+                                                             DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_datareader_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                           DDS_TrustHandle local_writer_crypto,
+                                                           DDS_TrustHandle remote_reader_crypto,
+                                                           const struct DDS_DataHolderSeq *tokens,
+                                                           DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_local_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                          DDS_TrustHandle writer_crypto,
+                                                          const struct DDS_DataHolderSeq *tokens,
+                                                          DDS_TrustPluginException *ex);
     /* Gives back the tokens a crypto-token message carries. */
     DDS_Boolean (*return_interceptor_state)(struct DDS_TrustInterceptorPlugin *self, struct DDS_DataHolderSeq *tokens,
                                             DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction transform_outgoing_local_datawriter_interceptor_state;
-    DDS_TrustPluginFunction transform_incoming_local_datawriter_interceptor_state;
-    DDS_TrustPluginFunction transform_outgoing_serialized_data;
-    DDS_TrustPluginFunction transform_outgoing_datawriter_submessage;
-    DDS_TrustPluginFunction transform_outgoing_datareader_submessage;
-    DDS_TrustPluginFunction transform_outgoing_rtps_message;
-    DDS_TrustPluginFunction transform_outgoing_rtps_message_with_preshared_secret;
-    DDS_TrustPluginFunction preprocess_interceptor_submsg;
-    DDS_TrustPluginFunction transform_incoming_rtps_message_with_preshared_secret;
-    DDS_TrustPluginFunction transform_incoming_rtps_message;
-    DDS_TrustPluginFunction transform_incoming_datawriter_submessage;
-    DDS_TrustPluginFunction transform_incoming_datareader_submessage;
-    DDS_TrustPluginFunction transform_incoming_serialized_data;
-    DDS_TrustPluginFunction get_transformed_outgoing_serialized_sample_size;
+    DDS_Boolean (*transform_outgoing_local_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                                         DDS_TrustHandle writer_crypto,
+                                                                         struct DDS_DataHolderSeq *tokens, void *c,
+                                                                         struct REDAWorker *worker,
+                                                                         DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_local_datawriter_interceptor_state)(struct DDS_TrustInterceptorPlugin *self,
+                                                                         DDS_TrustHandle writer_crypto,
+                                                                         struct DDS_DataHolderSeq *tokens, void *c,
+                                                                         struct REDAWorker *worker,
+                                                                         DDS_TrustPluginException *ex);
+    /* A writer's serialized sample protected into out (its length the
+     * room on entry, the size written on return); key_revision 0 is the
+     * active key. */
+    DDS_Boolean (*transform_outgoing_serialized_data)(struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out,
+                                                      const struct REDABuffer *in, DDS_Long key_revision,
+                                                      DDS_TrustHandle writer_crypto, struct REDAWorker *worker,
+                                                      DDS_TrustPluginException *ex);
+    /* A submessage protected for the receivers' list, from index on. */
+    DDS_Boolean (*transform_outgoing_datawriter_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            struct REDABuffer *out, const struct REDABuffer *in,
+                                                            DDS_Long index, DDS_TrustHandle writer_crypto,
+                                                            void *reader_cryptos, struct REDAWorker *worker,
+                                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_outgoing_datareader_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            struct REDABuffer *out, const struct REDABuffer *in,
+                                                            DDS_Long index, DDS_TrustHandle reader_crypto,
+                                                            void *writer_cryptos, struct REDAWorker *worker,
+                                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_outgoing_rtps_message)(struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out,
+                                                   const struct REDABuffer *in, DDS_Long index,
+                                                   DDS_TrustHandle local_crypto, void *remote_cryptos,
+                                                   DDS_Boolean last_receiver, struct REDAWorker *worker,
+                                                   DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_outgoing_rtps_message_with_preshared_secret)(
+        struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out, const struct REDABuffer *in, DDS_Long index,
+        DDS_TrustHandle local_crypto, void *remote_cryptos, DDS_Boolean last_receiver, struct REDAWorker *worker,
+        DDS_TrustPluginException *ex);
+    /* Classifies a secure submessage: 2 a writer's, 3 a reader's. */
+    DDS_Boolean (*preprocess_interceptor_submsg)(struct DDS_TrustInterceptorPlugin *self, DDS_Long *category, void *b,
+                                                 void *c, void *d, void *e, void *f, DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_rtps_message_with_preshared_secret)(
+        struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out, const struct REDABuffer *in,
+        DDS_TrustHandle local_crypto, DDS_TrustHandle remote_crypto, struct REDAWorker *worker,
+        DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_rtps_message)(struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out,
+                                                   const struct REDABuffer *in, DDS_TrustHandle local_crypto,
+                                                   DDS_TrustHandle remote_crypto, struct REDAWorker *worker,
+                                                   DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_datawriter_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            struct REDABuffer *out, const struct REDABuffer *in,
+                                                            DDS_TrustHandle reader_crypto,
+                                                            DDS_TrustHandle writer_crypto, struct REDAWorker *worker,
+                                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_datareader_submessage)(struct DDS_TrustInterceptorPlugin *self,
+                                                            struct REDABuffer *out, const struct REDABuffer *in,
+                                                            DDS_TrustHandle writer_crypto,
+                                                            DDS_TrustHandle reader_crypto, struct REDAWorker *worker,
+                                                            DDS_TrustPluginException *ex);
+    DDS_Boolean (*transform_incoming_serialized_data)(struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out,
+                                                      const struct REDABuffer *in, DDS_TrustHandle reader_crypto,
+                                                      DDS_TrustHandle writer_crypto, struct REDAWorker *worker,
+                                                      DDS_TrustPluginException *ex);
+    /* The largest protected form of a serialized sample of size. */
+    DDS_Long (*get_transformed_outgoing_serialized_sample_size)(struct DDS_TrustInterceptorPlugin *self, DDS_Long size);
     DDS_TrustOverheadFunction get_metadata_protection_overhead;
     DDS_TrustOverheadFunction get_metadata_protection_overhead_2;
     DDS_TrustOverheadFunction get_rtps_protection_overhead;
     DDS_TrustOverheadFunction get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
-    DDS_TrustPluginFunction create_local_key_revision;
-    DDS_TrustPluginFunction create_local_key_revision_tokens;
-    DDS_TrustPluginFunction set_remote_key_revision_tokens;
+    /* Key revisions (optional, as a group). */
+    DDS_Boolean (*create_local_key_revision)(struct DDS_TrustInterceptorPlugin *self, DDS_Long *revision,
+                                             DDS_TrustHandle local_crypto, DDS_TrustPluginException *ex);
+    DDS_Boolean (*create_local_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self,
+                                                    struct DDS_DataHolderSeq *latest,
+                                                    struct DDS_DataHolderSeq *all_revisions, DDS_Long count,
+                                                    DDS_TrustHandle local_crypto, DDS_TrustPluginException *ex);
+    DDS_Boolean (*set_remote_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self, void *unused,
+                                                  DDS_TrustHandle remote_crypto, const struct DDS_DataHolderSeq *tokens,
+                                                  DDS_TrustPluginException *ex);
     DDS_Boolean (*return_local_key_revision_tokens)(struct DDS_TrustInterceptorPlugin *self,
                                                     struct DDS_DataHolderSeq *tokens, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction activate_local_key_revision;
-    DDS_TrustPluginFunction retransform_outgoing_serialized_data;
-    DDS_TrustPluginFunction retransform_outgoing_serialized_data_from_durable_writer_history;
+    DDS_Boolean (*activate_local_key_revision)(struct DDS_TrustInterceptorPlugin *self, DDS_TrustHandle local_crypto,
+                                               DDS_Long revision, DDS_TrustPluginException *ex);
+    DDS_Boolean (*retransform_outgoing_serialized_data)(struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out,
+                                                        const struct REDABuffer *in, DDS_TrustHandle writer_crypto,
+                                                        struct REDAWorker *worker, DDS_TrustPluginException *ex);
+    DDS_Boolean (*retransform_outgoing_serialized_data_from_durable_writer_history)(
+        struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out, const struct REDABuffer *in,
+        DDS_TrustHandle writer_crypto, const struct DDS_DataHolderSeq *tokens, DDS_Boolean last_sample,
+        struct REDAWorker *worker, DDS_TrustPluginException *ex);
     DDS_Boolean (*set_properties)(struct DDS_TrustInterceptorPlugin *self, const DDS_PropertyQosPolicy *properties,
                                   DDS_TrustPluginException *ex);
 } DDS_TrustInterceptorPlugin;
@@ -321,8 +406,11 @@ typedef struct DDS_TrustAuthenticationPlugin {
     DDS_TrustPluginFunction check_identity_matches_subject_name;
     DDS_Boolean (*set_domain_participant)(struct DDS_TrustAuthenticationPlugin *self,
                                           struct DDS_DomainParticipantImpl *participant, DDS_TrustPluginException *ex);
-    DDS_TrustPluginFunction get_domain_participant;
-    DDS_TrustPluginFunction set_remote_credential_token;
+    /* The participant the plug-in was given through set_domain_participant. */
+    struct DDS_DomainParticipantImpl *(*get_domain_participant)(struct DDS_TrustAuthenticationPlugin *self);
+    DDS_Boolean (*set_remote_credential_token)(struct DDS_TrustAuthenticationPlugin *self,
+                                               DDS_TrustHandle remote_identity, const struct DDS_DataHolderSeq *tokens,
+                                               DDS_TrustPluginException *ex);
 } DDS_TrustAuthenticationPlugin;
 
 /* Access control: 25 slots. */
@@ -427,6 +515,17 @@ typedef struct DDS_TrustPluginSuite {
     /* Mandatory: releases the suite; true on success. */
     DDS_Boolean (*delete_function)(struct DDS_TrustPluginSuite *self);
 } DDS_TrustPluginSuite;
+
+/* A sample's hash as the plug-ins see it: 16 hash octets, one octet of
+ * the hash's kind, then flags whose lowest bit says the hash is valid. */
+typedef struct DDS_SampleHash {
+    DDS_Octet value[16];
+    DDS_Octet kind;
+    DDS_Octet flags;
+} DDS_SampleHash;
+
+/* Whether the hash holds a valid value; false for null. */
+DDS_DLLEXPORT DDS_Boolean DDS_SampleHash_is_valid(const DDS_SampleHash *self);
 
 /* Every slot null. */
 DDS_DLLEXPORT extern const DDS_TrustPluginSuite DDS_TRUST_PLUGIN_SUITE_DEFAULT;
