@@ -11,6 +11,7 @@
 
 #include "disc/disc_private.h"
 #include "pres/discovered_records.h"
+#include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "pres/listener_engine.h"
@@ -352,6 +353,8 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
     // A description of it under way (discovery queries) ends first.
     waitForCalls(e);
+    // Unmatched from everything: its key material goes.
+    unregisterEndpointCrypto(e, worker);
     (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
@@ -572,8 +575,17 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    const int rc = enableEndpoint(static_cast<PsEndpoint *>(endpoint), worker);
+    // A secure participant's endpoint has its key material before any
+    // reader or writer matches it.
+    auto *e = static_cast<PsEndpoint *>(endpoint);
+    const bool registeredBefore = e->crypto != nullptr;
+    if (!registerEndpointCrypto(e, worker)) {
+        setReason(failReason, ZUV_RESULT_ERROR);
+        return 0;
+    }
+    const int rc = enableEndpoint(e, worker);
     if (rc != ZUV_RESULT_OK) {
+        if (!registeredBefore) unregisterEndpointCrypto(e, worker);
         setReason(failReason, rc);
         return 0;
     }

@@ -493,6 +493,15 @@ void trustForget(PRESParticipant *participant) {
     r.members.erase(participant);
 }
 
+bool trustRecordOf(PRESParticipant *participant, PRESParticipantTrust *out) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(participant);
+    if (m == nullptr || !m->secure) return false;
+    *out = m->trust;
+    return true;
+}
+
 }  // namespace zuv::pres
 
 extern "C" {

@@ -5,6 +5,7 @@
 
 struct PRESParticipant;
 struct PRESGuid;
+struct PRESParticipantTrust;
 
 namespace zuv::pres {
 
@@ -28,6 +29,8 @@ bool trustAllowsMatch(const PRESGuid &writerParticipant, bool writerProtected, c
                       bool readerProtected);
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
+// What a secure participant was given; false for one without security.
+bool trustRecordOf(PRESParticipant *participant, PRESParticipantTrust *out);
 
 }  // namespace zuv::pres
 

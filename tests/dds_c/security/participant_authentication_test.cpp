@@ -170,6 +170,38 @@ DDS_Boolean releaseAccess(DDS_TrustAccessControlPlugin *, DDS_TrustHandle h, DDS
 DDS_Boolean releaseCrypto(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
     return release(h);
 }
+// Local endpoints: a handle per registration, named by the endpoint's
+// GUID; pre-unregistration only records.
+DDS_TrustHandle registerWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                               const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *guid,
+                               DDS_TrustPluginException *) {
+    return make("writer crypto", *guid);
+}
+DDS_TrustHandle registerReader(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                               const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *guid,
+                               DDS_TrustPluginException *) {
+    return make("reader crypto", *guid);
+}
+// The releases of endpoint handles, by the endpoint's GUID.
+std::map<std::string, std::vector<std::string>> releases;
+std::string endpointName(const DDS_GUID_t &g) {
+    return std::string(reinterpret_cast<const char *>(g.value), sizeof g.value);
+}
+DDS_Boolean preunregister(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    auto *handle = static_cast<Handle *>(h);
+    releases[endpointName(handle->guid)].push_back("pre " + handle->kind);
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean unregisterEndpoint(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        auto *handle = static_cast<Handle *>(h);
+        releases[endpointName(handle->guid)].push_back(handle->kind);
+    }
+    return release(h);
+}
+
 DDS_TrustHandle subjectOf(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle identity, DDS_TrustPluginException *) {
     return identity;
 }
@@ -247,7 +279,14 @@ protected:
             s.interceptor.create_local_participant_interceptor_state = cryptoTokens;
             s.interceptor.set_remote_participant_interceptor_state = receiveTokens;
             s.interceptor.unregister_participant = releaseCrypto;
+            s.interceptor.register_local_datawriter = registerWriter;
+            s.interceptor.register_local_datareader = registerReader;
+            s.interceptor.preunregister_datawriter = preunregister;
+            s.interceptor.preunregister_datareader = preunregister;
+            s.interceptor.unregister_datawriter = unregisterEndpoint;
+            s.interceptor.unregister_datareader = unregisterEndpoint;
         };
+        releases.clear();
     }
     void TearDown() override {
         for (DDS_DomainParticipant *p : participants) remove(p);
@@ -462,6 +501,69 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPer
     ASSERT_NE(readerOn(bob, "OtherGuardedData"), nullptr);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(matchedReaders(refused), 0) << "the permissions refuse the pair";
+}
+
+// The releases the plug-in saw of one endpoint's handle.
+std::vector<std::string> releasesOf(const DDS_InstanceHandle_t &endpoint) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    return releases[std::string(reinterpret_cast<const char *>(endpoint.value), 16)];
+}
+
+// Whether the plug-in holds a handle of the kind for the endpoint.
+bool holds(const DDS_InstanceHandle_t &endpoint, const char *kind) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    for (Handle *h : script.live) {
+        if (h->kind == kind && std::memcmp(h->guid.value, endpoint.value, 16) == 0) return true;
+    }
+    return false;
+}
+
+TEST_F(ParticipantAuthentication, EndpointsHoldKeyMaterialFromEnablingToDeletion) {
+    const struct {
+        bool preunregister;
+        std::vector<std::string> writerReleases;
+        std::vector<std::string> readerReleases;
+    } cases[] = {
+        {true, {"pre writer crypto", "writer crypto"}, {"pre reader crypto", "reader crypto"}},
+        {false, {"writer crypto"}, {"reader crypto"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.preunregister);
+        if (!c.preunregister) {
+            auto previous = FakeTrustSuite::edit;
+            FakeTrustSuite::edit = [previous](DDS_TrustPluginSuite &s) {
+                previous(s);
+                s.interceptor.preunregister_datawriter = nullptr;
+                s.interceptor.preunregister_datareader = nullptr;
+            };
+        }
+        DDS_DomainParticipant *alice = secureParticipant();
+        enable(alice);
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(alice, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        DDS_DataWriter *writer = writerOn(alice, "OpenData");
+        ASSERT_NE(writer, nullptr);
+        DDS_Topic *topic = DDS_DomainParticipant_find_topic(alice, "OpenData", &DDS_DURATION_ZERO);
+        DDS_DataReader *reader = DDS_DomainParticipant_create_datareader(
+            alice, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(reader, nullptr);
+        const DDS_InstanceHandle_t w = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(writer));
+        const DDS_InstanceHandle_t r = DDS_Entity_get_instance_handle(DDS_DataReader_as_entity(reader));
+        EXPECT_TRUE(holds(w, "writer crypto")) << "registered with its own GUID";
+        EXPECT_TRUE(holds(r, "reader crypto"));
+
+        ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(writer), writer), DDS_RETCODE_OK);
+        EXPECT_FALSE(holds(w, "writer crypto"));
+        EXPECT_EQ(releasesOf(w), c.writerReleases);
+        EXPECT_TRUE(holds(r, "reader crypto")) << "the reader keeps its own";
+        EXPECT_TRUE(releasesOf(r).empty());
+
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(alice), DDS_RETCODE_OK);
+        EXPECT_FALSE(holds(r, "reader crypto"));
+        EXPECT_EQ(releasesOf(r), c.readerReleases);
+        remove(participants.back());
+        participants.pop_back();
+        EXPECT_EQ(liveOf("writer crypto") + liveOf("reader crypto"), 0u) << "none left with the participant";
+    }
 }
 
 }  // namespace
