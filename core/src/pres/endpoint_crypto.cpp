@@ -227,15 +227,23 @@ private:
     Registered self_;
 };
 
+// A protected endpoint the plug-in did not register.
+class NoKeyMaterial final : public PayloadCrypto {
+public:
+    uint32_t protectedSize(uint32_t) override { return 0; }
+    bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool open(const PRESGuid &, const uint8_t *, uint32_t, std::vector<uint8_t> &) override { return false; }
+};
+
 }  // namespace
 
-bool registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
+void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
     PRESParticipantTrust trust{};
-    if (e->crypto != nullptr || !trustRecordOf(e->participant, &trust) || trust.crypto == nullptr) return true;
+    if (e->crypto != nullptr || !trustRecordOf(e->participant, &trust) || trust.crypto == nullptr) return;
     const EndpointSecurity security = securityOf(e);
     // Only endpoints access control described (user endpoints) have key
     // material of their own.
-    if ((security.attributes & PRES_ENDPOINT_SECURITY_VALID) == 0) return true;
+    if ((security.attributes & PRES_ENDPOINT_SECURITY_VALID) == 0) return;
     PRESEndpointSecurityAttributes attributes{};
     attributes.mask = security.attributes;
     PRESEndpointTrustAlgorithmInfo algorithms{};
@@ -244,7 +252,13 @@ bool registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
                                                           security.properties, &attributes, &e->head.guid, worker)
                           : table.registerLocalDataReader(e->participant, &algorithms, trust.crypto,
                                                           security.properties, &attributes, &e->head.guid, worker);
-    if (e->crypto == nullptr) return false;
+    // Without key material an endpoint whose data are protected can
+    // neither protect nor open a sample: it is enabled, but its writes fail
+    // and its reader keeps nothing, so no sample ever travels in clear.
+    if (e->crypto == nullptr) {
+        if (payloadProtected(security.attributes)) e->engine()->setPayloadCrypto(std::make_shared<NoKeyMaterial>());
+        return;
+    }
     const Registered self{e->participant, trust.forwarder, e->crypto, e->head.guid};
     {
         std::lock_guard<std::recursive_mutex> lock(book().mutex);
@@ -259,7 +273,6 @@ bool registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
         }
         e->engine()->setPayloadCrypto(std::move(payload));
     }
-    return true;
 }
 
 void unregisterEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {

@@ -12,9 +12,10 @@ namespace zuv::pres {
 struct PsEndpoint;
 
 // Registers an endpoint of a secure participant that access control gave
-// attributes; false when the plug-in refuses one (nothing is kept).  True
-// with nothing done for every other endpoint.
-bool registerEndpointCrypto(PsEndpoint *endpoint, REDAWorker *worker);
+// attributes, and gives a payload-protected one its protection.  One the
+// plug-in refuses is kept without key material (a protected one then
+// neither writes nor keeps samples).
+void registerEndpointCrypto(PsEndpoint *endpoint, REDAWorker *worker);
 // Gives the endpoint's handle back (pre-unregistered first where the
 // plug-in does so).  Idempotent.
 void unregisterEndpointCrypto(PsEndpoint *endpoint, REDAWorker *worker);

@@ -579,10 +579,7 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
     // reader or writer matches it.
     auto *e = static_cast<PsEndpoint *>(endpoint);
     const bool registeredBefore = e->crypto != nullptr;
-    if (!registerEndpointCrypto(e, worker)) {
-        setReason(failReason, ZUV_RESULT_ERROR);
-        return 0;
-    }
+    registerEndpointCrypto(e, worker);
     const int rc = enableEndpoint(e, worker);
     if (rc != ZUV_RESULT_OK) {
         if (!registeredBefore) unregisterEndpointCrypto(e, worker);

@@ -38,6 +38,7 @@ struct Script {
     int protections = 0;
     int tokenMessages = 0;
     bool corruptNext = false;
+    bool refuseWriters = false;
 } script;
 
 void *make() {
@@ -54,6 +55,11 @@ DDS_Boolean drop(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPlugi
     return DDS_BOOLEAN_TRUE;
 }
 
+DDS_TrustHandle registerLocalWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                                    const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *,
+                                    DDS_TrustPluginException *) {
+    return script.refuseWriters ? nullptr : make();
+}
 DDS_TrustHandle registerLocal(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
                               const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *,
                               DDS_TrustPluginException *) {
@@ -148,10 +154,11 @@ protected:
             script.protections = 0;
             script.tokenMessages = 0;
             script.corruptNext = false;
+            script.refuseWriters = false;
         }
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
             DDS_TrustInterceptorPlugin &c = s.interceptor;
-            c.register_local_datawriter = registerLocal;
+            c.register_local_datawriter = registerLocalWriter;
             c.register_local_datareader = registerLocal;
             c.register_matched_remote_datawriter = registerRemote;
             c.register_matched_remote_datareader = registerRemote;
@@ -296,6 +303,18 @@ TEST_F(ProtectedData, AnOpenTopicTravelsAsSerialized) {
     std::lock_guard<std::mutex> lock(script.mutex);
     EXPECT_EQ(script.protections, 0);
     EXPECT_EQ(script.tokenMessages, 0);
+}
+
+TEST_F(ProtectedData, AWriterWithoutKeyMaterialSendsNothing) {
+    script.refuseWriters = true;
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *r = reader();
+    ASSERT_NE(w, nullptr) << "enabled all the same";
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(DDS_StringDataWriter_write(w, "top secret 42", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_TRUE(takeAll(r, 1).empty()) << "nothing travels in clear";
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 0);
 }
 
 }  // namespace
