@@ -457,6 +457,11 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
             info.properties = writer ? &static_cast<const PRESPsWriterProperty *>(property)->property
                                      : &static_cast<const PRESPsReaderProperty *>(property)->property;
             info.encapsulationId = xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_LE : ZUV_CDR_ENCAPSULATION_ID_CDR_LE;
+            // A key-protected endpoint never shows a key in its hash.
+            const uint32_t security = writer ? static_cast<const PRESPsWriterProperty *>(property)->securityAttributes
+                                             : static_cast<const PRESPsReaderProperty *>(property)->securityAttributes;
+            info.forceKeyHashMD5 = (security & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+                                   (security & PRES_ENDPOINT_SECURITY_KEY_PROTECTED) != 0;
             e->type = std::make_unique<TypePluginEndpoint>(*topicType(topic)->registration, info);
             if (!e->type->valid()) reason = ZUV_RESULT_PRECONDITION_NOT_MET;
         }
