@@ -74,7 +74,9 @@ DDS_Boolean makeTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, 
     std::lock_guard<std::mutex> lock(script.mutex);
     ++script.tokenMessages;
     if (!DDS_DataHolderSeq_ensure_length(tokens, 1, 1)) return DDS_BOOLEAN_FALSE;
-    DDS_DataHolderSeq_get_reference(tokens, 0)->class_id = DDS_String_dup("key");
+    DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(tokens, 0);
+    DDS_String_free(token->class_id);
+    token->class_id = DDS_String_dup("key");
     return DDS_BOOLEAN_TRUE;
 }
 DDS_Boolean takeWriterTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remoteWriter,

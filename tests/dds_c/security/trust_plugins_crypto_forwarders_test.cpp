@@ -52,7 +52,9 @@ struct Seen {
 void addToken(DDS_DataHolderSeq *tokens, const char *classId) {
     const DDS_Long n = DDS_DataHolderSeq_get_length(tokens);
     ASSERT_TRUE(DDS_DataHolderSeq_ensure_length(tokens, n + 1, n + 1));
-    DDS_DataHolderSeq_get_reference(tokens, n)->class_id = DDS_String_dup(classId);
+    DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(tokens, n);
+    DDS_String_free(token->class_id);
+    token->class_id = DDS_String_dup(classId);
 }
 
 DDS_Boolean createWriterTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle local,
