@@ -31,6 +31,9 @@ struct PRESParticipantTrust {
      * participant's endpoints on topics without access control or
      * protection. */
     int allowUnauthenticated;
+    /* The cryptography plug-in pre-unregisters endpoints before it
+     * unregisters them. */
+    int supportsPreunregister;
 };
 
 /* Once, before the participant is enabled; 0 for a null argument or a

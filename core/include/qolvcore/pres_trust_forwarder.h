@@ -6,7 +6,8 @@
  * opaque pointers.  Booleans are 1/0; the validation results are the
  * plug-ins' (0 OK, 1 failed, 2 pending retry, 3 pending handshake
  * request, 4 pending handshake message, 5 OK with a final message).
- * The entries past slot 34 are left for later and are null. */
+ * Buffers of the data path are REDABuffer records: the output's length
+ * is its room on the way in and what was written on the way out. */
 #ifndef QOLVCORE_PRES_TRUST_FORWARDER_H
 #define QOLVCORE_PRES_TRUST_FORWARDER_H
 
@@ -22,6 +23,7 @@ struct PRESParticipant;
 struct PRESSequenceProperty;
 struct ZUVNtpTime;
 struct REDAWorker;
+struct REDABuffer;
 struct DISCParticipantTrustAlgorithmInfo;
 struct DISCPublicationDiscoveryData;
 struct DISCSubscriptionDiscoveryData;
@@ -151,8 +153,80 @@ struct PRESTrustPluginsForwarder {
     /* 34 */
     int (*setRemoteParticipantInterceptorState)(struct PRESParticipant *p, void *a, void *b, const void *message,
                                                 struct REDAWorker *worker);
-    /* 35-56 */
-    PRESTrustForwarderFunction later[22];
+    /* 35, 36: a remote writer's (reader's) crypto tokens installed; a is
+     * the remote endpoint's crypto handle, b the local one's. */
+    int (*setRemoteDataWriterInterceptorState)(struct PRESParticipant *p, void *a, void *b, const void *message,
+                                               struct REDAWorker *worker);
+    int (*setRemoteDataReaderInterceptorState)(struct PRESParticipant *p, void *a, void *b, const void *message,
+                                               struct REDAWorker *worker);
+    /* 37: the local endpoint's crypto tokens for one remote endpoint,
+     * written into message (header and tokens); a message that already
+     * carries tokens is only addressed again. */
+    int (*assertLocalEndpointInterceptorState)(struct PRESParticipant *p, void *message, void *localCrypto,
+                                               void *remoteCrypto, const struct PRESGuid *localGuid,
+                                               const struct PRESGuid *remoteGuid, struct REDAWorker *worker);
+    /* 38, 39: an outgoing submessage of a writer (reader) protected for
+     * the receivers' list at index. */
+    int (*transformOutgoingDataWriterSubmessage)(struct PRESParticipant *p, struct REDABuffer *out,
+                                                 const struct REDABuffer *in, int32_t index, void *localCrypto,
+                                                 void *remoteCryptos, struct REDAWorker *worker);
+    int (*transformOutgoingDataReaderSubmessage)(struct PRESParticipant *p, struct REDABuffer *out,
+                                                 const struct REDABuffer *in, int32_t index, void *localCrypto,
+                                                 void *remoteCryptos, struct REDAWorker *worker);
+    /* 40, 41: whole RTPS messages. */
+    int (*transformOutgoingRtpsMessage)(struct PRESParticipant *p, struct REDABuffer *out, const struct REDABuffer *in,
+                                        int32_t index, void *localCrypto, void *remoteCryptos, int32_t lastReceiver,
+                                        struct REDAWorker *worker);
+    int (*transformIncomingRtpsMessage)(struct PRESParticipant *p, struct REDABuffer *out, const struct REDABuffer *in,
+                                        void *localCrypto, void *remoteCrypto, struct REDAWorker *worker);
+    /* 42: a secure submessage classified: 2 a writer's, 1 a reader's,
+     * 0 unknown (and FALSE). */
+    int (*preprocessInterceptorSubmsg)(struct PRESParticipant *p, int32_t *category, void *b, void *c, void *d, void *e,
+                                       void *f, struct REDAWorker *worker);
+    /* 43, 44 */
+    int (*transformIncomingDataWriterSubmessage)(struct PRESParticipant *p, struct REDABuffer *out,
+                                                 const struct REDABuffer *in, void *localCrypto, void *remoteCrypto,
+                                                 struct REDAWorker *worker);
+    int (*transformIncomingDataReaderSubmessage)(struct PRESParticipant *p, struct REDABuffer *out,
+                                                 const struct REDABuffer *in, void *localCrypto, void *remoteCrypto,
+                                                 struct REDAWorker *worker);
+    /* 45: the largest protected form of a serialized sample of size. */
+    int32_t (*getTransformedOutgoingSerializedSampleSize)(struct PRESParticipant *p, int32_t size);
+    /* 46, 47: a serialized sample protected by the writer (keyRevision 0:
+     * the active key) and opened by a reader. */
+    int (*transformOutgoingSerializedData)(struct PRESParticipant *p, struct REDABuffer *out,
+                                           const struct REDABuffer *in, int32_t keyRevision, void *writerCrypto,
+                                           struct REDAWorker *worker);
+    int (*transformIncomingSerializedData)(struct PRESParticipant *p, struct REDABuffer *out,
+                                           const struct REDABuffer *in, void *readerCrypto, void *writerCrypto,
+                                           struct REDAWorker *worker);
+    /* 48-50: a local writer's interceptor state moved in and out. */
+    int (*setLocalDataWriterInterceptorState)(struct PRESParticipant *p, void *a, const void *message,
+                                              struct REDAWorker *worker);
+    int (*transformOutgoingLocalDataWriterInterceptorState)(struct PRESParticipant *p, void *a, void *message, void *c,
+                                                            struct REDAWorker *worker);
+    int (*transformIncomingLocalDataWriterInterceptorState)(struct PRESParticipant *p, void *a, void *message, void *c,
+                                                            struct REDAWorker *worker);
+    /* 51: a new local key revision and its token messages (messages
+     * kept in their slots only when they carry tokens). */
+    int (*createLocalKeyRevision)(struct PRESParticipant *p, int32_t *revision, void **latestMessage,
+                                  void **allRevisionsMessage, int32_t count, void *localCrypto,
+                                  struct REDAWorker *worker);
+    int (*setRemoteKeyRevisionTokens)(struct PRESParticipant *p, void *remoteCrypto, const void *message,
+                                      struct REDAWorker *worker);
+    int (*activateLocalKeyRevision)(struct PRESParticipant *p, void *localCrypto, int32_t revision,
+                                    struct REDAWorker *worker);
+    /* 54, 55: a writer's sample protected again under the newest key. */
+    int (*retransformOutgoingSerializedData)(struct PRESParticipant *p, struct REDABuffer *out,
+                                             const struct REDABuffer *in, void *writerCrypto,
+                                             struct REDAWorker *worker);
+    int (*retransformOutgoingSerializedDataFromDurableWriterHistory)(struct PRESParticipant *p, struct REDABuffer *out,
+                                                                     const struct REDABuffer *in, void *writerCrypto,
+                                                                     const void *message, int32_t lastSample,
+                                                                     struct REDAWorker *worker);
+    /* 56: a remote participant's identity-credential token. */
+    int (*setRemoteIdentityCredentialToken)(struct PRESParticipant *p, void *remoteIdentity, const void *message,
+                                            struct REDAWorker *worker);
 };
 
 ZUV_CORE_END_DECLS

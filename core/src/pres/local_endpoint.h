@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "pres/engine_common.h"
 #include "pres/matching.h"
+#include "pres/payload_crypto.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/pres_monitoring.h"
 #include "qolvcore/pres_status.h"
@@ -191,9 +193,15 @@ public:
     uint32_t livelinessBit() const {
         return kind_ == Kind::kWriter ? PRES_STATUS_RELIABLE_READER_ACTIVITY_CHANGED : PRES_STATUS_LIVELINESS_CHANGED;
     }
+    // A payload-protected endpoint's protection: set before it is enabled,
+    // kept for its life (null: samples travel as serialized).
+    virtual void setPayloadCrypto(std::shared_ptr<PayloadCrypto> crypto) { payloadCrypto_ = std::move(crypto); }
+    PayloadCrypto *payloadCrypto() const { return payloadCrypto_.get(); }
 
 protected:
     friend class EndpointDirectory;
+
+    std::shared_ptr<PayloadCrypto> payloadCrypto_;
 
     void initializeStatuses();
     void notify(uint32_t fresh) {

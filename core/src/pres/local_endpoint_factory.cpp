@@ -11,6 +11,7 @@
 
 #include "disc/disc_private.h"
 #include "pres/discovered_records.h"
+#include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "pres/listener_engine.h"
@@ -352,6 +353,8 @@ int destroyContainedEndpoint(PRESParticipant *self, int *failReason, PRESGroup *
     (void)PRESParticipant_removeEntity(self, e->head.guid.objectId);
     // A description of it under way (discovery queries) ends first.
     waitForCalls(e);
+    // Unmatched from everything: its key material goes.
+    unregisterEndpointCrypto(e, worker);
     (void)PRESParticipant_setBitInVendorBuiltinEndpointMaskFromObjectId(self, e->head.guid.objectId, 0);
     useTopic(e->topic, -1);
     callFinalizeHook(serviceFinalizeHook(self, e->writer ? kHookWriter : kHookReader), e->userObject.get(), worker);
@@ -454,6 +457,11 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
             info.properties = writer ? &static_cast<const PRESPsWriterProperty *>(property)->property
                                      : &static_cast<const PRESPsReaderProperty *>(property)->property;
             info.encapsulationId = xcdr2 ? ZUV_CDR_ENCAPSULATION_ID_CDR2_LE : ZUV_CDR_ENCAPSULATION_ID_CDR_LE;
+            // A key-protected endpoint never shows a key in its hash.
+            const uint32_t security = writer ? static_cast<const PRESPsWriterProperty *>(property)->securityAttributes
+                                             : static_cast<const PRESPsReaderProperty *>(property)->securityAttributes;
+            info.forceKeyHashMD5 = (security & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+                                   (security & PRES_ENDPOINT_SECURITY_KEY_PROTECTED) != 0;
             e->type = std::make_unique<TypePluginEndpoint>(*topicType(topic)->registration, info);
             if (!e->type->valid()) reason = ZUV_RESULT_PRECONDITION_NOT_MET;
         }
@@ -572,8 +580,14 @@ int PRESLocalEndpoint_enable(void *endpoint, int *failReason, REDAWorker *worker
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    const int rc = enableEndpoint(static_cast<PsEndpoint *>(endpoint), worker);
+    // A secure participant's endpoint has its key material before any
+    // reader or writer matches it.
+    auto *e = static_cast<PsEndpoint *>(endpoint);
+    const bool registeredBefore = e->crypto != nullptr;
+    registerEndpointCrypto(e, worker);
+    const int rc = enableEndpoint(e, worker);
     if (rc != ZUV_RESULT_OK) {
+        if (!registeredBefore) unregisterEndpointCrypto(e, worker);
         setReason(failReason, rc);
         return 0;
     }

@@ -141,6 +141,12 @@ void LocalReader::visitCache(void (*visit)(void *context, const ReaderCache &cac
     visit(context, cache_);
 }
 
+void LocalReader::setPayloadCrypto(std::shared_ptr<PayloadCrypto> crypto) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_.setPayloadCrypto(crypto.get());
+    LocalEndpoint::setPayloadCrypto(std::move(crypto));
+}
+
 LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now,
                                             bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
                                             const std::atomic<bool> *giveUp) {
@@ -165,6 +171,14 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lo
     ++protocol_.receivedSampleCountChange;
     protocol_.receivedSampleBytes += sample->size;
     protocol_.receivedSampleBytesChange += sample->size;
+    // A protected sample is kept only when it opens with the pair's key
+    // material (exchanged with the first one): one that does not could
+    // never be read.  The cache keeps the protected form.
+    if (PayloadCrypto *crypto = payloadCrypto(); crypto != nullptr && sample->kind == kSampleData && !sample->keyOnly &&
+                                                 !crypto->open(writer.guid, sample->data(), sample->size, opened_)) {
+        cache_.noteUnreadable();
+        return Delivered::kDropped;
+    }
     if (coherentAccess_ && sample->coherentSet != 0) {
         // Held back until its set ends (stored at once when memory runs
         // out: late rather than lost).

@@ -65,6 +65,8 @@ public:
     // Before the reader is enabled (nothing matched yet): the descriptor
     // and the whole configuration, cache limits included.
     void reconfigure(const EndpointDescriptor &descriptor, const ReaderConfig &config);
+    // The cache opens protected samples with it too.
+    void setPayloadCrypto(std::shared_ptr<PayloadCrypto> crypto) override;
     // A matched writer's ownership strength changed.
     void updateWriterStrength(const PRESGuid &writer, int32_t strength);
     // Installs the content filter (none: accept null); once it returns, no
@@ -292,6 +294,7 @@ private:
     int waiting_ = 0;
     bool closed_ = false;
     ReaderCache cache_;
+    std::vector<uint8_t> opened_;  // a protected sample checked on delivery (mutex_)
     PRESSubscriptionMatchStatus matched_{};
     std::vector<WriterInfo> writers_;
     // Per matched writer: the last sample taken as received (none: 0), and

@@ -227,8 +227,29 @@ int LocalWriter::prepare(WriteRoad &road) {
     } else if (data != nullptr) {
         road.sample = SampleRef(serialize(data, road.kind != kSampleData, road.cookieLength));
         if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
+        if (road.kind == kSampleData && payloadCrypto() != nullptr) {
+            road.sample = SampleRef(protect(road.sample.get(), road.cookieLength));
+            if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
+        }
     }
     return ZUV_RESULT_OK;
+}
+
+// The protected form of a serialized sample, made once: the history, every
+// reader and every late joiner share it.
+SerializedSample *LocalWriter::protect(const SerializedSample *plain, uint32_t extra) {
+    PayloadCrypto *crypto = payloadCrypto();
+    const uint32_t room = crypto->protectedSize(plain->size);
+    if (room == 0) return nullptr;
+    SerializedSample *s = pool_->get(room + extra);
+    if (s == nullptr) return nullptr;
+    uint32_t written = 0;
+    if (!crypto->protect(plain->data(), plain->size, s->data(), s->capacity - extra, &written)) {
+        s->release();
+        return nullptr;
+    }
+    s->size = written;
+    return s;
 }
 
 // Under mutex_: the instance, made (with its key form) by a first write;

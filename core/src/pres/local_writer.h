@@ -345,6 +345,7 @@ private:
     void acknowledgeDelivered(WriteRoad &road);
     void afterWrite(const WriteRoad &road);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
+    SerializedSample *protect(const SerializedSample *plain, uint32_t extra);
     SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
     // Deferred write (local_writer_deferred.cpp): the kept record of a
     // write (its cookie alone), and the sample sent for a cookie (null when

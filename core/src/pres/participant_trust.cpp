@@ -573,6 +573,46 @@ void trustForget(PRESParticipant *participant) {
     r.members.erase(participant);
 }
 
+bool trustRecordOf(PRESParticipant *participant, PRESParticipantTrust *out) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(participant);
+    if (m == nullptr || !m->secure) return false;
+    *out = m->trust;
+    return true;
+}
+
+bool peerCryptoOf(PRESParticipant *participant, const PRESGuid &peer, void **crypto, void **sharedSecret) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(participant);
+    if (m == nullptr || !m->secure) return false;
+    if (prefixOf(peer) == prefixOf(participant->guid)) {
+        *crypto = m->trust.crypto;
+        *sharedSecret = nullptr;
+        return *crypto != nullptr;
+    }
+    auto it = m->peers.find(prefixOf(peer));
+    if (it == m->peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return false;
+    *crypto = it->second.remoteCrypto;
+    *sharedSecret = it->second.sharedSecret;
+    return *crypto != nullptr;
+}
+
+void *newTrustMessage(PRESParticipant *participant, int32_t kind) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(participant);
+    return m != nullptr && m->secure ? newMessage(*m, kind) : nullptr;
+}
+
+void dropTrustMessage(PRESParticipant *participant, int32_t kind, void *message) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(participant);
+    if (m != nullptr) dropMessage(*m, kind, &message);
+}
+
 }  // namespace zuv::pres
 
 extern "C" {

@@ -3,10 +3,13 @@
 #ifndef QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
 #define QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
 
+#include <cstdint>
+
 #include "pres/matching.h"
 
 struct PRESParticipant;
 struct PRESGuid;
+struct PRESParticipantTrust;
 
 namespace zuv::pres {
 
@@ -43,6 +46,15 @@ enum class TrustDiscoveryView { kAll, kUnprotected, kNone };
 TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &viewer);
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
+// What a secure participant was given; false for one without security.
+bool trustRecordOf(PRESParticipant *participant, PRESParticipantTrust *out);
+// The crypto handle and shared secret a secure participant holds for an
+// authenticated peer (its own handle and none for itself); false else.
+bool peerCryptoOf(PRESParticipant *participant, const PRESGuid &peer, void **crypto, void **sharedSecret);
+// A generic message of the kind from the participant's channel, and its
+// return.
+void *newTrustMessage(PRESParticipant *participant, int32_t kind);
+void dropTrustMessage(PRESParticipant *participant, int32_t kind, void *message);
 
 }  // namespace zuv::pres
 

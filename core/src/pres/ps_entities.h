@@ -205,6 +205,9 @@ struct PsEndpoint {
     std::string entityName;
     std::string roleName;
     bool inDirectory = false;
+    // The cryptography plug-in's handle of a secure participant's endpoint
+    // (null otherwise), from enabling to deletion.
+    void *crypto = nullptr;
     // Property changes the domain was told of (group mutex).
     uint64_t propertyEpoch = 0;
     // Listener events waiting for the participant's listener thread (its

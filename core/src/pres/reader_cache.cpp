@@ -337,6 +337,13 @@ void ReaderCache::countRejected(int32_t reason, const KeyHash &key) {
     statusChanges_ |= PRES_STATUS_SAMPLE_REJECTED;
 }
 
+void ReaderCache::noteUnreadable() {
+    ++lost_.totalCount;
+    ++lost_.totalCountChange;
+    lost_.lastReason = PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE;
+    statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+}
+
 void ReaderCache::noteLost(int32_t rejectedReason) {
     ++lost_.totalCount;
     ++lost_.totalCountChange;

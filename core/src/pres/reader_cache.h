@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pres/engine_common.h"
+#include "pres/payload_crypto.h"
 #include "pres/instance_table.h"
 #include "pres/serialized_sample.h"
 #include "pres/type_support.h"
@@ -198,6 +199,12 @@ public:
     // from a best-effort writer, also as lost (by the rejection's reason).
     void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
     void noteLost(int32_t rejectedReason);
+    // Samples of payload-protected writers are opened before they are
+    // deserialized (null: none).
+    void setPayloadCrypto(PayloadCrypto *crypto) { payloadCrypto_ = crypto; }
+    // A sample that cannot be opened: lost, as one that cannot be
+    // deserialized.
+    void noteUnreadable();
     // The writer is gone (unmatched or deleted): its instances lose it.
     void removeWriter(const PRESGuid &writer, const ZUVNtpTime &now);
 
@@ -391,6 +398,8 @@ private:
     void schedulePurge(const Instance *instance);
     ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
     void *getNative();
+    // The sample deserialized into target, opened first when protected.
+    bool deserializeSample(void *target, const SerializedSample *sample);
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
     bool selects(const ReadRequest &request, const Node *node) const;
     // The steps of readOrTake.
@@ -439,6 +448,8 @@ private:
     Loan *freeLoans_ = nullptr;
     std::vector<Loan *> allLoans_;
     std::vector<void *> freeNatives_;
+    PayloadCrypto *payloadCrypto_ = nullptr;
+    std::vector<uint8_t> opened_;  // an opened sample while it is deserialized
     std::vector<void *> allNatives_;
     static constexpr uint32_t kLargestKeptNative = 256u << 10;  // serialized octets
 

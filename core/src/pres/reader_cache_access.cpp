@@ -297,7 +297,7 @@ void *ReaderCache::nativeOf(Node *n) {
     }
     if (n->native != nullptr) return n->native;
     void *native = getNative();
-    if (native != nullptr && !type_.deserialize(type_.context, native, n->sample->data(), n->sample->size)) {
+    if (native != nullptr && !deserializeSample(native, n->sample)) {
         freeNatives_.push_back(native);
         native = nullptr;
         ++lost_.totalCount;
@@ -352,7 +352,15 @@ Loan *ReaderCache::loanOf(void **samples) {
 // else deserialized.
 bool ReaderCache::copyNode(const Node *n, void *target) {
     if (n->ownsNative) return type_.copySample != nullptr && type_.copySample(type_.context, target, n->native);
-    return type_.deserialize(type_.context, target, n->sample->data(), n->sample->size);
+    return deserializeSample(target, n->sample);
+}
+
+bool ReaderCache::deserializeSample(void *target, const SerializedSample *s) {
+    if (payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly) {
+        return type_.deserialize(type_.context, target, s->data(), s->size);
+    }
+    if (!payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened_)) return false;
+    return type_.deserialize(type_.context, target, opened_.data(), uint32_t(opened_.size()));
 }
 
 bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {

@@ -614,6 +614,7 @@ bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &q
     trust.identityToken = &local.identity_token;
     trust.permissionsToken = &local.permissions_token;
     trust.allowUnauthenticated = p->trust_plugins.allow_unauthenticated_participants ? 1 : 0;
+    trust.supportsPreunregister = local.state.supports_preunregister != 0 ? 1 : 0;
     DDS_Duration_t timeout;
     if (DDS_PropertyQosPolicyHelper_lookup_duration_property(&qos.property, &timeout,
                                                              "dds.participant.trust_plugins.authentication_timeout")) {

@@ -16,6 +16,7 @@
 #include "qolvcore/reda_string.h"
 #include "qolvcore/reda_worker.h"
 #include "runtime/log_private.h"
+#include "security/trust_plugins_crypto_forwarders.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -219,7 +220,7 @@ DDS_ReturnCode_t setupBuiltinTransports(DDS_DomainParticipantConfigurator *self,
         }
         if (b.bit == DDS_TRANSPORTBUILTIN_UDPv4_WAN && secure) {
             self->udpv4_wan_participant = participant;
-            self->udpv4_wan_security_forwarder = nullptr;  // no trust plug-ins are linked in
+            self->udpv4_wan_security_forwarder = &DDS_TRANSPORT_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER;
         }
         const QOLV_Transport_Property_t *record = recordOf(self, b.bit);
         if (b.messageSizeName != nullptr && self->receiver_pool_buffer_size != DDS_LENGTH_AUTO &&

@@ -35,6 +35,16 @@ const char *propertyValue(const DDS_DomainParticipantQos &qos, const char *name)
     return p != nullptr ? p->value : nullptr;
 }
 
+// Whether the WAN transport protects whole messages with a pre-shared
+// key: a passphrase was configured, or the plug-ins offer the pre-shared
+// transformation.
+DDS_Boolean presharedKeyConfigured(const DDS_DomainParticipant *p) {
+    const DDS_TrustPluginSuite *suite = p->trust_plugins.suite;
+    const bool offered =
+        suite != nullptr && suite->interceptor.transform_outgoing_rtps_message_with_preshared_secret != nullptr;
+    return p->trust_plugins.rtps_psk_enabled || offered ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
 // True unless the property is present and false.
 bool propertyNotFalse(const DDS_DomainParticipantQos &qos, const char *name) {
     const char *v = propertyValue(qos, name);
@@ -266,9 +276,8 @@ DDS_ReturnCode_t configureTransports(Enable &e) {
             DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ASSERT_FAILURE_s, "LBED properties");
             return e.failEarly(DDS_RETCODE_ERROR);
         }
-        // Without security plug-ins no pre-shared key is configured.
         rc = DDS_DomainParticipantConfigurator_enable(&p->configurator, clock, p, &e.transport, &e.discovery,
-                                                      DDS_BOOLEAN_FALSE, e.worker);
+                                                      presharedKeyConfigured(p), e.worker);
         if (rc != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, kEnableMethod, ZUV_LOG_ENABLE_FAILURE_s, "transport configurator");
             return e.failEarly(rc);

@@ -144,6 +144,7 @@ const char *DDS_DomainParticipantTrustPluginsChannel_classIdOf(DDS_Long kind) {
         case DDS_TRUST_MESSAGE_KIND_DATAWRITER_CRYPTO_TOKENS: return "dds.sec.datawriter_crypto_tokens";
         case DDS_TRUST_MESSAGE_KIND_DATAREADER_CRYPTO_TOKENS: return "dds.sec.datareader_crypto_tokens";
         case DDS_TRUST_MESSAGE_KIND_AUTH_REQUEST: return "dds.sec.auth_request";
+        case DDS_TRUST_MESSAGE_KIND_KEY_REVISION_TOKENS: return "dds.sec.key_revision_tokens";
         case DDS_TRUST_MESSAGE_KIND_IDENTITY_CREDENTIAL: return "dds.sec.identity_credential_token";
         default: return "UNKNOWN";
     }

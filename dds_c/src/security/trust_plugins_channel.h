@@ -18,6 +18,7 @@ struct PRESParticipantGenericMessage;
 #define DDS_TRUST_MESSAGE_KIND_DATAWRITER_CRYPTO_TOKENS  4
 #define DDS_TRUST_MESSAGE_KIND_DATAREADER_CRYPTO_TOKENS  5
 #define DDS_TRUST_MESSAGE_KIND_AUTH_REQUEST              6
+#define DDS_TRUST_MESSAGE_KIND_KEY_REVISION_TOKENS       7
 #define DDS_TRUST_MESSAGE_KIND_IDENTITY_CREDENTIAL       9
 
 // A sample wanted of the channel, optionally copied from another.

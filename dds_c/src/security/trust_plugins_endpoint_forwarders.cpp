@@ -26,6 +26,9 @@ using EndpointRelease = DDS_Boolean (*)(DDS_TrustInterceptorPlugin *, DDS_TrustH
 int releaseEndpoint(PRESParticipant *core, void *crypto, REDAWorker *worker, const char *method,
                     EndpointRelease DDS_TrustInterceptorPlugin::*operation, const char *label) {
     DDS_TrustInterceptorPlugin *interceptor = &suiteOf(core)->interceptor;
+    // The pre-unregistrations are optional: without one there is nothing
+    // to do.
+    if (interceptor->*operation == nullptr) return 1;
     DDS_TrustPluginException ex{};
     if ((interceptor->*operation)(interceptor, crypto, &ex)) return 1;
     report(DDS_LOG_LEVEL_EXCEPTION, worker, method, ZUV_LOG_FAILED_TO_UNREGISTER_TEMPLATE, "%s.%s%s\n", label,
@@ -161,8 +164,8 @@ void *registerLocalEndpoint(const LocalRegistration &r) {
 bool topicProtectionOrReport(PRESParticipant *core, const char *topicName, REDAWorker *worker, const char *method,
                              DDS_TopicTrustAttributes *topic) {
     if (topicProtection(core, topicName, topic)) return true;
-    report(DDS_LOG_LEVEL_EXCEPTION, worker, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "Topic \"%s\" security attributes.\n",
-           topicName != nullptr ? topicName : "");
+    report(DDS_LOG_LEVEL_EXCEPTION, worker, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+           "Topic \"%s\" security attributes.\n", topicName != nullptr ? topicName : "");
     return false;
 }
 

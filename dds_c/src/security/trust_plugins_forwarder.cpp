@@ -20,6 +20,7 @@
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
 #include "security/trust_plugins_channel.h"
+#include "security/trust_plugins_crypto_forwarders.h"
 #include "security/trust_plugins_endpoint_forwarders.h"
 #include "security/trust_plugins_forwarder.h"
 #include "security/trust_plugins_forwarding.h"
@@ -959,6 +960,29 @@ int DDS_DomainParticipantTrustPlugins_forwardGetTopicAttributes(PRESParticipant 
     return 1;
 }
 
+int DDS_DomainParticipantTrustPlugins_forwardSetRemoteIdentityCredentialToken(PRESParticipant *core,
+                                                                              void *remoteIdentity, const void *message,
+                                                                              REDAWorker *worker) {
+    static const char *const kMethod = "DDS_DomainParticipantTrustPlugins_forwardSetRemoteIdentityCredentialToken";
+    Marking marking(core, DDS_ACTIVITY_SET_SEC_STATE);
+    DDS_TrustAuthenticationPlugin *auth = &suiteOf(core)->authentication;
+    if (auth->set_remote_credential_token == nullptr) {
+        report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+               "Trust plugins set_remote_credential_token function is not set");
+        return 0;
+    }
+    const auto *m = static_cast<const DDS_ParticipantGenericMessage *>(message);
+    DDS_TrustPluginException ex{};
+    if (m != nullptr && auth->set_remote_credential_token(auth, remoteIdentity, &m->message_data, &ex)) return 1;
+    // The sender's GUID names the remote participant.
+    PRESGuid sender{};
+    if (m != nullptr) DDS_GUID_copy_to_pres_guid(&m->message_identity.source_guid, &sender);
+    report(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, ZUV_LOG_FAILED_TO_SET_TEMPLATE,
+           "Remote %s (GUID: 0x%08X,0x%08X,0x%08X:0x%08X) credential tokens.%s%s\n", "DP", sender.hostId, sender.appId,
+           sender.instanceId, sender.objectId, plugPrefix(ex), plugMessage(ex));
+    return 0;
+}
+
 const PRESTrustPluginsForwarder DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER = {
     DDS_DomainParticipantTrustPlugins_forwardReturnIdentityHandle,
     DDS_DomainParticipantTrustPlugins_forwardReturnIdentityToken,
@@ -995,7 +1019,28 @@ const PRESTrustPluginsForwarder DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER =
     DDS_DomainParticipantTrustPlugins_forwardRegisterMatchedRemoteEndpoint,
     DDS_DomainParticipantTrustPlugins_forwardCheckMatchPermissions,
     DDS_DomainParticipantTrustPlugins_forwardSetRemoteParticipantInterceptorState,
-    {},
+    DDS_DomainParticipantTrustPlugins_forwardSetRemoteDataWriterInterceptorState,
+    DDS_DomainParticipantTrustPlugins_forwardSetRemoteDataReaderInterceptorState,
+    DDS_DomainParticipantTrustPlugins_forwardAssertLocalEndpointInterceptorState,
+    DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataWriterSubmessage,
+    DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataReaderSubmessage,
+    DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingRtpsMessage,
+    DDS_DomainParticipantTrustPlugins_forwardTransformIncomingRtpsMessage,
+    DDS_DomainParticipantTrustPlugins_forwardPreprocessInterceptorSubmsg,
+    DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataWriterSubmessage,
+    DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataReaderSubmessage,
+    DDS_DomainParticipantTrustPlugins_forwardGetTransformedOutgoingSerializedSampleSize,
+    DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingSerializedData,
+    DDS_DomainParticipantTrustPlugins_forwardTransformIncomingSerializedData,
+    DDS_DomainParticipantTrustPlugins_forwardSetLocalDataWriterInterceptorState,
+    DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingLocalDataWriterInterceptorState,
+    DDS_DomainParticipantTrustPlugins_forwardTransformIncomingLocalDataWriterInterceptorState,
+    DDS_DomainParticipantTrustPlugins_forwardCreateLocalKeyRevision,
+    DDS_DomainParticipantTrustPlugins_forwardSetRemoteKeyRevisionTokens,
+    DDS_DomainParticipantTrustPlugins_forwardActivateLocalKeyRevision,
+    DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedData,
+    DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedDataFromDurableWriterHistory,
+    DDS_DomainParticipantTrustPlugins_forwardSetRemoteIdentityCredentialToken,
 };
 
 DDS_Boolean DDS_DomainParticipantTrustPlugins_isEmptySignedValue(const void *value) {

@@ -21,6 +21,8 @@ constexpr const char *kSource = "DomainParticipantTrustPluginsForwarder";
 
 const ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE[1] = {{0x02010000u + 128u, "Failed to populate %s"}};
 const ZUVLogMessageTemplate ZUV_LOG_VALIDATE_TEMPLATE[1] = {{0x02010000u + 129u, "Validate %s"}};
+const ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_PREPROCESS_TEMPLATE[1] = {
+    {0x02010000u + 130u, "Failed to preprocess %s"}};
 
 DDS_DomainParticipantImpl *participantOf(PRESParticipant *core) {
     return core != nullptr ? static_cast<DDS_DomainParticipantImpl *>(PRESParticipant_getUserObject(core)) : nullptr;

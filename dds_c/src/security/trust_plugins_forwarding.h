@@ -22,10 +22,11 @@ struct REDAWorker;
 
 namespace qolv::trust {
 
-// The two message templates only the forwarders print with, numbered on
+// The message templates only the forwarders print with, numbered on
 // from the core's own.
 extern const ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_POPULATE_TEMPLATE[1];
 extern const ZUVLogMessageTemplate ZUV_LOG_VALIDATE_TEMPLATE[1];
+extern const ZUVLogMessageTemplate ZUV_LOG_FAILED_TO_PREPROCESS_TEMPLATE[1];
 
 constexpr uint32_t kParticipantEntity = 0x000001c1u;
 constexpr uint32_t kStatelessWriterEntity = 0x000201c3u;

@@ -23,6 +23,7 @@
 #include "fake_trust_suite.h"
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_participant_trust.h"
+#include "qolvcore/pres_type_plugin.h"
 #include "test_support.h"
 
 namespace {
@@ -180,6 +181,38 @@ DDS_Boolean releaseAccess(DDS_TrustAccessControlPlugin *, DDS_TrustHandle h, DDS
 DDS_Boolean releaseCrypto(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
     return release(h);
 }
+// Local endpoints: a handle per registration, named by the endpoint's
+// GUID; pre-unregistration only records.
+DDS_TrustHandle registerWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                               const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *guid,
+                               DDS_TrustPluginException *) {
+    return make("writer crypto", *guid);
+}
+DDS_TrustHandle registerReader(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                               const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *guid,
+                               DDS_TrustPluginException *) {
+    return make("reader crypto", *guid);
+}
+// The releases of endpoint handles, by the endpoint's GUID.
+std::map<std::string, std::vector<std::string>> releases;
+std::string endpointName(const DDS_GUID_t &g) {
+    return std::string(reinterpret_cast<const char *>(g.value), sizeof g.value);
+}
+DDS_Boolean preunregister(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    auto *handle = static_cast<Handle *>(h);
+    releases[endpointName(handle->guid)].push_back("pre " + handle->kind);
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean unregisterEndpoint(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        auto *handle = static_cast<Handle *>(h);
+        releases[endpointName(handle->guid)].push_back(handle->kind);
+    }
+    return release(h);
+}
+
 DDS_TrustHandle subjectOf(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle identity, DDS_TrustPluginException *) {
     return identity;
 }
@@ -294,7 +327,14 @@ protected:
             s.interceptor.create_local_participant_interceptor_state = cryptoTokens;
             s.interceptor.set_remote_participant_interceptor_state = receiveTokens;
             s.interceptor.unregister_participant = releaseCrypto;
+            s.interceptor.register_local_datawriter = registerWriter;
+            s.interceptor.register_local_datareader = registerReader;
+            s.interceptor.preunregister_datawriter = preunregister;
+            s.interceptor.preunregister_datareader = preunregister;
+            s.interceptor.unregister_datawriter = unregisterEndpoint;
+            s.interceptor.unregister_datareader = unregisterEndpoint;
         };
+        releases.clear();
     }
     void TearDown() override {
         for (DDS_DomainParticipant *p : participants) remove(p);
@@ -784,6 +824,170 @@ TEST_F(ParticipantAuthentication, BanishingTheIgnoredNeedsKeyRevisionsAndKeyRege
         EXPECT_EQ(DDS_DomainParticipant_banish_ignored_participants(p), DDS_RETCODE_PRECONDITION_NOT_MET);
         EXPECT_TRUE(log.contains(c.message)) << c.message;
     }
+}
+
+// The releases the plug-in saw of one endpoint's handle.
+std::vector<std::string> releasesOf(const DDS_InstanceHandle_t &endpoint) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    return releases[std::string(reinterpret_cast<const char *>(endpoint.value), 16)];
+}
+
+// Whether the plug-in holds a handle of the kind for the endpoint.
+bool holds(const DDS_InstanceHandle_t &endpoint, const char *kind) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    for (Handle *h : script.live) {
+        if (h->kind == kind && std::memcmp(h->guid.value, endpoint.value, 16) == 0) return true;
+    }
+    return false;
+}
+
+TEST_F(ParticipantAuthentication, EndpointsHoldKeyMaterialFromEnablingToDeletion) {
+    const struct {
+        bool preunregister;
+        std::vector<std::string> writerReleases;
+        std::vector<std::string> readerReleases;
+    } cases[] = {
+        {true, {"pre writer crypto", "writer crypto"}, {"pre reader crypto", "reader crypto"}},
+        {false, {"writer crypto"}, {"reader crypto"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.preunregister);
+        if (!c.preunregister) {
+            auto previous = FakeTrustSuite::edit;
+            FakeTrustSuite::edit = [previous](DDS_TrustPluginSuite &s) {
+                previous(s);
+                s.interceptor.preunregister_datawriter = nullptr;
+                s.interceptor.preunregister_datareader = nullptr;
+            };
+        }
+        DDS_DomainParticipant *alice = secureParticipant();
+        enable(alice);
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(alice, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        DDS_DataWriter *writer = writerOn(alice, "OpenData");
+        ASSERT_NE(writer, nullptr);
+        DDS_Topic *topic = DDS_DomainParticipant_find_topic(alice, "OpenData", &DDS_DURATION_ZERO);
+        DDS_DataReader *reader = DDS_DomainParticipant_create_datareader(
+            alice, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(reader, nullptr);
+        const DDS_InstanceHandle_t w = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(writer));
+        const DDS_InstanceHandle_t r = DDS_Entity_get_instance_handle(DDS_DataReader_as_entity(reader));
+        EXPECT_TRUE(holds(w, "writer crypto")) << "registered with its own GUID";
+        EXPECT_TRUE(holds(r, "reader crypto"));
+
+        ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(writer), writer), DDS_RETCODE_OK);
+        EXPECT_FALSE(holds(w, "writer crypto"));
+        EXPECT_EQ(releasesOf(w), c.writerReleases);
+        EXPECT_TRUE(holds(r, "reader crypto")) << "the reader keeps its own";
+        EXPECT_TRUE(releasesOf(r).empty());
+
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(alice), DDS_RETCODE_OK);
+        EXPECT_FALSE(holds(r, "reader crypto"));
+        EXPECT_EQ(releasesOf(r), c.readerReleases);
+        remove(participants.back());
+        participants.pop_back();
+        EXPECT_EQ(liveOf("writer crypto") + liveOf("reader crypto"), 0u) << "none left with the participant";
+    }
+}
+
+// Payload protection between two authenticated participants: each side
+// registers the other's endpoint against the peer's participant crypto
+// handle, and a reader opens samples only with the writer's tokens.
+std::vector<std::string> pairRegistrations;
+std::set<void *> writersWithTokens;
+DDS_TrustHandle matchedEndpoint(DDS_TrustInterceptorPlugin *, DDS_TrustHandle local, DDS_TrustHandle remoteParticipant,
+                                DDS_TrustHandle, DDS_TrustPluginException *) {
+    auto *peer = static_cast<Handle *>(remoteParticipant);
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        pairRegistrations.push_back(peer->kind);
+    }
+    return make("remote endpoint crypto", static_cast<Handle *>(local)->guid);
+}
+DDS_Boolean endpointTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
+                           DDS_TrustPluginException *) {
+    return DDS_DataHolderSeq_ensure_length(tokens, 1, 1);
+}
+DDS_Boolean writerTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remoteWriter,
+                         const DDS_DataHolderSeq *, DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    writersWithTokens.insert(remoteWriter);
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean readerTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, const DDS_DataHolderSeq *,
+                         DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Long sizeWithMarker(DDS_TrustInterceptorPlugin *, DDS_Long size) { return size + 1; }
+// Reversed octets after a marker: the text never shows as written.
+DDS_Boolean reverse(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long, DDS_TrustHandle,
+                    REDAWorker *, DDS_TrustPluginException *) {
+    out->pointer[0] = '#';
+    for (int32_t i = 0; i < in->length; ++i) out->pointer[1 + i] = in->pointer[in->length - 1 - i];
+    out->length = in->length + 1;
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean unreverse(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
+                      DDS_TrustHandle remoteWriter, REDAWorker *, DDS_TrustPluginException *) {
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        if (writersWithTokens.count(remoteWriter) == 0) return DDS_BOOLEAN_FALSE;
+    }
+    if (in->length < 1 || in->pointer[0] != '#') return DDS_BOOLEAN_FALSE;
+    for (int32_t i = 1; i < in->length; ++i) out->pointer[i - 1] = in->pointer[in->length - i];
+    out->length = in->length - 1;
+    return DDS_BOOLEAN_TRUE;
+}
+
+TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBeforeProtectedSamples) {
+    sectest::TopicRule secret;
+    secret.payload = true;
+    FakeTrustSuite::rules["SecretData"] = secret;
+    pairRegistrations.clear();
+    writersWithTokens.clear();
+    auto previous = FakeTrustSuite::edit;
+    FakeTrustSuite::edit = [previous](DDS_TrustPluginSuite &s) {
+        previous(s);
+        DDS_TrustInterceptorPlugin &c = s.interceptor;
+        c.register_matched_remote_datawriter = matchedEndpoint;
+        c.register_matched_remote_datareader = matchedEndpoint;
+        c.create_local_datawriter_interceptor_state = endpointTokens;
+        c.create_local_datareader_interceptor_state = endpointTokens;
+        c.set_remote_datawriter_interceptor_state = writerTokens;
+        c.set_remote_datareader_interceptor_state = readerTokens;
+        c.get_transformed_outgoing_serialized_sample_size = sizeWithMarker;
+        c.transform_outgoing_serialized_data = reverse;
+        c.transform_incoming_serialized_data = unreverse;
+    };
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    enable(alice);
+    enable(bob);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    for (DDS_DomainParticipant *p : {alice, bob}) {
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+    }
+    DDS_DataReader *reader = readerOn(bob, "SecretData");
+    DDS_DataWriter *writer = writerOn(alice, "SecretData");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(writer, nullptr);
+    for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(matchedReaders(writer), 1);
+    ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
+              DDS_RETCODE_OK);
+    char *text = DDS_String_alloc(64);
+    DDS_SampleInfo info;
+    DDS_ReturnCode_t rc = DDS_RETCODE_NO_DATA;
+    for (int i = 0; i < 50 && rc != DDS_RETCODE_OK; ++i) {
+        rc = DDS_StringDataReader_take_next_sample(DDS_StringDataReader_narrow(reader), text, &info);
+        if (rc != DDS_RETCODE_OK) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(rc, DDS_RETCODE_OK);
+    EXPECT_STREQ(text, "top secret 42");
+    DDS_String_free(text);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(pairRegistrations, (std::vector<std::string>{"remote crypto", "remote crypto"}))
+        << "each side registered the other endpoint against its peer's participant crypto handle";
+    EXPECT_EQ(writersWithTokens.size(), 1u);
 }
 
 }  // namespace

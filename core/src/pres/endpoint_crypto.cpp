@@ -1,0 +1,296 @@
+// Local endpoints of a secure participant registered with and released
+// from its cryptography plug-in through the participant's security table,
+// and the protection of payload-protected topics.
+//
+// A writer of such a topic protects each serialized sample once; a reader
+// opens it with the key material of the pair.  The pair's material is
+// exchanged the first time a sample of the writer reaches the reader:
+// each side registers the other endpoint against its peer's participant
+// crypto handle, makes its endpoint tokens (addressed as volatile-secure
+// messages) and the other side installs them.  So a protected pair keeps
+// samples only once each side holds the other's tokens.
+#include "pres/endpoint_crypto.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "pres/local_endpoint.h"
+#include "pres/participant_trust.h"
+#include "pres/payload_crypto.h"
+#include "pres/ps_entities.h"
+#include "qolvcore/pres_participant_trust.h"
+#include "qolvcore/pres_trust_forwarder.h"
+#include "qolvcore/pres_type_plugin.h"
+
+namespace zuv::pres {
+
+namespace {
+
+constexpr int32_t kRemoteReader = 1;
+constexpr int32_t kRemoteWriter = 2;
+constexpr int32_t kWriterTokensKind = 4;
+constexpr int32_t kReaderTokensKind = 5;
+
+using GuidKey = std::array<uint32_t, 4>;
+GuidKey keyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId, g.objectId}; }
+
+// A registered endpoint as the pairs find it.
+struct Registered {
+    PRESParticipant *participant = nullptr;
+    const PRESTrustPluginsForwarder *table = nullptr;
+    void *crypto = nullptr;
+    PRESGuid guid{};
+};
+
+// The handles each side of a writer-reader pair holds for the other.
+struct Pair {
+    Registered writer;
+    Registered reader;
+    void *remoteReaderAtWriter = nullptr;
+    void *remoteWriterAtReader = nullptr;
+};
+
+struct Book {
+    std::recursive_mutex mutex;
+    std::map<GuidKey, Registered> endpoints;
+    // By (reader, writer).
+    std::map<std::pair<GuidKey, GuidKey>, Pair> pairs;
+};
+
+Book &book() {
+    static Book *b = new Book();  // lives for the process
+    return *b;
+}
+
+// The endpoint's attribute word and properties, as it was created with.
+struct EndpointSecurity {
+    uint32_t attributes = 0;
+    const PRESSequenceProperty *properties = nullptr;
+};
+
+EndpointSecurity securityOf(PsEndpoint *e) {
+    if (e->writer) {
+        auto *w = static_cast<PRESPsWriter *>(e);
+        return {w->property.securityAttributes, &w->property.property};
+    }
+    auto *r = static_cast<PRESPsReader *>(e);
+    return {r->property.securityAttributes, &r->property.property};
+}
+
+bool payloadProtected(uint32_t attributes) {
+    return (attributes & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+           (attributes & PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED) != 0;
+}
+
+// Each side's handle for the other endpoint, registered against the
+// participant crypto handle it holds for the other participant.
+bool registerPairHandles(Pair &p) {
+    void *crypto = nullptr;
+    void *secret = nullptr;
+    if (!peerCryptoOf(p.writer.participant, p.reader.guid, &crypto, &secret)) return false;
+    p.remoteReaderAtWriter = p.writer.table->registerMatchedRemoteEndpoint(p.writer.participant, p.writer.crypto,
+                                                                           crypto, secret, kRemoteReader, nullptr);
+    if (p.remoteReaderAtWriter == nullptr) return false;
+    if (!peerCryptoOf(p.reader.participant, p.writer.guid, &crypto, &secret)) return false;
+    p.remoteWriterAtReader = p.reader.table->registerMatchedRemoteEndpoint(p.reader.participant, p.reader.crypto,
+                                                                           crypto, secret, kRemoteWriter, nullptr);
+    return p.remoteWriterAtReader != nullptr;
+}
+
+// One side's endpoint tokens, made for the other endpoint and installed
+// there, as a volatile-secure message would carry them.
+bool sendTokens(const Registered &from, void *remoteAtFrom, const Registered &to, void *remoteAtTo, bool writer) {
+    const int32_t kind = writer ? kWriterTokensKind : kReaderTokensKind;
+    void *message = newTrustMessage(from.participant, kind);
+    if (message == nullptr) return false;
+    bool ok = from.table->assertLocalEndpointInterceptorState(from.participant, message, from.crypto, remoteAtFrom,
+                                                              &from.guid, &to.guid, nullptr) != 0;
+    if (ok) {
+        ok = writer ? to.table->setRemoteDataWriterInterceptorState(to.participant, remoteAtTo, to.crypto, message,
+                                                                    nullptr) != 0
+                    : to.table->setRemoteDataReaderInterceptorState(to.participant, remoteAtTo, to.crypto, message,
+                                                                    nullptr) != 0;
+    }
+    dropTrustMessage(from.participant, kind, message);
+    return ok;
+}
+
+void releasePairHandles(Pair &p) {
+    if (p.remoteReaderAtWriter != nullptr) {
+        (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
+        p.remoteReaderAtWriter = nullptr;
+    }
+    if (p.remoteWriterAtReader != nullptr) {
+        (void)p.reader.table->unregisterDataWriter(p.reader.participant, p.remoteWriterAtReader, nullptr);
+        p.remoteWriterAtReader = nullptr;
+    }
+}
+
+// The pair of a registered reader and writer, its material exchanged on
+// first use; null when it cannot be.
+Pair *pairOf(const PRESGuid &reader, const PRESGuid &writer) {
+    Book &b = book();
+    const auto key = std::make_pair(keyOf(reader), keyOf(writer));
+    auto found = b.pairs.find(key);
+    if (found != b.pairs.end()) return &found->second;
+    auto r = b.endpoints.find(keyOf(reader));
+    auto w = b.endpoints.find(keyOf(writer));
+    if (r == b.endpoints.end() || w == b.endpoints.end()) return nullptr;
+    Pair p;
+    p.writer = w->second;
+    p.reader = r->second;
+    const bool ok = registerPairHandles(p) &&
+                    sendTokens(p.writer, p.remoteReaderAtWriter, p.reader, p.remoteWriterAtReader, true) &&
+                    sendTokens(p.reader, p.remoteWriterAtReader, p.writer, p.remoteReaderAtWriter, false);
+    if (!ok) {
+        releasePairHandles(p);
+        return nullptr;
+    }
+    return &b.pairs.emplace(key, p).first->second;
+}
+
+// The pairs an endpoint is part of go with it; a reader keeps what it
+// holds for a writer that went, so the samples it has of it stay readable.
+void forgetPairs(const PRESGuid &guid, bool writer) {
+    Book &b = book();
+    const GuidKey k = keyOf(guid);
+    for (auto it = b.pairs.begin(); it != b.pairs.end();) {
+        Pair &p = it->second;
+        if (writer && it->first.second == k) {
+            if (p.remoteReaderAtWriter != nullptr) {
+                (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
+                p.remoteReaderAtWriter = nullptr;
+            }
+            ++it;
+        } else if (!writer && it->first.first == k) {
+            releasePairHandles(p);
+            it = b.pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+class WriterPayload final : public PayloadCrypto {
+public:
+    explicit WriterPayload(const Registered &self) : self_(self) {}
+    uint32_t protectedSize(uint32_t size) override {
+        const int32_t n = self_.table->getTransformedOutgoingSerializedSampleSize(self_.participant, int32_t(size));
+        return n > 0 ? uint32_t(n) : 0;
+    }
+    bool protect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written) override {
+        const REDABuffer plain{int32_t(size), reinterpret_cast<char *>(const_cast<uint8_t *>(in))};
+        REDABuffer encoded{int32_t(room), reinterpret_cast<char *>(out)};
+        if (self_.table->transformOutgoingSerializedData(self_.participant, &encoded, &plain, 0, self_.crypto,
+                                                         nullptr) == 0 ||
+            encoded.length < 0 || uint32_t(encoded.length) > room) {
+            return false;
+        }
+        *written = uint32_t(encoded.length);
+        return true;
+    }
+    bool open(const PRESGuid &, const uint8_t *, uint32_t, std::vector<uint8_t> &) override { return false; }
+
+private:
+    Registered self_;
+};
+
+class ReaderPayload final : public PayloadCrypto {
+public:
+    explicit ReaderPayload(const Registered &self) : self_(self) {}
+    uint32_t protectedSize(uint32_t) override { return 0; }
+    bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) override {
+        void *remote = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(book().mutex);
+            Pair *p = pairOf(self_.guid, writer);
+            if (p == nullptr) return false;
+            remote = p->remoteWriterAtReader;
+        }
+        // The opened form is never larger than the protected one.
+        out.resize(size);
+        const REDABuffer encoded{int32_t(size), reinterpret_cast<char *>(const_cast<uint8_t *>(in))};
+        REDABuffer plain{int32_t(size), reinterpret_cast<char *>(out.data())};
+        if (self_.table->transformIncomingSerializedData(self_.participant, &plain, &encoded, self_.crypto, remote,
+                                                         nullptr) == 0 ||
+            plain.length < 0 || uint32_t(plain.length) > size) {
+            return false;
+        }
+        out.resize(size_t(plain.length));
+        return true;
+    }
+
+private:
+    Registered self_;
+};
+
+// A protected endpoint the plug-in did not register.
+class NoKeyMaterial final : public PayloadCrypto {
+public:
+    uint32_t protectedSize(uint32_t) override { return 0; }
+    bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool open(const PRESGuid &, const uint8_t *, uint32_t, std::vector<uint8_t> &) override { return false; }
+};
+
+}  // namespace
+
+void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
+    PRESParticipantTrust trust{};
+    if (e->crypto != nullptr || !trustRecordOf(e->participant, &trust) || trust.crypto == nullptr) return;
+    const EndpointSecurity security = securityOf(e);
+    // Only endpoints access control described (user endpoints) have key
+    // material of their own.
+    if ((security.attributes & PRES_ENDPOINT_SECURITY_VALID) == 0) return;
+    PRESEndpointSecurityAttributes attributes{};
+    attributes.mask = security.attributes;
+    PRESEndpointTrustAlgorithmInfo algorithms{};
+    const PRESTrustPluginsForwarder &table = *trust.forwarder;
+    e->crypto = e->writer ? table.registerLocalDataWriter(e->participant, &algorithms, trust.crypto,
+                                                          security.properties, &attributes, &e->head.guid, worker)
+                          : table.registerLocalDataReader(e->participant, &algorithms, trust.crypto,
+                                                          security.properties, &attributes, &e->head.guid, worker);
+    // Without key material an endpoint whose data are protected can
+    // neither protect nor open a sample: it is enabled, but its writes fail
+    // and its reader keeps nothing, so no sample ever travels in clear.
+    if (e->crypto == nullptr) {
+        if (payloadProtected(security.attributes)) e->engine()->setPayloadCrypto(std::make_shared<NoKeyMaterial>());
+        return;
+    }
+    const Registered self{e->participant, trust.forwarder, e->crypto, e->head.guid};
+    {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        book().endpoints[keyOf(e->head.guid)] = self;
+    }
+    if (payloadProtected(security.attributes)) {
+        std::shared_ptr<PayloadCrypto> payload;
+        if (e->writer) {
+            payload = std::make_shared<WriterPayload>(self);
+        } else {
+            payload = std::make_shared<ReaderPayload>(self);
+        }
+        e->engine()->setPayloadCrypto(std::move(payload));
+    }
+}
+
+void unregisterEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
+    PRESParticipantTrust trust{};
+    if (e->crypto == nullptr || !trustRecordOf(e->participant, &trust)) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        forgetPairs(e->head.guid, e->writer);
+        book().endpoints.erase(keyOf(e->head.guid));
+    }
+    const PRESTrustPluginsForwarder &table = *trust.forwarder;
+    if (trust.supportsPreunregister != 0) {
+        (void)(e->writer ? table.preunregisterDataWriter(e->participant, e->crypto, worker)
+                         : table.preunregisterDataReader(e->participant, e->crypto, worker));
+    }
+    (void)(e->writer ? table.unregisterDataWriter(e->participant, e->crypto, worker)
+                     : table.unregisterDataReader(e->participant, e->crypto, worker));
+    e->crypto = nullptr;
+}
+
+}  // namespace zuv::pres

@@ -1,0 +1,29 @@
+// How a writer of a payload-protected topic protects each serialized
+// sample before its history takes it, and how a reader opens what such a
+// writer sent before it deserializes it.  The cryptography itself is the
+// security plug-in's; the engine only asks through this interface.
+#ifndef QOLVCORE_SRC_PRES_PAYLOAD_CRYPTO_H
+#define QOLVCORE_SRC_PRES_PAYLOAD_CRYPTO_H
+
+#include <cstdint>
+#include <vector>
+
+#include "qolvcore/base_types.h"
+
+namespace zuv::pres {
+
+class PayloadCrypto {
+public:
+    virtual ~PayloadCrypto() = default;
+    // Writer: the largest protected form of size octets (0: none).
+    virtual uint32_t protectedSize(uint32_t size) = 0;
+    // Writer: in protected into out (of room octets); *written its size.
+    virtual bool protect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written) = 0;
+    // Reader: a sample of the writer opened into out (the pair's key
+    // material is exchanged on the first call).
+    virtual bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) = 0;
+};
+
+}  // namespace zuv::pres
+
+#endif

@@ -1,0 +1,322 @@
+// Samples of a payload-protected topic through a scripted cryptography
+// plug-in (an XOR with a marker octet and a checksum tag): the writer
+// protects each sample once, whatever the number of readers; readers open
+// it only with the pair's tokens installed; a sample whose protected form
+// was altered is dropped and counted lost as undeserializable; a reader
+// that joins late opens the writer's kept history.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "domain/domain_participant_impl.h"
+#include "fake_trust_suite.h"
+#include "qolvcore/pres_type_plugin.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sectest::FakeTrustSuite;
+
+constexpr uint8_t kMarker = 0xA5;
+constexpr uint8_t kMask = 0x5A;
+constexpr int32_t kOverhead = 5;  // the marker and a 32-bit checksum
+
+struct Script {
+    std::mutex mutex;
+    std::set<int *> live;
+    // Remote writer handles whose tokens a reader installed.
+    std::set<void *> keyedWriters;
+    std::vector<std::string> protectedForms;
+    int protections = 0;
+    int tokenMessages = 0;
+    bool corruptNext = false;
+    bool refuseWriters = false;
+} script;
+
+void *make() {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    int *h = new int(0);
+    script.live.insert(h);
+    return h;
+}
+DDS_Boolean drop(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    auto *handle = static_cast<int *>(h);
+    script.keyedWriters.erase(h);
+    if (script.live.erase(handle) != 0) delete handle;
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_TrustHandle registerLocalWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                                    const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *,
+                                    DDS_TrustPluginException *) {
+    return script.refuseWriters ? nullptr : make();
+}
+DDS_TrustHandle registerLocal(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
+                              const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *,
+                              DDS_TrustPluginException *) {
+    return make();
+}
+DDS_TrustHandle registerRemote(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, DDS_TrustHandle,
+                               DDS_TrustPluginException *) {
+    return make();
+}
+DDS_Boolean makeTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
+                       DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++script.tokenMessages;
+    if (!DDS_DataHolderSeq_ensure_length(tokens, 1, 1)) return DDS_BOOLEAN_FALSE;
+    DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(tokens, 0);
+    DDS_String_free(token->class_id);
+    token->class_id = DDS_String_dup("key");
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean takeWriterTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remoteWriter,
+                             const DDS_DataHolderSeq *tokens, DDS_TrustPluginException *) {
+    if (DDS_DataHolderSeq_get_length(tokens) != 1) return DDS_BOOLEAN_FALSE;
+    std::lock_guard<std::mutex> lock(script.mutex);
+    script.keyedWriters.insert(remoteWriter);
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean takeReaderTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle,
+                             const DDS_DataHolderSeq *tokens, DDS_TrustPluginException *) {
+    return DDS_DataHolderSeq_get_length(tokens) == 1 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+DDS_Long protectedSize(DDS_TrustInterceptorPlugin *, DDS_Long size) { return size + kOverhead; }
+
+uint32_t checksum(const uint8_t *data, int32_t size) {
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < size; ++i) sum = sum * 31u + data[i];
+    return sum;
+}
+
+DDS_Boolean protect(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long, DDS_TrustHandle,
+                    REDAWorker *, DDS_TrustPluginException *) {
+    if (out->length < in->length + kOverhead) return DDS_BOOLEAN_FALSE;
+    auto *o = reinterpret_cast<uint8_t *>(out->pointer);
+    const auto *plain = reinterpret_cast<const uint8_t *>(in->pointer);
+    o[0] = kMarker;
+    for (int32_t i = 0; i < in->length; ++i) o[1 + i] = plain[i] ^ kMask;
+    const uint32_t sum = checksum(plain, in->length);
+    std::memcpy(o + 1 + in->length, &sum, sizeof sum);
+    out->length = in->length + kOverhead;
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++script.protections;
+    if (script.corruptNext) {
+        o[1] ^= 0x01;  // one octet flipped on its way
+        script.corruptNext = false;
+    }
+    script.protectedForms.emplace_back(reinterpret_cast<char *>(o), size_t(out->length));
+    return DDS_BOOLEAN_TRUE;
+}
+
+DDS_Boolean open(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
+                 DDS_TrustHandle remoteWriter, REDAWorker *, DDS_TrustPluginException *ex) {
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        if (script.keyedWriters.count(remoteWriter) == 0) {
+            ex->message = "no tokens of the writer";
+            return DDS_BOOLEAN_FALSE;
+        }
+    }
+    const auto *e = reinterpret_cast<const uint8_t *>(in->pointer);
+    const int32_t size = in->length - kOverhead;
+    if (size < 0 || e[0] != kMarker || out->length < size) return DDS_BOOLEAN_FALSE;
+    auto *plain = reinterpret_cast<uint8_t *>(out->pointer);
+    for (int32_t i = 0; i < size; ++i) plain[i] = e[1 + i] ^ kMask;
+    uint32_t sum = 0;
+    std::memcpy(&sum, e + 1 + size, sizeof sum);
+    if (sum != checksum(plain, size)) {
+        ex->message = "tag mismatch";
+        return DDS_BOOLEAN_FALSE;
+    }
+    out->length = size;
+    return DDS_BOOLEAN_TRUE;
+}
+
+class ProtectedData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeTrustSuite::reset();
+        sectest::TopicRule secret;
+        secret.payload = true;
+        FakeTrustSuite::rules["SecretData"] = secret;
+        {
+            std::lock_guard<std::mutex> lock(script.mutex);
+            script.keyedWriters.clear();
+            script.protectedForms.clear();
+            script.protections = 0;
+            script.tokenMessages = 0;
+            script.corruptNext = false;
+            script.refuseWriters = false;
+        }
+        FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
+            DDS_TrustInterceptorPlugin &c = s.interceptor;
+            c.register_local_datawriter = registerLocalWriter;
+            c.register_local_datareader = registerLocal;
+            c.register_matched_remote_datawriter = registerRemote;
+            c.register_matched_remote_datareader = registerRemote;
+            c.unregister_datawriter = drop;
+            c.unregister_datareader = drop;
+            c.preunregister_datawriter = nullptr;
+            c.preunregister_datareader = nullptr;
+            c.create_local_datawriter_interceptor_state = makeTokens;
+            c.create_local_datareader_interceptor_state = makeTokens;
+            c.set_remote_datawriter_interceptor_state = takeWriterTokens;
+            c.set_remote_datareader_interceptor_state = takeReaderTokens;
+            c.get_transformed_outgoing_serialized_sample_size = protectedSize;
+            c.transform_outgoing_serialized_data = protect;
+            c.transform_incoming_serialized_data = open;
+        };
+        alice = sectest::createSecureParticipant(7);
+        ASSERT_NE(alice, nullptr);
+        ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(alice)), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_StringTypeSupport_register_type(alice, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        topic = DDS_DomainParticipant_create_topic(alice, "SecretData", DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                   nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(topic, nullptr);
+        ASSERT_EQ(DDS_DataWriterQos_initialize(&writerQos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DataReaderQos_initialize(&readerQos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice, &writerQos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_get_default_datareader_qos(alice, &readerQos), DDS_RETCODE_OK);
+        writerQos.reliability.kind = readerQos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        writerQos.durability.kind = readerQos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
+        writerQos.history.kind = readerQos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    }
+    void TearDown() override {
+        DDS_DataWriterQos_finalize(&writerQos);
+        DDS_DataReaderQos_finalize(&readerQos);
+        if (alice != nullptr) {
+            EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(alice), DDS_RETCODE_OK);
+            EXPECT_EQ(
+                DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), alice),
+                DDS_RETCODE_OK);
+        }
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        std::lock_guard<std::mutex> lock(script.mutex);
+        EXPECT_TRUE(script.live.empty()) << "every endpoint handle was given back";
+        FakeTrustSuite::reset();
+    }
+
+    DDS_StringDataWriter *writer() {
+        return DDS_StringDataWriter_narrow(
+            DDS_DomainParticipant_create_datawriter(alice, topic, &writerQos, nullptr, DDS_STATUS_MASK_NONE));
+    }
+    DDS_StringDataReader *reader() {
+        return DDS_StringDataReader_narrow(DDS_DomainParticipant_create_datareader(
+            alice, DDS_Topic_as_topicdescription(topic), &readerQos, nullptr, DDS_STATUS_MASK_NONE));
+    }
+    // What the reader takes within a second, in order.
+    static std::vector<std::string> takeAll(DDS_StringDataReader *r, size_t expected) {
+        std::vector<std::string> taken;
+        for (int i = 0; i < 50 && taken.size() < expected; ++i) {
+            char *text = DDS_String_alloc(64);
+            DDS_SampleInfo info;
+            while (DDS_StringDataReader_take_next_sample(r, text, &info) == DDS_RETCODE_OK) {
+                if (info.valid_data) taken.emplace_back(text);
+            }
+            DDS_String_free(text);
+            if (taken.size() < expected) std::this_thread::sleep_for(20ms);
+        }
+        return taken;
+    }
+    static DDS_SampleLostStatus lostOf(DDS_StringDataReader *r) {
+        DDS_SampleLostStatus status{};
+        EXPECT_EQ(DDS_DataReader_get_sample_lost_status(DDS_StringDataReader_as_datareader(r), &status),
+                  DDS_RETCODE_OK);
+        return status;
+    }
+
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_Topic *topic = nullptr;
+    DDS_DataWriterQos writerQos;
+    DDS_DataReaderQos readerQos;
+};
+
+TEST_F(ProtectedData, EachSampleIsProtectedOnceAndEveryReaderOpensIt) {
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *first = reader();
+    DDS_StringDataReader *second = reader();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "top secret 42", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(first, 1), std::vector<std::string>{"top secret 42"});
+    EXPECT_EQ(takeAll(second, 1), std::vector<std::string>{"top secret 42"});
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 1) << "one protected form for both readers";
+    ASSERT_EQ(script.protectedForms.size(), 1u);
+    EXPECT_EQ(script.protectedForms[0].find("top secret"), std::string::npos);
+    EXPECT_EQ(script.keyedWriters.size(), 2u) << "each reader installed the writer's tokens";
+    EXPECT_EQ(script.tokenMessages, 4) << "each side of each pair made its tokens once";
+}
+
+TEST_F(ProtectedData, AnAlteredSampleIsDroppedAndCountedLost) {
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *r = reader();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        script.corruptNext = true;
+    }
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "flipped", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "intact", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{"intact"});
+    const DDS_SampleLostStatus lost = lostOf(r);
+    EXPECT_EQ(lost.total_count, 1);
+    EXPECT_EQ(lost.last_reason, DDS_LOST_BY_DESERIALIZATION_FAILURE);
+}
+
+TEST_F(ProtectedData, AReaderThatJoinsLateOpensTheKeptHistory) {
+    DDS_StringDataWriter *w = writer();
+    ASSERT_NE(w, nullptr);
+    for (const char *text : {"one", "two"}) {
+        ASSERT_EQ(DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    }
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 2), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(lostOf(late).total_count, 0);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 2) << "the history kept the protected forms";
+}
+
+TEST_F(ProtectedData, AnOpenTopicTravelsAsSerialized) {
+    DDS_Topic *open = DDS_DomainParticipant_create_topic(alice, "OpenData", DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                         nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(open, nullptr);
+    DDS_StringDataWriter *w = DDS_StringDataWriter_narrow(
+        DDS_DomainParticipant_create_datawriter(alice, open, &writerQos, nullptr, DDS_STATUS_MASK_NONE));
+    DDS_StringDataReader *r = DDS_StringDataReader_narrow(DDS_DomainParticipant_create_datareader(
+        alice, DDS_Topic_as_topicdescription(open), &readerQos, nullptr, DDS_STATUS_MASK_NONE));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "hello", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{"hello"});
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 0);
+    EXPECT_EQ(script.tokenMessages, 0);
+}
+
+TEST_F(ProtectedData, AWriterWithoutKeyMaterialSendsNothing) {
+    script.refuseWriters = true;
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *r = reader();
+    ASSERT_NE(w, nullptr) << "enabled all the same";
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(DDS_StringDataWriter_write(w, "top secret 42", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_TRUE(takeAll(r, 1).empty()) << "nothing travels in clear";
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 0);
+}
+
+}  // namespace
