@@ -73,14 +73,6 @@ void releaseLoan(const void *record) {
     loans().erase(it);
 }
 
-void joinInto(const std::vector<std::string> &names, std::string *out) {
-    out->clear();
-    for (const std::string &n : names) {
-        if (!out->empty()) *out += ',';
-        *out += n;
-    }
-}
-
 // Forgets the previous description, keeping the room of its strings and
 // lists for the next.
 void clearStorage(EndpointStorage *s) {
@@ -119,15 +111,7 @@ void bindCommon(Params &p, const EndpointDirectory::Described &d, EndpointStorag
     s->representations = e.qos.representations;
     p.topicName = s->topicName.data();
     p.typeName = s->typeName.data();
-    p.durability.kind = e.qos.durability;
-    p.deadline = e.qos.deadline;
-    p.latencyBudget = e.qos.latencyBudget;
-    p.liveliness.kind = e.qos.livelinessKind;
-    p.liveliness.leaseDuration = e.qos.livelinessLeaseDuration;
-    p.reliability.kind = e.qos.reliability;
-    p.ownership.kind = e.qos.ownership;
-    p.destinationOrder.kind = e.qos.destinationOrder;
-    p.presentation = e.qos.presentation;
+    copyDescribedQos(p, e);
     joinInto(e.partitions, &s->partition);
     const size_t partitionLength = std::min(s->partition.size(), size_t(DISC_PARTITION_BUFFER_SIZE - 1));
     std::memcpy(p.partition, s->partition.data(), partitionLength);

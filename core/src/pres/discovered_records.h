@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disc/disc_private.h"
+#include "pres/matching.h"
 #include "qolvcore/disc_builtin.h"
 
 struct PRESParticipant;
@@ -38,6 +39,30 @@ struct ParticipantStorage {
 bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, ParticipantStorage *out);
 
 bool samePrefix(const PRESGuid &a, const PRESGuid &b);
+
+// The partition names joined by ',' into out (its room kept).
+inline void joinInto(const std::vector<std::string> &names, std::string *out) {
+    out->clear();
+    for (const std::string &n : names) {
+        if (!out->empty()) *out += ',';
+        *out += n;
+    }
+}
+
+// The QoS kinds a writer's or reader's discovery record shares with its
+// descriptor (publication and subscription records name them alike).
+template <typename Params>
+void copyDescribedQos(Params &p, const EndpointDescriptor &e) {
+    p.durability.kind = e.qos.durability;
+    p.deadline = e.qos.deadline;
+    p.latencyBudget = e.qos.latencyBudget;
+    p.liveliness.kind = e.qos.livelinessKind;
+    p.liveliness.leaseDuration = e.qos.livelinessLeaseDuration;
+    p.reliability.kind = e.qos.reliability;
+    p.ownership.kind = e.qos.ownership;
+    p.destinationOrder.kind = e.qos.destinationOrder;
+    p.presentation = e.qos.presentation;
+}
 // Entity kinds of an object id.
 bool isWriterObject(uint32_t objectId);
 bool isReaderObject(uint32_t objectId);

@@ -5,18 +5,11 @@
 
 #include <cstring>
 
+#include "pres/discovered_records.h"
+
 namespace zuv::pres {
 
 namespace {
-
-std::string joinedPartitions(const std::vector<std::string> &names) {
-    std::string out;
-    for (const std::string &n : names) {
-        if (!out.empty()) out += ',';
-        out += n;
-    }
-    return out;
-}
 
 // The members writers and readers share.
 // False when the partitions were cut to fit.
@@ -26,16 +19,9 @@ bool describe(Params &p, const EndpointDescriptor &e, std::string *topicName, st
     *typeName = e.typeName.substr(0, DISC_ENTITY_NAME_MAX_LENGTH);
     p.topicName = topicName->data();
     p.typeName = typeName->data();
-    p.durability.kind = e.qos.durability;
-    p.deadline = e.qos.deadline;
-    p.latencyBudget = e.qos.latencyBudget;
-    p.liveliness.kind = e.qos.livelinessKind;
-    p.liveliness.leaseDuration = e.qos.livelinessLeaseDuration;
-    p.reliability.kind = e.qos.reliability;
-    p.ownership.kind = e.qos.ownership;
-    p.destinationOrder.kind = e.qos.destinationOrder;
-    p.presentation = e.qos.presentation;
-    const std::string all = joinedPartitions(e.partitions);
+    copyDescribedQos(p, e);
+    std::string all;
+    joinInto(e.partitions, &all);
     const std::string partition = all.substr(0, DISC_PARTITION_BUFFER_SIZE - 1);
     std::memcpy(p.partition, partition.c_str(), partition.size() + 1);
     p.partitionLength = static_cast<uint32_t>(partition.size());
