@@ -122,6 +122,10 @@ struct PRESLocatorFilterQosPolicy {
 /* A writer of the participant's stateless messages (paired with the reader
  * named by peerObjectId). */
 #define PRES_ENDPOINT_FLAG_PARTICIPANT_STATELESS_MESSAGE 0x20u
+/* A reader of the participant's built-in subscriber that discovery feeds:
+ * the participant's own view, never announced nor listed to others.
+ * Fixed at creation. */
+#define PRES_ENDPOINT_FLAG_DISCOVERY_VIEW 0x40u
 
 /* ---- Topic ------------------------------------------------------------- */
 

@@ -319,7 +319,7 @@ void reportLocalEndpoint(PsEndpoint *e, disc::LocalEndpointEvent event) {
     try {
         EndpointDirectory::Described d;
         if (!EndpointDirectory::ofDomain(e->domainId).describe(guid, e->writer, &d)) return;
-        if (isChannelEndpoint(d.descriptor)) return;  // no discovery view shows it
+        if (isPairUnreported(d.descriptor)) return;  // no discovery view shows it
         auto s = std::make_unique<EndpointStorage>();
         describeLocal(participant, guid, s.get());
         if (e->writer) {

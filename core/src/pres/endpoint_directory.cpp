@@ -19,8 +19,14 @@ bool isChannelEndpoint(const EndpointDescriptor &descriptor) {
     return PRESBuiltinChannel_isServiceRequestEndpoint(descriptor.topicName.c_str()) != 0;
 }
 
+bool isDiscoveryView(const EndpointDescriptor &descriptor) { return descriptor.discoveryView; }
+
+bool isPairUnreported(const EndpointDescriptor &descriptor) {
+    return isChannelEndpoint(descriptor) || isDiscoveryView(descriptor);
+}
+
 bool isUnlisted(const LocalEndpoint &endpoint) {
-    return isParticipantMessageEndpoint(endpoint.guid()) || isChannelEndpoint(endpoint.descriptor());
+    return isParticipantMessageEndpoint(endpoint.guid()) || isPairUnreported(endpoint.descriptor());
 }
 
 EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
@@ -81,12 +87,12 @@ EndpointDirectory::ReportScope::~ReportScope() {
 }
 
 void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &local, const PRESGuid &other) {
-    if (isChannelEndpoint(local.descriptor())) return;
+    if (isPairUnreported(local.descriptor())) return;
     pairEvents_.push_back(PairEvent{kind, local.guid(), other, {}});
 }
 
 void EndpointDirectory::noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer) {
-    if (isChannelEndpoint(reader.descriptor())) return;
+    if (isPairUnreported(reader.descriptor())) return;
     PairEvent event{kind, reader.guid(), writer.guid(), {}};
     const EndpointDescriptor &r = reader.descriptor();
     const EndpointDescriptor &w = writer.descriptor();

@@ -32,7 +32,15 @@ bool isParticipantMessageEndpoint(const PRESGuid &guid);
 // discovery view lists them and no match or locator of theirs is reported.
 bool isChannelEndpoint(const EndpointDescriptor &descriptor);
 
-// Either of the above: endpoints no discovery view lists.
+// A participant's built-in reader that discovery feeds is its own view of
+// the domain: never announced, listed, nor its matches reported.
+bool isDiscoveryView(const EndpointDescriptor &descriptor);
+
+// An endpoint whose matches no one is told of: a channel endpoint or a
+// discovery view.
+bool isPairUnreported(const EndpointDescriptor &descriptor);
+
+// Any of the above: endpoints no discovery view lists.
 bool isUnlisted(const LocalEndpoint &endpoint);
 
 class EndpointDirectory {

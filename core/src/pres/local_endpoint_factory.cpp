@@ -45,6 +45,7 @@ EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const
     d.participantGuid = participantGuid(topic->participant);
     d.securityAttributes = p.securityAttributes;
     d.groupObjectId = group->head.guid.objectId;
+    d.discoveryView = (p.endpointFlags & PRES_ENDPOINT_FLAG_DISCOVERY_VIEW) != 0;
     const TypeEntry *type = topicType(topic);
     d.recoversInstanceStates = p.reliability.kind == kReliable &&
                                p.reliability.instanceStateConsistencyKind == kRecoverInstanceStates &&
@@ -231,16 +232,20 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
         seen = seen || !sameOctets(p.userData, e->userData) || !sameLocators(p.unicastLocators, kept->unicastLocators);
         const PRESPresentationQosPolicy &presentation =
             e->writer ? e->group->writerProperty.presentation : e->group->readerProperty.presentation;
-        // The security attributes are the endpoint's for its life.
+        // The security attributes and whether it is a discovery view are
+        // the endpoint's for its life.
         const uint32_t securityAttributes = kept->securityAttributes;
+        const uint32_t view = kept->endpointFlags & PRES_ENDPOINT_FLAG_DISCOVERY_VIEW;
         try {
             descriptor = descriptorOf(p, e->topic, e->group, presentation);
             descriptor.securityAttributes = securityAttributes;
+            descriptor.discoveryView = view != 0;
             keepProperty(e, kept, p);
         } catch (const std::bad_alloc &) {
             return ZUV_RESULT_OUT_OF_RESOURCES;
         }
         kept->securityAttributes = securityAttributes;
+        kept->endpointFlags = (kept->endpointFlags & ~PRES_ENDPOINT_FLAG_DISCOVERY_VIEW) | view;
         if constexpr (std::is_same_v<Property, PRESPsWriterProperty>) {
             kept->encapsulation = PRESTransportEncapsulationQosPolicy{};
             kept->channels = PRESLocatorFilterQosPolicy{};

@@ -51,6 +51,8 @@ struct EndpointDescriptor {
     // a writer that both do exchange their instance states on matching.
     bool recoversInstanceStates = false;
     uint32_t groupObjectId = 0;  // of the endpoint's publisher or subscriber
+    // A built-in reader that discovery feeds: its participant's own view.
+    bool discoveryView = false;
 };
 
 enum class MatchOutcome {

@@ -113,7 +113,7 @@ void EndpointDirectory::joinWire(LocalEndpoint *local) {
 }
 
 void EndpointDirectory::announce(LocalEndpoint *local) {
-    if (isParticipantMessageEndpoint(local->guid())) return;
+    if (isParticipantMessageEndpoint(local->guid()) || isDiscoveryView(local->descriptor())) return;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire == nullptr) return;
     const int32_t strength =
@@ -128,7 +128,9 @@ void EndpointDirectory::leaveWire(LocalEndpoint *local) {
     std::erase_if(remoteIncompatible_, [local](const RemotePair &p) { return p.first == local; });
     const bool writer = local->kind() == LocalEndpoint::Kind::kWriter;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
-    if (wire != nullptr && !isParticipantMessageEndpoint(local->guid())) wire->withdrawEndpoint(local->guid(), writer);
+    if (wire != nullptr && !isParticipantMessageEndpoint(local->guid()) && !isDiscoveryView(local->descriptor())) {
+        wire->withdrawEndpoint(local->guid(), writer);
+    }
     if (writer) {
         static_cast<LocalWriter *>(local)->detachSession();
     } else {

@@ -189,6 +189,15 @@ bool assertInstanceStateReader(DDS_DataReader *self, const DDS_DataReaderQos *qo
     return false;
 }
 
+// A discovery reader made in the participant's built-in subscriber is the
+// participant's own view of the domain (discovery feeds it): the core
+// keeps it out of what the other participants see.
+bool isDiscoveryView(DDS_Subscriber *subscriber, DDS_UnsignedLong requestedKind, const char *topicName) {
+    DDS_Long kind = 0;
+    return requestedKind == DDS_BUILTIN_READER_KIND && DDS_Subscriber_is_builtinI(subscriber) &&
+           DDS_Builtin_get_topic_kindI(&kind, topicName);
+}
+
 }  // namespace
 
 extern "C" {
@@ -240,6 +249,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     static const char *const METHOD_NAME = "DDS_DataReader_createI";
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
     if (needs_enable != nullptr) *needs_enable = DDS_BOOLEAN_FALSE;
+    const bool discoveryView = isDiscoveryView(subscriber, requested_kind, DDS_TopicDescription_get_name(topic));
     DDS_TransportMulticastQosPolicy multicast;
     DDS_TransportMulticastQosPolicy_initialize(&multicast);
     struct MulticastGuard {
@@ -281,6 +291,7 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
         return failBeforeCore(&property);
     }
     DDS_DataReader_resolve_auto_representationI(&property);
+    if (discoveryView) property.endpointFlags |= PRES_ENDPOINT_FLAG_DISCOVERY_VIEW;
     DDS_UnsignedLong securityAttributes = 0;
     if (!askSecurityState(participant, subscriber, qos, topicName, objectId, worker, &securityAttributes)) {
         return failBeforeCore(&property);

@@ -263,6 +263,82 @@ TEST_F(BuiltinDiscoveryFeed, AReaderLookedUpLateReceivesWhatIsAlreadyDiscovered)
     EXPECT_EQ(names, std::vector<std::string>{"the subscription"});
 }
 
+// The subscription names a participant's DCPSSubscription reader takes now.
+std::vector<std::string> takeSubscriptionNames(DDS_DataReader *subscriptions) {
+    std::vector<std::string> names;
+    takeAll(subscriptions, [&](void *sample, const DDS_SampleInfo &) {
+        const auto *data = static_cast<const DDS_SubscriptionBuiltinTopicData *>(sample);
+        names.push_back(std::string(data->topic_name) + "/" +
+                        (data->subscription_name.name != nullptr ? data->subscription_name.name : "<none>"));
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The subscriptions of other participants the participant lists.
+std::vector<DDS_InstanceHandle_t> listedSubscriptions(DDS_DomainParticipant *p) {
+    DDS_InstanceHandleSeq seq = DDS_SEQUENCE_INITIALIZER;
+    std::vector<DDS_InstanceHandle_t> out;
+    EXPECT_EQ(DDS_DomainParticipant_get_subscriptions(p, &seq, DDS_BOOLEAN_FALSE), DDS_RETCODE_OK);
+    for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&seq); ++i) {
+        out.push_back(*DDS_InstanceHandleSeq_get_reference(&seq, i));
+    }
+    DDS_InstanceHandleSeq_finalize(&seq);
+    return out;
+}
+
+// A participant's built-in readers are its own views of discovery: the
+// other participants see its application readers, never them, whether
+// their DCPSSubscription reader was there before (announcements) or is
+// looked up after (what is listed), and through the handle list.
+TEST_F(BuiltinDiscoveryFeed, BuiltinReadersAreNeverListedToOtherParticipants) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *early = builtinReader(b, "DCPSSubscription");
+    ASSERT_NE(early, nullptr);
+    for (const char *name : {"DCPSParticipant", "DCPSPublication", "DCPSSubscription", "DCPSTopic"}) {
+        ASSERT_NE(builtinReader(a, name), nullptr) << name;
+    }
+    DDS_DataReader *app = reader(a, "Orders", "app");
+    ASSERT_NE(app, nullptr);
+    const DDS_InstanceHandle_t appHandle = DDS_Entity_get_instance_handle(DDS_DataReader_as_entity(app));
+
+    DDS_DomainParticipant *c = participant("C");
+    ASSERT_NE(c, nullptr);
+    DDS_DataReader *late = builtinReader(c, "DCPSSubscription");
+    ASSERT_NE(late, nullptr);
+    const std::vector<std::string> onlyTheApplicationReader{"Orders/app"};
+    EXPECT_EQ(takeSubscriptionNames(early), onlyTheApplicationReader);
+    EXPECT_EQ(takeSubscriptionNames(late), onlyTheApplicationReader);  // nor B's built-in reader
+    for (DDS_DomainParticipant *viewer : {b, c}) {
+        const std::vector<DDS_InstanceHandle_t> listed = listedSubscriptions(viewer);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_TRUE(DDS_InstanceHandle_equals(&listed[0], &appHandle));
+    }
+
+    // A new QoS (user data, announced anew for any other reader) leaves a
+    // built-in reader a view.
+    DDS_DataReader *aPublications = builtinReader(a, "DCPSPublication");
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    ASSERT_EQ(DDS_DataReader_get_qos(aPublications, &qos), DDS_RETCODE_OK);
+    const DDS_Octet userData[] = {5};
+    DDS_OctetSeq_from_array(&qos.user_data.value, userData, 1);
+    EXPECT_EQ(DDS_DataReader_set_qos(aPublications, &qos), DDS_RETCODE_OK);
+    DDS_DataReaderQos_finalize(&qos);
+    EXPECT_EQ(takeAll(early).count, 0);
+    EXPECT_EQ(listedSubscriptions(b).size(), 1u);
+
+    // Nor is a built-in reader's going told of: only the application
+    // reader's.
+    remove(a);
+    const Taken gone = takeAll(early);
+    ASSERT_EQ(gone.count, 1);
+    EXPECT_EQ(gone.infos[0].instance_state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
+}
+
 TEST_F(BuiltinDiscoveryFeed, ParticipantsAppearWithTheirNameAndDomainAndAreDisposedWhenDeleted) {
     DDS_DomainParticipant *a = participant("A");
     DDS_DataReader *participants = builtinReader(a, "DCPSParticipant");
