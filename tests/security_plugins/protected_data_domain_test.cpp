@@ -3,8 +3,8 @@
 // authorized reader intact while the serialized form the writer's history
 // and the readers' caches share never holds the text; a SIGN topic's text
 // stays visible but authenticated; one altered octet of either protected
-// form drops the sample as undeserializable; and a late reader opens the
-// kept history.
+// form drops the sample as undeserializable; a late reader opens the kept
+// history; and threads taking at once from one reader each open their own.
 //
 // The shared serialized form is observed through a writer-history plug-in
 // that wraps the memory one: it sees each sample as the history takes it
@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@ using qolvtest::matchedWriters;
 constexpr DDS_DomainId_t kEncryptDomain = 21;
 constexpr DDS_DomainId_t kAlterDomain = 22;
 constexpr DDS_DomainId_t kLateDomain = 23;
+constexpr DDS_DomainId_t kTakersDomain = 24;
 constexpr const char *kSecret = "top secret 42";
 constexpr const char *kObservedHistory = "observed.history";
 
@@ -55,7 +57,7 @@ std::string topicRule(const char *expression, const char *dataProtection) {
 // "SecretData" encrypted, "SignedData" signed, the rest open.
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains>"
-           "<id_range><min>21</min><max>23</max></id_range></domains>"
+           "<id_range><min>21</min><max>24</max></id_range></domains>"
            "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>NONE</discovery_protection_kind>"
@@ -71,7 +73,7 @@ std::string permissionsText(const std::vector<std::string> &subjects) {
         grants += "<grant name=\"" + subject + "\"><subject_name>" + subject +
                   "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
                   "<not_after>2090-01-01T00:00:00</not_after></validity>"
-                  "<allow_rule><domains><id_range><min>21</min><max>23</max></id_range></domains>"
+                  "<allow_rule><domains><id_range><min>21</min><max>24</max></id_range></domains>"
                   "<publish><topics><topic>*</topic></topics></publish>"
                   "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
                   "<default>DENY</default></grant>";
@@ -382,6 +384,53 @@ TEST_F(ProtectedDataDomain, ALateReaderOpensTheKeptEncryptedHistory) {
     const std::vector<std::string> kept = history.samples();
     ASSERT_EQ(kept.size(), 2u) << "the late reader got the kept forms, not new ones";
     EXPECT_FALSE(holdsText(kept[1], kSecret));
+}
+
+// Samples are opened as they are copied out, outside the reader's lock:
+// two threads taking at once from one encrypted reader each get intact
+// samples, and together every one.
+TEST_F(ProtectedDataDomain, ThreadsTakingAtOnceEachOpenIntactSamples) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kTakersDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kTakersDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    DDS_StringDataWriter *w = writer(alice, "SecretData", true);
+    DDS_StringDataReader *r = reader(bob, "SecretData", true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(paired(w, {r}));
+    constexpr int kSamples = 400;
+    std::set<std::string> written;
+    for (int i = 0; i < kSamples; ++i) {
+        // Long enough that opening and deserializing take a while.
+        const std::string text = std::to_string(i) + ":" + std::string(size_t(200 + i % 50), char('a' + i % 26));
+        written.insert(text);
+        ASSERT_TRUE(write(w, text.c_str()));
+    }
+    std::mutex mutex;
+    std::multiset<std::string> taken;
+    const auto take = [&] {
+        char *text = DDS_String_alloc(512);
+        DDS_SampleInfo info;
+        for (int idle = 0; idle < 100;) {
+            if (DDS_StringDataReader_take_next_sample(r, text, &info) != DDS_RETCODE_OK) {
+                ++idle;
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            if (!info.valid_data) continue;
+            std::lock_guard<std::mutex> lock(mutex);
+            taken.insert(text);
+        }
+        DDS_String_free(text);
+    };
+    std::thread first(take);
+    std::thread second(take);
+    first.join();
+    second.join();
+    EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()), written);
+    EXPECT_EQ(taken.size(), size_t(kSamples)) << "each sample taken once";
+    EXPECT_EQ(lostOf(r).total_count, 0);
 }
 
 }  // namespace
