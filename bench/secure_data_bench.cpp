@@ -3,16 +3,23 @@
 // (AES-256-GCM), beside OpenSSL's EVP sealing and opening the same octets
 // under one key with nothing around it.  Sizes 1 KiB and 64 KiB; the
 // plug-in's time per sample is meant to stay within 1.5 times the bare
-// EVP time.  Write and take through participants extend this once the
-// core transforms samples itself.
+// EVP time.  Then a write and take between two secure participants of
+// this process on an ENCRYPT topic beside the same on an open topic: the
+// difference is the time protection adds to a sample's road, again meant
+// to stay within 1.5 times the bare EVP seal and open.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "dds_c/dds_c.h"
@@ -20,6 +27,8 @@
 #include "dds_c/dds_c_trust_plugins.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "plugins.h"
+#include "secure_qos.h"
+#include "test_pki.h"
 
 namespace {
 
@@ -141,5 +150,170 @@ void EvpSealOpen(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 BENCHMARK(EvpSealOpen)->Arg(1024)->Arg(65536);
+
+// Two secure participants of this process, made once for every run: Alice
+// writes "SecretData" (ENCRYPT) and "OpenData" (open), Bob reads both.
+constexpr DDS_DomainId_t kFlowDomain = 41;
+
+std::string governanceText() {
+    const auto rule = [](const char *topic, const char *data) {
+        return std::string("<topic_rule><topic_expression>") + topic +
+               "</topic_expression><enable_discovery_protection>false</enable_discovery_protection>"
+               "<enable_liveliness_protection>false</enable_liveliness_protection>"
+               "<enable_read_access_control>false</enable_read_access_control>"
+               "<enable_write_access_control>false</enable_write_access_control>"
+               "<metadata_protection_kind>NONE</metadata_protection_kind><data_protection_kind>" +
+               data + "</data_protection_kind></topic_rule>";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains><id>41</id>"
+           "</domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
+           rule("SecretData", "ENCRYPT") + rule("*", "NONE") +
+           "</topic_access_rules></domain_rule></domain_access_rules></dds>\n";
+}
+
+std::string permissionsText() {
+    std::string grants;
+    for (const char *subject : {"CN=Alice,O=Qolv Test,C=US", "CN=Bob,O=Qolv Test,C=US"}) {
+        grants += std::string("<grant name=\"") + subject + "\"><subject_name>" + subject +
+                  "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
+                  "<not_after>2090-01-01T00:00:00</not_after></validity><allow_rule><domains><id>41</id></domains>"
+                  "<publish><topics><topic>*</topic></topics></publish>"
+                  "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
+                  "<default>DENY</default></grant>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grants + "</permissions></dds>\n";
+}
+
+struct SecureFlow {
+    SecureFlow() {
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        const pkitest::Credentials ca = pkitest::authority("Identity CA");
+        const pkitest::Credentials permissionsCa = pkitest::authority("Permissions CA");
+        const std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+        const std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
+        factory = DDS_DomainParticipantFactory_get_instance();
+        alice = participant(pkitest::issue(ca, "Alice"), ca, permissionsCa, governance, permissions);
+        bob = participant(pkitest::issue(ca, "Bob"), ca, permissionsCa, governance, permissions);
+        if (alice == nullptr || bob == nullptr) return;
+        ready = pair("SecretData", &secret) && pair("OpenData", &open);
+    }
+    ~SecureFlow() {
+        for (DDS_DomainParticipant *p : {alice, bob}) {
+            if (p == nullptr) continue;
+            DDS_DomainParticipant_delete_contained_entities(p);
+            DDS_DomainParticipantFactory_delete_participant(factory, p);
+        }
+    }
+    DDS_DomainParticipant *participant(const pkitest::Credentials &identity, const pkitest::Credentials &ca,
+                                       const pkitest::Credentials &permissionsCa, const std::string &governance,
+                                       const std::string &permissions) {
+        const pkitest::SecurityDocuments documents{ca.certificate,      identity.certificate,
+                                                   identity.privateKey, permissionsCa.certificate,
+                                                   governance,          permissions};
+        DDS_DomainParticipantQos qos;
+        DDS_DomainParticipantQos_initialize(&qos);
+        DDS_DomainParticipant *p = nullptr;
+        // Octets of up to 64 KiB.
+        if (pkitest::secureParticipantQos(factory, documents, &qos) &&
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.max_size", "65536",
+                                                        DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+            p = DDS_DomainParticipantFactory_create_participant(factory, kFlowDomain, &qos, nullptr,
+                                                                DDS_STATUS_MASK_NONE);
+        }
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (p != nullptr) DDS_OctetsTypeSupport_register_type(p, DDS_OctetsTYPENAME);
+        return p;
+    }
+    struct Endpoints {
+        DDS_OctetsDataWriter *writer = nullptr;
+        DDS_OctetsDataReader *reader = nullptr;
+    };
+    // A reliable keep-last writer and reader of the topic, matched.
+    bool pair(const char *name, Endpoints *e) {
+        DDS_Topic *at[2] = {};
+        DDS_DomainParticipant *sides[2] = {alice, bob};
+        for (int i = 0; i < 2; ++i) {
+            at[i] = DDS_DomainParticipant_create_topic(sides[i], name, DDS_OctetsTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                       nullptr, DDS_STATUS_MASK_NONE);
+            if (at[i] == nullptr) return false;
+        }
+        DDS_DataWriterQos wq;
+        DDS_DataWriterQos_initialize(&wq);
+        DDS_DomainParticipant_get_default_datawriter_qos(alice, &wq);
+        wq.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        e->writer = DDS_OctetsDataWriter_narrow(
+            DDS_DomainParticipant_create_datawriter(alice, at[0], &wq, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataWriterQos_finalize(&wq);
+        DDS_DataReaderQos rq;
+        DDS_DataReaderQos_initialize(&rq);
+        DDS_DomainParticipant_get_default_datareader_qos(bob, &rq);
+        rq.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        e->reader = DDS_OctetsDataReader_narrow(DDS_DomainParticipant_create_datareader(
+            bob, DDS_Topic_as_topicdescription(at[1]), &rq, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataReaderQos_finalize(&rq);
+        if (e->writer == nullptr || e->reader == nullptr) return false;
+        for (int i = 0; i < 500; ++i) {
+            DDS_PublicationMatchedStatus matched{};
+            DDS_DataWriter_get_publication_matched_status(DDS_OctetsDataWriter_as_datawriter(e->writer), &matched);
+            if (matched.current_count == 1) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+    DDS_DomainParticipantFactory *factory = nullptr;
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    Endpoints secret;
+    Endpoints open;
+    bool ready = false;
+};
+
+SecureFlow &secureFlow() {
+    static SecureFlow *flow = new SecureFlow;  // kept for the process: every run shares the handshake
+    return *flow;
+}
+
+// One write, then takes until the sample is back: the arguments are the
+// topic (1: "SecretData", 0: "OpenData") and the payload size.
+void SecureWriteTake(benchmark::State &state) {
+    SecureFlow &flow = secureFlow();
+    if (!flow.ready) {
+        state.SkipWithError("secure participants could not be made (is the plug-in on the library path?)");
+        return;
+    }
+    const SecureFlow::Endpoints &e = state.range(0) != 0 ? flow.secret : flow.open;
+    const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0x42);
+    DDS_OctetsSeq samples = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    for (auto _ : state) {
+        if (DDS_OctetsDataWriter_write_octets(e.writer, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL) !=
+            DDS_RETCODE_OK) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        DDS_Long taken = 0;
+        for (int spin = 0; taken == 0 && spin < 1000000; ++spin) {
+            if (DDS_OctetsDataReader_take(e.reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                          DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+                taken = DDS_OctetsSeq_get_length(&samples);
+                if (taken > 0) benchmark::DoNotOptimize(DDS_OctetsSeq_get_reference(&samples, 0)->value);
+                DDS_OctetsDataReader_return_loan(e.reader, &samples, &infos);
+            }
+        }
+        if (taken == 0) {
+            state.SkipWithError("the sample never arrived");
+            break;
+        }
+    }
+    DDS_OctetsSeq_finalize(&samples);
+    DDS_SampleInfoSeq_finalize(&infos);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(payload.size()));
+}
+BENCHMARK(SecureWriteTake)->ArgNames({"encrypted", "size"})->ArgsProduct({{0, 1}, {1024, 65536}})->UseRealTime();
 
 }  // namespace

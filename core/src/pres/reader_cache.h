@@ -449,7 +449,6 @@ private:
     std::vector<Loan *> allLoans_;
     std::vector<void *> freeNatives_;
     PayloadCrypto *payloadCrypto_ = nullptr;
-    std::vector<uint8_t> opened_;  // an opened sample while it is deserialized
     std::vector<void *> allNatives_;
     static constexpr uint32_t kLargestKeptNative = 256u << 10;  // serialized octets
 

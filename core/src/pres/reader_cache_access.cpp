@@ -359,8 +359,12 @@ bool ReaderCache::deserializeSample(void *target, const SerializedSample *s) {
     if (payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly) {
         return type_.deserialize(type_.context, target, s->data(), s->size);
     }
-    if (!payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened_)) return false;
-    return type_.deserialize(type_.context, target, opened_.data(), uint32_t(opened_.size()));
+    // Copies out run outside the owner's lock, on several threads at once:
+    // each opens into a buffer of its own (kept, so warm threads allocate
+    // nothing per sample).
+    thread_local std::vector<uint8_t> opened;
+    if (!payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened)) return false;
+    return type_.deserialize(type_.context, target, opened.data(), uint32_t(opened.size()));
 }
 
 bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {

@@ -40,7 +40,12 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
     e->book = participant->book;
     e->blockLimit = participant->blockLimit;
     if (a != nullptr) {
-        e->payloadKind = kindOf(a->is_payload_protected, (a->plugin_endpoint_attributes & kPayloadEncrypted) != 0);
+        // A protected key means an encrypted payload: the core hands back
+        // the protection bits of a local endpoint, not this plug-in's own
+        // word, so the key bit is what says ENCRYPT rather than SIGN.
+        const bool payloadEncrypted =
+            (a->plugin_endpoint_attributes & kPayloadEncrypted) != 0 || a->is_key_protected != 0;
+        e->payloadKind = kindOf(a->is_payload_protected, payloadEncrypted);
         e->submessageKind =
             kindOf(a->is_submessage_protected, (a->plugin_endpoint_attributes & kSubmessageEncrypted) != 0);
     }

@@ -1,0 +1,436 @@
+// Samples of payload-protected topics between secure participants of one
+// process with the bundled plug-ins: an ENCRYPT topic's samples reach every
+// authorized reader intact while the serialized form the writer's history
+// and the readers' caches share never holds the text; a SIGN topic's text
+// stays visible but authenticated; one altered octet of either protected
+// form drops the sample as undeserializable; a late reader opens the kept
+// history; and threads taking at once from one reader each open their own.
+//
+// The shared serialized form is observed through a writer-history plug-in
+// that wraps the memory one: it sees each sample as the history takes it
+// (and may alter it on its way, as a damaged transfer would).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+#include "pres/serialized_sample.h"
+#include "qolvcore/pres_writer_history_plugin.h"
+#include "match_counts.h"
+#include "secure_qos.h"
+#include "test_pki.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pkitest::Credentials;
+using qolvtest::matchedReaders;
+using qolvtest::matchedWriters;
+
+// Tests of one program may run at once: each has its own domain.
+constexpr DDS_DomainId_t kEncryptDomain = 21;
+constexpr DDS_DomainId_t kAlterDomain = 22;
+constexpr DDS_DomainId_t kLateDomain = 23;
+constexpr DDS_DomainId_t kTakersDomain = 24;
+constexpr const char *kSecret = "top secret 42";
+constexpr const char *kObservedHistory = "observed.history";
+
+std::string topicRule(const char *expression, const char *dataProtection) {
+    return std::string("<topic_rule><topic_expression>") + expression +
+           "</topic_expression>"
+           "<enable_discovery_protection>false</enable_discovery_protection>"
+           "<enable_liveliness_protection>false</enable_liveliness_protection>"
+           "<enable_read_access_control>false</enable_read_access_control>"
+           "<enable_write_access_control>false</enable_write_access_control>"
+           "<metadata_protection_kind>NONE</metadata_protection_kind>"
+           "<data_protection_kind>" +
+           dataProtection + "</data_protection_kind></topic_rule>";
+}
+
+// "SecretData" encrypted, "SignedData" signed, the rest open.
+std::string governanceText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains>"
+           "<id_range><min>21</min><max>24</max></id_range></domains>"
+           "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
+           topicRule("SecretData", "ENCRYPT") + topicRule("SignedData", "SIGN") + topicRule("*", "NONE") +
+           "</topic_access_rules></domain_rule></domain_access_rules></dds>\n";
+}
+
+std::string permissionsText(const std::vector<std::string> &subjects) {
+    std::string grants;
+    for (const std::string &subject : subjects) {
+        grants += "<grant name=\"" + subject + "\"><subject_name>" + subject +
+                  "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
+                  "<not_after>2090-01-01T00:00:00</not_after></validity>"
+                  "<allow_rule><domains><id_range><min>21</min><max>24</max></id_range></domains>"
+                  "<publish><topics><topic>*</topic></topics></publish>"
+                  "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
+                  "<default>DENY</default></grant>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grants + "</permissions></dds>\n";
+}
+
+struct Pki {
+    Credentials ca = pkitest::authority("Identity CA");
+    Credentials permissionsCa = pkitest::authority("Permissions CA");
+    Credentials alice = pkitest::issue(ca, "Alice");
+    Credentials bob = pkitest::issue(ca, "Bob");
+    Credentials dave = pkitest::issue(ca, "Dave");
+    std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+    std::string permissions = pkitest::signDocument(
+        permissionsCa,
+        permissionsText({"CN=Alice,O=Qolv Test,C=US", "CN=Bob,O=Qolv Test,C=US", "CN=Dave,O=Qolv Test,C=US"}));
+};
+
+// A history over the memory plug-in that copies the data samples it is
+// given and, when asked, flips one octet of the next one first.
+struct ObservedHistory {
+    PRESWriterHistoryPlugin table{};
+    std::mutex mutex;
+    std::vector<std::string> kept;
+    bool flipNext = false;
+
+    ObservedHistory() {
+        table.createHistory = [](PRESWriterHistoryPlugin *, const PRESWriterHistorySettings *settings) {
+            return memory()->createHistory(memory(), settings);
+        };
+        table.destroyHistory = [](PRESWriterHistoryPlugin *, PRESWriterHistory *history) {
+            memory()->destroyHistory(memory(), history);
+        };
+        table.addSample = add;
+        table.forEachSample = [](PRESWriterHistoryPlugin *, PRESWriterHistory *history, const ZUVNtpTime *now,
+                                 PRESWriterHistorySampleVisitor visit,
+                                 void *context) { memory()->forEachSample(memory(), history, now, visit, context); };
+        table.pluginData = this;
+    }
+    static PRESWriterHistoryPlugin *memory() { return PRESWriterHistoryMemoryPlugin_get(); }
+    static int add(PRESWriterHistoryPlugin *self, PRESWriterHistory *history, PRESWriterHistoryInstance *instance,
+                   PRESWriterHistorySample *sample, const ZUVNtpTime *now) {
+        auto &observed = *static_cast<ObservedHistory *>(self->pluginData);
+        // The history's view is the shared serialized sample itself.
+        auto *s = reinterpret_cast<zuv::pres::SerializedSample *>(sample);
+        if (s->kind == zuv::pres::kSampleData) {
+            std::lock_guard<std::mutex> lock(observed.mutex);
+            if (observed.flipNext && s->size > 0) {
+                s->data()[s->size / 2] ^= 0x01;
+                observed.flipNext = false;
+            }
+            observed.kept.emplace_back(reinterpret_cast<const char *>(s->data()), s->size);
+        }
+        return memory()->addSample(memory(), history, instance, sample, now);
+    }
+    void flipTheNext() {
+        std::lock_guard<std::mutex> lock(mutex);
+        flipNext = true;
+    }
+    std::vector<std::string> samples() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return kept;
+    }
+};
+
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 500; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
+
+bool holdsText(const std::string &serialized, const char *text) { return serialized.find(text) != std::string::npos; }
+
+class ProtectedDataDomain : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        pki = new Pki;
+    }
+    static void TearDownTestSuite() {
+        delete pki;
+        pki = nullptr;
+    }
+    void SetUp() override { factory = DDS_DomainParticipantFactory_get_instance(); }
+    void TearDown() override {
+        for (DDS_DomainParticipant *p : participants) {
+            EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, p), DDS_RETCODE_OK);
+        }
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+
+    DDS_DomainParticipant *secure(const Credentials &identity, DDS_DomainId_t domain) {
+        const pkitest::SecurityDocuments documents{pki->ca.certificate, identity.certificate,
+                                                   identity.privateKey, pki->permissionsCa.certificate,
+                                                   pki->governance,     pki->permissions};
+        DDS_DomainParticipantQos qos;
+        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        DDS_DomainParticipant *p = nullptr;
+        if (pkitest::secureParticipantQos(factory, documents, &qos)) {
+            p = DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        }
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (p == nullptr) return nullptr;
+        EXPECT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        participants.push_back(p);
+        return p;
+    }
+    static DDS_Topic *topic(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = DDS_DomainParticipant_find_topic(p, name, &DDS_DURATION_ZERO);
+        if (t != nullptr) return t;
+        return DDS_DomainParticipant_create_topic(p, name, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                                  DDS_STATUS_MASK_NONE);
+    }
+    // A reliable writer kept in the observed history (TRANSIENT_LOCAL when
+    // durable).
+    DDS_StringDataWriter *writer(DDS_DomainParticipant *p, const char *name, bool durable = false) {
+        if (!registeredHistory) {
+            EXPECT_TRUE(QOLV_WriterHistory_PluginSupport_register_plugin(p, &history.table, kObservedHistory));
+            registeredHistory = true;
+        }
+        DDS_Topic *t = topic(p, name);
+        if (t == nullptr) return nullptr;
+        DDS_DataWriterQos qos;
+        EXPECT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+        DDS_DomainParticipant_get_default_datawriter_qos(p, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        if (durable) {
+            qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
+            qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        }
+        DDS_PropertyQosPolicyHelper_add_property(&qos.property, PRES_WRITER_HISTORY_PLUGIN_NAME_PROPERTY,
+                                                 kObservedHistory, DDS_BOOLEAN_FALSE);
+        DDS_DataWriter *w = DDS_DomainParticipant_create_datawriter(p, t, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataWriterQos_finalize(&qos);
+        return w != nullptr ? DDS_StringDataWriter_narrow(w) : nullptr;
+    }
+    static DDS_StringDataReader *reader(DDS_DomainParticipant *p, const char *name, bool durable = false) {
+        DDS_Topic *t = topic(p, name);
+        if (t == nullptr) return nullptr;
+        DDS_DataReaderQos qos;
+        EXPECT_EQ(DDS_DataReaderQos_initialize(&qos), DDS_RETCODE_OK);
+        DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        if (durable) {
+            qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
+            qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        }
+        DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &qos, nullptr,
+                                                                    DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos_finalize(&qos);
+        return r != nullptr ? DDS_StringDataReader_narrow(r) : nullptr;
+    }
+    static bool paired(DDS_StringDataWriter *w, const std::vector<DDS_StringDataReader *> &readers) {
+        return eventually([&] {
+            bool all = matchedReaders(DDS_StringDataWriter_as_datawriter(w)) == DDS_Long(readers.size());
+            for (DDS_StringDataReader *r : readers) {
+                all = all && matchedWriters(DDS_StringDataReader_as_datareader(r)) == 1;
+            }
+            return all;
+        });
+    }
+    // What the reader takes within the time, in order.
+    static std::vector<std::string> takeAll(DDS_StringDataReader *r, size_t expected) {
+        std::vector<std::string> taken;
+        eventually([&] {
+            char *text = DDS_String_alloc(64);
+            DDS_SampleInfo info;
+            while (DDS_StringDataReader_take_next_sample(r, text, &info) == DDS_RETCODE_OK) {
+                if (info.valid_data) taken.emplace_back(text);
+            }
+            DDS_String_free(text);
+            return taken.size() >= expected;
+        });
+        return taken;
+    }
+    static DDS_SampleLostStatus lostOf(DDS_StringDataReader *r) {
+        DDS_SampleLostStatus status{};
+        EXPECT_EQ(DDS_DataReader_get_sample_lost_status(DDS_StringDataReader_as_datareader(r), &status),
+                  DDS_RETCODE_OK);
+        return status;
+    }
+    static DDS_DataWriterProtocolStatus pushedOf(DDS_StringDataWriter *w) {
+        DDS_DataWriterProtocolStatus status{};
+        EXPECT_EQ(DDS_DataWriter_get_datawriter_protocol_status(DDS_StringDataWriter_as_datawriter(w), &status),
+                  DDS_RETCODE_OK);
+        return status;
+    }
+    static DDS_LongLong receivedBytesOf(DDS_StringDataReader *r) {
+        DDS_DataReaderProtocolStatus status{};
+        EXPECT_EQ(DDS_DataReader_get_datareader_protocol_status(DDS_StringDataReader_as_datareader(r), &status),
+                  DDS_RETCODE_OK);
+        return status.received_sample_bytes;
+    }
+    static bool write(DDS_StringDataWriter *w, const char *text) {
+        return DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL) == DDS_RETCODE_OK;
+    }
+
+    static Pki *pki;
+    DDS_DomainParticipantFactory *factory = nullptr;
+    std::vector<DDS_DomainParticipant *> participants;
+    ObservedHistory history;
+    bool registeredHistory = false;
+};
+
+Pki *ProtectedDataDomain::pki = nullptr;
+
+TEST_F(ProtectedDataDomain, EncryptedSamplesReachEveryReaderWhileTheSharedFormHidesTheText) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kEncryptDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kEncryptDomain);
+    DDS_DomainParticipant *dave = secure(pki->dave, kEncryptDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(dave, nullptr);
+    DDS_StringDataWriter *secret = writer(alice, "SecretData");
+    DDS_StringDataWriter *open = writer(alice, "OpenData");
+    DDS_StringDataReader *bobSecret = reader(bob, "SecretData");
+    DDS_StringDataReader *daveSecret = reader(dave, "SecretData");
+    DDS_StringDataReader *bobOpen = reader(bob, "OpenData");
+    DDS_StringDataReader *daveOpen = reader(dave, "OpenData");
+    for (void *e :
+         {(void *)secret, (void *)open, (void *)bobSecret, (void *)daveSecret, (void *)bobOpen, (void *)daveOpen}) {
+        ASSERT_NE(e, nullptr);
+    }
+    ASSERT_TRUE(paired(secret, {bobSecret, daveSecret}));
+    ASSERT_TRUE(paired(open, {bobOpen, daveOpen}));
+
+    ASSERT_TRUE(write(secret, kSecret));
+    ASSERT_TRUE(write(open, kSecret));
+    EXPECT_EQ(takeAll(bobSecret, 1), std::vector<std::string>{kSecret});
+    EXPECT_EQ(takeAll(daveSecret, 1), std::vector<std::string>{kSecret});
+    EXPECT_EQ(takeAll(bobOpen, 1), std::vector<std::string>{kSecret});
+    EXPECT_EQ(takeAll(daveOpen, 1), std::vector<std::string>{kSecret});
+
+    const std::vector<std::string> kept = history.samples();
+    ASSERT_EQ(kept.size(), 2u) << "one shared form per write, however many readers";
+    EXPECT_FALSE(holdsText(kept[0], kSecret)) << "the encrypted form";
+    EXPECT_TRUE(holdsText(kept[1], kSecret)) << "the open form";
+    EXPECT_GE(kept[0].size(), kept[1].size() + 32);
+
+    // Both readers keep the protected form: what they received is what
+    // the history holds.
+    for (DDS_StringDataReader *r : {bobSecret, daveSecret}) {
+        EXPECT_EQ(receivedBytesOf(r), DDS_LongLong(kept[0].size()));
+    }
+    const DDS_DataWriterProtocolStatus secretPushed = pushedOf(secret);
+    const DDS_DataWriterProtocolStatus openPushed = pushedOf(open);
+    ASSERT_GT(secretPushed.pushed_sample_count, 0);
+    ASSERT_EQ(secretPushed.pushed_sample_count, openPushed.pushed_sample_count);
+    EXPECT_GE(secretPushed.pushed_sample_bytes / secretPushed.pushed_sample_count,
+              openPushed.pushed_sample_bytes / openPushed.pushed_sample_count + 32);
+}
+
+// An altered octet of a protected form, under either protection: the
+// sample is dropped as undeserializable and the next one arrives.
+TEST_F(ProtectedDataDomain, AnAlteredProtectedSampleIsDroppedAndCountedLost) {
+    struct Case {
+        const char *topic;
+        bool textVisible;
+    };
+    const Case cases[] = {{"SignedData", true}, {"SecretData", false}};
+    DDS_DomainParticipant *alice = secure(pki->alice, kAlterDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kAlterDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.topic);
+        DDS_StringDataWriter *w = writer(alice, c.topic);
+        DDS_StringDataReader *r = reader(bob, c.topic);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(paired(w, {r}));
+        const size_t before = history.samples().size();
+
+        ASSERT_TRUE(write(w, kSecret));
+        EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{kSecret});
+        history.flipTheNext();
+        ASSERT_TRUE(write(w, "altered on its way"));
+        ASSERT_TRUE(write(w, "intact"));
+        EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{"intact"});
+        const DDS_SampleLostStatus lost = lostOf(r);
+        EXPECT_EQ(lost.total_count, 1);
+        EXPECT_EQ(lost.last_reason, DDS_LOST_BY_DESERIALIZATION_FAILURE);
+
+        const std::vector<std::string> kept = history.samples();
+        ASSERT_EQ(kept.size(), before + 3);
+        EXPECT_EQ(holdsText(kept[before], kSecret), c.textVisible);
+    }
+}
+
+TEST_F(ProtectedDataDomain, ALateReaderOpensTheKeptEncryptedHistory) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kLateDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kLateDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    DDS_StringDataWriter *w = writer(alice, "SecretData", true);
+    ASSERT_NE(w, nullptr);
+    for (const char *text : {"one", kSecret}) ASSERT_TRUE(write(w, text));
+
+    DDS_StringDataReader *late = reader(bob, "SecretData", true);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 2), (std::vector<std::string>{"one", kSecret}));
+    EXPECT_EQ(lostOf(late).total_count, 0);
+    const std::vector<std::string> kept = history.samples();
+    ASSERT_EQ(kept.size(), 2u) << "the late reader got the kept forms, not new ones";
+    EXPECT_FALSE(holdsText(kept[1], kSecret));
+}
+
+// Samples are opened as they are copied out, outside the reader's lock:
+// two threads taking at once from one encrypted reader each get intact
+// samples, and together every one.
+TEST_F(ProtectedDataDomain, ThreadsTakingAtOnceEachOpenIntactSamples) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kTakersDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kTakersDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    DDS_StringDataWriter *w = writer(alice, "SecretData", true);
+    DDS_StringDataReader *r = reader(bob, "SecretData", true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(paired(w, {r}));
+    constexpr int kSamples = 400;
+    std::set<std::string> written;
+    for (int i = 0; i < kSamples; ++i) {
+        // Long enough that opening and deserializing take a while.
+        const std::string text = std::to_string(i) + ":" + std::string(size_t(200 + i % 50), char('a' + i % 26));
+        written.insert(text);
+        ASSERT_TRUE(write(w, text.c_str()));
+    }
+    std::mutex mutex;
+    std::multiset<std::string> taken;
+    const auto take = [&] {
+        char *text = DDS_String_alloc(512);
+        DDS_SampleInfo info;
+        for (int idle = 0; idle < 100;) {
+            if (DDS_StringDataReader_take_next_sample(r, text, &info) != DDS_RETCODE_OK) {
+                ++idle;
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            if (!info.valid_data) continue;
+            std::lock_guard<std::mutex> lock(mutex);
+            taken.insert(text);
+        }
+        DDS_String_free(text);
+    };
+    std::thread first(take);
+    std::thread second(take);
+    first.join();
+    second.join();
+    EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()), written);
+    EXPECT_EQ(taken.size(), size_t(kSamples)) << "each sample taken once";
+    EXPECT_EQ(lostOf(r).total_count, 0);
+}
+
+}  // namespace
