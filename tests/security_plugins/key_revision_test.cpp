@@ -25,11 +25,12 @@ using pkitest::Credentials;
 // Its own domain: the programs' tests run at once and meet through shared
 // memory.
 constexpr DDS_DomainId_t kRenewalDomain = 43;
+constexpr DDS_DomainId_t kAloneDomain = 44;
 constexpr const char *kDepthProperty = "dds.participant.trust_plugins.key_revision_max_history_depth";
 
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains><id>" +
-           std::to_string(kRenewalDomain) +
+           std::to_string(kRenewalDomain) + "</id><id>" + std::to_string(kAloneDomain) +
            "</id></domains>"
            "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
@@ -47,7 +48,8 @@ std::string governanceText() {
 }
 
 std::string permissionsText() {
-    const std::string everything = "<allow_rule><domains><id>" + std::to_string(kRenewalDomain) +
+    const std::string everything = "<allow_rule><domains><id>" + std::to_string(kRenewalDomain) + "</id><id>" +
+                                   std::to_string(kAloneDomain) +
                                    "</id></domains><publish><topics><topic>*</topic></topics></publish>"
                                    "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
     std::string grants;
@@ -114,7 +116,8 @@ protected:
     }
 
     // depth: the key-revision depth property's value, none when null.
-    DDS_DomainParticipant *secure(const Credentials &identity, const char *depth = nullptr) {
+    DDS_DomainParticipant *secure(const Credentials &identity, const char *depth = nullptr,
+                                  DDS_DomainId_t domain = kRenewalDomain) {
         const pkitest::SecurityDocuments documents{pki->ca.certificate, identity.certificate,
                                                    identity.privateKey, pki->permissionsCa.certificate,
                                                    pki->governance,     pki->permissions};
@@ -126,8 +129,7 @@ protected:
             (depth == nullptr || DDS_PropertyQosPolicyHelper_add_property(&qos.property, kDepthProperty, depth,
                                                                           DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK);
         if (configured) {
-            p = DDS_DomainParticipantFactory_create_participant(factory, kRenewalDomain, &qos, nullptr,
-                                                                DDS_STATUS_MASK_NONE);
+            p = DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
         }
         DDS_DomainParticipantQos_finalize(&qos);
         if (p != nullptr) {
@@ -246,6 +248,31 @@ TEST_F(KeyRevision, BanishingRenewsKeysForTrustedPeersAndLateReadersOnly) {
     DDS_DataReader *atErin = reader(erin);
     ASSERT_NE(atErin, nullptr);
     EXPECT_EQ(takeUntil(atErin, 3), (std::vector<std::string>{"before", "after", "renewed twice"}));
+}
+
+// Only a positive depth lets the participant renew its keys; one alone
+// renews them with no peer to tell.
+TEST_F(KeyRevision, OnlyAPositiveDepthEnablesRenewal) {
+    struct Case {
+        const char *depth;
+        DDS_ReturnCode_t banished;
+    };
+    const Case cases[] = {
+        {"4", DDS_RETCODE_OK},
+        {"1", DDS_RETCODE_OK},
+        {"0", DDS_RETCODE_PRECONDITION_NOT_MET},
+        {"-2", DDS_RETCODE_PRECONDITION_NOT_MET},
+        {nullptr, DDS_RETCODE_PRECONDITION_NOT_MET},
+    };
+    for (const Case &c : cases) {
+        DDS_DomainParticipant *alice = secure(pki->alice, c.depth, kAloneDomain);
+        ASSERT_NE(alice, nullptr) << (c.depth != nullptr ? c.depth : "none");
+        EXPECT_EQ(DDS_DomainParticipant_banish_ignored_participants(alice), c.banished)
+            << (c.depth != nullptr ? c.depth : "none");
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(alice), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, alice), DDS_RETCODE_OK);
+        participants.pop_back();
+    }
 }
 
 }  // namespace
