@@ -8,6 +8,10 @@
 // participant leaves.  Endpoints of an authenticated pair match as each
 // side's access control allows the other's endpoint on the topics it
 // protects, and a peer whose announced data change is checked again.
+// A participant that keeps key revisions renews its keys on demand: the
+// new revision's tokens go to every peer still authenticated before the
+// revision is activated, and the tokens of all kept revisions to peers
+// that authenticate later.
 //
 // Messages are handed from one participant to the other on the sending
 // thread, so that a whole handshake may run within one call.  One
