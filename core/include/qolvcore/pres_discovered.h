@@ -63,8 +63,8 @@ ZUV_CORE_EXPORT int PRESParticipant_isRemoteParticipantAuthenticated(struct PRES
 /* Whether the participant renews its keys on demand (key revisions), and
  * the renewal itself: new key material for every authenticated peer that
  * is not ignored, so that the ignored ones lose access to what follows.
- * Until the interceptor's revision operations are reached, no participant
- * renews its keys: the first answers 0 and the second fails (0). */
+ * Renewal is enabled by a positive key-revision depth; the second gives 1
+ * once the new revision is sent to those peers and activated, else 0. */
 ZUV_CORE_EXPORT int PRESParticipant_isKeyRegenerationEnabled(const struct PRESParticipant *self);
 ZUV_CORE_EXPORT int PRESParticipant_triggerKeyRegeneration(struct PRESParticipant *self, struct REDAWorker *worker);
 

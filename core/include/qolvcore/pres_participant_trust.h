@@ -34,6 +34,9 @@ struct PRESParticipantTrust {
     /* The cryptography plug-in pre-unregisters endpoints before it
      * unregisters them. */
     int supportsPreunregister;
+    /* Key revisions the participant keeps; above zero, it can renew its
+     * keys (as banishing a peer asks). */
+    int32_t keyRevisionMaxHistoryDepth;
 };
 
 /* Once, before the participant is enabled; 0 for a null argument or a

@@ -349,13 +349,6 @@ void PRESParticipant_returnRemoteParticipantProperty(PRESParticipant *, DISCPart
     if (property != nullptr) participantLoans().release(property);
 }
 
-// Key revisions need the interceptor's revision operations, which the core
-// does not reach yet: no participant has them enabled, and a renewal asked
-// for regardless fails.
-int PRESParticipant_isKeyRegenerationEnabled(const PRESParticipant *) { return 0; }
-
-int PRESParticipant_triggerKeyRegeneration(PRESParticipant *, REDAWorker *) { return 0; }
-
 // ---- Topics ----------------------------------------------------------------------------
 
 int PRESParticipant_beginGetTopicTypes(PRESParticipant *self, void **cursor, int32_t *count, REDAWorker *worker) {

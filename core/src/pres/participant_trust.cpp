@@ -8,6 +8,10 @@
 // participant leaves.  Endpoints of an authenticated pair match as each
 // side's access control allows the other's endpoint on the topics it
 // protects, and a peer whose announced data change is checked again.
+// A participant that keeps key revisions renews its keys on demand: the
+// new revision's tokens go to every peer still authenticated before the
+// revision is activated, and the tokens of all kept revisions to peers
+// that authenticate later.
 //
 // Messages are handed from one participant to the other on the sending
 // thread, so that a whole handshake may run within one call.  One
@@ -44,6 +48,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char *kGenericMessageChannel = "[ParticipantGenericMessage]";
 constexpr int32_t kHandshakeKind = 1;
 constexpr int32_t kCryptoTokensKind = 3;
+constexpr int32_t kKeyRevisionTokensKind = 7;
 constexpr auto kResendPeriod = std::chrono::seconds(1);
 constexpr auto kDefaultTimeout = std::chrono::seconds(30);
 constexpr auto kTick = std::chrono::milliseconds(100);
@@ -76,6 +81,9 @@ struct Member {
     bool secure = false;
     PRESParticipantTrust trust{};
     std::map<Prefix, Peer> peers;
+    // The tokens of every revision kept, for peers that authenticate
+    // after a renewal (null before the first one).
+    void *allRevisions = nullptr;
 };
 
 struct Registry {
@@ -159,6 +167,7 @@ void fail(Member &m, Peer &peer) {
 
 void receiveHandshake(Member &m, const PRESGuid &from, const void *message);
 void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message);
+void deliverKeyRevisions(Member &m, const Peer &peer, const void *message);
 
 void sendHandshake(Member &m, Peer &peer, const void *message) {
     Member *target = memberByPrefix(peer.remote);
@@ -226,10 +235,16 @@ void authorize(Member &m, Peer &peer) {
     registry().rematch.insert(m.participant->domainId);
     dropMessage(m, kHandshakeKind, &peer.outgoing);
     deliverCryptoTokens(m, peer);
-    // Tokens the peer made before this side was ready.
+    // A peer met after a renewal needs the revisions to read what this
+    // side sends.
+    if (m.allRevisions != nullptr) deliverKeyRevisions(m, peer, m.allRevisions);
+    // Tokens (and revisions) the peer made before this side was ready.
     if (remote != nullptr) {
         auto it = remote->peers.find(prefixOf(m.participant->guid));
-        if (it != remote->peers.end()) deliverCryptoTokens(*remote, it->second);
+        if (it != remote->peers.end()) {
+            deliverCryptoTokens(*remote, it->second);
+            if (remote->allRevisions != nullptr) deliverKeyRevisions(*remote, it->second, remote->allRevisions);
+        }
     }
 }
 
@@ -332,6 +347,45 @@ void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message) {
     if (it == m.peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return;
     (void)tableOf(m).setRemoteParticipantInterceptorState(m.participant, it->second.remoteCrypto, m.trust.crypto,
                                                           message, nullptr);
+}
+
+// ---- Key revisions ----
+
+// The revision tokens go to the peer when it holds this participant as
+// authenticated: a peer ignored or failed here gets nothing.
+void deliverKeyRevisions(Member &m, const Peer &peer, const void *message) {
+    if (peer.state != PRES_TRUST_PEER_AUTHENTICATED) return;
+    Member *target = memberByPrefix(peer.remote);
+    if (target == nullptr || !target->secure) return;
+    auto it = target->peers.find(prefixOf(m.participant->guid));
+    if (it == target->peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return;
+    (void)tableOf(*target).setRemoteKeyRevisionTokens(target->participant, it->second.remoteCrypto, message, nullptr);
+}
+
+// A new revision of the participant's keys: its tokens reach every
+// authenticated peer before the participant encodes under it, so none of
+// them misses a sample; the tokens of every kept revision are held for
+// peers met later.
+bool renewKeys(Member &m, REDAWorker *worker) {
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    if (t.createLocalKeyRevision == nullptr || t.activateLocalKeyRevision == nullptr) return false;
+    void *latest = newMessage(m, kKeyRevisionTokensKind);
+    void *all = newMessage(m, kKeyRevisionTokensKind);
+    int32_t revision = 0;
+    bool ok = t.createLocalKeyRevision(m.participant, &revision, &latest, &all, m.trust.keyRevisionMaxHistoryDepth,
+                                       m.trust.crypto, worker) != 0;
+    if (ok) {
+        for (auto &[k, peer] : m.peers) deliverKeyRevisions(m, peer, latest);
+        ok = t.activateLocalKeyRevision(m.participant, m.trust.crypto, revision, worker) != 0;
+    }
+    dropMessage(m, kKeyRevisionTokensKind, &latest);
+    if (ok && all != nullptr) {
+        dropMessage(m, kKeyRevisionTokensKind, &m.allRevisions);
+        m.allRevisions = all;
+    } else {
+        dropMessage(m, kKeyRevisionTokensKind, &all);
+    }
+    return ok;
 }
 
 // The peer's announced data changed: its access is checked again, and a
@@ -460,6 +514,7 @@ void releaseAllFor(PRESParticipant *participant) {
         if (p == participant) {
             if (m.secure) {
                 for (auto &[k, peer] : m.peers) releasePeer(m, peer);
+                dropMessage(m, kKeyRevisionTokensKind, &m.allRevisions);
             }
             m.peers.clear();
             continue;
@@ -675,6 +730,21 @@ int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char 
 
 int PRESParticipant_isRemoteParticipantAuthenticated(PRESParticipant *self, const PRESGuid *remote) {
     return PRESParticipant_getRemoteParticipantTrustState(self, remote) == PRES_TRUST_PEER_AUTHENTICATED ? 1 : 0;
+}
+
+int PRESParticipant_isKeyRegenerationEnabled(const PRESParticipant *self) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    const Member *m = memberOf(const_cast<PRESParticipant *>(self));
+    return m != nullptr && m->secure && m->trust.keyRevisionMaxHistoryDepth > 0 ? 1 : 0;
+}
+
+int PRESParticipant_triggerKeyRegeneration(PRESParticipant *self, REDAWorker *worker) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(self);
+    if (m == nullptr || !m->secure || m->trust.keyRevisionMaxHistoryDepth <= 0) return 0;
+    return renewKeys(*m, worker) ? 1 : 0;
 }
 
 int PRESParticipant_isAuthenticationEnabled(const PRESParticipant *self) {

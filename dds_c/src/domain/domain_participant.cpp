@@ -601,6 +601,18 @@ bool buildLayers(CreateRequest &r, Construction &c) {
     return true;
 }
 
+// How many key revisions the participant keeps; zero (no renewals) when
+// the property is missing or not a number.
+int32_t keyRevisionDepthOf(const DDS_PropertyQosPolicy &properties) {
+    for (const char *name : {"dds.participant.trust_plugins.key_revision_max_history_depth",
+                             "dds.participant.trust_plugins.key_revision_max_history_depth.test"}) {
+        DDS_Long depth = 0;
+        if (DDS_PropertyQosPolicyHelper_lookup_integer_property(&properties, &depth, name))
+            return depth > 0 ? depth : 0;
+    }
+    return 0;
+}
+
 // The core authenticates the participants it discovers through the
 // security table, with the participant's own handles and tokens.
 bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &qos) {
@@ -615,6 +627,7 @@ bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &q
     trust.permissionsToken = &local.permissions_token;
     trust.allowUnauthenticated = p->trust_plugins.allow_unauthenticated_participants ? 1 : 0;
     trust.supportsPreunregister = local.state.supports_preunregister != 0 ? 1 : 0;
+    trust.keyRevisionMaxHistoryDepth = keyRevisionDepthOf(qos.property);
     DDS_Duration_t timeout;
     if (DDS_PropertyQosPolicyHelper_lookup_duration_property(&qos.property, &timeout,
                                                              "dds.participant.trust_plugins.authentication_timeout")) {
