@@ -24,8 +24,8 @@ using pkitest::Credentials;
 
 // Its own domain: the programs' tests run at once and meet through shared
 // memory.
-constexpr DDS_DomainId_t kRenewalDomain = 43;
-constexpr DDS_DomainId_t kAloneDomain = 44;
+constexpr DDS_DomainId_t kRenewalDomain = 61;
+constexpr DDS_DomainId_t kAloneDomain = 62;
 constexpr const char *kDepthProperty = "dds.participant.trust_plugins.key_revision_max_history_depth";
 
 std::string governanceText() {

@@ -40,6 +40,8 @@ constexpr DDS_DomainId_t kCarolDomain = 8;
 constexpr DDS_DomainId_t kBanishDomain = 9;
 constexpr DDS_DomainId_t kDeletionDomain = 10;
 constexpr DDS_DomainId_t kOpenDomain = 57;
+constexpr DDS_DomainId_t kMalloryDomain = 12;        // closed
+constexpr DDS_DomainId_t kProtectedViewDomain = 60;  // open, like 57
 
 // One domain rule: "GuardedData" is under access control (unless
 // guardedOpen), "SecretData" discovery-protected, the rest open.
@@ -85,7 +87,8 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kCarolDomain, false) + domainRule(kBanishDomain, false) + domainRule(kDeletionDomain, false) +
-           domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
+           domainRule(kMalloryDomain, false) + domainRule(kOpenDomain, true) + domainRule(kProtectedViewDomain, true) +
+           "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave "GuardedData" open.
@@ -105,12 +108,13 @@ std::string grant(const std::string &subject, const std::string &rules) {
 // the open topics; Carol only the open topics.
 std::string permissionsText() {
     const std::string everything =
-        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>57</id></domains><publish><topics><topic>*</"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>12</id><id>57</id><id>60</id></"
+        "domains><publish><topics><topic>*</"
         "topic></"
         "topics></publish>"
         "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
     const std::string bob =
-        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>57</id></"
+        "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>12</id><id>57</id><id>60</id></"
         "domains><subscribe><topics><topic>GuardedData</topic>"
         "<topic>Open*</topic></topics></subscribe></allow_rule>";
     const std::string carol =
@@ -382,8 +386,8 @@ TEST_F(SecureDomain, ParticipantsOfOneAuthorityAuthenticateAndExchangeGuardedDat
 }
 
 TEST_F(SecureDomain, AParticipantOfAnotherAuthorityMatchesNothingWhereTheUnauthenticatedAreRefused) {
-    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kClosedDomain);
-    DDS_DomainParticipant *mallory = secure(pki->mallory, pki->otherCa, kClosedDomain);
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kMalloryDomain);
+    DDS_DomainParticipant *mallory = secure(pki->mallory, pki->otherCa, kMalloryDomain);
     ASSERT_NE(alice, nullptr);
     ASSERT_NE(mallory, nullptr) << "Mallory's identity is valid under her own CA";
     DDS_DataWriter *guarded = writer(alice, "GuardedData");
@@ -556,8 +560,8 @@ TEST_F(SecureDomain, DeletingAnAuthenticatedPeerGivesBackEveryHandleHeldForIt) {
 }
 
 TEST_F(SecureDomain, DiscoveryProtectedEndpointsShowOnlyToAuthenticatedPeers) {
-    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kOpenDomain);
-    DDS_DomainParticipant *outsider = plain(kOpenDomain);
+    DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kProtectedViewDomain);
+    DDS_DomainParticipant *outsider = plain(kProtectedViewDomain);
     ASSERT_NE(alice, nullptr);
     ASSERT_NE(outsider, nullptr);
     DDS_DataWriter *secret = writer(alice, "SecretData");
@@ -568,7 +572,7 @@ TEST_F(SecureDomain, DiscoveryProtectedEndpointsShowOnlyToAuthenticatedPeers) {
     ASSERT_NE(reader(outsider, "OpenData"), nullptr);
     // Bob comes once Alice's writers exist, so he learns of them when the
     // pair authenticates.
-    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kOpenDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, pki->ca, kProtectedViewDomain);
     ASSERT_NE(bob, nullptr);
 
     const std::multiset<std::string> unprotected{"GuardedData", "OpenData"};

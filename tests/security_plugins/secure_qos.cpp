@@ -28,7 +28,7 @@ bool secureParticipantQos(DDS_DomainParticipantFactory *factory, const SecurityD
             return false;
         }
     }
-    qos->resource_limits.participant_property_string_max_length = 16384;
+    qos->resource_limits.participant_property_string_max_length = 32768;
     return true;
 }
 

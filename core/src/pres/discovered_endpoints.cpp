@@ -86,9 +86,9 @@ void clearStorage(EndpointStorage *s) {
     s->groupObjectId = 0;
 }
 
-// What only the endpoint's own participant knows of it.
-void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointStorage *s) {
-    PsEndpoint *endpoint = acquireLocalEndpoint(participant, guid);
+// What only the endpoint's own participant knows of it, from the endpoint
+// held as a call under way (released here).
+void describeAcquired(PsEndpoint *endpoint, EndpointStorage *s) {
     if (endpoint == nullptr) return;
     if (PRESGroup *group = endpoint->group) {
         std::lock_guard<std::mutex> lock(group->mutex);
@@ -100,6 +100,10 @@ void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointS
         s->groupObjectId = group->head.guid.objectId;
     }
     releaseLocalEndpoint(endpoint);
+}
+
+void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointStorage *s) {
+    describeAcquired(acquireLocalEndpoint(participant, guid), s);
 }
 
 // The members writers and readers share, from the descriptor.
@@ -159,7 +163,14 @@ int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &
                              !EndpointVisibility(self->guid).shows(guid, d->descriptor.securityAttributes))) {
         return ZUV_RESULT_NOT_FOUND;
     }
-    if (d->local) visitParticipantOf(self, guid, [&](PRESParticipant *owner) { describeLocal(owner, guid, s); });
+    if (d->local) {
+        // Only found under the process registry's lock; described once that
+        // is released (the group's lock is taken under the endpoint
+        // directory's, which the registry's must never be).
+        PsEndpoint *endpoint = nullptr;
+        visitParticipantOf(self, guid, [&](PRESParticipant *owner) { endpoint = acquireLocalEndpoint(owner, guid); });
+        describeAcquired(endpoint, s);
+    }
     return ZUV_RESULT_OK;
 }
 
