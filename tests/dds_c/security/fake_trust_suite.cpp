@@ -2,8 +2,11 @@
 // their calls, and a create function that records what it was given.
 #include "fake_trust_suite.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace sectest {
 
@@ -391,11 +394,32 @@ DDS_Boolean FakeTrustSuite::create(DDS_TrustPluginSuite **suite, const DDS_Prope
     return DDS_BOOLEAN_TRUE;
 }
 
+namespace {
+
+bool tagWithThisProcess(DDS_DomainParticipantQos *qos) {
+    const std::string tag = "qolvtest-security-" + std::to_string(::getpid());
+    return DDS_PropertyQosPolicyHelper_assert_property(&qos->property, "dds.domain_participant.domain_tag", tag.c_str(),
+                                                       DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;
+}
+
+}  // namespace
+
+DDS_DomainParticipant *createPlainParticipant(DDS_Long domain) {
+    DDS_DomainParticipantQos qos;
+    if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
+    DDS_DomainParticipant *participant = tagWithThisProcess(&qos) ? DDS_DomainParticipantFactory_create_participant(
+                                                                        DDS_DomainParticipantFactory_get_instance(),
+                                                                        domain, &qos, nullptr, DDS_STATUS_MASK_NONE)
+                                                                  : nullptr;
+    DDS_DomainParticipantQos_finalize(&qos);
+    return participant;
+}
+
 DDS_DomainParticipant *createSecureParticipant(DDS_Long domain, const std::map<std::string, std::string> &properties) {
     DDS_DomainParticipantQos qos;
     if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
     DDS_DomainParticipant *participant = nullptr;
-    bool ok = true;
+    bool ok = tagWithThisProcess(&qos);
     for (const auto &[name, value] : properties) {
         ok = ok && DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name.c_str(), value.c_str(),
                                                                DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;

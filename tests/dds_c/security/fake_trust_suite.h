@@ -58,9 +58,13 @@ struct FakeTrustSuite {
 };
 
 // A disabled participant of the domain that loads the fake suite, with
-// the further properties; null on failure.
+// the further properties; null on failure.  It meets only participants of
+// this process (a domain tag of the process's own), so that test programs
+// running at once never discover each other's participants.
 DDS_DomainParticipant *createSecureParticipant(DDS_Long domain,
                                                const std::map<std::string, std::string> &properties = {});
+// A participant without security that meets those of createSecureParticipant.
+DDS_DomainParticipant *createPlainParticipant(DDS_Long domain);
 
 // A suite with every slot set (the overhead operations to stubs that must
 // not be called).

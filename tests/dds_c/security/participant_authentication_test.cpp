@@ -459,8 +459,7 @@ TEST_F(ParticipantAuthentication, APeerThatNeverAnswersTimesOutWithoutLeaks) {
     ASSERT_NE(alice, nullptr);
     participants.push_back(alice);
     // A participant without security answers no handshake.
-    DDS_DomainParticipant *plain = DDS_DomainParticipantFactory_create_participant(
-        DDS_DomainParticipantFactory_get_instance(), 7, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipant *plain = sectest::createPlainParticipant(7);
     ASSERT_NE(plain, nullptr);
     participants.push_back(plain);
     enable(alice);
@@ -549,8 +548,7 @@ void ParticipantAuthentication::expectPendingPairShows(bool allowUnauthenticated
     FakeTrustSuite::rules["HiddenData"] = hidden;
     script.alwaysBegin = true;
     DDS_DomainParticipant *alice = secureParticipant();
-    DDS_DomainParticipant *plain = DDS_DomainParticipantFactory_create_participant(
-        DDS_DomainParticipantFactory_get_instance(), 7, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipant *plain = sectest::createPlainParticipant(7);
     ASSERT_NE(plain, nullptr);
     participants.push_back(plain);
     enable(alice);
