@@ -16,8 +16,13 @@
 #include "dds_c/dds_c.h"
 #include "secure_qos.h"
 #include "test_pki.h"
+#include "eventually.h"
+#include "match_counts.h"
 
 namespace {
+
+using qolvtest::eventually;
+using qolvtest::matchedReaders;
 
 using namespace std::chrono_literals;
 using pkitest::Credentials;
@@ -78,21 +83,6 @@ struct Pki {
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
 };
 
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
-
-DDS_Long matchedReaders(DDS_DataWriter *w) {
-    DDS_PublicationMatchedStatus status;
-    if (DDS_DataWriter_get_publication_matched_status(w, &status) != DDS_RETCODE_OK) return -1;
-    return status.current_count;
-}
-
 class KeyRevision : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -121,17 +111,9 @@ protected:
         const pkitest::SecurityDocuments documents{pki->ca.certificate, identity.certificate,
                                                    identity.privateKey, pki->permissionsCa.certificate,
                                                    pki->governance,     pki->permissions};
-        DDS_DomainParticipantQos qos;
-        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
-        DDS_DomainParticipant *p = nullptr;
-        const bool configured =
-            pkitest::secureParticipantQos(factory, documents, &qos) &&
-            (depth == nullptr || DDS_PropertyQosPolicyHelper_add_property(&qos.property, kDepthProperty, depth,
-                                                                          DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK);
-        if (configured) {
-            p = DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        }
-        DDS_DomainParticipantQos_finalize(&qos);
+        std::vector<std::pair<std::string, std::string>> properties;
+        if (depth != nullptr) properties.emplace_back(kDepthProperty, depth);
+        DDS_DomainParticipant *p = pkitest::createSecureParticipant(factory, documents, domain, properties);
         if (p != nullptr) {
             EXPECT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
             participants.push_back(p);

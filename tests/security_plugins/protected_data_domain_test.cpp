@@ -26,11 +26,13 @@
 #include "match_counts.h"
 #include "secure_qos.h"
 #include "test_pki.h"
+#include "eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using pkitest::Credentials;
+using qolvtest::eventually;
 using qolvtest::matchedReaders;
 using qolvtest::matchedWriters;
 
@@ -140,15 +142,6 @@ struct ObservedHistory {
     }
 };
 
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
-
 bool holdsText(const std::string &serialized, const char *text) { return serialized.find(text) != std::string::npos; }
 
 class ProtectedDataDomain : public ::testing::Test {
@@ -174,13 +167,7 @@ protected:
         const pkitest::SecurityDocuments documents{pki->ca.certificate, identity.certificate,
                                                    identity.privateKey, pki->permissionsCa.certificate,
                                                    pki->governance,     pki->permissions};
-        DDS_DomainParticipantQos qos;
-        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
-        DDS_DomainParticipant *p = nullptr;
-        if (pkitest::secureParticipantQos(factory, documents, &qos)) {
-            p = DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        }
-        DDS_DomainParticipantQos_finalize(&qos);
+        DDS_DomainParticipant *p = pkitest::createSecureParticipant(factory, documents, domain);
         if (p == nullptr) return nullptr;
         EXPECT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
         participants.push_back(p);

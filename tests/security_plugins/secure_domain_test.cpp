@@ -24,9 +24,11 @@
 #include "secure_qos.h"
 #include "test_pki.h"
 #include "test_support.h"
+#include "eventually.h"
 
 namespace {
 
+using qolvtest::eventually;
 using qolvtest::matchedReaders;
 using qolvtest::matchedWriters;
 
@@ -138,16 +140,6 @@ struct Pki {
     std::string openGovernance = pkitest::signDocument(permissionsCa, openGovernanceText());
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
 };
-
-// Waits up to five seconds for the condition.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
 
 struct Handles {
     DDS_InstanceHandleSeq seq = DDS_SEQUENCE_INITIALIZER;
@@ -263,14 +255,7 @@ protected:
                                                    pki->permissionsCa.certificate,
                                                    governance != nullptr ? *governance : pki->governance,
                                                    pki->permissions};
-        DDS_DomainParticipantQos qos;
-        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
-        DDS_DomainParticipant *p = nullptr;
-        if (pkitest::secureParticipantQos(factory, documents, &qos)) {
-            p = DDS_DomainParticipantFactory_create_participant(factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        }
-        DDS_DomainParticipantQos_finalize(&qos);
-        return registered(p);
+        return registered(pkitest::createSecureParticipant(factory, documents, domain));
     }
     DDS_DomainParticipant *plain(DDS_DomainId_t domain) {
         return registered(DDS_DomainParticipantFactory_create_participant(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT,

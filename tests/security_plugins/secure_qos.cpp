@@ -32,4 +32,21 @@ bool secureParticipantQos(DDS_DomainParticipantFactory *factory, const SecurityD
     return true;
 }
 
+DDS_DomainParticipant *createSecureParticipant(DDS_DomainParticipantFactory *factory,
+                                               const SecurityDocuments &documents, DDS_DomainId_t domain,
+                                               const std::vector<std::pair<std::string, std::string>> &properties) {
+    DDS_DomainParticipantQos qos;
+    if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
+    bool configured = secureParticipantQos(factory, documents, &qos);
+    for (const auto &[name, value] : properties) {
+        configured = configured && DDS_PropertyQosPolicyHelper_add_property(&qos.property, name.c_str(), value.c_str(),
+                                                                            DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;
+    }
+    DDS_DomainParticipant *p = configured ? DDS_DomainParticipantFactory_create_participant(
+                                                factory, domain, &qos, nullptr, DDS_STATUS_MASK_NONE)
+                                          : nullptr;
+    DDS_DomainParticipantQos_finalize(&qos);
+    return p;
+}
+
 }  // namespace pkitest

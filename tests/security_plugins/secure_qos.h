@@ -5,6 +5,8 @@
 #define TESTS_SECURITY_PLUGINS_SECURE_QOS_H
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dds_c/dds_c.h"
 
@@ -24,6 +26,12 @@ struct SecurityDocuments {
 // profile cannot be read.
 bool secureParticipantQos(DDS_DomainParticipantFactory *factory, const SecurityDocuments &documents,
                           DDS_DomainParticipantQos *qos);
+
+// A participant of the domain configured with the documents and the
+// further properties (name, value); null when it cannot be made.
+DDS_DomainParticipant *createSecureParticipant(DDS_DomainParticipantFactory *factory,
+                                               const SecurityDocuments &documents, DDS_DomainId_t domain,
+                                               const std::vector<std::pair<std::string, std::string>> &properties = {});
 
 }  // namespace pkitest
 
