@@ -8,7 +8,9 @@
 // each side registers the other endpoint against its peer's participant
 // crypto handle, makes its endpoint tokens (addressed as volatile-secure
 // messages) and the other side installs them.  So a protected pair keeps
-// samples only once each side holds the other's tokens.
+// samples only once each side holds the other's tokens.  A reader keeps
+// the protected form and opens it when it is read or taken; what it holds
+// for a writer that went is given back once no sample of it is left.
 #include "pres/endpoint_crypto.h"
 
 #include <array>
@@ -50,6 +52,10 @@ struct Pair {
     Registered reader;
     void *remoteReaderAtWriter = nullptr;
     void *remoteWriterAtReader = nullptr;
+    // Protected samples of the writer the reader's cache keeps; once the
+    // writer is gone, the reader's handle for it lives only for them.
+    int64_t kept = 0;
+    bool writerGone = false;
 };
 
 struct Book {
@@ -151,20 +157,28 @@ Pair *pairOf(const PRESGuid &reader, const PRESGuid &writer) {
     return &b.pairs.emplace(key, p).first->second;
 }
 
+// The pair already made of a reader and writer; null when none is.
+Pair *existingPair(const PRESGuid &reader, const PRESGuid &writer) {
+    auto found = book().pairs.find(std::make_pair(keyOf(reader), keyOf(writer)));
+    return found != book().pairs.end() ? &found->second : nullptr;
+}
+
 // The pairs an endpoint is part of go with it; a reader keeps what it
-// holds for a writer that went, so the samples it has of it stay readable.
+// holds for a writer that went only while it keeps samples of it, so that
+// they stay readable.
 void forgetPairs(const PRESGuid &guid, bool writer) {
     Book &b = book();
     const GuidKey k = keyOf(guid);
     for (auto it = b.pairs.begin(); it != b.pairs.end();) {
         Pair &p = it->second;
-        if (writer && it->first.second == k) {
+        if (writer && it->first.second == k && p.kept > 0) {
             if (p.remoteReaderAtWriter != nullptr) {
                 (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
                 p.remoteReaderAtWriter = nullptr;
             }
+            p.writerGone = true;
             ++it;
-        } else if (!writer && it->first.first == k) {
+        } else if ((writer && it->first.second == k) || (!writer && it->first.first == k)) {
             releasePairHandles(p);
             it = b.pairs.erase(it);
         } else {
@@ -221,6 +235,21 @@ public:
         }
         out.resize(size_t(plain.length));
         return true;
+    }
+    bool admits(const PRESGuid &writer) override {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        return pairOf(self_.guid, writer) != nullptr;
+    }
+    void keep(const PRESGuid &writer) override {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        if (Pair *p = existingPair(self_.guid, writer)) ++p->kept;
+    }
+    void letGo(const PRESGuid &writer) override {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        Pair *p = existingPair(self_.guid, writer);
+        if (p == nullptr || p->kept == 0 || --p->kept > 0 || !p->writerGone) return;
+        releasePairHandles(*p);
+        book().pairs.erase(std::make_pair(keyOf(self_.guid), keyOf(writer)));
     }
 
 private:

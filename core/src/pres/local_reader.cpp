@@ -171,11 +171,12 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lo
     ++protocol_.receivedSampleCountChange;
     protocol_.receivedSampleBytes += sample->size;
     protocol_.receivedSampleBytesChange += sample->size;
-    // A protected sample is kept only when it opens with the pair's key
-    // material (exchanged with the first one): one that does not could
-    // never be read.  The cache keeps the protected form.
-    if (PayloadCrypto *crypto = payloadCrypto(); crypto != nullptr && sample->kind == kSampleData && !sample->keyOnly &&
-                                                 !crypto->open(writer.guid, sample->data(), sample->size, opened_)) {
+    // A protected sample is kept only when the pair's key material is in
+    // place (exchanged with the first one): without it the sample could
+    // never be read.  The cache keeps the protected form, opened once, when
+    // it is read or taken.
+    if (PayloadCrypto *crypto = payloadCrypto();
+        crypto != nullptr && sample->kind == kSampleData && !sample->keyOnly && !crypto->admits(writer.guid)) {
         cache_.noteUnreadable();
         return Delivered::kDropped;
     }

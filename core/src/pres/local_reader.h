@@ -294,7 +294,6 @@ private:
     int waiting_ = 0;
     bool closed_ = false;
     ReaderCache cache_;
-    std::vector<uint8_t> opened_;  // a protected sample checked on delivery (mutex_)
     PRESSubscriptionMatchStatus matched_{};
     std::vector<WriterInfo> writers_;
     // Per matched writer: the last sample taken as received (none: 0), and

@@ -22,6 +22,15 @@ public:
     // Reader: a sample of the writer opened into out (the pair's key
     // material is exchanged on the first call).
     virtual bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) = 0;
+    // Reader: whether samples of the writer may be kept, without cipher
+    // work: the pair's key material is in place (exchanged on the first
+    // call).  Samples are opened only when they are read or taken.
+    virtual bool admits(const PRESGuid &) { return false; }
+    // Reader: the cache keeps one more, or one fewer, protected sample of
+    // the writer.  What the reader holds for a writer that went is given
+    // back with the last of its samples.
+    virtual void keep(const PRESGuid &) {}
+    virtual void letGo(const PRESGuid &) {}
 };
 
 }  // namespace zuv::pres

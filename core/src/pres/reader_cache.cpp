@@ -98,6 +98,7 @@ void ReaderCache::freeNode(Node *node) {
         nodeSlab_.put(node);
         return;
     }
+    if (node->sealed) payloadCrypto_->letGo(node->sample->writerGuid);
     // The native of a large sample holds as much again: it is not kept.
     const bool large = node->sample != nullptr && node->sample->size > kLargestKeptNative;
     if (node->sample != nullptr) node->sample->release();
@@ -400,6 +401,10 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
         node->native = pendingNative_;
         node->ownsNative = true;
         pendingNative_ = nullptr;
+    } else if (payloadCrypto_ != nullptr && valid && sample != nullptr && sample->kind == kSampleData &&
+               !sample->keyOnly) {
+        node->sealed = true;
+        payloadCrypto_->keep(sample->writerGuid);
     }
     append(instance, node);
     if (sample != nullptr && !isInfinite(sample->expiry) && sample->expiry < nextExpiry_) {

@@ -6,7 +6,8 @@
 //
 // The cache keeps serialized samples (shared with the writers) and
 // deserializes at read or take: into samples it lends, or straight into
-// the caller's samples for a copy.
+// the caller's samples for a copy.  Protected samples are opened once,
+// into the native form, whichever the road; copies come from that form.
 //
 // Locking: the owner serializes every call with its lock, except copyOut,
 // which works on records the loan keeps alive.  Records taken or evicted
@@ -199,8 +200,9 @@ public:
     // from a best-effort writer, also as lost (by the rejection's reason).
     void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
     void noteLost(int32_t rejectedReason);
-    // Samples of payload-protected writers are opened before they are
-    // deserialized (null: none).
+    // Samples of payload-protected writers are kept protected and opened
+    // once, when they are read or taken, before they are deserialized; one
+    // that does not open leaves the cache, counted lost (null: none).
     void setPayloadCrypto(PayloadCrypto *crypto) { payloadCrypto_ = crypto; }
     // A sample that cannot be opened: lost, as one that cannot be
     // deserialized.
@@ -305,6 +307,7 @@ private:
         bool inCache = false;
         bool incompleteSet = false;  // of a coherent set never ended
         bool ownsNative = false;     // native came by the native road
+        bool sealed = false;         // protected: the pair's key material is held for it
     };
     struct WriterSlot {
         PRESGuid guid;
@@ -409,9 +412,15 @@ private:
     int openLoan(const ReadRequest &request, Loan *loan);
     void fillInfos(Loan *loan);
     void markAccessed(const ReadRequest &request, Loan *loan);
-    void *nativeOf(Node *node);
+    // What became of a sample's native form.
+    enum class NativeOutcome { kReady, kUnreadable, kNoMemory };
+    NativeOutcome prepareNative(Node *node);
+    bool needsNatives(const ReadRequest &request) const { return request.lend || payloadCrypto_ != nullptr; }
+    int pickReadable(const ReadRequest &request, Loan *loan);
+    size_t prepareNatives(const ReadRequest &request, Loan *loan);
+    void dropUnreadable(Node *node);
     bool copyNode(const Node *node, void *target);
-    bool lendNatives(const ReadRequest &request, Loan *loan);
+    void lendNatives(Loan *loan);
     void undoTake(Loan *loan);
     void undoRead(Loan *loan);
     void sortInstances();

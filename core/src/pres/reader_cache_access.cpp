@@ -122,8 +122,8 @@ void *ReaderCache::getNative() {
 }
 
 // One read or take: a loan from the free list, the samples the request
-// selects picked into it, their information filled, the samples marked
-// read or taken, and for a lend their native forms.
+// selects picked into it (with their native forms when the road needs
+// them), their information filled and the samples marked read or taken.
 int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **out) {
     *out = nullptr;
     collectGarbage();
@@ -131,7 +131,7 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     if (request.maxSamples == 0) return ZUV_RESULT_OK;
     Loan *loan = reuseLoan();
     if (loan == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-    int rc = pick(request, loan);
+    int rc = pickReadable(request, loan);
     if (rc == ZUV_RESULT_OK && !loan->nodes_.empty()) rc = openLoan(request, loan);
     if (rc != ZUV_RESULT_OK || loan->nodes_.empty()) {
         giveBack(loan);
@@ -139,14 +139,29 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     }
     fillInfos(loan);
     markAccessed(request, loan);
-    if (!request.lend) {
+    if (request.lend) {
+        lendNatives(loan);
+    } else {
         for (size_t k = 0; k < loan->nodes_.size(); ++k) loan->sampleSlots_[k] = loan->nodes_[k];
-        *out = loan;
-        return ZUV_RESULT_OK;
     }
-    if (!lendNatives(request, loan)) return ZUV_RESULT_OK;  // nothing could be read: finished
     *out = loan;
     return ZUV_RESULT_OK;
+}
+
+// The picked samples, with their native forms when the road needs them.
+// Samples that cannot be read have left the cache: when they were all the
+// pick held, it is made again from what is left (an instance asked for
+// that went with them has nothing more to give).
+int ReaderCache::pickReadable(const ReadRequest &request, Loan *loan) {
+    bool dropped = false;
+    for (;;) {
+        const int rc = pick(request, loan);
+        if (rc == ZUV_RESULT_BAD_PARAMETER && dropped) return ZUV_RESULT_OK;
+        if (rc != ZUV_RESULT_OK || loan->nodes_.empty() || !needsNatives(request)) return rc;
+        const size_t removed = prepareNatives(request, loan);
+        if (!loan->nodes_.empty() || removed == 0) return ZUV_RESULT_OK;
+        dropped = true;
+    }
 }
 
 Loan *ReaderCache::reuseLoan() {
@@ -288,56 +303,68 @@ void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
 }
 
 // The native form of a record, deserialized once (later readers of the
-// same record share it); an information-only sample lends the blank one.
-// Null when it cannot be read (a lost sample).
-void *ReaderCache::nativeOf(Node *n) {
-    if (!n->valid) {
-        if (blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
-        return blankNative_;
-    }
-    if (n->native != nullptr) return n->native;
+// same record share it).
+ReaderCache::NativeOutcome ReaderCache::prepareNative(Node *n) {
+    if (n->native != nullptr) return NativeOutcome::kReady;
     void *native = getNative();
-    if (native != nullptr && !deserializeSample(native, n->sample)) {
+    if (native == nullptr) return NativeOutcome::kNoMemory;
+    if (!deserializeSample(native, n->sample)) {
         freeNatives_.push_back(native);
-        native = nullptr;
-        ++lost_.totalCount;
-        ++lost_.totalCountChange;
-        lost_.lastReason = PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE;
-        statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+        return NativeOutcome::kUnreadable;
     }
     n->native = native;
-    return native;
+    return NativeOutcome::kReady;
 }
 
-// Lend: the loan's slots are the samples' native forms; a sample that
-// cannot be read leaves the loan (and, taken, the cache).  False when
-// none is left: the loan is finished.
-bool ReaderCache::lendNatives(const ReadRequest &request, Loan *loan) {
+// Each picked sample's native form (information-only samples lend the
+// blank one).  A sample that cannot be read leaves the pick and the
+// cache, counted lost once; one without memory for its form stays in the
+// cache for a later access.  The count of samples that left the cache.
+size_t ReaderCache::prepareNatives(const ReadRequest &request, Loan *loan) {
     std::vector<void *> &picked = loan->nodes_;
     size_t kept = 0;
-    for (size_t k = 0; k < picked.size(); ++k) {
-        Node *n = static_cast<Node *>(picked[k]);
-        void *native = nativeOf(n);
-        if (native == nullptr) {
-            if (request.take) dispose(n);
-            continue;
+    size_t removed = 0;
+    for (void *p : picked) {
+        Node *n = static_cast<Node *>(p);
+        NativeOutcome outcome = NativeOutcome::kReady;
+        if (!n->valid) {
+            if (request.lend && blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
+            if (request.lend && blankNative_ == nullptr) outcome = NativeOutcome::kNoMemory;
+        } else {
+            outcome = prepareNative(n);
         }
-        picked[kept] = n;
-        loan->sampleSlots_[kept] = native;
-        if (kept != k) loan->infoStorage_[kept] = loan->infoStorage_[k];
-        if (!request.take) loan->previouslyNotRead_[kept] = loan->previouslyNotRead_[k];
-        loan->infoPointers_[kept] = &loan->infoStorage_[kept];
-        ++kept;
-    }
-    if (kept == 0) {
-        picked.clear();
-        finish(loan, true);
-        return false;
+        if (outcome == NativeOutcome::kReady) {
+            picked[kept++] = n;
+        } else if (outcome == NativeOutcome::kUnreadable) {
+            dropUnreadable(n);
+            ++removed;
+        }
     }
     picked.resize(kept);
-    if (!request.take) loan->previouslyNotRead_.resize(kept);
-    loan->count_ = int32_t(kept);
-    return true;
+    if (removed != 0) updateHint();
+    return removed;
+}
+
+// Out of the cache as a take would leave it (the instance may go), and
+// counted lost as a sample that cannot be deserialized.
+void ReaderCache::dropUnreadable(Node *n) {
+    Instance *instance = n->instance;
+    unlink(n);
+    dispose(n);
+    if (instance->samples == 0) maybeReclaim(instance);
+    ++lost_.totalCount;
+    ++lost_.totalCountChange;
+    lost_.lastReason = PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE;
+    statusChanges_ |= PRES_STATUS_SAMPLE_LOST;
+}
+
+// Lend: the loan's slots are the samples' native forms, made when they
+// were picked.
+void ReaderCache::lendNatives(Loan *loan) {
+    for (size_t k = 0; k < loan->nodes_.size(); ++k) {
+        const Node *n = static_cast<const Node *>(loan->nodes_[k]);
+        loan->sampleSlots_[k] = n->valid ? n->native : blankNative_;
+    }
 }
 
 Loan *ReaderCache::loanOf(void **samples) {
@@ -348,10 +375,14 @@ Loan *ReaderCache::loanOf(void **samples) {
     return nullptr;
 }
 
-// Into the caller's sample: copied from a native the cache was given,
-// else deserialized.
+// Into the caller's sample: copied from a native the cache was given, or
+// from the opened form of a protected sample, else deserialized.
 bool ReaderCache::copyNode(const Node *n, void *target) {
     if (n->ownsNative) return type_.copySample != nullptr && type_.copySample(type_.context, target, n->native);
+    if (n->sealed && n->native != nullptr && type_.copySample != nullptr &&
+        type_.copySample(type_.context, target, n->native)) {
+        return true;
+    }
     return deserializeSample(target, n->sample);
 }
 
