@@ -936,7 +936,8 @@ DDS_Boolean unreverse(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDAB
     return DDS_BOOLEAN_TRUE;
 }
 
-TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBeforeProtectedSamples) {
+// "SecretData" payload-protected by the reversing transformations.
+void protectSecretData() {
     sectest::TopicRule secret;
     secret.payload = true;
     FakeTrustSuite::rules["SecretData"] = secret;
@@ -956,6 +957,24 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBefo
         c.transform_outgoing_serialized_data = reverse;
         c.transform_incoming_serialized_data = unreverse;
     };
+}
+
+// The text the reader takes within a second (empty: none).
+std::string takeText(DDS_DataReader *reader) {
+    char *text = DDS_String_alloc(64);
+    DDS_SampleInfo info;
+    DDS_ReturnCode_t rc = DDS_RETCODE_NO_DATA;
+    for (int i = 0; i < 50 && rc != DDS_RETCODE_OK; ++i) {
+        rc = DDS_StringDataReader_take_next_sample(DDS_StringDataReader_narrow(reader), text, &info);
+        if (rc != DDS_RETCODE_OK) std::this_thread::sleep_for(20ms);
+    }
+    std::string taken = rc == DDS_RETCODE_OK ? text : "";
+    DDS_String_free(text);
+    return taken;
+}
+
+TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBeforeProtectedSamples) {
+    protectSecretData();
     DDS_DomainParticipant *alice = secureParticipant();
     DDS_DomainParticipant *bob = secureParticipant();
     enable(alice);
@@ -972,20 +991,64 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBefo
     ASSERT_EQ(matchedReaders(writer), 1);
     ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
               DDS_RETCODE_OK);
-    char *text = DDS_String_alloc(64);
-    DDS_SampleInfo info;
-    DDS_ReturnCode_t rc = DDS_RETCODE_NO_DATA;
-    for (int i = 0; i < 50 && rc != DDS_RETCODE_OK; ++i) {
-        rc = DDS_StringDataReader_take_next_sample(DDS_StringDataReader_narrow(reader), text, &info);
-        if (rc != DDS_RETCODE_OK) std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_EQ(rc, DDS_RETCODE_OK);
-    EXPECT_STREQ(text, "top secret 42");
-    DDS_String_free(text);
+    EXPECT_EQ(takeText(reader), "top secret 42");
     std::lock_guard<std::mutex> lock(script.mutex);
     EXPECT_EQ(pairRegistrations, (std::vector<std::string>{"remote crypto", "remote crypto"}))
         << "each side registered the other endpoint against its peer's participant crypto handle";
     EXPECT_EQ(writersWithTokens.size(), 1u);
+}
+
+// Deleting Bob's participant, Alice gives back what she holds for his
+// writer at once when she keeps nothing of it; samples she keeps stay
+// readable, and it goes with the last of them.
+TEST_F(ParticipantAuthentication, ADeletedPeersWriterIsGivenBackOnceNoSampleOfItIsKept) {
+    protectSecretData();
+    for (const bool keepOne : {false, true}) {
+        SCOPED_TRACE(keepOne ? "a sample kept" : "nothing kept");
+        DDS_DomainParticipant *alice = secureParticipant();
+        DDS_DomainParticipant *bob = secureParticipant();
+        enable(alice);
+        enable(bob);
+        ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+        for (DDS_DomainParticipant *p : {alice, bob}) {
+            ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        }
+        // All kept: the writer's going does not push the sample out.
+        DDS_DataReaderQos qos;
+        ASSERT_EQ(DDS_DataReaderQos_initialize(&qos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_get_default_datareader_qos(alice, &qos), DDS_RETCODE_OK);
+        qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        DDS_Topic *topic = DDS_DomainParticipant_create_topic(alice, "SecretData", DDS_StringTYPENAME,
+                                                              &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataReader *reader = DDS_DomainParticipant_create_datareader(alice, DDS_Topic_as_topicdescription(topic),
+                                                                         &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos_finalize(&qos);
+        DDS_DataWriter *writer = writerOn(bob, "SecretData");
+        ASSERT_NE(reader, nullptr);
+        ASSERT_NE(writer, nullptr);
+        for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(matchedReaders(writer), 1);
+        ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
+                  DDS_RETCODE_OK);
+        if (keepOne) {
+            for (int i = 0; i < 100 && (DDS_Entity_get_status_changes(DDS_DataReader_as_entity(reader)) &
+                                        DDS_DATA_AVAILABLE_STATUS) == 0;
+                 ++i) {
+                std::this_thread::sleep_for(20ms);
+            }
+        } else {
+            EXPECT_EQ(takeText(reader), "top secret 42");
+        }
+        EXPECT_EQ(liveOf("remote endpoint crypto"), 2u) << "each side holds the other's endpoint";
+
+        remove(participants[participants.size() - 1]);  // Bob
+        EXPECT_EQ(liveOf("remote endpoint crypto"), keepOne ? 1u : 0u);
+        if (keepOne) {
+            EXPECT_EQ(takeText(reader), "top secret 42") << "still readable";
+            EXPECT_EQ(liveOf("remote endpoint crypto"), 0u) << "given back with the sample";
+        }
+        remove(participants[participants.size() - 2]);  // Alice
+    }
 }
 
 }  // namespace
