@@ -343,6 +343,11 @@ TEST_F(ProtectedDataDomain, AnAlteredProtectedSampleIsDroppedAndCountedLost) {
         EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{kSecret});
         history.flipTheNext();
         ASSERT_TRUE(write(w, "altered on its way"));
+        // Found out when it is taken: not given, counted lost.
+        EXPECT_TRUE(eventually([&] {
+            EXPECT_TRUE(takeAll(r, 0).empty());
+            return lostOf(r).total_count == 1;
+        }));
         ASSERT_TRUE(write(w, "intact"));
         EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{"intact"});
         const DDS_SampleLostStatus lost = lostOf(r);
