@@ -98,7 +98,7 @@ void ReaderCache::freeNode(Node *node) {
         nodeSlab_.put(node);
         return;
     }
-    if (node->sealed) payloadCrypto_->letGo(node->sample->writerGuid);
+    if (node->sealed && payloadCrypto_ != nullptr) payloadCrypto_->letGo(node->sample->writerGuid);
     // The native of a large sample holds as much again: it is not kept.
     const bool large = node->sample != nullptr && node->sample->size > kLargestKeptNative;
     if (node->sample != nullptr) node->sample->release();

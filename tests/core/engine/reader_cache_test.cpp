@@ -452,6 +452,29 @@ TEST_F(ReaderCacheTest, UnfinishedLoansPutSamplesBack) {
     EXPECT_EQ(got[0].info.viewState, int32_t(PRES_NOT_NEW_VIEW_STATE));
 }
 
+// A lent read of a sample that cannot be deserialized neither returns it
+// nor keeps it: it is counted lost once, not at every read.
+TEST_F(ReaderCacheTest, AnUnreadableSampleLeavesTheCacheCountedLostOnce) {
+    ReaderCache cache(keepAll(), type.support());
+    put(cache, 1, 1);
+    SerializedSample *cut = maker.make(2, 2);
+    cut->size = 6;  // the value's octets are missing
+    store(cache, cut);
+    for (int round = 0; round < 2; ++round) {
+        Loan *loan = nullptr;
+        ASSERT_EQ(cache.readOrTake(ReadRequest{}, now(), &loan), ZUV_RESULT_OK);
+        ASSERT_NE(loan, nullptr);
+        ASSERT_EQ(loan->count(), 1);
+        EXPECT_EQ(static_cast<Keyed *>(loan->samples()[0])->value, 1);
+        cache.finish(loan, true);
+    }
+    EXPECT_EQ(cache.sampleCount(), 1);
+    PRESSampleLostStatus lost{};
+    cache.getSampleLostStatus(&lost, false);
+    EXPECT_EQ(lost.totalCount, 1);
+    EXPECT_EQ(lost.lastReason, PRES_SAMPLE_LOST_BY_DESERIALIZATION_FAILURE);
+}
+
 TEST_F(ReaderCacheTest, KeysOfKnownInstances) {
     ReaderCache cache(keepLast(1), type.support());
     put(cache, 42, 1);
