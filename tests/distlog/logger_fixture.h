@@ -14,6 +14,7 @@
 
 #include "dds_c/dds_c.h"
 #include "distlog/distlog.h"
+#include "eventually.h"
 
 namespace dltest {
 
@@ -35,15 +36,7 @@ struct StateSample {
     DDS_Long filterLevel;
 };
 
-// Polls until done() holds or five seconds pass.
-inline bool eventually(const std::function<bool()> &done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using qolvtest::eventually;
 
 // The identity a logger on the participant has: the two first words of
 // its GUID (its host and application ids are left to the middleware).

@@ -8,13 +8,15 @@
 
 namespace qolvtest {
 
-// Whether the condition holds within about five seconds (checked every
-// ten milliseconds, and once more at the end).
+// Whether the condition holds within the patience given (five seconds
+// unless said otherwise), checked every few milliseconds and once more
+// at the end.
 template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 500; ++i) {
+bool eventually(Condition condition, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < until) {
         if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
 }

@@ -24,18 +24,13 @@
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "subscription/subscriber_impl.h"
+#include "eventually.h"
 
 namespace {
 
 constexpr const char *kResponses = "DDSInstanceStateDataResponse";
 
-bool eventually(const std::function<bool()> &done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
+using qolvtest::eventually;
 
 // One participant with the string types, a keyed and an unkeyed topic.
 struct Side {
@@ -118,8 +113,7 @@ DDS_GUID_t guidOf(const DDS_InstanceHandle_t &handle) {
 
 // A complete response of the writer to the keyed-string reader listing key
 // as disposed (sequence number 1000); null when it cannot be built.
-DDS_InstanceStateDataResponse *disposedResponse(const DDS_GUID_t &writerGuid, DDS_DataReader *reader,
-                                                const char *key) {
+DDS_InstanceStateDataResponse *disposedResponse(const DDS_GUID_t &writerGuid, DDS_DataReader *reader, const char *key) {
     DDS_InstanceStateDataResponse *response = DDS_InstanceStateDataResponsePluginSupport_create_data();
     if (response == nullptr) return nullptr;
     response->writer_guid = writerGuid;

@@ -32,6 +32,7 @@
 #include "dds_c/dds_c_topic.h"
 #include "peer_process.h"
 #include "test_support.h"
+#include "eventually.h"
 
 namespace {
 
@@ -252,14 +253,10 @@ TEST_F(ParticipantMonitoringLibrary, AMatchAndAnUnmatchAreToldForEachLocalEndpoi
     EXPECT_EQ(FakeLibrary::get().takePairs(), unmatched);
 }
 
-// What the test waits for, within the patience of a loaded machine.
-bool eventually(const std::function<bool()> &condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+// Matches across processes are waited for as long as a loaded machine needs.
+template <typename Condition>
+bool eventually(Condition condition) {
+    return qolvtest::eventually(condition, std::chrono::seconds(30));
 }
 
 TEST_F(ParticipantMonitoringLibrary, AWriterMatchingAReaderOfAnotherProcessIsToldThePairAndItsLocators) {

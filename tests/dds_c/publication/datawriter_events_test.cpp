@@ -13,6 +13,7 @@
 
 #include "test_support.h"
 #include "writer_fixture.h"
+#include "eventually.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ using namespace std::chrono_literals;
 using writertest::ReaderQos;
 using writertest::WriterQos;
 
-// Waits up to five seconds (the machine may be loaded) for the condition.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using qolvtest::eventually;
 
 std::string text(const DDS_OctetSeq &octets) {
     std::string s;

@@ -9,6 +9,7 @@
 
 #include "test_support.h"
 #include "writer_fixture.h"
+#include "eventually.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ using namespace std::chrono_literals;
 using writertest::ReaderQos;
 using writertest::WriterQos;
 
-// Waits up to a second for the condition.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 600; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using qolvtest::eventually;
 
 struct Matched {
     std::atomic<int> calls{0};

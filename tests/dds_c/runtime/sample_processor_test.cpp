@@ -14,20 +14,17 @@
 #include "../subscription/keyed_string_fixture.h"
 #include "dds_c/dds_c_async_waitset.h"
 #include "test_support.h"
+#include "eventually.h"
 
 namespace {
 
 using namespace std::chrono;
 using ProcessorTest = subscriptiontest::KeyedStringTest;
 
-template <class Pred>
-bool eventually(Pred pred) {
-    const auto until = steady_clock::now() + seconds(10);
-    while (!pred()) {
-        if (steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    return true;
+// The processor's threads are given the time a loaded machine needs.
+template <typename Condition>
+bool eventually(Condition condition) {
+    return qolvtest::eventually(condition, std::chrono::seconds(10));
 }
 
 // What a sample handler received: each key=value with its count.

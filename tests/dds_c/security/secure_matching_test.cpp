@@ -11,6 +11,7 @@
 #include "match_counts.h"
 #include "dds_c/dds_c.h"
 #include "fake_trust_suite.h"
+#include "eventually.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ using sectest::TopicRule;
 
 constexpr const char *kPrefix = "com.zuv.serv.test";
 
-// Waits up to three seconds for the condition.
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 600; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
+using qolvtest::eventually;
 
 class SecureMatching : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "dds_sample_road.h"
 #include "loopback_participant.h"
 #include "peer_process.h"
+#include "eventually.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ DDS_DomainParticipant *loopbackParticipant() {
     return qolvtest::loopbackParticipant({kDomain, tag.c_str()});
 }
 
-bool eventually(const std::function<bool()> &condition) {
-    const auto until = std::chrono::steady_clock::now() + qolvtest::PeerProcess::kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+// Discovery across processes is given the peer process's patience.
+template <typename Condition>
+bool eventually(Condition condition) {
+    return qolvtest::eventually(
+        condition, std::chrono::duration_cast<std::chrono::milliseconds>(qolvtest::PeerProcess::kPatience));
 }
 
 // Whether the reader has data available, asked without reading it.
