@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cdr/cdr_stream_impl.h"
+#include "cdr/xcdr_plain.h"
 
 namespace zuv::xcdr {
 
@@ -401,6 +402,13 @@ private:
     uint32_t saved_;
 };
 
+// A struct read member after member on the short road: no member
+// header, no length, no optional member, nothing stepped over.
+bool plainRoad(const Type *t, Form form, int version) {
+    return t->plainBody && form == Form::Sample &&
+           (t->ext == Ext::Final || (version == 1 && t->ext == Ext::Appendable));
+}
+
 class Des {
 public:
     Des(ZUVCdrStream *s, Form form, const Ctx &ctx, const uint8_t settings[2])
@@ -510,17 +518,7 @@ private:
         if (n == 0 || n - 1 > t->bound || n > cdr::remaining(s_) || s_->currentPosition[n - 1] != '\0') {
             return false;
         }
-        if (ctx_.borrowStrings && t->arena) {
-            // The stream holds the characters NUL-terminated: the sample
-            // points at them.
-            *reinterpret_cast<const char **>(slot) = s_->currentPosition;
-            s_->currentPosition += n;
-            return true;
-        }
-        char *room = stringRoom(t, slot, n, ctx_);
-        if (room == nullptr) return false;
-        std::memcpy(room, s_->currentPosition, n - 1);
-        room[n - 1] = '\0';
+        if (!placeString(t, slot, s_->currentPosition, n, ctx_)) return false;
         s_->currentPosition += n;
         return true;
     }
@@ -683,16 +681,8 @@ private:
         return true;
     }
 
-    // A body of plain members alone: nothing to check between them.
-    bool plainMembers(const std::vector<const Member *> &list, char *p) {
-        for (const Member *m : list) {
-            if (!plainMember(*m, p + m->offset)) return false;
-        }
-        return true;
-    }
-
     // The same checks and values prim() and str() give, one switch
-    // instead of three.
+    // instead of three (readPlainMembers reads a whole body of them).
     [[gnu::always_inline]] bool plainMember(const Member &m, char *p) {
         switch (m.plain) {
             case Plain::Boolean: {
@@ -740,7 +730,7 @@ private:
         if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
-        if (t->plainBody && form_ == Form::Sample && (ver_ == 1 || t->ext == Ext::Final)) return plainMembers(list, p);
+        if (plainRoad(t, form_, ver_)) return readPlainMembers(s_, list, p, ctx_);
         if (ver_ == 1) {
             for (const Member *m : list) {
                 if (!m->optional) {
@@ -1214,6 +1204,10 @@ uint32_t serializedSize(const Type *t, const void *sample, Form form, int versio
 }
 
 bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx, const uint8_t settings[2]) {
+    // A top-level struct of plain members needs none of the walk's state.
+    if (t->kind == Kind::Struct && plainRoad(t, form, s->xcdrVersion)) {
+        return readPlainMembers(s, t->all, static_cast<char *>(sample), ctx);
+    }
     Des des(s, form, ctx, settings);
     return des.value(t, static_cast<char *>(sample));
 }
