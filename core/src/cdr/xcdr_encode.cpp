@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 #include "cdr/cdr_stream_impl.h"
 #include "cdr/xcdr_plain.h"
@@ -325,8 +326,12 @@ private:
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         void *mc = ctx_.memoryContext;
-        if (t->plainBody && form_ == Form::Sample && (ext == Ext::Final || (ver_ == 1 && ext == Ext::Appendable))) {
-            return plainMembers(list, p);
+        if (plainRoad(t, form_ == Form::Sample, ver_)) {
+            if constexpr (std::is_same_v<S, WriteSink>) {
+                return writePlainMembers(s_.s, list, p);
+            } else {
+                return plainMembers(list, p);
+            }
         }
         if (ver_ == 1) {
             for (const Member *m : list) {
@@ -401,13 +406,6 @@ private:
     ZUVCdrStream *s_;
     uint32_t saved_;
 };
-
-// A struct read member after member on the short road: no member
-// header, no length, no optional member, nothing stepped over.
-bool plainRoad(const Type *t, Form form, int version) {
-    return t->plainBody && form == Form::Sample &&
-           (t->ext == Ext::Final || (version == 1 && t->ext == Ext::Appendable));
-}
 
 class Des {
 public:
@@ -730,7 +728,7 @@ private:
         if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
-        if (plainRoad(t, form_, ver_)) return readPlainMembers(s_, list, p, ctx_);
+        if (plainRoad(t, form_ == Form::Sample, ver_)) return readPlainMembers(s_, list, p, ctx_);
         if (ver_ == 1) {
             for (const Member *m : list) {
                 if (!m->optional) {
@@ -1182,6 +1180,10 @@ private:
 }  // namespace
 
 bool serialize(ZUVCdrStream *s, const Type *t, const void *sample, Form form, const Ctx &ctx) {
+    // A top-level struct of plain members needs none of the walk's state.
+    if (t->kind == Kind::Struct && plainRoad(t, form == Form::Sample, s->xcdrVersion)) {
+        return writePlainMembers(s, t->all, static_cast<const char *>(sample));
+    }
     WriteSink sink{s};
     Ser<WriteSink> ser(sink, form, ctx);
     return ser.value(t, static_cast<const char *>(sample));
@@ -1205,7 +1207,7 @@ uint32_t serializedSize(const Type *t, const void *sample, Form form, int versio
 
 bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx, const uint8_t settings[2]) {
     // A top-level struct of plain members needs none of the walk's state.
-    if (t->kind == Kind::Struct && plainRoad(t, form, s->xcdrVersion)) {
+    if (t->kind == Kind::Struct && plainRoad(t, form == Form::Sample, s->xcdrVersion)) {
         return readPlainMembers(s, t->all, static_cast<char *>(sample), ctx);
     }
     Des des(s, form, ctx, settings);

@@ -1,6 +1,6 @@
-// The short road of the decoder: a struct whose members are all required,
-// held in place and of a fixed wire size or strings (see Plain), read in
-// one tight loop.
+// The short road of the encoder and the decoder: a struct whose members
+// are all required, held in place and of a fixed wire size or strings
+// (see Plain), written and read in one tight loop.
 #ifndef QOLVCORE_XCDR_PLAIN_H
 #define QOLVCORE_XCDR_PLAIN_H
 
@@ -10,6 +10,15 @@
 
 namespace zuv::xcdr {
 
+// A struct written and read member after member on the short road: no
+// member header, no length, no optional member, nothing stepped over.
+inline bool plainRoad(const Type *t, bool wholeSample, int version) {
+    return t->plainBody && wholeSample && (t->ext == Ext::Final || (version == 1 && t->ext == Ext::Appendable));
+}
+
+// Writes the listed members (each with a Plain other than None) of the
+// sample at the stream's position, in the stream's order and version.
+bool writePlainMembers(ZUVCdrStream *s, const std::vector<const Member *> &list, const char *sample);
 // Reads the listed members (each with a Plain other than None) into the
 // sample from the stream's position, in the stream's order; the stream's
 // position moves past what was read.

@@ -93,6 +93,18 @@ struct T6 {
     int32_t e;
 };
 
+// A struct of plain members inside one that is not: the inner one is read
+// and written in one loop, from wherever the outer walk left the stream.
+struct T7In {
+    int16_t a;
+    int64_t c;
+    char *s;
+};
+struct T7 {
+    uint8_t o;
+    T7In in;
+};
+
 // One type with its programs and an endpoint to run them.
 class Typed {
 public:
@@ -200,6 +212,20 @@ void fillT6(void *p) {
     v->e = 2;
 }
 
+ZUVCdrTypeCode *typeT7(Tc &t) {
+    ZUVCdrTypeCode *in =
+        t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)}, {"c", t.prim(ZUV_CDR_TK_LONGLONG)}, {"s", t.str()}});
+    return t.strct(APPENDABLE, {{"o", t.prim(ZUV_CDR_TK_OCTET)}, {"in", in}});
+}
+void fillT7(void *p) {
+    T7 *v = static_cast<T7 *>(p);
+    v->o = 0xFF;
+    v->in.a = 0x0102;
+    v->in.c = 0x0708090A0B0C0D0E;
+    ZUVOsapiHeap_freeString(v->in.s);
+    v->in.s = hstr("hi");
+}
+
 std::vector<Case> cases() {
     const uint8_t h = 'h', i = 'i', a = 'a', b = 'b', x = 'x';
     return {
@@ -211,6 +237,14 @@ std::vector<Case> cases() {
                                                            0xA, 9, 8, 7, 3, 0, 0, 0, h,   i,   0,   0xFF}},
         {"final XCDR2 BE", typeT1, sizeof(T1), fillT1, 6, {0,   6,   0,   0,   1, 2, 0, 0, 7, 8, 9, 0xA,
                                                            0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
+        {"plain struct inside appendable XCDR1 LE", typeT7, sizeof(T7), fillT7, 1, {0,   1,   0,   0, 0xFF, 0,   2,
+                                                                                    1,   0,   0,   0, 0,    0xE, 0xD,
+                                                                                    0xC, 0xB, 0xA, 9, 8,    7,   3,
+                                                                                    0,   0,   0,   h, i,    0}},
+        {"plain struct inside appendable XCDR2 BE", typeT7, sizeof(T7), fillT7, 6, {0,    6,    0,   0,   0,   0,   0,
+                                                                                    0x13, 0xFF, 0,   1,   2,   7,   8,
+                                                                                    9,    0xA,  0xB, 0xC, 0xD, 0xE, 0,
+                                                                                    0,    0,    3,   h,   i,   0}},
         {"appendable optional present XCDR1 LE",
          typeT2,
          sizeof(T2),
@@ -515,6 +549,93 @@ TEST(Interpreter, BoundsAndEnumsAreEnforced) {
     EXPECT_EQ(settings[1], 2);
     ZUVXCdrInterpreter_settingsFromComplianceMask(0x60, settings);
     EXPECT_EQ(settings[1], 1);
+}
+
+// A struct of plain members: every string length is checked against the
+// bound, the octets present and the terminator before the sample's string
+// is touched, in either byte order; a refused sample keeps a sound string.
+TEST(Interpreter, PlainStructStringsAreCheckedInBothOrders) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)}, {"s", t.str(4)}, {"b", t.prim(ZUV_CDR_TK_BOOLEAN)}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int16_t a;
+        char *s;
+        uint8_t b;
+    };
+    const uint8_t a = 'a', b = 'b', c = 'c', d = 'd', e = 'e';
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        const char *text;  // null: refused
+    } cases[] = {
+        {"LE fits", {0, 1, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0, a, b, 0, 1}, "ab"},
+        {"BE fits", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 3, a, b, 0, 1}, "ab"},
+        {"LE at the bound", {0, 1, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0, a, b, c, d, 0, 1}, "abcd"},
+        {"LE empty", {0, 1, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 0, 1}, ""},
+        {"LE length 0", {0, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1}, nullptr},
+        {"LE past the bound", {0, 1, 0, 0, 9, 0, 0, 0, 6, 0, 0, 0, a, b, c, d, e, 0, 1}, nullptr},
+        {"LE no terminator at the length", {0, 1, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0, a, b, c, 1}, nullptr},
+        {"BE no terminator at the length", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 3, a, 0, b, 1}, nullptr},
+        {"LE length past the end", {0, 1, 0, 0, 9, 0, 0, 0, 0x40, 0, 0, 0, a, b, 0, 1}, nullptr},
+        {"BE length read in the wrong order", {0, 0, 0, 0, 0, 9, 0, 0, 3, 0, 0, 0, a, b, 0, 1}, nullptr},
+        {"LE boolean 2", {0, 1, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0, a, b, 0, 2}, nullptr},
+    };
+    for (const Case &k : cases) {
+        V v{};
+        ASSERT_TRUE(ty.init(&v));
+        EXPECT_EQ(ty.deserialize(&v, k.bytes), k.text != nullptr) << k.what;
+        ASSERT_NE(v.s, nullptr) << k.what;
+        if (k.text != nullptr) {
+            EXPECT_EQ(v.a, 9) << k.what;
+            EXPECT_STREQ(v.s, k.text) << k.what;
+            EXPECT_EQ(v.b, 1) << k.what;
+        }
+        ty.fini(&v);
+    }
+}
+
+// A string read into a sample keeps its block when the block has the room
+// (no allocation), and takes a new one when it is too small or missing.
+TEST(Interpreter, DeserializedStringReusesItsBlockWhenItHasTheRoom) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"s", t.str()}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        char *s;
+    };
+    auto streamOf = [](const std::string &text) {
+        Bytes bytes = {0, 1, 0, 0, uint8_t(text.size() + 1), 0, 0, 0};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    struct Case {
+        const char *held;  // null: the slot holds no string
+        std::string incoming;
+        bool reused;
+    } cases[] = {
+        {"", "", true},        {"", "x", false},           {"hello", "hello", true},
+        {"hello", "hi", true}, {"hello", "hello!", false}, {nullptr, "hi", false},
+    };
+    for (const Case &k : cases) {
+        V v{};
+        ASSERT_TRUE(ty.init(&v));
+        ZUVOsapiHeap_freeString(v.s);
+        v.s = k.held != nullptr ? hstr(k.held) : nullptr;
+        const char *before = v.s;
+        ZUVOsapiHeapStats s0, s1;
+        ZUVOsapiHeap_getStats(&s0);
+        ASSERT_TRUE(ty.deserialize(&v, streamOf(k.incoming))) << k.incoming;
+        ZUVOsapiHeap_getStats(&s1);
+        EXPECT_STREQ(v.s, k.incoming.c_str());
+        EXPECT_EQ(v.s == before, k.reused) << k.incoming;
+        EXPECT_EQ(s1.totalAllocations - s0.totalAllocations, k.reused ? 0u : 1u) << k.incoming;
+        EXPECT_GE(ZUVOsapiHeap_getBlockSize(v.s), k.incoming.size() + 1);
+        ty.fini(&v);
+    }
 }
 
 TEST(Interpreter, MutableSkipsUnknownMembersUnlessStrict) {
