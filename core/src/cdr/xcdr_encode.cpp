@@ -328,7 +328,7 @@ private:
         void *mc = ctx_.memoryContext;
         if (plainRoad(t, form_ == Form::Sample, ver_)) {
             if constexpr (std::is_same_v<S, WriteSink>) {
-                return writePlainMembers(s_.s, list, p);
+                return writePlainMembers(s_.s, t, p);
             } else {
                 return plainMembers(list, p);
             }
@@ -728,7 +728,7 @@ private:
         if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
-        if (plainRoad(t, form_ == Form::Sample, ver_)) return readPlainMembers(s_, list, p, ctx_);
+        if (plainRoad(t, form_ == Form::Sample, ver_)) return readPlainMembers(s_, t, p, ctx_);
         if (ver_ == 1) {
             for (const Member *m : list) {
                 if (!m->optional) {
@@ -1182,7 +1182,7 @@ private:
 bool serialize(ZUVCdrStream *s, const Type *t, const void *sample, Form form, const Ctx &ctx) {
     // A top-level struct of plain members needs none of the walk's state.
     if (t->kind == Kind::Struct && plainRoad(t, form == Form::Sample, s->xcdrVersion)) {
-        return writePlainMembers(s, t->all, static_cast<const char *>(sample));
+        return writePlainMembers(s, t, static_cast<const char *>(sample));
     }
     WriteSink sink{s};
     Ser<WriteSink> ser(sink, form, ctx);
@@ -1208,7 +1208,7 @@ uint32_t serializedSize(const Type *t, const void *sample, Form form, int versio
 bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx, const uint8_t settings[2]) {
     // A top-level struct of plain members needs none of the walk's state.
     if (t->kind == Kind::Struct && plainRoad(t, form == Form::Sample, s->xcdrVersion)) {
-        return readPlainMembers(s, t->all, static_cast<char *>(sample), ctx);
+        return readPlainMembers(s, t, static_cast<char *>(sample), ctx);
     }
     Des des(s, form, ctx, settings);
     return des.value(t, static_cast<char *>(sample));

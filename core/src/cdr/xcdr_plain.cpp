@@ -3,7 +3,9 @@
 // go to and come from the sample and the stream through char memory,
 // which may alias the stream record, so working through the record would
 // reload all three after each store.  The byte order is fixed for the loop
-// by a template argument.
+// by a template argument.  A run of fixed-size members whose start has the
+// run's alignment is moved at places known in advance, bounded once;
+// elsewhere each member is aligned and bounded on its own.
 #include <cstring>
 
 #include "cdr/xcdr_plain.h"
@@ -14,6 +16,56 @@ namespace zuv::xcdr {
 namespace {
 
 using cdr::UInt;
+
+uint32_t fixedOctets(Plain p) {
+    switch (p) {
+        case Plain::Boolean:
+        case Plain::One: return 1;
+        case Plain::Two: return 2;
+        case Plain::Four: return 4;
+        case Plain::Eight: return 8;
+        default: return 0;
+    }
+}
+
+// The layout for the largest alignment most (8 or 4), or null.
+const PlainLayout *layoutFor(const Type *t, unsigned most) {
+    if (most == 8) return &t->plainLayout[0];
+    if (most == 4) return &t->plainLayout[1];
+    return nullptr;
+}
+
+void layOut(const Type *t, unsigned most, PlainLayout *out) {
+    out->fields.assign(t->all.size(), PlainField{});
+    PlainPiece *run = nullptr;
+    for (uint32_t i = 0; i < t->all.size(); ++i) {
+        const Member &m = *t->all[i];
+        const uint32_t n = fixedOctets(m.plain);
+        if (n == 0) {
+            PlainPiece text;
+            text.string = m.type;
+            text.offset = m.offset;
+            out->pieces.push_back(text);
+            run = nullptr;
+            continue;
+        }
+        if (run == nullptr) {
+            out->pieces.emplace_back();
+            run = &out->pieces.back();
+            run->first = i;
+        }
+        const uint32_t align = n < most ? n : most;
+        const uint32_t pad = (align - run->octets % align) % align;
+        PlainField &f = out->fields[i];
+        f.offset = m.offset;
+        f.wireOffset = run->octets + pad;
+        f.pad = uint8_t(pad);
+        f.plain = m.plain;
+        run->octets = f.wireOffset + n;
+        if (align > run->align) run->align = align;
+        ++run->count;
+    }
+}
 
 // The stream's state while one struct is walked.
 class Cursor {
@@ -48,6 +100,11 @@ protected:
             return size_t(base_ - pos_) & mask;
         }
     }
+
+    // Whether a run starts here with its fields at their known places.
+    bool runFits(const PlainPiece &run) const {
+        return (size_t(base_ - pos_) & (run.align - 1)) == 0 && left() >= run.octets;
+    }
 };
 
 template <bool Swap>
@@ -55,16 +112,65 @@ class PlainWriter : public Cursor {
 public:
     using Cursor::Cursor;
 
-    bool members(const std::vector<const Member *> &list, const char *sample) {
-        for (const Member *m : list) {
-            if (!member(*m, sample + m->offset)) return false;
+    bool members(const Type *t, const char *sample) {
+        const PlainLayout *layout = layoutFor(t, mask8_ + 1);
+        if (layout == nullptr) return oneByOne(t, 0, uint32_t(t->all.size()), sample);
+        for (const PlainPiece &piece : layout->pieces) {
+            if (piece.string != nullptr) {
+                if (!string(piece.string, sample + piece.offset)) return false;
+            } else if (runFits(piece)) {
+                run(&layout->fields[piece.first], piece.count, sample);
+                pos_ += piece.octets;
+            } else if (!oneByOne(t, piece.first, piece.count, sample)) {
+                return false;
+            }
         }
         return true;
     }
 
 private:
-    // The padding is zeroed by one 8-octet store where the buffer has room
-    // (the octets past it are the value's and the next ones written).
+    bool oneByOne(const Type *t, uint32_t first, uint32_t count, const char *sample) {
+        for (uint32_t i = first; i < first + count; ++i) {
+            const Member &m = *t->all[i];
+            if (!member(m, sample + m.offset)) return false;
+        }
+        return true;
+    }
+
+    template <unsigned N>
+    void place(char *at, const char *from) {
+        typename UInt<N>::type v;
+        std::memcpy(&v, from, N);
+        if (Swap) v = cdr::bswap(v);
+        std::memcpy(at, &v, N);
+    }
+
+    // The run's octets lie in the buffer: each padding is zeroed by one
+    // 8-octet store where the buffer has room past it (what it covers
+    // beyond the padding is written next), octet by octet otherwise.
+    void run(const PlainField *f, uint32_t count, const char *sample) {
+        for (const PlainField *last = f + count; f != last; ++f) {
+            char *at = pos_ + f->wireOffset;
+            if (f->pad != 0) {
+                char *gap = at - f->pad;
+                if (size_t(end_ - gap) >= 8) {
+                    const uint64_t zero = 0;
+                    std::memcpy(gap, &zero, 8);
+                } else {
+                    for (char *z = gap; z != at; ++z) *z = 0;
+                }
+            }
+            const char *from = sample + f->offset;
+            switch (f->plain) {
+                case Plain::Boolean: *at = *from ? 1 : 0; break;
+                case Plain::One: *at = *from; break;
+                case Plain::Two: place<2>(at, from); break;
+                case Plain::Four: place<4>(at, from); break;
+                default: place<8>(at, from); break;
+            }
+        }
+    }
+
     template <unsigned N>
     bool put(typename UInt<N>::type v) {
         const size_t pad = this->template pad<N>();
@@ -121,14 +227,59 @@ class PlainReader : public Cursor {
 public:
     using Cursor::Cursor;
 
-    bool members(const std::vector<const Member *> &list, char *sample, const Ctx &ctx) {
-        for (const Member *m : list) {
-            if (!member(*m, sample + m->offset, ctx)) return false;
+    bool members(const Type *t, char *sample, const Ctx &ctx) {
+        const PlainLayout *layout = layoutFor(t, mask8_ + 1);
+        if (layout == nullptr) return oneByOne(t, 0, uint32_t(t->all.size()), sample, ctx);
+        for (const PlainPiece &piece : layout->pieces) {
+            if (piece.string != nullptr) {
+                if (!string(piece.string, sample + piece.offset, ctx)) return false;
+            } else if (runFits(piece)) {
+                if (!run(&layout->fields[piece.first], piece.count, sample)) return false;
+                pos_ += piece.octets;
+            } else if (!oneByOne(t, piece.first, piece.count, sample, ctx)) {
+                return false;
+            }
         }
         return true;
     }
 
 private:
+    bool oneByOne(const Type *t, uint32_t first, uint32_t count, char *sample, const Ctx &ctx) {
+        for (uint32_t i = first; i < first + count; ++i) {
+            const Member &m = *t->all[i];
+            if (!member(m, sample + m.offset, ctx)) return false;
+        }
+        return true;
+    }
+
+    template <unsigned N>
+    void place(char *to, const char *at) {
+        typename UInt<N>::type v;
+        std::memcpy(&v, at, N);
+        if (Swap) v = cdr::bswap(v);
+        std::memcpy(to, &v, N);
+    }
+
+    // The run's octets lie in the stream; only a boolean's value can be
+    // refused.
+    bool run(const PlainField *f, uint32_t count, char *sample) {
+        for (const PlainField *last = f + count; f != last; ++f) {
+            const char *at = pos_ + f->wireOffset;
+            char *to = sample + f->offset;
+            switch (f->plain) {
+                case Plain::Boolean:
+                    if (uint8_t(*at) > 1) return false;
+                    *to = *at;
+                    break;
+                case Plain::One: *to = *at; break;
+                case Plain::Two: place<2>(to, at); break;
+                case Plain::Four: place<4>(to, at); break;
+                default: place<8>(to, at); break;
+            }
+        }
+        return true;
+    }
+
     template <unsigned N>
     bool get(typename UInt<N>::type *v) {
         const size_t pad = this->template pad<N>();
@@ -178,29 +329,36 @@ private:
 };
 
 template <bool Swap>
-bool writeWith(ZUVCdrStream *s, const std::vector<const Member *> &list, const char *sample) {
+bool writeWith(ZUVCdrStream *s, const Type *t, const char *sample) {
     PlainWriter<Swap> w(s);
-    const bool ok = w.members(list, sample);
+    const bool ok = w.members(t, sample);
     s->currentPosition = w.position();
     return ok;
 }
 
 template <bool Swap>
-bool readWith(ZUVCdrStream *s, const std::vector<const Member *> &list, char *sample, const Ctx &ctx) {
+bool readWith(ZUVCdrStream *s, const Type *t, char *sample, const Ctx &ctx) {
     PlainReader<Swap> r(s);
-    const bool ok = r.members(list, sample, ctx);
+    const bool ok = r.members(t, sample, ctx);
     s->currentPosition = r.position();
     return ok;
 }
 
 }  // namespace
 
-bool writePlainMembers(ZUVCdrStream *s, const std::vector<const Member *> &list, const char *sample) {
-    return s->needByteSwap ? writeWith<true>(s, list, sample) : writeWith<false>(s, list, sample);
+void layOutPlainBody(Type *t) {
+    t->plainLayout[0] = PlainLayout{};
+    t->plainLayout[1] = PlainLayout{};
+    layOut(t, 8, &t->plainLayout[0]);
+    layOut(t, 4, &t->plainLayout[1]);
 }
 
-bool readPlainMembers(ZUVCdrStream *s, const std::vector<const Member *> &list, char *sample, const Ctx &ctx) {
-    return s->needByteSwap ? readWith<true>(s, list, sample, ctx) : readWith<false>(s, list, sample, ctx);
+bool writePlainMembers(ZUVCdrStream *s, const Type *t, const char *sample) {
+    return s->needByteSwap ? writeWith<true>(s, t, sample) : writeWith<false>(s, t, sample);
+}
+
+bool readPlainMembers(ZUVCdrStream *s, const Type *t, char *sample, const Ctx &ctx) {
+    return s->needByteSwap ? readWith<true>(s, t, sample, ctx) : readWith<false>(s, t, sample, ctx);
 }
 
 }  // namespace zuv::xcdr

@@ -16,13 +16,16 @@ inline bool plainRoad(const Type *t, bool wholeSample, int version) {
     return t->plainBody && wholeSample && (t->ext == Ext::Final || (version == 1 && t->ext == Ext::Appendable));
 }
 
-// Writes the listed members (each with a Plain other than None) of the
-// sample at the stream's position, in the stream's order and version.
-bool writePlainMembers(ZUVCdrStream *s, const std::vector<const Member *> &list, const char *sample);
-// Reads the listed members (each with a Plain other than None) into the
-// sample from the stream's position, in the stream's order; the stream's
-// position moves past what was read.
-bool readPlainMembers(ZUVCdrStream *s, const std::vector<const Member *> &list, char *sample, const Ctx &ctx);
+// Fills t's plain layouts (t->plainBody, its member list made).
+void layOutPlainBody(Type *t);
+
+// Writes the members of a sample of t (t->plainBody) at the stream's
+// position, in the stream's order and version.
+bool writePlainMembers(ZUVCdrStream *s, const Type *t, const char *sample);
+// Reads the members of a sample of t (t->plainBody) from the stream's
+// position, in the stream's order; the stream's position moves past what
+// was read.
+bool readPlainMembers(ZUVCdrStream *s, const Type *t, char *sample, const Ctx &ctx);
 
 }  // namespace zuv::xcdr
 

@@ -596,6 +596,120 @@ TEST(Interpreter, PlainStructStringsAreCheckedInBothOrders) {
     }
 }
 
+// The octets of a final struct as a reference writer lays them out: each
+// value aligned from the origin (after the 4-octet header) to its size,
+// at most 8 (XCDR1) or 4 (XCDR2).
+class ReferenceStream {
+public:
+    ReferenceStream(uint8_t id, unsigned most, bool bigEndian) : most_(most), bigEndian_(bigEndian) {
+        bytes = {0, id, 0, 0};
+    }
+    template <typename T>
+    void put(T v) {
+        align(sizeof(T));
+        uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i) bytes.push_back(raw[bigEndian_ ? sizeof(T) - 1 - i : i]);
+    }
+    void text(const std::string &v) {
+        put(uint32_t(v.size() + 1));
+        bytes.insert(bytes.end(), v.begin(), v.end());
+        bytes.push_back(0);
+    }
+    Bytes bytes;
+
+private:
+    void align(size_t n) {
+        const size_t a = n < most_ ? n : most_;
+        while ((bytes.size() - 4) % a != 0) bytes.push_back(0);
+    }
+    unsigned most_;
+    bool bigEndian_;
+};
+
+// A struct of plain members where strings move the values after them to
+// every alignment: the values written, and read back, are at the places a
+// reference writer puts them, in both versions and orders, and no prefix
+// of the stream is accepted.
+TEST(Interpreter, PlainStructValuesAfterStringsOfEveryLength) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"s", t.str()},
+                             {"c", t.prim(ZUV_CDR_TK_LONGLONG)},
+                             {"a", t.prim(ZUV_CDR_TK_SHORT)},
+                             {"b", t.prim(ZUV_CDR_TK_BOOLEAN)},
+                             {"x", t.prim(ZUV_CDR_TK_LONG)},
+                             {"t", t.str()},
+                             {"o", t.prim(ZUV_CDR_TK_OCTET)}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        char *s;
+        int64_t c;
+        int16_t a;
+        uint8_t b;
+        int32_t x;
+        char *t;
+        uint8_t o;
+    };
+    struct Encoding {
+        uint8_t id;
+        unsigned most;
+        bool bigEndian;
+    } encodings[] = {{1, 8, false}, {0, 8, true}, {7, 4, false}, {6, 4, true}};
+    for (const Encoding &e : encodings) {
+        for (size_t len = 0; len < 9; ++len) {
+            const std::string text(len, 'q');
+            SCOPED_TRACE(::testing::Message() << "id " << int(e.id) << ", string of " << len);
+            V v{};
+            ASSERT_TRUE(ty.init(&v));
+            ZUVOsapiHeap_freeString(v.s);
+            ZUVOsapiHeap_freeString(v.t);
+            v.s = hstr(text.c_str());
+            v.c = 0x0102030405060708;
+            v.a = -2;
+            v.b = 1;
+            v.x = 0x0A0B0C0D;
+            v.t = hstr(text.c_str());
+            v.o = 0xEE;
+            ReferenceStream ref(e.id, e.most, e.bigEndian);
+            ref.text(text);
+            ref.put(v.c);
+            ref.put(v.a);
+            ref.put(v.b);
+            ref.put(v.x);
+            ref.text(text);
+            ref.put(v.o);
+            Bytes out;
+            ASSERT_TRUE(ty.serialize(&v, e.id, &out));
+            EXPECT_EQ(out, ref.bytes);
+
+            V back{};
+            ASSERT_TRUE(ty.init(&back));
+            ASSERT_TRUE(ty.deserialize(&back, ref.bytes));
+            EXPECT_STREQ(back.s, text.c_str());
+            EXPECT_EQ(back.c, v.c);
+            EXPECT_EQ(back.a, v.a);
+            EXPECT_EQ(back.b, v.b);
+            EXPECT_EQ(back.x, v.x);
+            EXPECT_STREQ(back.t, text.c_str());
+            EXPECT_EQ(back.o, v.o);
+            for (size_t n = 0; n < ref.bytes.size(); ++n) {
+                Bytes prefix(ref.bytes.begin(), ref.bytes.begin() + long(n));
+                EXPECT_FALSE(ty.deserialize(&back, prefix)) << n;
+            }
+            // Too little room to write it is refused, whatever the length.
+            for (size_t room = 0; room < ref.bytes.size(); ++room) {
+                std::vector<char> buffer(room);
+                ZUVCdrStream s;
+                ZUVCdrStream_init(&s, buffer.data(), uint32_t(room));
+                EXPECT_FALSE(PRESTypePlugin_interpretedSerialize(&ty.ep, &v, &s, 1, e.id, 1, nullptr)) << room;
+            }
+            ty.fini(&v);
+            ty.fini(&back);
+        }
+    }
+}
+
 // A string read into a sample keeps its block when the block has the room
 // (no allocation), and takes a new one when it is too small or missing.
 TEST(Interpreter, DeserializedStringReusesItsBlockWhenItHasTheRoom) {
