@@ -5,8 +5,10 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 #include "cdr/cdr_stream_impl.h"
+#include "cdr/xcdr_plain.h"
 
 namespace zuv::xcdr {
 
@@ -324,8 +326,12 @@ private:
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         Ext ext = form_ == Form::KeyHash ? Ext::Final : t->ext;
         void *mc = ctx_.memoryContext;
-        if (t->plainBody && form_ == Form::Sample && (ext == Ext::Final || (ver_ == 1 && ext == Ext::Appendable))) {
-            return plainMembers(list, p);
+        if (plainRoad(t, form_ == Form::Sample, ver_)) {
+            if constexpr (std::is_same_v<S, WriteSink>) {
+                return writePlainMembers(s_.s, t, p);
+            } else {
+                return plainMembers(list, p);
+            }
         }
         if (ver_ == 1) {
             for (const Member *m : list) {
@@ -510,17 +516,7 @@ private:
         if (n == 0 || n - 1 > t->bound || n > cdr::remaining(s_) || s_->currentPosition[n - 1] != '\0') {
             return false;
         }
-        if (ctx_.borrowStrings && t->arena) {
-            // The stream holds the characters NUL-terminated: the sample
-            // points at them.
-            *reinterpret_cast<const char **>(slot) = s_->currentPosition;
-            s_->currentPosition += n;
-            return true;
-        }
-        char *room = stringRoom(t, slot, n, ctx_);
-        if (room == nullptr) return false;
-        std::memcpy(room, s_->currentPosition, n - 1);
-        room[n - 1] = '\0';
+        if (!placeString(t, slot, s_->currentPosition, n, ctx_)) return false;
         s_->currentPosition += n;
         return true;
     }
@@ -683,16 +679,8 @@ private:
         return true;
     }
 
-    // A body of plain members alone: nothing to check between them.
-    bool plainMembers(const std::vector<const Member *> &list, char *p) {
-        for (const Member *m : list) {
-            if (!plainMember(*m, p + m->offset)) return false;
-        }
-        return true;
-    }
-
     // The same checks and values prim() and str() give, one switch
-    // instead of three.
+    // instead of three (readPlainMembers reads a whole body of them).
     [[gnu::always_inline]] bool plainMember(const Member &m, char *p) {
         switch (m.plain) {
             case Plain::Boolean: {
@@ -740,7 +728,7 @@ private:
         if (!nest.ok()) return false;
         const auto &list = (form_ != Form::Sample && t->keyed) ? t->keys : t->all;
         if (t->ext == Ext::Mutable) return mutableStruct(list, p);
-        if (t->plainBody && form_ == Form::Sample && (ver_ == 1 || t->ext == Ext::Final)) return plainMembers(list, p);
+        if (plainRoad(t, form_ == Form::Sample, ver_)) return readPlainMembers(s_, t, p, ctx_);
         if (ver_ == 1) {
             for (const Member *m : list) {
                 if (!m->optional) {
@@ -1192,6 +1180,10 @@ private:
 }  // namespace
 
 bool serialize(ZUVCdrStream *s, const Type *t, const void *sample, Form form, const Ctx &ctx) {
+    // A top-level struct of plain members needs none of the walk's state.
+    if (t->kind == Kind::Struct && plainRoad(t, form == Form::Sample, s->xcdrVersion)) {
+        return writePlainMembers(s, t, static_cast<const char *>(sample));
+    }
     WriteSink sink{s};
     Ser<WriteSink> ser(sink, form, ctx);
     return ser.value(t, static_cast<const char *>(sample));
@@ -1214,6 +1206,10 @@ uint32_t serializedSize(const Type *t, const void *sample, Form form, int versio
 }
 
 bool deserialize(ZUVCdrStream *s, const Type *t, void *sample, Form form, const Ctx &ctx, const uint8_t settings[2]) {
+    // A top-level struct of plain members needs none of the walk's state.
+    if (t->kind == Kind::Struct && plainRoad(t, form == Form::Sample, s->xcdrVersion)) {
+        return readPlainMembers(s, t, static_cast<char *>(sample), ctx);
+    }
     Des des(s, form, ctx, settings);
     return des.value(t, static_cast<char *>(sample));
 }

@@ -283,11 +283,10 @@ void *dynamicTextRoom(const Type *t, char *slot, uint32_t count, const Ctx &ctx)
 
 }  // namespace
 
-char *stringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx) {
+char *growStringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx) {
     if (t->dynamic) return static_cast<char *>(dynamicTextRoom(t, slot, octets, ctx));
     char **s = reinterpret_cast<char **>(slot);
-    size_t cap = *s ? ZUVOsapiHeap_getBlockSize(*s) : 0;
-    if (cap < octets) {
+    if (qolv::heap::blockRoom(*s) < octets) {
         void *block = nullptr;
         if (!allocBlock(&block, octets, ZUV_OSAPI_HEAP_KIND_STRING, "char")) return nullptr;
         freeBlock(*s, ZUV_OSAPI_HEAP_KIND_STRING);
@@ -323,8 +322,7 @@ const char *memberValue(const Member &m, const char *container, void *memctx) {
 }
 
 bool assignString(char **slot, const char *chars, uint32_t n) {
-    size_t cap = *slot ? ZUVOsapiHeap_getBlockSize(*slot) : 0;
-    if (cap < n) {
+    if (qolv::heap::blockRoom(*slot) < n) {
         void *block = nullptr;
         if (!allocBlock(&block, n, ZUV_OSAPI_HEAP_KIND_STRING, "char")) return false;
         freeBlock(*slot, ZUV_OSAPI_HEAP_KIND_STRING);
@@ -337,8 +335,7 @@ bool assignString(char **slot, const char *chars, uint32_t n) {
 
 bool assignWstring(uint16_t **slot, const uint16_t *chars, uint32_t len) {
     size_t need = (size_t(len) + 1) * 2;
-    size_t cap = *slot ? ZUVOsapiHeap_getBlockSize(*slot) : 0;
-    if (cap < need) {
+    if (qolv::heap::blockRoom(*slot) < need) {
         void *block = nullptr;
         if (!allocBlock(&block, need, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Wchar")) return false;
         freeBlock(*slot, ZUV_OSAPI_HEAP_KIND_ARRAY);

@@ -3,7 +3,10 @@
 #ifndef QOLVCORE_XCDR_SAMPLE_H
 #define QOLVCORE_XCDR_SAMPLE_H
 
+#include <cstring>
+
 #include "cdr/xcdr_type.h"
+#include "osapi/heap_block.h"
 
 namespace zuv::xcdr {
 
@@ -54,7 +57,18 @@ const char *memberValue(const Member &m, const char *container, void *memctx);
 // terminator, chars does not; the terminator is not written.
 const char *readString(const Type *t, const char *slot, void *memctx);
 const uint16_t *readWstring(const Type *t, const char *slot, void *memctx);
-char *stringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx);
+// stringRoom when the slot's block is missing or too small, or the
+// string is not a heap string of the C layout.
+char *growStringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx);
+// A heap string whose block already has the room is refilled in place:
+// its room is read from the block's header, without a call.
+inline char *stringRoom(const Type *t, char *slot, uint32_t octets, const Ctx &ctx) {
+    if (!t->dynamic) {
+        char *s = *reinterpret_cast<char **>(slot);
+        if (qolv::heap::blockRoom(s) >= octets) return s;
+    }
+    return growStringRoom(t, slot, octets, ctx);
+}
 uint16_t *wstringRoom(const Type *t, char *slot, uint32_t chars, const Ctx &ctx);
 
 bool initValue(const Type *t, char *p, const Ctx &ctx);
@@ -78,6 +92,20 @@ bool clearMember(const Member &m, char *container, const Ctx &ctx);
 char *memberStorage(const Member &m, char *container, const Ctx &ctx);
 // Deep copy of src into an initialized dst.
 bool copyValue(const Type *t, char *dst, const char *src, const Ctx &ctx);
+
+// Gives the string at slot the n octets at chars, whose last is the
+// terminator: pointed at when the sample's strings borrow the stream's
+// characters, copied otherwise.
+inline bool placeString(const Type *t, char *slot, const char *chars, uint32_t n, const Ctx &ctx) {
+    if (ctx.borrowStrings && t->arena) {
+        *reinterpret_cast<const char **>(slot) = chars;
+        return true;
+    }
+    char *room = stringRoom(t, slot, n, ctx);
+    if (room == nullptr) return false;
+    std::memcpy(room, chars, n);
+    return true;
+}
 
 // Heap strings of the samples.
 bool assignString(char **slot, const char *chars, uint32_t lengthWithNul);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cdr/xcdr_plain.h"
 #include "cdr/xcdr_sample.h"
 
 namespace zuv::xcdr {
@@ -576,6 +577,7 @@ void Program::finish() {
                 t->plainBody = !t->all.empty() && std::all_of(t->all.begin(), t->all.end(), [](const Member *m) {
                     return m->plain != Plain::None && !m->skip;
                 });
+                if (t->plainBody) layOutPlainBody(t);
             } else {
                 for (const Member &m : t->members) t->all.push_back(&m);
             }

@@ -57,6 +57,30 @@ inline bool isPrimitive(Kind k) { return k <= Kind::Enum; }
 
 struct Type;
 
+// The short road's layout of a struct whose members are all plain, for
+// one largest alignment (8: XCDR1, 4: XCDR2).  Members of a fixed wire
+// size that follow one another form a run: from a start aligned to the
+// run's largest alignment, each one's place in the stream is known
+// before reading, and the run is bounded once.  Strings stand alone.
+struct PlainField {
+    uint32_t offset = 0;      // native offset in the struct
+    uint32_t wireOffset = 0;  // from the run's start
+    uint8_t pad = 0;          // octets of padding before it
+    Plain plain = Plain::None;
+};
+struct PlainPiece {
+    const Type *string = nullptr;  // a string member's type, or null: a run
+    uint32_t offset = 0;           // a string: its native offset
+    uint32_t align = 1;            // a run: its start's alignment
+    uint32_t octets = 0;           // a run: its wire octets
+    uint32_t first = 0;            // a run: its fields (and the struct's members) [first, first + count)
+    uint32_t count = 0;
+};
+struct PlainLayout {
+    std::vector<PlainPiece> pieces;
+    std::vector<PlainField> fields;  // by member index (strings' unused)
+};
+
 struct Member {
     std::string name;
     const Type *type = nullptr;
@@ -112,6 +136,8 @@ struct Type {
     // A struct whose members (its bases' included) all take the short
     // road (see Plain) and none is stepped over when read.
     bool plainBody = false;
+    // Its layouts with largest alignments 8 and 4 (see PlainLayout).
+    PlainLayout plainLayout[2];
     bool callbacks = false;  // sequence reached through access callbacks
     bool finished = false;
     // Least octets a value takes in a stream the reader accepts, by XCDR

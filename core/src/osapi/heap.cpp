@@ -9,22 +9,16 @@
 #include <cstring>
 
 #include "qolvcore/log.h"
+#include "osapi/heap_block.h"
 #include "osapi/heap_monitoring.h"
 #include "qolvcore/osapi.h"
 
 namespace {
 
-constexpr uint32_t kMagic = 0x51484550u;  // live block
-constexpr uint32_t kDeadMagic = 0x44454144u;
-
-struct alignas(16) BlockHeader {
-    uint32_t magic;
-    uint32_t kind;
-    size_t size;
-    const char *typeName;
-    uint64_t monitoringTag;  // the monitoring run that counted it, or 0
-};
-static_assert(sizeof(BlockHeader) == 32);
+using qolv::heap::BlockHeader;
+using qolv::heap::headerOf;
+constexpr uint32_t kMagic = qolv::heap::kLiveMagic;
+constexpr uint32_t kDeadMagic = qolv::heap::kDeadMagic;
 
 std::atomic<uint64_t> g_liveBlocks{0};
 std::atomic<uint64_t> g_liveBytes{0};
@@ -43,10 +37,6 @@ bool injectFailure() {
     uint64_t n = g_allocationCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     if (n == at) return true;
     return n > at && g_failEveryAfter.load(std::memory_order_relaxed);
-}
-
-BlockHeader *headerOf(const void *block) {
-    return reinterpret_cast<BlockHeader *>(const_cast<char *>(static_cast<const char *>(block)) - sizeof(BlockHeader));
 }
 
 const char *kindName(uint32_t kind) {
@@ -149,11 +139,7 @@ void *ZUVOsapiHeap_allocateStructureFunc(size_t size, const char *typeName) {
     return allocateBlock(size, ZUV_OSAPI_HEAP_KIND_STRUCTURE, typeName);
 }
 
-size_t ZUVOsapiHeap_getBlockSize(const void *block) {
-    if (block == nullptr) return 0;
-    const BlockHeader *h = headerOf(block);
-    return h->magic == kMagic ? h->size : 0;
-}
+size_t ZUVOsapiHeap_getBlockSize(const void *block) { return qolv::heap::blockRoom(block); }
 
 // Asked about pointers that may not come from this heap: only a pointer
 // aligned as every block is is looked at, when its header lies on a mapped

@@ -93,6 +93,18 @@ struct T6 {
     int32_t e;
 };
 
+// A struct of plain members inside one that is not: the inner one is read
+// and written in one loop, from wherever the outer walk left the stream.
+struct T7In {
+    int16_t a;
+    int64_t c;
+    char *s;
+};
+struct T7 {
+    uint8_t o;
+    T7In in;
+};
+
 // One type with its programs and an endpoint to run them.
 class Typed {
 public:
@@ -200,6 +212,20 @@ void fillT6(void *p) {
     v->e = 2;
 }
 
+ZUVCdrTypeCode *typeT7(Tc &t) {
+    ZUVCdrTypeCode *in =
+        t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)}, {"c", t.prim(ZUV_CDR_TK_LONGLONG)}, {"s", t.str()}});
+    return t.strct(APPENDABLE, {{"o", t.prim(ZUV_CDR_TK_OCTET)}, {"in", in}});
+}
+void fillT7(void *p) {
+    T7 *v = static_cast<T7 *>(p);
+    v->o = 0xFF;
+    v->in.a = 0x0102;
+    v->in.c = 0x0708090A0B0C0D0E;
+    ZUVOsapiHeap_freeString(v->in.s);
+    v->in.s = hstr("hi");
+}
+
 std::vector<Case> cases() {
     const uint8_t h = 'h', i = 'i', a = 'a', b = 'b', x = 'x';
     return {
@@ -211,6 +237,14 @@ std::vector<Case> cases() {
                                                            0xA, 9, 8, 7, 3, 0, 0, 0, h,   i,   0,   0xFF}},
         {"final XCDR2 BE", typeT1, sizeof(T1), fillT1, 6, {0,   6,   0,   0,   1, 2, 0, 0, 7, 8, 9, 0xA,
                                                            0xB, 0xC, 0xD, 0xE, 0, 0, 0, 3, h, i, 0, 0xFF}},
+        {"plain struct inside appendable XCDR1 LE", typeT7, sizeof(T7), fillT7, 1, {0,   1,   0,   0, 0xFF, 0,   2,
+                                                                                    1,   0,   0,   0, 0,    0xE, 0xD,
+                                                                                    0xC, 0xB, 0xA, 9, 8,    7,   3,
+                                                                                    0,   0,   0,   h, i,    0}},
+        {"plain struct inside appendable XCDR2 BE", typeT7, sizeof(T7), fillT7, 6, {0,    6,    0,   0,   0,   0,   0,
+                                                                                    0x13, 0xFF, 0,   1,   2,   7,   8,
+                                                                                    9,    0xA,  0xB, 0xC, 0xD, 0xE, 0,
+                                                                                    0,    0,    3,   h,   i,   0}},
         {"appendable optional present XCDR1 LE",
          typeT2,
          sizeof(T2),
@@ -515,6 +549,207 @@ TEST(Interpreter, BoundsAndEnumsAreEnforced) {
     EXPECT_EQ(settings[1], 2);
     ZUVXCdrInterpreter_settingsFromComplianceMask(0x60, settings);
     EXPECT_EQ(settings[1], 1);
+}
+
+// A struct of plain members: every string length is checked against the
+// bound, the octets present and the terminator before the sample's string
+// is touched, in either byte order; a refused sample keeps a sound string.
+TEST(Interpreter, PlainStructStringsAreCheckedInBothOrders) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"a", t.prim(ZUV_CDR_TK_SHORT)}, {"s", t.str(4)}, {"b", t.prim(ZUV_CDR_TK_BOOLEAN)}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        int16_t a;
+        char *s;
+        uint8_t b;
+    };
+    const uint8_t a = 'a', b = 'b', c = 'c', d = 'd', e = 'e';
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        const char *text;  // null: refused
+    } cases[] = {
+        {"LE fits", {0, 1, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0, a, b, 0, 1}, "ab"},
+        {"BE fits", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 3, a, b, 0, 1}, "ab"},
+        {"LE at the bound", {0, 1, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0, a, b, c, d, 0, 1}, "abcd"},
+        {"LE empty", {0, 1, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 0, 1}, ""},
+        {"LE length 0", {0, 1, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1}, nullptr},
+        {"LE past the bound", {0, 1, 0, 0, 9, 0, 0, 0, 6, 0, 0, 0, a, b, c, d, e, 0, 1}, nullptr},
+        {"LE no terminator at the length", {0, 1, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0, a, b, c, 1}, nullptr},
+        {"BE no terminator at the length", {0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 3, a, 0, b, 1}, nullptr},
+        {"LE length past the end", {0, 1, 0, 0, 9, 0, 0, 0, 0x40, 0, 0, 0, a, b, 0, 1}, nullptr},
+        {"BE length read in the wrong order", {0, 0, 0, 0, 0, 9, 0, 0, 3, 0, 0, 0, a, b, 0, 1}, nullptr},
+        {"LE boolean 2", {0, 1, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0, a, b, 0, 2}, nullptr},
+    };
+    for (const Case &k : cases) {
+        V v{};
+        ASSERT_TRUE(ty.init(&v));
+        EXPECT_EQ(ty.deserialize(&v, k.bytes), k.text != nullptr) << k.what;
+        ASSERT_NE(v.s, nullptr) << k.what;
+        if (k.text != nullptr) {
+            EXPECT_EQ(v.a, 9) << k.what;
+            EXPECT_STREQ(v.s, k.text) << k.what;
+            EXPECT_EQ(v.b, 1) << k.what;
+        }
+        ty.fini(&v);
+    }
+}
+
+// The octets of a final struct as a reference writer lays them out: each
+// value aligned from the origin (after the 4-octet header) to its size,
+// at most 8 (XCDR1) or 4 (XCDR2).
+class ReferenceStream {
+public:
+    ReferenceStream(uint8_t id, unsigned most, bool bigEndian) : most_(most), bigEndian_(bigEndian) {
+        bytes = {0, id, 0, 0};
+    }
+    template <typename T>
+    void put(T v) {
+        align(sizeof(T));
+        uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        for (size_t i = 0; i < sizeof(T); ++i) bytes.push_back(raw[bigEndian_ ? sizeof(T) - 1 - i : i]);
+    }
+    void text(const std::string &v) {
+        put(uint32_t(v.size() + 1));
+        bytes.insert(bytes.end(), v.begin(), v.end());
+        bytes.push_back(0);
+    }
+    Bytes bytes;
+
+private:
+    void align(size_t n) {
+        const size_t a = n < most_ ? n : most_;
+        while ((bytes.size() - 4) % a != 0) bytes.push_back(0);
+    }
+    unsigned most_;
+    bool bigEndian_;
+};
+
+// A struct of plain members where strings move the values after them to
+// every alignment: the values written, and read back, are at the places a
+// reference writer puts them, in both versions and orders, and no prefix
+// of the stream is accepted.
+TEST(Interpreter, PlainStructValuesAfterStringsOfEveryLength) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"s", t.str()},
+                             {"c", t.prim(ZUV_CDR_TK_LONGLONG)},
+                             {"a", t.prim(ZUV_CDR_TK_SHORT)},
+                             {"b", t.prim(ZUV_CDR_TK_BOOLEAN)},
+                             {"x", t.prim(ZUV_CDR_TK_LONG)},
+                             {"t", t.str()},
+                             {"o", t.prim(ZUV_CDR_TK_OCTET)}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        char *s;
+        int64_t c;
+        int16_t a;
+        uint8_t b;
+        int32_t x;
+        char *t;
+        uint8_t o;
+    };
+    struct Encoding {
+        uint8_t id;
+        unsigned most;
+        bool bigEndian;
+    } encodings[] = {{1, 8, false}, {0, 8, true}, {7, 4, false}, {6, 4, true}};
+    for (const Encoding &e : encodings) {
+        for (size_t len = 0; len < 9; ++len) {
+            const std::string text(len, 'q');
+            SCOPED_TRACE(::testing::Message() << "id " << int(e.id) << ", string of " << len);
+            V v{};
+            ASSERT_TRUE(ty.init(&v));
+            ZUVOsapiHeap_freeString(v.s);
+            ZUVOsapiHeap_freeString(v.t);
+            v.s = hstr(text.c_str());
+            v.c = 0x0102030405060708;
+            v.a = -2;
+            v.b = 1;
+            v.x = 0x0A0B0C0D;
+            v.t = hstr(text.c_str());
+            v.o = 0xEE;
+            ReferenceStream ref(e.id, e.most, e.bigEndian);
+            ref.text(text);
+            ref.put(v.c);
+            ref.put(v.a);
+            ref.put(v.b);
+            ref.put(v.x);
+            ref.text(text);
+            ref.put(v.o);
+            Bytes out;
+            ASSERT_TRUE(ty.serialize(&v, e.id, &out));
+            EXPECT_EQ(out, ref.bytes);
+
+            V back{};
+            ASSERT_TRUE(ty.init(&back));
+            ASSERT_TRUE(ty.deserialize(&back, ref.bytes));
+            EXPECT_STREQ(back.s, text.c_str());
+            EXPECT_EQ(back.c, v.c);
+            EXPECT_EQ(back.a, v.a);
+            EXPECT_EQ(back.b, v.b);
+            EXPECT_EQ(back.x, v.x);
+            EXPECT_STREQ(back.t, text.c_str());
+            EXPECT_EQ(back.o, v.o);
+            for (size_t n = 0; n < ref.bytes.size(); ++n) {
+                Bytes prefix(ref.bytes.begin(), ref.bytes.begin() + long(n));
+                EXPECT_FALSE(ty.deserialize(&back, prefix)) << n;
+            }
+            // Too little room to write it is refused, whatever the length.
+            for (size_t room = 0; room < ref.bytes.size(); ++room) {
+                std::vector<char> buffer(room);
+                ZUVCdrStream s;
+                ZUVCdrStream_init(&s, buffer.data(), uint32_t(room));
+                EXPECT_FALSE(PRESTypePlugin_interpretedSerialize(&ty.ep, &v, &s, 1, e.id, 1, nullptr)) << room;
+            }
+            ty.fini(&v);
+            ty.fini(&back);
+        }
+    }
+}
+
+// A string read into a sample keeps its block when the block has the room
+// (no allocation), and takes a new one when it is too small or missing.
+TEST(Interpreter, DeserializedStringReusesItsBlockWhenItHasTheRoom) {
+    qolvtest::HeapCheck heap;
+    Tc t;
+    Typed ty(t.strct(FINAL, {{"s", t.str()}}));
+    ASSERT_TRUE(ty.ok);
+    struct V {
+        char *s;
+    };
+    auto streamOf = [](const std::string &text) {
+        Bytes bytes = {0, 1, 0, 0, uint8_t(text.size() + 1), 0, 0, 0};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    struct Case {
+        const char *held;  // null: the slot holds no string
+        std::string incoming;
+        bool reused;
+    } cases[] = {
+        {"", "", true},        {"", "x", false},           {"hello", "hello", true},
+        {"hello", "hi", true}, {"hello", "hello!", false}, {nullptr, "hi", false},
+    };
+    for (const Case &k : cases) {
+        V v{};
+        ASSERT_TRUE(ty.init(&v));
+        ZUVOsapiHeap_freeString(v.s);
+        v.s = k.held != nullptr ? hstr(k.held) : nullptr;
+        const char *before = v.s;
+        ZUVOsapiHeapStats s0, s1;
+        ZUVOsapiHeap_getStats(&s0);
+        ASSERT_TRUE(ty.deserialize(&v, streamOf(k.incoming))) << k.incoming;
+        ZUVOsapiHeap_getStats(&s1);
+        EXPECT_STREQ(v.s, k.incoming.c_str());
+        EXPECT_EQ(v.s == before, k.reused) << k.incoming;
+        EXPECT_EQ(s1.totalAllocations - s0.totalAllocations, k.reused ? 0u : 1u) << k.incoming;
+        EXPECT_GE(ZUVOsapiHeap_getBlockSize(v.s), k.incoming.size() + 1);
+        ty.fini(&v);
+    }
 }
 
 TEST(Interpreter, MutableSkipsUnknownMembersUnlessStrict) {
