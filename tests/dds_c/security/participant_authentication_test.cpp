@@ -1055,6 +1055,11 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBefo
     ASSERT_NE(writer, nullptr);
     for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
     ASSERT_EQ(matchedReaders(writer), 1);
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        EXPECT_EQ(pairRegistrations.size(), 2u) << "registered as the pair matched, before any sample";
+        EXPECT_EQ(writersWithTokens.size(), 1u);
+    }
     ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
               DDS_RETCODE_OK);
     char *text = DDS_String_alloc(64);
