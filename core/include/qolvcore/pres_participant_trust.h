@@ -14,6 +14,7 @@ ZUV_CORE_BEGIN_DECLS
 
 struct PRESParticipant;
 struct PRESTrustPluginsForwarder;
+struct REDAWorker;
 
 struct PRESParticipantTrust {
     const struct PRESTrustPluginsForwarder *forwarder;
@@ -58,6 +59,40 @@ ZUV_CORE_EXPORT int PRESParticipant_getRemoteParticipantTrustState(struct PRESPa
  * null (for the subject-name queries of the API layer). */
 ZUV_CORE_EXPORT void *PRESParticipant_getRemoteParticipantIdentity(struct PRESParticipant *self,
                                                                    const struct PRESGuid *remote);
+
+/* What the security plug-ins report of a secure participant's security
+ * state, and what the argument given with each names.  The participant's
+ * own identity or permissions expired (argument unused): it stops
+ * trusting every peer, and authenticates none from then on.  A peer's
+ * identity or permissions were revoked (argument: the identity or
+ * permissions handle the participant holds for it): the peer is treated
+ * as having failed authentication.  A peer's credentials changed
+ * (argument: its identity handle): its access is checked again, and a
+ * refusal is treated as a failed authentication. */
+#define PRES_SECURE_STATUS_LOCAL_IDENTITY_EXPIRED     1
+#define PRES_SECURE_STATUS_LOCAL_PERMISSIONS_EXPIRED  2
+#define PRES_SECURE_STATUS_REMOTE_IDENTITY_REVOKED    3
+#define PRES_SECURE_STATUS_REMOTE_PERMISSIONS_REVOKED 4
+#define PRES_SECURE_STATUS_REMOTE_CREDENTIALS_CHANGED 5
+
+/* The security state as the plug-ins last reported it. */
+struct PRESSecureStatus {
+    /* The last kind reported; 0 before any. */
+    int32_t lastKind;
+    /* Reports accepted so far. */
+    uint32_t changeCount;
+    int localIdentityExpired;
+    int localPermissionsExpired;
+};
+
+/* Acts on a reported change of the participant's security state: the
+ * core's result code; ZUV_RESULT_BAD_PARAMETER for an unknown kind or a
+ * null participant, ZUV_RESULT_UNSUPPORTED for a participant without
+ * security. */
+ZUV_CORE_EXPORT int PRESParticipant_onSecureStatusChanged(struct PRESParticipant *self, void *status,
+                                                          int32_t statusKind, struct REDAWorker *worker);
+/* The participant's security state; 0 for one without security. */
+ZUV_CORE_EXPORT int PRESParticipant_getSecureStatus(struct PRESParticipant *self, struct PRESSecureStatus *out);
 
 ZUV_CORE_END_DECLS
 

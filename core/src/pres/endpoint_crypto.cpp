@@ -4,13 +4,15 @@
 //
 // A writer of such a topic protects each serialized sample once; a reader
 // opens it with the key material of the pair.  The pair's material is
-// exchanged the first time a sample of the writer reaches the reader:
-// each side registers the other endpoint against its peer's participant
-// crypto handle, makes its endpoint tokens (addressed as volatile-secure
-// messages) and the other side installs them.  So a protected pair keeps
-// samples only once each side holds the other's tokens.  A reader keeps
-// the protected form and opens it when it is read or taken; what it holds
-// for a writer that went is given back once no sample of it is left.
+// exchanged as the pair matches (the matching waits for it, without its
+// locks): each side registers the other endpoint against its peer's
+// participant crypto handle, makes its endpoint tokens (addressed as
+// volatile-secure messages) and the other side installs them.  A pair
+// whose exchange could not be done then tries again with its first
+// sample.  So a protected pair keeps samples only once each side holds the
+// other's tokens.  A reader keeps the protected form and opens it when it
+// is read or taken; what it holds for a writer that went is given back
+// once no sample of it is left.
 #include "pres/endpoint_crypto.h"
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 
+#include "pres/endpoint_directory.h"
 #include "pres/local_endpoint.h"
 #include "pres/participant_trust.h"
 #include "pres/payload_crypto.h"
@@ -44,6 +47,10 @@ struct Registered {
     const PRESTrustPluginsForwarder *table = nullptr;
     void *crypto = nullptr;
     PRESGuid guid{};
+    bool writer = false;
+    // Its submessages, payloads or keys are protected: its pairs need
+    // each other's tokens.
+    bool protectsData = false;
 };
 
 // The handles each side of a writer-reader pair holds for the other.
@@ -83,6 +90,12 @@ EndpointSecurity securityOf(PsEndpoint *e) {
     }
     auto *r = static_cast<PRESPsReader *>(e);
     return {r->property.securityAttributes, &r->property.property};
+}
+
+bool protectsData(uint32_t attributes) {
+    constexpr uint32_t kCryptographic = PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED |
+                                        PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED | PRES_ENDPOINT_SECURITY_KEY_PROTECTED;
+    return (attributes & PRES_ENDPOINT_SECURITY_VALID) != 0 && (attributes & kCryptographic) != 0;
 }
 
 bool payloadProtected(uint32_t attributes) {
@@ -134,8 +147,8 @@ void releasePairHandles(Pair &p) {
     }
 }
 
-// The pair of a registered reader and writer, its material exchanged on
-// first use; null when it cannot be.
+// The pair of a registered reader and writer, its material exchanged if
+// it was not yet; null when it cannot be.
 Pair *pairOf(const PRESGuid &reader, const PRESGuid &writer) {
     Book &b = book();
     const auto key = std::make_pair(keyOf(reader), keyOf(writer));
@@ -161,6 +174,20 @@ Pair *pairOf(const PRESGuid &reader, const PRESGuid &writer) {
 Pair *existingPair(const PRESGuid &reader, const PRESGuid &writer) {
     auto found = book().pairs.find(std::make_pair(keyOf(reader), keyOf(writer)));
     return found != book().pairs.end() ? &found->second : nullptr;
+}
+
+// The registered writer and reader of a pair to be protected; false when
+// either is missing, the roles do not fit or neither protects its data.
+bool protectedPair(const PRESGuid &writer, const PRESGuid &reader) {
+    // The participants' own message endpoints are keyed from the shared
+    // secret of their handshake, not by tokens.
+    if (isParticipantMessageEndpoint(writer) || isParticipantMessageEndpoint(reader)) return false;
+    Book &b = book();
+    auto w = b.endpoints.find(keyOf(writer));
+    auto r = b.endpoints.find(keyOf(reader));
+    if (w == b.endpoints.end() || r == b.endpoints.end()) return false;
+    if (!w->second.writer || r->second.writer) return false;
+    return w->second.protectsData || r->second.protectsData;
 }
 
 // The pairs an endpoint is part of go with it; a reader keeps what it
@@ -288,7 +315,13 @@ void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
         if (payloadProtected(security.attributes)) e->engine()->setPayloadCrypto(std::make_shared<NoKeyMaterial>());
         return;
     }
-    const Registered self{e->participant, trust.forwarder, e->crypto, e->head.guid};
+    Registered self;
+    self.participant = e->participant;
+    self.table = trust.forwarder;
+    self.crypto = e->crypto;
+    self.guid = e->head.guid;
+    self.writer = e->writer;
+    self.protectsData = protectsData(security.attributes);
     {
         std::lock_guard<std::recursive_mutex> lock(book().mutex);
         book().endpoints[keyOf(e->head.guid)] = self;
@@ -302,6 +335,16 @@ void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
         }
         e->engine()->setPayloadCrypto(std::move(payload));
     }
+}
+
+bool pairAwaitsTokens(const PRESGuid &writer, const PRESGuid &reader) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    return protectedPair(writer, reader) && book().pairs.count(std::make_pair(keyOf(reader), keyOf(writer))) == 0;
+}
+
+bool exchangePairTokens(const PRESGuid &writer, const PRESGuid &reader) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    return protectedPair(writer, reader) && pairOf(reader, writer) != nullptr;
 }
 
 void unregisterEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {

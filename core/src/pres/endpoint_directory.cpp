@@ -1,6 +1,7 @@
 // Matching of a domain's local writers and readers.
 #include "pres/endpoint_directory.h"
 
+#include "pres/endpoint_crypto.h"
 #include "pres/ignore_lists.h"
 #include "qolvcore/pres_builtin_channel.h"
 
@@ -74,7 +75,29 @@ void EndpointDirectory::reportPending() {
 }
 
 EndpointDirectory::PairReport::~PairReport() {
+    directory_->settleAwaitingKeys();
     if (heldReports != directory_) directory_->reportPending();
+}
+
+void EndpointDirectory::settleAwaitingKeys() {
+    std::vector<std::pair<PRESGuid, PRESGuid>> pairs;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pairs.swap(awaitingKeys_);
+    }
+    if (pairs.empty()) return;
+    // One that fails still matches: its reader then tries again with the
+    // first sample and keeps none it cannot open.
+    for (const auto &[writer, reader] : pairs) (void)exchangePairTokens(writer, reader);
+    std::lock_guard<std::mutex> lock(mutex_);
+    settling_ = true;
+    for (const auto &[writerGuid, readerGuid] : pairs) {
+        // Either may have gone meanwhile.
+        auto w = writerIndex_.find(keyOf(writerGuid));
+        auto r = readerIndex_.find(keyOf(readerGuid));
+        if (w != writerIndex_.end() && r != readerIndex_.end()) evaluate(w->second, r->second);
+    }
+    settling_ = false;
 }
 
 EndpointDirectory::ReportScope::ReportScope(EndpointDirectory *directory) : directory_(directory), outer_(heldReports) {
@@ -134,6 +157,10 @@ void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
         }
     } else if (known != incompatible_.end()) {
         incompatible_.erase(known);
+    }
+    if (match && !was && !settling_ && pairAwaitsTokens(writer->guid(), reader->guid())) {
+        awaitingKeys_.emplace_back(writer->guid(), reader->guid());
+        return;
     }
     if (match && !was) connect(writer, reader);
     if (!match && was) disconnect(writer, reader);

@@ -3,7 +3,10 @@
 // both sides kept up to date.  One directory per domain id in the process.
 //
 // Locks: the directory's, then a writer's (to swap its matched readers),
-// then a reader's; writes never take the directory's lock.
+// then a reader's; writes never take the directory's lock.  A protected
+// pair matches only once its endpoints exchanged their tokens, which the
+// operation that found it matching does after letting its lock go (the
+// security plug-ins are never called under it).
 #ifndef QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 #define QOLVCORE_PRES_ENDPOINT_DIRECTORY_H
 
@@ -167,8 +170,12 @@ private:
     // Under mutex_: a local writer starts or stops sending to the remote
     // reader's locators; a locator counts once however many readers share it.
     void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);
-    // Under mutex_: matches or unmatches the pair as the rules say now.
+    // Under mutex_: matches or unmatches the pair as the rules say now; a
+    // protected pair still lacking its tokens waits for them.
     void evaluate(LocalWriter *writer, LocalReader *reader);
+    // Without the lock: the pairs that wait exchange their tokens, then
+    // are matched (or found not to match any more).
+    void settleAwaitingKeys();
     void connect(LocalWriter *writer, LocalReader *reader);
     void disconnect(LocalWriter *writer, LocalReader *reader);
     bool matchedLocked(const LocalWriter *writer, const LocalReader *reader) const;
@@ -208,6 +215,10 @@ private:
     TypeMatcher types_;
     IgnoreFilter ignore_;
     std::vector<PairEvent> pairEvents_;  // not reported yet
+    // Protected pairs that match once they exchanged their tokens
+    // (writer, reader); while they are evaluated again none waits.
+    std::vector<std::pair<PRESGuid, PRESGuid>> awaitingKeys_;
+    bool settling_ = false;
     std::map<LocatorKey, int> writerLocators_;
 };
 

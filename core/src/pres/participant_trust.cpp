@@ -11,7 +11,8 @@
 // A participant that keeps key revisions renews its keys on demand: the
 // new revision's tokens go to every peer still authenticated before the
 // revision is activated, and the tokens of all kept revisions to peers
-// that authenticate later.
+// that authenticate later.  The plug-ins' reports of expired or revoked
+// credentials end the pairs they concern as a failed authentication would.
 //
 // Messages are handed from one participant to the other on the sending
 // thread, so that a whole handshake may run within one call.  One
@@ -84,6 +85,8 @@ struct Member {
     // The tokens of every revision kept, for peers that authenticate
     // after a renewal (null before the first one).
     void *allRevisions = nullptr;
+    // As the plug-ins last reported it.
+    PRESSecureStatus status{};
 };
 
 struct Registry {
@@ -270,6 +273,11 @@ Clock::duration timeoutOf(const Member &m) {
 
 void startTicker();
 
+// A participant whose own identity or permissions expired trusts no one.
+bool mayAuthenticate(const Member &m) {
+    return m.status.localIdentityExpired == 0 && m.status.localPermissionsExpired == 0;
+}
+
 // Validates the remote identity and, when this side begins, sends the
 // handshake request.
 Peer &startPeer(Member &m, const PRESGuid &remoteGuid) {
@@ -278,6 +286,10 @@ Peer &startPeer(Member &m, const PRESGuid &remoteGuid) {
     peer.remote = remoteGuid;
     peer.remote.objectId = PRES_OBJECT_ID_PARTICIPANT;
     peer.deadline = Clock::now() + timeoutOf(m);
+    if (!mayAuthenticate(m)) {
+        fail(m, peer);
+        return peer;
+    }
     Member *remote = memberByPrefix(remoteGuid);
     const void *identityToken = remote != nullptr && remote->secure ? remote->trust.identityToken : nullptr;
     const PRESTrustedParticipantInfo info = infoOf(remote);
@@ -400,6 +412,52 @@ void recheckPeer(Member &m, Peer &peer) {
     if (allowed) return;
     fail(m, peer);
     registry().rematch.insert(m.participant->domainId);
+}
+
+// ---- Reported changes of the security state ----
+
+// The peer for which the participant holds the identity (or permissions)
+// handle; null when none does.
+Peer *peerHolding(Member &m, const void *handle, bool permissions) {
+    if (handle == nullptr) return nullptr;
+    for (auto &[k, peer] : m.peers) {
+        if ((permissions ? peer.permissions : peer.remoteIdentity) == handle) return &peer;
+    }
+    return nullptr;
+}
+
+// Every peer, authenticated or on its way, ends as failed.
+void failEveryPeer(Member &m) {
+    for (auto &[k, peer] : m.peers) {
+        if (peer.state != PRES_TRUST_PEER_FAILED) fail(m, peer);
+    }
+}
+
+// What one reported change does; false for a kind the core does not know.
+bool applySecureStatus(Member &m, void *status, int32_t kind) {
+    switch (kind) {
+        case PRES_SECURE_STATUS_LOCAL_IDENTITY_EXPIRED:
+            m.status.localIdentityExpired = 1;
+            failEveryPeer(m);
+            return true;
+        case PRES_SECURE_STATUS_LOCAL_PERMISSIONS_EXPIRED:
+            m.status.localPermissionsExpired = 1;
+            failEveryPeer(m);
+            return true;
+        case PRES_SECURE_STATUS_REMOTE_IDENTITY_REVOKED:
+        case PRES_SECURE_STATUS_REMOTE_PERMISSIONS_REVOKED: {
+            // A peer already gone has nothing left to revoke.
+            Peer *peer = peerHolding(m, status, kind == PRES_SECURE_STATUS_REMOTE_PERMISSIONS_REVOKED);
+            if (peer != nullptr && peer->state != PRES_TRUST_PEER_FAILED) fail(m, *peer);
+            return true;
+        }
+        case PRES_SECURE_STATUS_REMOTE_CREDENTIALS_CHANGED: {
+            Peer *peer = peerHolding(m, status, false);
+            if (peer != nullptr && peer->state == PRES_TRUST_PEER_AUTHENTICATED) recheckPeer(m, *peer);
+            return true;
+        }
+        default: return false;
+    }
 }
 
 // ---- Resends and timeouts ----
@@ -745,6 +803,34 @@ int PRESParticipant_triggerKeyRegeneration(PRESParticipant *self, REDAWorker *wo
     Member *m = memberOf(self);
     if (m == nullptr || !m->secure || m->trust.keyRevisionMaxHistoryDepth <= 0) return 0;
     return renewKeys(*m, worker) ? 1 : 0;
+}
+
+int PRESParticipant_onSecureStatusChanged(PRESParticipant *self, void *status, int32_t statusKind, REDAWorker *) {
+    if (self == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    Registry &r = registry();
+    std::set<int32_t> domains;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member *m = memberOf(self);
+        if (m == nullptr || !m->secure) return ZUV_RESULT_UNSUPPORTED;
+        if (!applySecureStatus(*m, status, statusKind)) return ZUV_RESULT_BAD_PARAMETER;
+        m->status.lastKind = statusKind;
+        ++m->status.changeCount;
+        domains = takeRematch();
+    }
+    // What the ended pairs matched is looked at again without the lock.
+    rematchDomains(std::move(domains));
+    return ZUV_RESULT_OK;
+}
+
+int PRESParticipant_getSecureStatus(PRESParticipant *self, PRESSecureStatus *out) {
+    if (self == nullptr || out == nullptr) return 0;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(self);
+    if (m == nullptr || !m->secure) return 0;
+    *out = m->status;
+    return 1;
 }
 
 int PRESParticipant_isAuthenticationEnabled(const PRESParticipant *self) {

@@ -20,7 +20,8 @@ public:
     // Writer: in protected into out (of room octets); *written its size.
     virtual bool protect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written) = 0;
     // Reader: a sample of the writer opened into out (the pair's key
-    // material is exchanged on the first call).
+    // material is exchanged here when it could not be as the pair
+    // matched).
     virtual bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) = 0;
     // Reader: whether samples of the writer may be kept, without cipher
     // work: the pair's key material is in place (exchanged on the first

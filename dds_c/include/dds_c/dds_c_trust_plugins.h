@@ -527,6 +527,13 @@ typedef struct DDS_SampleHash {
 /* Whether the hash holds a valid value; false for null. */
 DDS_DLLEXPORT DDS_Boolean DDS_SampleHash_is_valid(const DDS_SampleHash *self);
 
+/* The plug-ins report a change of the security state of the participant
+ * the authentication table was given: the status argument and kind go to
+ * the participant's core unchanged.  Failures are printed; the plug-in
+ * learns of none. */
+DDS_DLLEXPORT void DDS_DomainParticipantTrustPlugins_on_status_changed(struct DDS_TrustAuthenticationPlugin *self,
+                                                                       void *status, DDS_Long status_kind);
+
 /* Every slot null. */
 DDS_DLLEXPORT extern const DDS_TrustPluginSuite DDS_TRUST_PLUGIN_SUITE_DEFAULT;
 

@@ -415,9 +415,11 @@ DDS_DomainParticipant *createPlainParticipant(DDS_Long domain) {
     return participant;
 }
 
-DDS_DomainParticipant *createSecureParticipant(DDS_Long domain, const std::map<std::string, std::string> &properties) {
+DDS_DomainParticipant *createSecureParticipant(DDS_Long domain, const std::map<std::string, std::string> &properties,
+                                               const std::function<void(DDS_DomainParticipantQos &)> &adjust) {
     DDS_DomainParticipantQos qos;
     if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
+    if (adjust) adjust(qos);
     DDS_DomainParticipant *participant = nullptr;
     bool ok = tagWithThisProcess(&qos);
     for (const auto &[name, value] : properties) {

@@ -61,8 +61,10 @@ struct FakeTrustSuite {
 // the further properties; null on failure.  It meets only participants of
 // this process (a domain tag of the process's own), so that test programs
 // running at once never discover each other's participants.
+// The QoS may be adjusted further before the participant is created.
 DDS_DomainParticipant *createSecureParticipant(DDS_Long domain,
-                                               const std::map<std::string, std::string> &properties = {});
+                                               const std::map<std::string, std::string> &properties = {},
+                                               const std::function<void(DDS_DomainParticipantQos &)> &adjust = {});
 // A participant without security that meets those of createSecureParticipant.
 DDS_DomainParticipant *createPlainParticipant(DDS_Long domain);
 

@@ -24,6 +24,7 @@
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_participant_trust.h"
 #include "qolvcore/pres_type_plugin.h"
+#include "qolvcore/result.h"
 #include "test_support.h"
 
 namespace {
@@ -57,6 +58,8 @@ struct Script {
     // Join checks asked; a participant whose user data begins with 'X' is
     // refused.
     int joinChecks = 0;
+    // Every join check refuses.
+    bool refuseJoins = false;
 } script;
 
 std::string nameOf(const DDS_GUID_t &g) {
@@ -263,7 +266,7 @@ DDS_Boolean joinCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
     ++script.joinChecks;
     const DDS_OctetSeq &data = participant->user_data.value;
     const bool revoked = DDS_OctetSeq_get_length(&data) > 0 && DDS_OctetSeq_get(&data, 0) == 'X';
-    return revoked ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+    return revoked || script.refuseJoins ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
 }
 
 DDS_TrustHandle noSubjectHandle(DDS_TrustAuthenticationPlugin *, const char *, DDS_TrustPluginException *) {
@@ -299,6 +302,7 @@ protected:
         script.remoteChecks.clear();
         script.refusedTopics.clear();
         script.joinChecks = 0;
+        script.refuseJoins = false;
         tokensReceived = 0;
         handshakeOwner.clear();
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
@@ -773,6 +777,87 @@ TEST_F(ParticipantAuthentication, APeerWhoseChangedDataAreRefusedIsUnmatchedAndG
     }
 }
 
+// The handle of the kind the scripted plug-in made for the participant.
+void *handleFor(const char *kind, const std::string &participant) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    for (Handle *h : script.live) {
+        if (h->kind == kind && nameOf(h->guid) == participant) return h;
+    }
+    return nullptr;
+}
+
+TEST_F(ParticipantAuthentication, ReportedSecurityChangesEndThePairsTheyConcern) {
+    FakeTrustSuite::accessProtected = true;  // access is checked again on a change
+    sectest::TopicRule guarded;
+    guarded.readProtected = guarded.writeProtected = true;
+    FakeTrustSuite::rules["GuardedData"] = guarded;
+    struct Case {
+        int32_t kind;
+        // What the report names: nothing, Bob's identity or permissions
+        // handle at Alice.
+        const char *handle;
+        bool refuseOnRecheck;
+        bool pairEnds;
+        // Alice still authenticates a participant met afterwards.
+        bool stillAuthenticates;
+    };
+    const Case cases[] = {
+        {PRES_SECURE_STATUS_LOCAL_IDENTITY_EXPIRED, nullptr, false, true, false},
+        {PRES_SECURE_STATUS_LOCAL_PERMISSIONS_EXPIRED, nullptr, false, true, false},
+        {PRES_SECURE_STATUS_REMOTE_IDENTITY_REVOKED, "remote identity", false, true, true},
+        {PRES_SECURE_STATUS_REMOTE_PERMISSIONS_REVOKED, "permissions", false, true, true},
+        {PRES_SECURE_STATUS_REMOTE_CREDENTIALS_CHANGED, "remote identity", false, false, true},
+        {PRES_SECURE_STATUS_REMOTE_CREDENTIALS_CHANGED, "remote identity", true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.refuseOnRecheck ? ", refused" : ""));
+        script.refuseJoins = false;
+        DDS_DomainParticipant *alice = secureParticipant();
+        DDS_DomainParticipant *bob = secureParticipant();
+        enable(alice);
+        enable(bob);
+        ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+        for (DDS_DomainParticipant *p : {alice, bob}) {
+            ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
+        }
+        DDS_DataWriter *writer = writerOn(alice, "GuardedData");
+        ASSERT_NE(writer, nullptr);
+        ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
+        for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(matchedReaders(writer), 1);
+
+        void *named = c.handle != nullptr ? handleFor(c.handle, nameOfParticipant(bob)) : nullptr;
+        if (c.handle != nullptr) {
+            ASSERT_NE(named, nullptr);
+        }
+        script.refuseJoins = c.refuseOnRecheck;
+        const int joinsBefore = script.joinChecks;
+        ASSERT_EQ(PRESParticipant_onSecureStatusChanged(core(alice), named, c.kind, nullptr), ZUV_RESULT_OK);
+        script.refuseJoins = false;
+        if (c.kind == PRES_SECURE_STATUS_REMOTE_CREDENTIALS_CHANGED) {
+            EXPECT_GT(script.joinChecks, joinsBefore) << "Bob's access was checked again";
+        }
+        EXPECT_EQ(stateOf(alice, bob), c.pairEnds ? PRES_TRUST_PEER_FAILED : PRES_TRUST_PEER_AUTHENTICATED);
+        EXPECT_EQ(matchedReaders(writer), c.pairEnds ? 0 : 1);
+        if (c.pairEnds) {
+            EXPECT_EQ(liveOf("remote crypto"), 1u) << "Alice gave back what she held for Bob";
+        }
+        PRESSecureStatus status{};
+        ASSERT_EQ(PRESParticipant_getSecureStatus(core(alice), &status), 1);
+        EXPECT_EQ(status.lastKind, c.kind);
+        EXPECT_EQ(status.changeCount, 1u);
+
+        DDS_DomainParticipant *carol = secureParticipant();
+        enable(carol);
+        EXPECT_EQ(stateOf(alice, carol), c.stillAuthenticates ? PRES_TRUST_PEER_AUTHENTICATED : PRES_TRUST_PEER_FAILED);
+        EXPECT_EQ(stateOf(bob, carol), PRES_TRUST_PEER_AUTHENTICATED) << "the others are not concerned";
+        for (DDS_DomainParticipant *&p : participants) remove(p);
+        participants.clear();
+        std::lock_guard<std::mutex> lock(script.mutex);
+        EXPECT_TRUE(script.live.empty()) << "every handle went back";
+    }
+}
+
 TEST_F(ParticipantAuthentication, BanishingAPeerGivesBackWhatWasHeldForIt) {
     DDS_DomainParticipant *alice = secureParticipant();
     DDS_DomainParticipant *bob = secureParticipant();
@@ -989,6 +1074,11 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBefo
     ASSERT_NE(writer, nullptr);
     for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
     ASSERT_EQ(matchedReaders(writer), 1);
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        EXPECT_EQ(pairRegistrations.size(), 2u) << "registered as the pair matched, before any sample";
+        EXPECT_EQ(writersWithTokens.size(), 1u);
+    }
     ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
               DDS_RETCODE_OK);
     EXPECT_EQ(takeText(reader), "top secret 42");

@@ -3,7 +3,9 @@
 // protects each sample once, whatever the number of readers; readers open
 // it only with the pair's tokens installed; a sample whose protected form
 // was altered is dropped and counted lost as undeserializable; a reader
-// that joins late opens the writer's kept history.
+// that joins late opens the writer's kept history; a matched pair holds
+// each other's tokens before its first sample; a protected key is always
+// digested in its key hash.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "fake_trust_suite.h"
+#include "qolvcore/cdr_md5.h"
 #include "qolvcore/pres_type_plugin.h"
 
 namespace {
@@ -37,6 +40,9 @@ struct Script {
     std::vector<std::string> protectedForms;
     int protections = 0;
     int tokenMessages = 0;
+    // Matched remote endpoints registered, and reader tokens installed.
+    int remoteRegistrations = 0;
+    int readerTokensTaken = 0;
     bool corruptNext = false;
     bool refuseWriters = false;
 } script;
@@ -67,6 +73,10 @@ DDS_TrustHandle registerLocal(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlg
 }
 DDS_TrustHandle registerRemote(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, DDS_TrustHandle,
                                DDS_TrustPluginException *) {
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        ++script.remoteRegistrations;
+    }
     return make();
 }
 DDS_Boolean makeTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
@@ -88,6 +98,8 @@ DDS_Boolean takeWriterTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_
 }
 DDS_Boolean takeReaderTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle,
                              const DDS_DataHolderSeq *tokens, DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++script.readerTokensTaken;
     return DDS_DataHolderSeq_get_length(tokens) == 1 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 DDS_Long protectedSize(DDS_TrustInterceptorPlugin *, DDS_Long size) { return size + kOverhead; }
@@ -155,6 +167,8 @@ protected:
             script.protectedForms.clear();
             script.protections = 0;
             script.tokenMessages = 0;
+            script.remoteRegistrations = 0;
+            script.readerTokensTaken = 0;
             script.corruptNext = false;
             script.refuseWriters = false;
         }
@@ -257,6 +271,108 @@ TEST_F(ProtectedData, EachSampleIsProtectedOnceAndEveryReaderOpensIt) {
     EXPECT_EQ(script.protectedForms[0].find("top secret"), std::string::npos);
     EXPECT_EQ(script.keyedWriters.size(), 2u) << "each reader installed the writer's tokens";
     EXPECT_EQ(script.tokenMessages, 4) << "each side of each pair made its tokens once";
+}
+
+TEST_F(ProtectedData, MatchedPairsHoldEachOthersTokensBeforeAnySample) {
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *r = reader();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        EXPECT_EQ(script.remoteRegistrations, 2) << "each side registered the other endpoint";
+        EXPECT_EQ(script.tokenMessages, 2) << "each side made its tokens";
+        EXPECT_EQ(script.keyedWriters.size(), 1u) << "the reader installed the writer's tokens";
+        EXPECT_EQ(script.readerTokensTaken, 1) << "the writer installed the reader's";
+        EXPECT_EQ(script.protections, 0) << "no sample was written";
+    }
+
+    // A reader whose QoS the writer does not offer never matches: nothing
+    // is registered for it.
+    readerQos.durability.kind = DDS_PERSISTENT_DURABILITY_QOS;
+    DDS_StringDataReader *unmatched = reader();
+    ASSERT_NE(unmatched, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        EXPECT_EQ(script.remoteRegistrations, 2);
+        EXPECT_EQ(script.tokenMessages, 2);
+    }
+
+    // A writer that joins later is matched with the reader the same way.
+    DDS_StringDataWriter *late = writer();
+    ASSERT_NE(late, nullptr);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.remoteRegistrations, 4);
+    EXPECT_EQ(script.keyedWriters.size(), 2u);
+    EXPECT_EQ(script.readerTokensTaken, 2);
+}
+
+// A participant whose keyed strings have keys of at most 8 characters, so
+// that a key's serialized form (12 octets at most) fits a key hash as it is.
+class ProtectedKeys : public ProtectedData {
+protected:
+    void SetUp() override {
+        ProtectedData::SetUp();
+        sectest::TopicRule keyed;
+        keyed.key = true;
+        FakeTrustSuite::rules["SecretKeys"] = keyed;
+        keys = sectest::createSecureParticipant(7, {{"dds.builtin_type.keyed_string.max_key_size", "8"}});
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(keys)), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_KeyedStringTypeSupport_register_type(keys, DDS_KeyedStringTYPENAME), DDS_RETCODE_OK);
+    }
+    void TearDown() override {
+        if (keys != nullptr) {
+            EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(keys), DDS_RETCODE_OK);
+            EXPECT_EQ(
+                DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), keys),
+                DDS_RETCODE_OK);
+        }
+        ProtectedData::TearDown();
+    }
+    DDS_DomainParticipant *keys = nullptr;
+};
+
+TEST_F(ProtectedKeys, AProtectedKeyIsAlwaysDigestedAndAnOpenOneKeptAsItIs) {
+    // "k1" serialized as the key hash reads it: big-endian length with
+    // the terminator, the characters, the terminator.
+    const uint8_t form[] = {0, 0, 0, 3, 'k', '1', 0};
+    uint8_t digest[16];
+    ZUVCdrMD5_compute(form, sizeof form, digest);
+    uint8_t plain[16] = {};
+    std::memcpy(plain, form, sizeof form);
+    const struct {
+        const char *topic;
+        const uint8_t *hash;
+    } cases[] = {{"SecretKeys", digest}, {"OpenKeys", plain}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.topic);
+        DDS_Topic *t = DDS_DomainParticipant_create_topic(keys, c.topic, DDS_KeyedStringTYPENAME,
+                                                          &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(t, nullptr);
+        DDS_KeyedStringDataWriter *w = DDS_KeyedStringDataWriter_narrow(
+            DDS_DomainParticipant_create_datawriter(keys, t, &writerQos, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_KeyedStringDataReader *r = DDS_KeyedStringDataReader_narrow(DDS_DomainParticipant_create_datareader(
+            keys, DDS_Topic_as_topicdescription(t), &readerQos, nullptr, DDS_STATUS_MASK_NONE));
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(r, nullptr);
+        const DDS_InstanceHandle_t registered = DDS_KeyedStringDataWriter_register_instance_w_key(w, "k1");
+        ASSERT_NE(registered.isValid, 0u);
+        EXPECT_EQ(std::memcmp(registered.value, c.hash, 16), 0) << "the writer's instance";
+        ASSERT_EQ(DDS_KeyedStringDataWriter_write_string_w_key(w, "k1", "v", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+        DDS_KeyedString sample;
+        ASSERT_TRUE(DDS_KeyedString_initialize(&sample));
+        DDS_SampleInfo info;
+        DDS_ReturnCode_t rc = DDS_RETCODE_NO_DATA;
+        for (int i = 0; i < 50 && rc != DDS_RETCODE_OK; ++i) {
+            rc = DDS_KeyedStringDataReader_take_next_sample(r, &sample, &info);
+            if (rc != DDS_RETCODE_OK) std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(rc, DDS_RETCODE_OK);
+        EXPECT_STREQ(sample.key, "k1");
+        EXPECT_EQ(std::memcmp(info.instance_handle.value, c.hash, 16), 0) << "the reader's instance";
+        DDS_KeyedString_finalize(&sample);
+    }
 }
 
 TEST_F(ProtectedData, AnAlteredSampleIsDroppedAndCountedLost) {
