@@ -8,6 +8,7 @@
 // octet of a protected form names the key revision it was sealed under.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -520,6 +521,48 @@ TEST_F(ProtectedData, ARefusedRevisionIsNeitherActivatedNorResealed) {
     std::lock_guard<std::mutex> lock(script.mutex);
     EXPECT_EQ(script.activations, 0);
     EXPECT_EQ(script.reseals, 0);
+}
+
+// Writes and readers that join go on while other threads renew the keys:
+// every form a reader is given opens, whichever revision sealed it.
+class ResealConcurrency : public ProtectedData {};
+
+TEST_F(ResealConcurrency, WritesAndLateReadersGoOnWhileTheHistoryIsResealed) {
+    writerQos.history.kind = DDS_KEEP_LAST_HISTORY_QOS;
+    writerQos.history.depth = 8;
+    DDS_StringDataWriter *w = writer();
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failedWrites{0};
+    std::thread writes([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            const std::string text = "sample " + std::to_string(i);
+            if (DDS_StringDataWriter_write(w, text.c_str(), &DDS_HANDLE_NIL) != DDS_RETCODE_OK) ++failedWrites;
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    std::atomic<int> failedRenewals{0};
+    std::thread renewals([&] {
+        for (int i = 0; i < 12 && !stop.load(); ++i) {
+            if (renewKeys() != DDS_RETCODE_OK) ++failedRenewals;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::vector<DDS_StringDataReader *> late;
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(5ms);
+        late.push_back(reader());
+        ASSERT_NE(late.back(), nullptr);
+    }
+    renewals.join();
+    stop = true;
+    writes.join();
+    EXPECT_EQ(failedWrites.load(), 0);
+    EXPECT_EQ(failedRenewals.load(), 0);
+    for (DDS_StringDataReader *r : late) {
+        EXPECT_FALSE(takeAll(r, 1).empty());
+        EXPECT_EQ(lostOf(r).total_count, 0) << "every form given opened";
+    }
 }
 
 }  // namespace
