@@ -432,6 +432,40 @@ TEST_F(ProtectedData, AWriterWithoutKeyMaterialSendsNothing) {
     EXPECT_EQ(script.protections, 0);
 }
 
+// A writer that defers its writes protects what its listener lends, at
+// the write and for a late joiner: nothing goes in clear.
+TEST_F(ProtectedData, ADeferredWritersLentSamplesAreProtected) {
+    struct Lender {
+        // A string sample is the address of its text.
+        static void *request(void *, DDS_DataWriter *, const DDS_Cookie_t *) {
+            static char text[] = "lent secret";
+            static char *sample = text;
+            return &sample;
+        }
+        static void giveBack(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
+    };
+    ASSERT_EQ(DDS_PropertyQosPolicyHelper_assert_property(&writerQos.property, "dds.data_writer.enable_deferred_write",
+                                                          "true", DDS_BOOLEAN_FALSE),
+              DDS_RETCODE_OK);
+    DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
+    listener.on_data_request = Lender::request;
+    listener.on_data_return = Lender::giveBack;
+    DDS_StringDataReader *early = reader();
+    DDS_StringDataWriter *w = DDS_StringDataWriter_narrow(
+        DDS_DomainParticipant_create_datawriter(alice, topic, &writerQos, &listener, DDS_STATUS_MASK_NONE));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(early, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "written", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(early, 1), std::vector<std::string>{"lent secret"});
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 1), std::vector<std::string>{"lent secret"});
+    EXPECT_EQ(lostOf(early).total_count + lostOf(late).total_count, 0);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 2) << "each lent sample protected once";
+    for (const std::string &form : script.protectedForms) EXPECT_EQ(form.find("secret"), std::string::npos);
+}
+
 // A renewal seals the kept samples again under the newest key, without
 // protecting them anew: a reader met later opens every one under it, while
 // a reader that held them before keeps what it took.
