@@ -13,12 +13,14 @@ namespace zuv::pres {
 
 namespace {
 
-// The group's writers, each counted as a call in calls while the caller
-// works on it.
+// The group's enabled writers that protect their samples, each counted as
+// a call in calls while the caller works on it.  Only an enabled writer
+// has written, and its protection was set before it was enabled.
 std::vector<LocalWriter *> writersOf(PRESGroup *group, std::deque<EndpointCall> *calls) {
     std::vector<LocalWriter *> writers;
     std::lock_guard<std::mutex> lock(group->mutex);
     for (PsEndpoint *e : group->endpoints) {
+        if (__atomic_load_n(&e->head.state, __ATOMIC_ACQUIRE) != PRES_ENTITY_STATE_ENABLED) continue;
         LocalWriter *w = static_cast<PRESPsWriter *>(e)->local.get();
         if (w == nullptr || w->payloadCrypto() == nullptr) continue;
         calls->emplace_back(e);
