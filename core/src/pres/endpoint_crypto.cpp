@@ -198,8 +198,8 @@ public:
         const REDABuffer sealed{int32_t(size), reinterpret_cast<char *>(const_cast<uint8_t *>(in))};
         REDABuffer resealed{int32_t(room), reinterpret_cast<char *>(out)};
         const PRESTrustPluginsForwarder &t = *self_.table;
-        if ((how.fromPlugin ? t.retransformOutgoingSerializedDataFromDurableWriterHistory == nullptr
-                            : t.retransformOutgoingSerializedData == nullptr)) {
+        if (how.fromPlugin ? t.retransformOutgoingSerializedDataFromDurableWriterHistory == nullptr
+                           : t.retransformOutgoingSerializedData == nullptr) {
             return false;
         }
         const int ok =
