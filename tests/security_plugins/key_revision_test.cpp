@@ -31,12 +31,18 @@ using pkitest::Credentials;
 // memory.
 constexpr DDS_DomainId_t kRenewalDomain = 61;
 constexpr DDS_DomainId_t kAloneDomain = 62;
+constexpr DDS_DomainId_t kResealDomain = 171;
+
+// The domains every document grants, as their <domains> element.
+std::string domainsElement() {
+    std::string ids;
+    for (DDS_DomainId_t d : {kRenewalDomain, kAloneDomain, kResealDomain}) ids += "<id>" + std::to_string(d) + "</id>";
+    return "<domains>" + ids + "</domains>";
+}
 constexpr const char *kDepthProperty = "dds.participant.trust_plugins.key_revision_max_history_depth";
 
 std::string governanceText() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains><id>" +
-           std::to_string(kRenewalDomain) + "</id><id>" + std::to_string(kAloneDomain) +
-           "</id></domains>"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule>" + domainsElement() +
            "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>NONE</discovery_protection_kind>"
@@ -53,9 +59,8 @@ std::string governanceText() {
 }
 
 std::string permissionsText() {
-    const std::string everything = "<allow_rule><domains><id>" + std::to_string(kRenewalDomain) + "</id><id>" +
-                                   std::to_string(kAloneDomain) +
-                                   "</id></domains><publish><topics><topic>*</topic></topics></publish>"
+    const std::string everything = "<allow_rule>" + domainsElement() +
+                                   "<publish><topics><topic>*</topic></topics></publish>"
                                    "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
     std::string grants;
     for (const char *name : {"Alice", "Bob", "Dave", "Erin"}) {
@@ -121,6 +126,8 @@ protected:
         return p;
     }
     static DDS_Topic *topic(DDS_DomainParticipant *p) {
+        DDS_Topic *known = DDS_DomainParticipant_find_topic(p, "RenewedData", &DDS_DURATION_ZERO);
+        if (known != nullptr) return known;
         return DDS_DomainParticipant_create_topic(p, "RenewedData", DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
                                                   DDS_STATUS_MASK_NONE);
     }
@@ -230,6 +237,52 @@ TEST_F(KeyRevision, BanishingRenewsKeysForTrustedPeersAndLateReadersOnly) {
     DDS_DataReader *atErin = reader(erin);
     ASSERT_NE(atErin, nullptr);
     EXPECT_EQ(takeUntil(atErin, 3), (std::vector<std::string>{"before", "after", "renewed twice"}));
+}
+
+// With a single revision kept, a reader met after two renewals holds only
+// the newest keys; it reads the whole kept history all the same, since the
+// writer sealed what it keeps again at each renewal.  The banished peer
+// gets none of it, not even through a reader it makes afterwards.
+TEST_F(KeyRevision, AReaderMetAfterRenewalsReadsTheWholeResealedHistory) {
+    DDS_DomainParticipant *alice = secure(pki->alice, "1", kResealDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, nullptr, kResealDomain);
+    DDS_DomainParticipant *dave = secure(pki->dave, nullptr, kResealDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(dave, nullptr);
+    DDS_DataWriter *w = writer(alice);
+    DDS_DataReader *atBob = reader(bob);
+    DDS_DataReader *atDave = reader(dave);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(atBob, nullptr);
+    ASSERT_NE(atDave, nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(w) == 2; }));
+    ASSERT_TRUE(write(w, "first"));
+    EXPECT_EQ(takeUntil(atBob, 1), std::vector<std::string>{"first"});
+    EXPECT_EQ(takeUntil(atDave, 1), std::vector<std::string>{"first"});
+
+    // A sample sealed under a revision that is neither the writer's first
+    // keys nor the newest one: a reader met later is given neither.
+    const DDS_InstanceHandle_t bobHandle = handleOf(bob);
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice, &bobHandle), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_banish_ignored_participants(alice), DDS_RETCODE_OK);
+    ASSERT_TRUE(write(w, "second"));
+    EXPECT_EQ(takeUntil(atDave, 1), std::vector<std::string>{"second"});
+    ASSERT_EQ(DDS_DomainParticipant_banish_ignored_participants(alice), DDS_RETCODE_OK);
+    ASSERT_TRUE(write(w, "third"));
+    EXPECT_EQ(takeUntil(atDave, 1), std::vector<std::string>{"third"}) << "the trusted peer keeps reading";
+
+    DDS_DomainParticipant *erin = secure(pki->erin, nullptr, kResealDomain);
+    ASSERT_NE(erin, nullptr);
+    DDS_DataReader *atErin = reader(erin);
+    ASSERT_NE(atErin, nullptr);
+    EXPECT_EQ(takeUntil(atErin, 3), (std::vector<std::string>{"first", "second", "third"}));
+
+    DDS_DataReader *bobLater = reader(bob);
+    ASSERT_NE(bobLater, nullptr);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(take(bobLater).empty()) << "the banished peer's new reader reads nothing of the history";
+    EXPECT_TRUE(take(atBob).empty()) << "nor does its old one";
 }
 
 // Only a positive depth lets the participant renew its keys; one alone

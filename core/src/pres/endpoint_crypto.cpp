@@ -232,6 +232,26 @@ public:
         *written = uint32_t(encoded.length);
         return true;
     }
+    // The writer's own history goes through the plain re-seal; a history
+    // plug-in's through its own, told when it reached the last sample.
+    bool reprotect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written,
+                   const Reseal &how) override {
+        const REDABuffer sealed{int32_t(size), reinterpret_cast<char *>(const_cast<uint8_t *>(in))};
+        REDABuffer resealed{int32_t(room), reinterpret_cast<char *>(out)};
+        const PRESTrustPluginsForwarder &t = *self_.table;
+        if (how.fromPlugin ? t.retransformOutgoingSerializedDataFromDurableWriterHistory == nullptr
+                           : t.retransformOutgoingSerializedData == nullptr) {
+            return false;
+        }
+        const int ok =
+            how.fromPlugin
+                ? t.retransformOutgoingSerializedDataFromDurableWriterHistory(
+                      self_.participant, &resealed, &sealed, self_.crypto, nullptr, how.last ? 1 : 0, nullptr)
+                : t.retransformOutgoingSerializedData(self_.participant, &resealed, &sealed, self_.crypto, nullptr);
+        if (ok == 0 || resealed.length < 0 || uint32_t(resealed.length) > room) return false;
+        *written = uint32_t(resealed.length);
+        return true;
+    }
     bool open(const PRESGuid &, const uint8_t *, uint32_t, std::vector<uint8_t> &) override { return false; }
 
 private:
@@ -243,6 +263,9 @@ public:
     explicit ReaderPayload(const Registered &self) : self_(self) {}
     uint32_t protectedSize(uint32_t) override { return 0; }
     bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool reprotect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *, const Reseal &) override {
+        return false;
+    }
     bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) override {
         void *remote = nullptr;
         {
@@ -288,6 +311,9 @@ class NoKeyMaterial final : public PayloadCrypto {
 public:
     uint32_t protectedSize(uint32_t) override { return 0; }
     bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool reprotect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *, const Reseal &) override {
+        return false;
+    }
     bool open(const PRESGuid &, const uint8_t *, uint32_t, std::vector<uint8_t> &) override { return false; }
 };
 

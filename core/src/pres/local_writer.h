@@ -287,6 +287,15 @@ public:
     // Buffers of the writer's pool (made, out): for checks and the bench.
     int64_t poolBuffersMade() const { return pool_->madeCount(); }
 
+    // ---- Key renewal (local_writer_reseal.cpp) ----
+    // Its participant renewed its keys: a payload-protected writer that
+    // keeps samples for late joiners seals each kept data sample again
+    // under its newest key.  The new form replaces the kept one for later
+    // deliveries (late joiners, topic-query answers, repairs); a holder of
+    // the old form keeps reading it.  false when some sample could not be
+    // sealed again (it stays as it was).
+    bool resealKept();
+
     // ---- Readers of other processes ----
     // The wire session of the writer's participant: samples reach remote
     // readers through it.  Attached before matching, detached after.
@@ -300,6 +309,8 @@ private:
     // Under mutex_: the sample goes to the remote readers too.
     // Of a sample in fragments, only the first count go now.
     void publishToWire(SerializedSample *sample, uint32_t count = UINT32_MAX, bool hold = false);
+    // Under mutex_: a kept sample's new form stands for it on the wire too.
+    void replaceOnWire(SerializedSample *form);
     static void wireAcknowledged(void *self, int64_t upTo);
     // Under mutex_: acknowledged by the local and the remote readers.
     int64_t acknowledgedLocked() const;
@@ -347,6 +358,8 @@ private:
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
     SerializedSample *protect(const SerializedSample *plain, uint32_t extra);
     SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
+    // A kept sample sealed again into a buffer of its own (null: refused).
+    SerializedSample *resealed(PayloadCrypto *crypto, const SerializedSample &kept, const PayloadCrypto::Reseal &how);
     // Deferred write (local_writer_deferred.cpp): the kept record of a
     // write (its cookie alone), and the sample sent for a cookie (null when
     // the data source lends nothing).

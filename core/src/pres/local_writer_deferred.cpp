@@ -1,7 +1,8 @@
 // Deferred write: a writer that keeps the cookie of each sample rather than
 // its data, and asks its data source for the data whenever it sends the
 // sample (at the write and to each late joiner).  What it sends is
-// serialized from the lent data right away; the loan ends before delivery.
+// serialized (and, on a payload-protected topic, protected) from the lent
+// data right away; the loan ends before delivery.
 #include "pres/local_writer.h"
 
 namespace zuv::pres {
@@ -23,6 +24,12 @@ SerializedSample *LocalWriter::requestSample(const uint8_t *cookie, uint32_t coo
     if (data == nullptr) return nullptr;
     SerializedSample *s = serialize(data, false, 0);
     if (source_.giveBack != nullptr) source_.giveBack(source_.context, data, &lent);
+    // A payload-protected writer's samples travel only in their protected
+    // form, the lent ones too.
+    if (s != nullptr && payloadCrypto() != nullptr) {
+        SampleRef plain(s);
+        s = protect(plain.get(), 0);
+    }
     return s;
 }
 

@@ -33,6 +33,7 @@
 #include "mig/rtps_wire.h"
 #include "pres/endpoint_access_record.h"
 #include "pres/endpoint_directory.h"
+#include "pres/history_reseal.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/disc_builtin.h"
@@ -798,11 +799,16 @@ int PRESParticipant_isKeyRegenerationEnabled(const PRESParticipant *self) {
 }
 
 int PRESParticipant_triggerKeyRegeneration(PRESParticipant *self, REDAWorker *worker) {
-    Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member *m = memberOf(self);
-    if (m == nullptr || !m->secure || m->trust.keyRevisionMaxHistoryDepth <= 0) return 0;
-    return renewKeys(*m, worker) ? 1 : 0;
+    {
+        Registry &r = registry();
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member *m = memberOf(self);
+        if (m == nullptr || !m->secure || m->trust.keyRevisionMaxHistoryDepth <= 0) return 0;
+        if (!renewKeys(*m, worker)) return 0;
+    }
+    // Outside the trust lock, so that no writer's lock is ever taken under
+    // it; a renewal that follows seals under its own newer key.
+    return zuv::pres::resealDurableHistories(self) ? 1 : 0;
 }
 
 int PRESParticipant_onSecureStatusChanged(PRESParticipant *self, void *status, int32_t statusKind, REDAWorker *) {

@@ -1,7 +1,9 @@
 // How a writer of a payload-protected topic protects each serialized
-// sample before its history takes it, and how a reader opens what such a
-// writer sent before it deserializes it.  The cryptography itself is the
-// security plug-in's; the engine only asks through this interface.
+// sample before its history takes it, seals a kept sample again under its
+// newest key once its participant renewed its keys, and how a reader opens
+// what such a writer sent before it deserializes it.  The cryptography
+// itself is the security plug-in's; the engine only asks through this
+// interface.
 #ifndef QOLVCORE_SRC_PRES_PAYLOAD_CRYPTO_H
 #define QOLVCORE_SRC_PRES_PAYLOAD_CRYPTO_H
 
@@ -19,6 +21,17 @@ public:
     virtual uint32_t protectedSize(uint32_t size) = 0;
     // Writer: in protected into out (of room octets); *written its size.
     virtual bool protect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written) = 0;
+    // Writer: a sample it protected before, in, protected again under its
+    // newest key into out (of room octets, at least protectedSize of the
+    // sample); *written its size.  fromPlugin: the history is a history
+    // plug-in's, and last tells that this is the last sample re-sealed in
+    // it.
+    struct Reseal {
+        bool fromPlugin = false;
+        bool last = false;
+    };
+    virtual bool reprotect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written,
+                           const Reseal &how) = 0;
     // Reader: a sample of the writer opened into out (the pair's key
     // material is exchanged here when it could not be as the pair
     // matched).

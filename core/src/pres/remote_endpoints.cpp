@@ -393,6 +393,10 @@ void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool h
     }
 }
 
+void LocalWriter::replaceOnWire(SerializedSample *form) {
+    if (wire_ != nullptr) (void)wire_->replaceKept(outgoingOf(form, type_.keyed));
+}
+
 void LocalWriter::flushWire() {
     std::shared_ptr<rtps::WireWriter> wire;
     {

@@ -171,6 +171,17 @@ void WriterHistory::evict(Instance *i) {
     forget(i);
 }
 
+bool WriterHistory::replace(SerializedSample *old, SerializedSample *fresh) {
+    for (Entry *e = head_; e != nullptr; e = e->next) {
+        if (e->sample != old) continue;
+        fresh->retain();
+        e->sample = fresh;
+        old->release();
+        return true;
+    }
+    return false;
+}
+
 void WriterHistory::unregister(Instance *i) {
     i->registered = false;
     if (i->samples == 0) forget(i);

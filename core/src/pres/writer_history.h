@@ -96,6 +96,10 @@ public:
         dropExpired(now);
         for (Entry *e = head_; e != nullptr; e = e->next) f(e->sample);
     }
+    // The kept sample old gives way to fresh (which the history holds from
+    // now on), in the same place; false when old is not kept.  A holder
+    // of old keeps reading it.
+    bool replace(SerializedSample *old, SerializedSample *fresh);
     // Registered instances (the callee may unregister the one it is given).
     template <typename F>
     void forEachRegistered(F &&f) {

@@ -435,6 +435,21 @@ void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint3
     sendFragmentsToAll(sample, first, count);
 }
 
+bool WireWriter::replaceKept(const OutgoingSample &form) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = kept_.find(form.sequenceNumber);
+    if (it == kept_.end() || form.sequenceNumber == pacedSequenceNumber_) return false;
+    OutgoingSample &kept = it->second;
+    const bool whole = fitsOneDatagram(kept) && fitsOneDatagram(form);
+    if (!whole && form.sequenceNumber > minimumAcknowledged()) return false;
+    if (form.holder.retain != nullptr) form.holder.retain(form.holder.object);
+    if (kept.holder.release != nullptr) kept.holder.release(kept.holder.object);
+    kept.payload = form.payload;
+    kept.size = form.size;
+    kept.holder = form.holder;
+    return true;
+}
+
 void WireWriter::skip(int64_t sequenceNumber) {
     if (sequenceNumber > skippedUpTo_.load(std::memory_order_relaxed)) {
         skippedUpTo_.store(sequenceNumber, std::memory_order_release);

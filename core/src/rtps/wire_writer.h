@@ -112,6 +112,12 @@ public:
     void publishHeld(const OutgoingSample &sample);
     void flush();
     void publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count);
+    // The kept sample of form's sequence number takes form's payload (and
+    // holder) from now on, for readers that join later and for repairs;
+    // false when none is kept or when a reader may be putting the old one
+    // together from fragments (a sample in fragments that some reliable
+    // reader has not acknowledged, or one still being sent).
+    bool replaceKept(const OutgoingSample &form);
     // Whether a sample published while no reader is matched is kept (for
     // readers that join later and ask for the past).  Takes no lock.
     bool keepsWithoutReaders() const { return settings_.reliable && settings_.durable; }

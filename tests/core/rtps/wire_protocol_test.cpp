@@ -639,6 +639,56 @@ TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[n + i], int64_t(i + 1));
 }
 
+// A kept sample given a new form (its payload sealed again) is what a
+// reader that asks for the history again receives; the old form's holder
+// is let go and the new one held until the writer goes.
+TEST(WireProtocol, AKeptSampleGivenANewFormGoesInItFromThenOn) {
+    Wire a(basePort() + 13, 14);
+    Wire b(basePort() + 14, 15);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 3;
+    Samples samples(n);
+    Samples renewed(n);
+    const uint32_t newValue = 42;
+    std::memcpy(renewed.payloads[1].data() + 4, &newValue, 4);
+    std::atomic<int> holds{0};
+    SampleHolder counted{&holds, [](void *h) { ++*static_cast<std::atomic<int> *>(h); },
+                         [](void *h) { --*static_cast<std::atomic<int> *>(h); }};
+    {
+        WireWriterSettings durable = reliableKeepAll(0);
+        durable.durable = true;
+        WireWriter writer(a.session, 0x102, durable);
+        RemoteEndpoint lateJoiner = b.remote(0x107, true);
+        lateJoiner.durable = true;
+        writer.addReader(lateJoiner);
+        reader.addWriter(a.remote(0x102, true));
+        for (size_t i = 0; i < n; ++i) {
+            OutgoingSample s = samples.at(i);
+            if (i == 1) s.holder = counted;
+            writer.publish(s);
+        }
+        ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
+        EXPECT_EQ(holds.load(), 1) << "the writer holds the sample it keeps";
+
+        OutgoingSample form = renewed.at(1);
+        form.holder = counted;
+        EXPECT_TRUE(writer.replaceKept(form));
+        EXPECT_EQ(holds.load(), 1) << "the new form held, the old one let go";
+        OutgoingSample unknown = renewed.at(0);
+        unknown.sequenceNumber = 99;
+        EXPECT_FALSE(writer.replaceKept(unknown)) << "nothing kept under that number";
+
+        reader.removeWriter(a.endpoint(0x102));
+        reader.addWriter(a.remote(0x102, true));
+        ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
+        std::lock_guard<std::mutex> lock(got.mutex);
+        EXPECT_EQ(got.values, (std::vector<uint32_t>{1, 2, 3, 1, newValue, 3}));
+    }
+    EXPECT_EQ(holds.load(), 0) << "the writer let go of the new form when it went";
+}
+
 TEST(WireProtocol, BestEffortNeverDeliversTwiceOrOutOfOrder) {
     Wire a(basePort() + 2, 3);
     Wire b(basePort() + 3, 4);

@@ -3,11 +3,14 @@
 // protects each sample once, whatever the number of readers; readers open
 // it only with the pair's tokens installed; a sample whose protected form
 // was altered is dropped and counted lost as undeserializable; a reader
-// that joins late opens the writer's kept history; a matched pair holds
-// each other's tokens before its first sample; a protected key is always
-// digested in its key hash.
+// that joins late opens the writer's kept history, sealed again under the
+// newest key after each renewal of the participant's keys; a matched pair
+// holds each other's tokens before its first sample; a protected key is
+// always digested in its key hash.  The marker octet of a protected form
+// names the key revision it was sealed under.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -22,6 +25,9 @@
 #include "fake_trust_suite.h"
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/pres_type_plugin.h"
+#include "qolvcore/pres_writer_history_plugin.h"
+#include "dds_c/dds_c_writer_history_plugin.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,6 +51,16 @@ struct Script {
     int readerTokensTaken = 0;
     bool corruptNext = false;
     bool refuseWriters = false;
+    // Key revisions: the one sealing now, how many were made, the
+    // revision of every form a reader opened, the re-seals of the writer's
+    // own history and, of a history plug-in's, whether each was the last.
+    int activeRevision = 0;
+    int revisionsMade = 0;
+    int activations = 0;
+    std::vector<int> openedRevisions;
+    int reseals = 0;
+    std::vector<bool> pluginResealsLast;
+    bool refuseReseal = false;
 } script;
 
 void *make() {
@@ -113,14 +129,14 @@ uint32_t checksum(const uint8_t *data, int32_t size) {
 DDS_Boolean protect(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long, DDS_TrustHandle,
                     REDAWorker *, DDS_TrustPluginException *) {
     if (out->length < in->length + kOverhead) return DDS_BOOLEAN_FALSE;
+    std::lock_guard<std::mutex> lock(script.mutex);
     auto *o = reinterpret_cast<uint8_t *>(out->pointer);
     const auto *plain = reinterpret_cast<const uint8_t *>(in->pointer);
-    o[0] = kMarker;
+    o[0] = uint8_t(kMarker + script.activeRevision);
     for (int32_t i = 0; i < in->length; ++i) o[1 + i] = plain[i] ^ kMask;
     const uint32_t sum = checksum(plain, in->length);
     std::memcpy(o + 1 + in->length, &sum, sizeof sum);
     out->length = in->length + kOverhead;
-    std::lock_guard<std::mutex> lock(script.mutex);
     ++script.protections;
     if (script.corruptNext) {
         o[1] ^= 0x01;  // one octet flipped on its way
@@ -141,7 +157,7 @@ DDS_Boolean open(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer
     }
     const auto *e = reinterpret_cast<const uint8_t *>(in->pointer);
     const int32_t size = in->length - kOverhead;
-    if (size < 0 || e[0] != kMarker || out->length < size) return DDS_BOOLEAN_FALSE;
+    if (size < 0 || e[0] < kMarker || e[0] > kMarker + 15 || out->length < size) return DDS_BOOLEAN_FALSE;
     auto *plain = reinterpret_cast<uint8_t *>(out->pointer);
     for (int32_t i = 0; i < size; ++i) plain[i] = e[1 + i] ^ kMask;
     uint32_t sum = 0;
@@ -151,8 +167,81 @@ DDS_Boolean open(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer
         return DDS_BOOLEAN_FALSE;
     }
     out->length = size;
+    std::lock_guard<std::mutex> lock(script.mutex);
+    script.openedRevisions.push_back(e[0] - kMarker);
     return DDS_BOOLEAN_TRUE;
 }
+
+// A protected form sealed again: the same form under the active revision.
+bool reseal(REDABuffer *out, const REDABuffer *in) {
+    if (script.refuseReseal || in->length < kOverhead || out->length < in->length) return false;
+    std::memcpy(out->pointer, in->pointer, size_t(in->length));
+    reinterpret_cast<uint8_t *>(out->pointer)[0] = uint8_t(kMarker + script.activeRevision);
+    out->length = in->length;
+    return true;
+}
+DDS_Boolean resealOwn(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
+                      REDAWorker *, DDS_TrustPluginException *ex) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++script.reseals;
+    if (reseal(out, in)) return DDS_BOOLEAN_TRUE;
+    ex->message = "refused by the test";
+    return DDS_BOOLEAN_FALSE;
+}
+DDS_Boolean resealFromPlugin(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
+                             const DDS_DataHolderSeq *, DDS_Boolean last, REDAWorker *, DDS_TrustPluginException *ex) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    script.pluginResealsLast.push_back(last != DDS_BOOLEAN_FALSE);
+    if (reseal(out, in)) return DDS_BOOLEAN_TRUE;
+    ex->message = "refused by the test";
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean makeRevision(DDS_TrustInterceptorPlugin *, DDS_Long *revision, DDS_TrustHandle,
+                         DDS_TrustPluginException *ex) {
+    if (FakeTrustSuite::failing == "create_local_key_revision") {
+        ex->message = "refused by the test";
+        return DDS_BOOLEAN_FALSE;
+    }
+    std::lock_guard<std::mutex> lock(script.mutex);
+    *revision = ++script.revisionsMade;
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean makeRevisionTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *, DDS_DataHolderSeq *, DDS_Long,
+                               DDS_TrustHandle, DDS_TrustPluginException *ex) {
+    if (FakeTrustSuite::failing != "create_local_key_revision_tokens") return DDS_BOOLEAN_TRUE;
+    ex->message = "refused by the test";
+    return DDS_BOOLEAN_FALSE;
+}
+DDS_Boolean takeRevisionTokens(DDS_TrustInterceptorPlugin *, void *, DDS_TrustHandle, const DDS_DataHolderSeq *,
+                               DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_TRUE;
+}
+DDS_Boolean activateRevision(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_Long revision,
+                             DDS_TrustPluginException *) {
+    std::lock_guard<std::mutex> lock(script.mutex);
+    ++script.activations;
+    script.activeRevision = revision;
+    return DDS_BOOLEAN_TRUE;
+}
+
+// A history plug-in that leaves everything to the memory plug-in.
+PRESWriterHistoryPlugin *memoryHistory() { return PRESWriterHistoryMemoryPlugin_get(); }
+PRESWriterHistoryPlugin passThroughHistory{
+    [](PRESWriterHistoryPlugin *, const PRESWriterHistorySettings *settings) {
+        return memoryHistory()->createHistory(memoryHistory(), settings);
+    },
+    [](PRESWriterHistoryPlugin *, PRESWriterHistory *history) {
+        memoryHistory()->destroyHistory(memoryHistory(), history);
+    },
+    [](PRESWriterHistoryPlugin *, PRESWriterHistory *history, PRESWriterHistoryInstance *instance,
+       PRESWriterHistorySample *sample,
+       const ZUVNtpTime *now) { return memoryHistory()->addSample(memoryHistory(), history, instance, sample, now); },
+    [](PRESWriterHistoryPlugin *, PRESWriterHistory *history, const ZUVNtpTime *now,
+       PRESWriterHistorySampleVisitor visit,
+       void *context) { memoryHistory()->forEachSample(memoryHistory(), history, now, visit, context); },
+    nullptr};
+constexpr const char *kPassThroughHistory = "pass-through.history";
 
 class ProtectedData : public ::testing::Test {
 protected:
@@ -171,6 +260,13 @@ protected:
             script.readerTokensTaken = 0;
             script.corruptNext = false;
             script.refuseWriters = false;
+            script.activeRevision = 0;
+            script.revisionsMade = 0;
+            script.activations = 0;
+            script.openedRevisions.clear();
+            script.reseals = 0;
+            script.pluginResealsLast.clear();
+            script.refuseReseal = false;
         }
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
             DDS_TrustInterceptorPlugin &c = s.interceptor;
@@ -189,8 +285,16 @@ protected:
             c.get_transformed_outgoing_serialized_sample_size = protectedSize;
             c.transform_outgoing_serialized_data = protect;
             c.transform_incoming_serialized_data = open;
+            c.create_local_key_revision = makeRevision;
+            c.create_local_key_revision_tokens = makeRevisionTokens;
+            c.set_remote_key_revision_tokens = takeRevisionTokens;
+            c.activate_local_key_revision = activateRevision;
+            c.retransform_outgoing_serialized_data = resealOwn;
+            c.retransform_outgoing_serialized_data_from_durable_writer_history = resealFromPlugin;
         };
-        alice = sectest::createSecureParticipant(7);
+        // One key revision kept: a reader met later holds only the newest.
+        alice = sectest::createSecureParticipant(
+            7, {{"dds.participant.trust_plugins.key_revision_max_history_depth", "1"}});
         ASSERT_NE(alice, nullptr);
         ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(alice)), DDS_RETCODE_OK);
         ASSERT_EQ(DDS_StringTypeSupport_register_type(alice, DDS_StringTYPENAME), DDS_RETCODE_OK);
@@ -242,6 +346,15 @@ protected:
         }
         return taken;
     }
+    // The revisions of the forms readers opened since the last call (a
+    // reader may open one form more than once).
+    static std::set<int> takeOpenedRevisions() {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        std::set<int> opened(script.openedRevisions.begin(), script.openedRevisions.end());
+        script.openedRevisions.clear();
+        return opened;
+    }
+    DDS_ReturnCode_t renewKeys() { return DDS_DomainParticipant_banish_ignored_participants(alice); }
     static DDS_SampleLostStatus lostOf(DDS_StringDataReader *r) {
         DDS_SampleLostStatus status{};
         EXPECT_EQ(DDS_DataReader_get_sample_lost_status(DDS_StringDataReader_as_datareader(r), &status),
@@ -433,6 +546,173 @@ TEST_F(ProtectedData, AWriterWithoutKeyMaterialSendsNothing) {
     EXPECT_TRUE(takeAll(r, 1).empty()) << "nothing travels in clear";
     std::lock_guard<std::mutex> lock(script.mutex);
     EXPECT_EQ(script.protections, 0);
+}
+
+// A writer that defers its writes protects what its listener lends, at
+// the write and for a late joiner: nothing goes in clear.
+TEST_F(ProtectedData, ADeferredWritersLentSamplesAreProtected) {
+    struct Lender {
+        // A string sample is the address of its text.
+        static void *request(void *, DDS_DataWriter *, const DDS_Cookie_t *) {
+            static char text[] = "lent secret";
+            static char *sample = text;
+            return &sample;
+        }
+        static void giveBack(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
+    };
+    ASSERT_EQ(DDS_PropertyQosPolicyHelper_assert_property(&writerQos.property, "dds.data_writer.enable_deferred_write",
+                                                          "true", DDS_BOOLEAN_FALSE),
+              DDS_RETCODE_OK);
+    DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
+    listener.on_data_request = Lender::request;
+    listener.on_data_return = Lender::giveBack;
+    DDS_StringDataReader *early = reader();
+    DDS_StringDataWriter *w = DDS_StringDataWriter_narrow(
+        DDS_DomainParticipant_create_datawriter(alice, topic, &writerQos, &listener, DDS_STATUS_MASK_NONE));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(early, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "written", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(early, 1), std::vector<std::string>{"lent secret"});
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 1), std::vector<std::string>{"lent secret"});
+    EXPECT_EQ(lostOf(early).total_count + lostOf(late).total_count, 0);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.protections, 2) << "each lent sample protected once";
+    for (const std::string &form : script.protectedForms) EXPECT_EQ(form.find("secret"), std::string::npos);
+}
+
+// A renewal seals the kept samples again under the newest key, without
+// protecting them anew: a reader met later opens every one under it, while
+// a reader that held them before keeps what it took.
+TEST_F(ProtectedData, ARenewalResealsTheKeptHistoryUnderTheNewestKey) {
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *early = reader();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(early, nullptr);
+    for (const char *text : {"one", "two"}) {
+        ASSERT_EQ(DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    }
+    EXPECT_EQ(takeAll(early, 2), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(takeOpenedRevisions(), std::set<int>{0});
+
+    ASSERT_EQ(renewKeys(), DDS_RETCODE_OK);
+    ASSERT_EQ(renewKeys(), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "three", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(early, 1), std::vector<std::string>{"three"}) << "the early reader takes only what is new";
+    takeOpenedRevisions();
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 3), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(takeOpenedRevisions(), std::set<int>{2}) << "every kept form is under the newest key";
+    EXPECT_EQ(lostOf(late).total_count, 0);
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.reseals, 4) << "two kept samples, sealed again at each of two renewals";
+    EXPECT_EQ(script.protections, 3) << "no sample protected anew";
+    EXPECT_TRUE(script.pluginResealsLast.empty());
+}
+
+// A history kept by a plug-in is sealed again through the plug-in
+// operation meant for it, told which sample is the last.
+TEST_F(ProtectedData, AHistoryPlugInIsResealedThroughItsOwnOperation) {
+    ASSERT_TRUE(QOLV_WriterHistory_PluginSupport_register_plugin(alice, &passThroughHistory, kPassThroughHistory));
+    DDS_PropertyQosPolicyHelper_add_property(&writerQos.property, PRES_WRITER_HISTORY_PLUGIN_NAME_PROPERTY,
+                                             kPassThroughHistory, DDS_BOOLEAN_FALSE);
+    DDS_StringDataWriter *w = writer();
+    ASSERT_NE(w, nullptr);
+    for (const char *text : {"one", "two", "three"}) {
+        ASSERT_EQ(DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    }
+    ASSERT_EQ(renewKeys(), DDS_RETCODE_OK);
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 3), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(takeOpenedRevisions(), std::set<int>{1});
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.pluginResealsLast, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(script.reseals, 0);
+}
+
+// A re-seal the plug-in refuses leaves the kept form as it was (readers
+// met later still open it under its own revision) and fails the renewal.
+TEST_F(ProtectedData, ARefusedResealKeepsTheKeptFormAndFailsTheRenewal) {
+    DDS_StringDataWriter *w = writer();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "one", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    script.refuseReseal = true;
+    qolvtest::LogCapture log;
+    EXPECT_EQ(renewKeys(), DDS_RETCODE_ERROR);
+    EXPECT_TRUE(log.contains("Trigger key regeneration"));
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 1), std::vector<std::string>{"one"});
+    EXPECT_EQ(takeOpenedRevisions(), std::set<int>{0});
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.reseals, 1);
+    EXPECT_EQ(script.activations, 1) << "the revision itself was made and activated";
+}
+
+// A revision the plug-in refuses to make, or to give tokens of, is never
+// activated: the renewal fails and the history stays as it was sealed.
+TEST_F(ProtectedData, ARefusedRevisionIsNeitherActivatedNorResealed) {
+    DDS_StringDataWriter *w = writer();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "one", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    for (const char *refused : {"create_local_key_revision", "create_local_key_revision_tokens"}) {
+        FakeTrustSuite::failing = refused;
+        EXPECT_EQ(renewKeys(), DDS_RETCODE_ERROR) << refused;
+    }
+    FakeTrustSuite::failing.clear();
+    ASSERT_EQ(DDS_StringDataWriter_write(w, "two", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    DDS_StringDataReader *late = reader();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(takeAll(late, 2), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(takeOpenedRevisions(), std::set<int>{0}) << "still sealed under the first keys";
+    std::lock_guard<std::mutex> lock(script.mutex);
+    EXPECT_EQ(script.activations, 0);
+    EXPECT_EQ(script.reseals, 0);
+}
+
+// Writes and readers that join go on while other threads renew the keys:
+// every form a reader is given opens, whichever revision sealed it.
+class ResealConcurrency : public ProtectedData {};
+
+TEST_F(ResealConcurrency, WritesAndLateReadersGoOnWhileTheHistoryIsResealed) {
+    writerQos.history.kind = DDS_KEEP_LAST_HISTORY_QOS;
+    writerQos.history.depth = 8;
+    DDS_StringDataWriter *w = writer();
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failedWrites{0};
+    std::thread writes([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            const std::string text = "sample " + std::to_string(i);
+            if (DDS_StringDataWriter_write(w, text.c_str(), &DDS_HANDLE_NIL) != DDS_RETCODE_OK) ++failedWrites;
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    std::atomic<int> failedRenewals{0};
+    std::thread renewals([&] {
+        for (int i = 0; i < 12 && !stop.load(); ++i) {
+            if (renewKeys() != DDS_RETCODE_OK) ++failedRenewals;
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::vector<DDS_StringDataReader *> late;
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(5ms);
+        late.push_back(reader());
+        ASSERT_NE(late.back(), nullptr);
+    }
+    renewals.join();
+    stop = true;
+    writes.join();
+    EXPECT_EQ(failedWrites.load(), 0);
+    EXPECT_EQ(failedRenewals.load(), 0);
+    for (DDS_StringDataReader *r : late) {
+        EXPECT_FALSE(takeAll(r, 1).empty());
+        EXPECT_EQ(lostOf(r).total_count, 0) << "every form given opened";
+    }
 }
 
 }  // namespace
