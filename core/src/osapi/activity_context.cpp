@@ -157,10 +157,19 @@ unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, cons
                                                         const ZUVLogMessageTemplate *activity) {
     if (!ZUVOsapiContextSupport_isEnabled()) return 0;
     Context *c = context();
-    if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
-    referEntity(c->entries[c->depth++], entity, kindName, name);
-    if (activity == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 1;
-    referActivity(c->entries[c->depth++], activity);
+    if (c == nullptr) return 0;
+    // The depth is read and written once: the data road pushes both
+    // entries on every call.
+    const unsigned int depth = c->depth;
+    if (depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    Entry *e = &c->entries[depth];
+    referEntity(e[0], entity, kindName, name);
+    if (activity == nullptr || depth + 1 >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) {
+        c->depth = depth + 1;
+        return 1;
+    }
+    referActivity(e[1], activity);
+    c->depth = depth + 2;
     return 2;
 }
 
@@ -193,8 +202,9 @@ int ZUVOsapiActivityContext_pushActivity(const ZUVLogMessageTemplate *activity, 
 
 void ZUVOsapiActivityContext_pop(unsigned int count) {
     Context *c = t_context;
-    if (c == nullptr) return;
-    c->depth = count >= c->depth ? 0 : c->depth - count;
+    if (c == nullptr || count == 0) return;
+    const unsigned int depth = c->depth;
+    c->depth = count >= depth ? 0 : depth - count;
 }
 
 unsigned int ZUVOsapiActivityContext_getDepth(void) { return t_context ? t_context->depth : 0; }

@@ -119,9 +119,8 @@ void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
     if (countEvent(ws, c)) ws->cv.notify_all();
 }
 
-void setTrigger(PRESCondition *c, int value) {
-    const int newValue = value != 0 ? 1 : 0;
-    if (c->trigger.load(std::memory_order_relaxed) == newValue) return;
+// A trigger that changes value: waiting wait sets are told when it rises.
+void changeTrigger(PRESCondition *c, int newValue) {
     const int old = c->trigger.exchange(newValue);
     if (newValue == 0 || old != 0) return;
     // An attach that raced with this sees the trigger set (it stores the
@@ -139,6 +138,12 @@ void setTrigger(PRESCondition *c, int value) {
         }
         if (wake) ws->cv.notify_all();
     }
+}
+
+// Most updates leave the trigger as it was: that check stays inline.
+inline void setTrigger(PRESCondition *c, int value) {
+    const int newValue = value != 0 ? 1 : 0;
+    if (c->trigger.load(std::memory_order_relaxed) != newValue) changeTrigger(c, newValue);
 }
 
 void eraseEntries(std::vector<Entry> &entries, PRESCondition *c, size_t *position) {
@@ -320,7 +325,7 @@ namespace {
 // Sets the trigger from the current mask and changes; again when either
 // moved meanwhile, so that concurrent updates end with the trigger of
 // the last values.
-void settle(PRESStatusCondition *c) {
+inline void settle(PRESStatusCondition *c) {
     for (;;) {
         const uint32_t enabled = c->enabled.load();
         const uint32_t changes = c->changes.load();

@@ -407,6 +407,7 @@ private:
     void giveBack(Loan *loan);
     int pick(const ReadRequest &request, Loan *loan);
     int openLoan(const ReadRequest &request, Loan *loan);
+    void tallyInstances(const std::vector<void *> &picked);
     void fillInfos(Loan *loan);
     void markAccessed(const ReadRequest &request, Loan *loan);
     void *nativeOf(Node *node);

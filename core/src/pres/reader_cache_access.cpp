@@ -234,8 +234,9 @@ int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
 // Each picked sample's information, with its ranks: how many samples of
 // the same instance follow in the collection, and generation differences
 // to the collection's and the instance's most recent sample.
-void ReaderCache::fillInfos(Loan *loan) {
-    const std::vector<void *> &picked = loan->nodes_;
+// Each picked sample's instance counts the samples picked of it and the
+// generation of the last one (the ranks come from them).
+void ReaderCache::tallyInstances(const std::vector<void *> &picked) {
     const int64_t readId = ++readSequence_;
     for (void *p : picked) {
         Node *n = static_cast<Node *>(p);
@@ -247,6 +248,14 @@ void ReaderCache::fillInfos(Loan *loan) {
         ++i->scratchCount;
         i->scratchLastGeneration = generationOf(n->disposedGeneration, n->noWritersGeneration);
     }
+}
+
+void ReaderCache::fillInfos(Loan *loan) {
+    const std::vector<void *> &picked = loan->nodes_;
+    // A sample picked alone is the last of its instance: both its ranks
+    // are zero without a tally.
+    const bool alone = picked.size() == 1;
+    if (!alone) tallyInstances(picked);
     const bool own = loan->infoBase_ == loan->infoStorage_.data();
     for (size_t k = 0; k < picked.size(); ++k) {
         Node *n = static_cast<Node *>(picked[k]);
@@ -255,8 +264,8 @@ void ReaderCache::fillInfos(Loan *loan) {
         if (own) loan->infoPointers_[k] = info;
         fillInfo(info, n, i->viewState);
         const int32_t generation = generationOf(n->disposedGeneration, n->noWritersGeneration);
-        info->sampleRank = --i->scratchCount;
-        info->generationRank = i->scratchLastGeneration - generation;
+        info->sampleRank = alone ? 0 : --i->scratchCount;
+        info->generationRank = alone ? 0 : i->scratchLastGeneration - generation;
         info->absoluteGenerationRank = generationOf(i->disposedGeneration, i->noWritersGeneration) - generation;
     }
 }
