@@ -140,7 +140,10 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     fillInfos(loan);
     markAccessed(request, loan);
     if (!request.lend) {
-        for (size_t k = 0; k < loan->nodes_.size(); ++k) loan->sampleSlots_[k] = loan->nodes_[k];
+        // A copy made in the same call never hands its slots out.
+        if (request.infoTarget == nullptr) {
+            for (size_t k = 0; k < loan->nodes_.size(); ++k) loan->sampleSlots_[k] = loan->nodes_[k];
+        }
         *out = loan;
         return ZUV_RESULT_OK;
     }
@@ -210,8 +213,8 @@ int ReaderCache::pick(const ReadRequest &request, Loan *loan) {
 int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     const size_t count = loan->nodes_.size();
     try {
-        loan->sampleSlots_.resize(count);
         if (request.infoTarget == nullptr) {
+            loan->sampleSlots_.resize(count);
             loan->infoStorage_.resize(count);
             loan->infoPointers_.resize(count);
         }
@@ -231,9 +234,6 @@ int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     return ZUV_RESULT_OK;
 }
 
-// Each picked sample's information, with its ranks: how many samples of
-// the same instance follow in the collection, and generation differences
-// to the collection's and the instance's most recent sample.
 // Each picked sample's instance counts the samples picked of it and the
 // generation of the last one (the ranks come from them).
 void ReaderCache::tallyInstances(const std::vector<void *> &picked) {
@@ -250,6 +250,9 @@ void ReaderCache::tallyInstances(const std::vector<void *> &picked) {
     }
 }
 
+// Each picked sample's information, with its ranks: how many samples of
+// the same instance follow in the collection, and generation differences
+// to the collection's and the instance's most recent sample.
 void ReaderCache::fillInfos(Loan *loan) {
     const std::vector<void *> &picked = loan->nodes_;
     // A sample picked alone is the last of its instance: both its ranks
