@@ -325,13 +325,26 @@ namespace {
 // Sets the trigger from the current mask and changes; again when either
 // moved meanwhile, so that concurrent updates end with the trigger of
 // the last values.
-inline void settle(PRESStatusCondition *c) {
+__attribute__((noinline)) void settleLoop(PRESStatusCondition *c) {
     for (;;) {
         const uint32_t enabled = c->enabled.load();
         const uint32_t changes = c->changes.load();
         setTrigger(c, (enabled & changes) != 0);
         if (c->enabled.load() == enabled && c->changes.load() == changes) return;
     }
+}
+
+// The loop's first round inline when it ends there: the trigger already
+// right and neither value moved (most status updates of a busy endpoint).
+inline void settle(PRESStatusCondition *c) {
+    const uint32_t enabled = c->enabled.load();
+    const uint32_t changes = c->changes.load();
+    const int wanted = (enabled & changes) != 0 ? 1 : 0;
+    if (c->trigger.load(std::memory_order_relaxed) == wanted && c->enabled.load() == enabled &&
+        c->changes.load() == changes) {
+        return;
+    }
+    settleLoop(c);
 }
 
 }  // namespace

@@ -296,7 +296,10 @@ void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
         Instance *i = static_cast<Node *>(p)->instance;
         if (i->samples == 0) maybeReclaim(i);
     }
-    updateHint();
+    // A copy made in the same call is finished under the same lock, and
+    // hinted then; until then the hint can only say too much room is
+    // taken, which costs a writer a reservation and never a lost sample.
+    if (request.infoTarget == nullptr) updateHint();
 }
 
 // The native form of a record, deserialized once (later readers of the
