@@ -367,6 +367,7 @@ private:
     void unlink(Node *node);
     void dispose(Node *node);  // out of the cache: freed now or when loans end
     void freeNode(Node *node);
+    void freeNodeWithNative(Node *node);
     void releaseOwnedNative(Node *node);
     bool isReclaimable(const Instance *instance) const;
     void maybeReclaim(Instance *instance);
