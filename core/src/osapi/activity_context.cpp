@@ -128,6 +128,30 @@ Context *context() {
     return t_context;
 }
 
+// The entity and its activity pushed in one go: the depth is read and
+// written once.
+inline unsigned int pushEntityActivityInto(Context *c, const void *entity, const char *kindName, const char *name,
+                                           const ZUVLogMessageTemplate *activity) {
+    const unsigned int depth = c->depth;
+    if (depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    Entry *e = &c->entries[depth];
+    referEntity(e[0], entity, kindName, name);
+    if (activity == nullptr || depth + 1 >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) {
+        c->depth = depth + 1;
+        return 1;
+    }
+    referActivity(e[1], activity);
+    c->depth = depth + 2;
+    return 2;
+}
+
+__attribute__((noinline)) unsigned int pushEntityActivityFirst(const void *entity, const char *kindName,
+                                                               const char *name,
+                                                               const ZUVLogMessageTemplate *activity) {
+    Context *c = context();
+    return c != nullptr ? pushEntityActivityInto(c, entity, kindName, name, activity) : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -156,12 +180,11 @@ int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
 unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, const char *kindName, const char *name,
                                                         const ZUVLogMessageTemplate *activity) {
     if (!ZUVOsapiContextSupport_isEnabled()) return 0;
-    Context *c = context();
-    if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
-    referEntity(c->entries[c->depth++], entity, kindName, name);
-    if (activity == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 1;
-    referActivity(c->entries[c->depth++], activity);
-    return 2;
+    // A thread's first push makes its context out of line: the data
+    // road's pushes save no registers for it.
+    Context *c = t_context;
+    if (c == nullptr) return pushEntityActivityFirst(entity, kindName, name, activity);
+    return pushEntityActivityInto(c, entity, kindName, name, activity);
 }
 
 int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity, va_list args) {
@@ -193,8 +216,9 @@ int ZUVOsapiActivityContext_pushActivity(const ZUVLogMessageTemplate *activity, 
 
 void ZUVOsapiActivityContext_pop(unsigned int count) {
     Context *c = t_context;
-    if (c == nullptr) return;
-    c->depth = count >= c->depth ? 0 : c->depth - count;
+    if (c == nullptr || count == 0) return;
+    const unsigned int depth = c->depth;
+    c->depth = count >= depth ? 0 : depth - count;
 }
 
 unsigned int ZUVOsapiActivityContext_getDepth(void) { return t_context ? t_context->depth : 0; }

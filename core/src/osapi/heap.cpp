@@ -141,6 +141,20 @@ void *ZUVOsapiHeap_allocateStructureFunc(size_t size, const char *typeName) {
 
 size_t ZUVOsapiHeap_getBlockSize(const void *block) { return qolv::heap::blockRoom(block); }
 
+namespace {
+
+// A header that may start on the page before the block's: false when that
+// page is not mapped (msync refuses an unmapped range).  Out of line: few
+// blocks start this close to a page's beginning, and the probe's common
+// road saves no registers for it.
+__attribute__((noinline)) bool headerPageMapped(uintptr_t address) {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (address % page >= sizeof(BlockHeader)) return true;
+    return address >= page && msync(reinterpret_cast<void *>(address - address % page - page), page, MS_ASYNC) == 0;
+}
+
+}  // namespace
+
 // Asked about pointers that may not come from this heap: only a pointer
 // aligned as every block is is looked at, when its header lies on a mapped
 // page, through a byte copy that may read bytes outside any object the
@@ -152,14 +166,7 @@ __attribute__((no_sanitize("address"))) size_t ZUVOsapiHeap_probeBlockSize(const
     // does not cross a 4 KiB boundary does not cross a page's, and the
     // page size is asked only for the few that do.
     constexpr uintptr_t kSmallestPage = 4096;
-    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    if (address % kSmallestPage < sizeof(BlockHeader) && address % page < sizeof(BlockHeader)) {
-        // The header would start on the previous page: read it only when
-        // that page is mapped (msync refuses an unmapped range).
-        if (address < page || msync(reinterpret_cast<void *>(address - address % page - page), page, MS_ASYNC) != 0) {
-            return 0;
-        }
-    }
+    if (address % kSmallestPage < sizeof(BlockHeader) && !headerPageMapped(address)) return 0;
     // Two word reads (no byte copy: the deserializers probe every string
     // and sequence they fill), the size only behind a live magic.
     const auto *h =

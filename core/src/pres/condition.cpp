@@ -119,9 +119,8 @@ void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
     if (countEvent(ws, c)) ws->cv.notify_all();
 }
 
-void setTrigger(PRESCondition *c, int value) {
-    const int newValue = value != 0 ? 1 : 0;
-    if (c->trigger.load(std::memory_order_relaxed) == newValue) return;
+// A trigger that changes value: waiting wait sets are told when it rises.
+void changeTrigger(PRESCondition *c, int newValue) {
     const int old = c->trigger.exchange(newValue);
     if (newValue == 0 || old != 0) return;
     // An attach that raced with this sees the trigger set (it stores the
@@ -139,6 +138,12 @@ void setTrigger(PRESCondition *c, int value) {
         }
         if (wake) ws->cv.notify_all();
     }
+}
+
+// Most updates leave the trigger as it was: that check stays inline.
+inline void setTrigger(PRESCondition *c, int value) {
+    const int newValue = value != 0 ? 1 : 0;
+    if (c->trigger.load(std::memory_order_relaxed) != newValue) changeTrigger(c, newValue);
 }
 
 void eraseEntries(std::vector<Entry> &entries, PRESCondition *c, size_t *position) {
@@ -320,13 +325,26 @@ namespace {
 // Sets the trigger from the current mask and changes; again when either
 // moved meanwhile, so that concurrent updates end with the trigger of
 // the last values.
-void settle(PRESStatusCondition *c) {
+__attribute__((noinline)) void settleLoop(PRESStatusCondition *c) {
     for (;;) {
         const uint32_t enabled = c->enabled.load();
         const uint32_t changes = c->changes.load();
         setTrigger(c, (enabled & changes) != 0);
         if (c->enabled.load() == enabled && c->changes.load() == changes) return;
     }
+}
+
+// The loop's first round inline when it ends there: the trigger already
+// right and neither value moved (most status updates of a busy endpoint).
+inline void settle(PRESStatusCondition *c) {
+    const uint32_t enabled = c->enabled.load();
+    const uint32_t changes = c->changes.load();
+    const int wanted = (enabled & changes) != 0 ? 1 : 0;
+    if (c->trigger.load(std::memory_order_relaxed) == wanted && c->enabled.load() == enabled &&
+        c->changes.load() == changes) {
+        return;
+    }
+    settleLoop(c);
 }
 
 }  // namespace

@@ -93,6 +93,16 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
 ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
 
 void ReaderCache::freeNode(Node *node) {
+    // Most records never had a native form: their sample goes back alone.
+    if (!node->ownsNative && node->native == nullptr) {
+        if (node->sample != nullptr) node->sample->release();
+        nodeSlab_.put(node);
+        return;
+    }
+    freeNodeWithNative(node);
+}
+
+void ReaderCache::freeNodeWithNative(Node *node) {
     if (node->ownsNative) {
         releaseOwnedNative(node);
         nodeSlab_.put(node);

@@ -370,6 +370,7 @@ private:
     void unlink(Node *node);
     void dispose(Node *node);  // out of the cache: freed now or when loans end
     void freeNode(Node *node);
+    void freeNodeWithNative(Node *node);
     void releaseOwnedNative(Node *node);
     bool isReclaimable(const Instance *instance) const;
     void maybeReclaim(Instance *instance);
@@ -410,6 +411,7 @@ private:
     void giveBack(Loan *loan);
     int pick(const ReadRequest &request, Loan *loan);
     int openLoan(const ReadRequest &request, Loan *loan);
+    void tallyInstances(const std::vector<void *> &picked);
     void fillInfos(Loan *loan);
     void markAccessed(const ReadRequest &request, Loan *loan);
     // What became of a sample's native form.

@@ -141,7 +141,8 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     markAccessed(request, loan);
     if (request.lend) {
         lendNatives(loan);
-    } else {
+    } else if (request.infoTarget == nullptr) {
+        // A copy made in the same call never hands its slots out.
         for (size_t k = 0; k < loan->nodes_.size(); ++k) loan->sampleSlots_[k] = loan->nodes_[k];
     }
     *out = loan;
@@ -225,7 +226,7 @@ int ReaderCache::pick(const ReadRequest &request, Loan *loan) {
 int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     const size_t count = loan->nodes_.size();
     try {
-        loan->sampleSlots_.resize(count);
+        if (request.lend || request.infoTarget == nullptr) loan->sampleSlots_.resize(count);
         if (request.infoTarget == nullptr) {
             loan->infoStorage_.resize(count);
             loan->infoPointers_.resize(count);
@@ -246,11 +247,9 @@ int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     return ZUV_RESULT_OK;
 }
 
-// Each picked sample's information, with its ranks: how many samples of
-// the same instance follow in the collection, and generation differences
-// to the collection's and the instance's most recent sample.
-void ReaderCache::fillInfos(Loan *loan) {
-    const std::vector<void *> &picked = loan->nodes_;
+// Each picked sample's instance counts the samples picked of it and the
+// generation of the last one (the ranks come from them).
+void ReaderCache::tallyInstances(const std::vector<void *> &picked) {
     const int64_t readId = ++readSequence_;
     for (void *p : picked) {
         Node *n = static_cast<Node *>(p);
@@ -262,6 +261,17 @@ void ReaderCache::fillInfos(Loan *loan) {
         ++i->scratchCount;
         i->scratchLastGeneration = generationOf(n->disposedGeneration, n->noWritersGeneration);
     }
+}
+
+// Each picked sample's information, with its ranks: how many samples of
+// the same instance follow in the collection, and generation differences
+// to the collection's and the instance's most recent sample.
+void ReaderCache::fillInfos(Loan *loan) {
+    const std::vector<void *> &picked = loan->nodes_;
+    // A sample picked alone is the last of its instance: both its ranks
+    // are zero without a tally.
+    const bool alone = picked.size() == 1;
+    if (!alone) tallyInstances(picked);
     const bool own = loan->infoBase_ == loan->infoStorage_.data();
     for (size_t k = 0; k < picked.size(); ++k) {
         Node *n = static_cast<Node *>(picked[k]);
@@ -270,8 +280,8 @@ void ReaderCache::fillInfos(Loan *loan) {
         if (own) loan->infoPointers_[k] = info;
         fillInfo(info, n, i->viewState);
         const int32_t generation = generationOf(n->disposedGeneration, n->noWritersGeneration);
-        info->sampleRank = --i->scratchCount;
-        info->generationRank = i->scratchLastGeneration - generation;
+        info->sampleRank = alone ? 0 : --i->scratchCount;
+        info->generationRank = alone ? 0 : i->scratchLastGeneration - generation;
         info->absoluteGenerationRank = generationOf(i->disposedGeneration, i->noWritersGeneration) - generation;
     }
 }
@@ -299,7 +309,10 @@ void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
         Instance *i = static_cast<Node *>(p)->instance;
         if (i->samples == 0) maybeReclaim(i);
     }
-    updateHint();
+    // A copy made in the same call is finished under the same lock, and
+    // hinted then; until then the hint can only say too much room is
+    // taken, which costs a writer a reservation and never a lost sample.
+    if (request.infoTarget == nullptr) updateHint();
 }
 
 // The native form of a record, deserialized once (later readers of the

@@ -218,13 +218,15 @@ constexpr size_t kShortKeyForm = 256;
 // The last short key form this thread digested and its digest: writing one
 // instance again does not digest again.  Kept per thread, not in the
 // endpoint data, so that key hashes of one endpoint may run on several
-// threads at once (the plug-ins say so to the core).
+// threads at once (the plug-ins say so to the core).  Initial-exec: every
+// keyed write reaches it, and the general model calls into the dynamic
+// linker per access; the record is small.
 struct RememberedDigest {
     uint32_t length;  // 0: none
     unsigned char form[PRES_TYPEPLUGIN_MD5_LAST_KEY_MAX];
     unsigned char digest[16];
 };
-thread_local RememberedDigest tRemembered;
+thread_local RememberedDigest tRemembered __attribute__((tls_model("initial-exec")));
 
 void digestKeyForm(const unsigned char *form, uint32_t size, unsigned char digest[16]) {
     RememberedDigest &r = tRemembered;
@@ -242,10 +244,27 @@ void digestKeyForm(const unsigned char *form, uint32_t size, unsigned char diges
     r.length = size;
 }
 
-void hashKeyForm(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const unsigned char *form, uint32_t size) {
+// True when the key hash of a key form of `size` octets is its digest
+// rather than the form itself.
+bool hashIsDigest(PRESTypePluginEndpointData ep, uint32_t size) {
     const auto *data = static_cast<const EndpointData *>(ep);
-    if (configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
-        size > PRES_KEY_HASH_MAX_LENGTH) {
+    return configOf(ep).maxSerializedKeySize > PRES_KEY_HASH_MAX_LENGTH || data->interpreter.forceKeyHashMD5 ||
+           size > PRES_KEY_HASH_MAX_LENGTH;
+}
+
+// The digest this thread remembers, when its form is the string key's
+// (the length octets agree when the lengths do): a key written again is
+// hashed without making its form.
+bool recallStringDigest(const char *key, uint32_t counted, PRESKeyHash *hash) {
+    const RememberedDigest &r = tRemembered;
+    if (r.length != counted + 4 || std::memcmp(r.form + 4, key, counted) != 0) return false;
+    std::memcpy(hash->value, r.digest, 16);
+    hash->length = PRES_KEY_HASH_MAX_LENGTH;
+    return true;
+}
+
+void hashKeyForm(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const unsigned char *form, uint32_t size) {
+    if (hashIsDigest(ep, size)) {
         digestKeyForm(form, size, hash->value);
     } else {
         std::memset(hash->value, 0, sizeof hash->value);
@@ -261,10 +280,11 @@ bool stringKeyHash(PRESTypePluginEndpointData ep, PRESKeyHash *hash, const char 
     const int32_t bound = configOf(ep).allocKeySize;
     const size_t length = std::strlen(key);
     if ((bound != kUnbounded && length >= size_t(bound)) || length + 5 > kShortKeyForm) return false;
+    const uint32_t counted = uint32_t(length + 1);
+    if (hashIsDigest(ep, 4 + counted) && recallStringDigest(key, counted, hash)) return true;
     // The key as a big-endian string: its length with the terminator, the
     // characters, the terminator.
     unsigned char form[kShortKeyForm];
-    const uint32_t counted = uint32_t(length + 1);
     const uint32_t be = __builtin_bswap32(counted);
     std::memcpy(form, &be, 4);
     std::memcpy(form + 4, key, counted);

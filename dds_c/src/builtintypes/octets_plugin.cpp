@@ -68,9 +68,12 @@ bool writeWholeXcdr1(ZUVCdrStream *stream, uint16_t id, const DDS_KeyedOctets &s
     char *at = stream->currentPosition;
     const uint32_t countedOut = swap ? __builtin_bswap32(counted) : counted;
     std::memcpy(at, &countedOut, 4);
+    // The key's last word zeroed first (one store, room checked above),
+    // then the key copied over it: what is left of the word is the padding.
+    const uint32_t zero = 0;
+    std::memcpy(at + counted + pad, &zero, 4);
     std::memcpy(at + 4, s.key, counted);
-    at += 4 + counted;
-    for (uint32_t i = 0; i < pad; ++i) *at++ = 0;
+    at += 4 + counted + pad;
     const uint32_t lengthOut = swap ? __builtin_bswap32(length) : length;
     std::memcpy(at, &lengthOut, 4);
     if (length > 0) std::memcpy(at + 4, s.value, length);

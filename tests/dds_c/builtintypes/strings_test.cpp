@@ -109,6 +109,34 @@ TEST(KeyedStringKeys, KeyHashFollowsTheMaximumSerializedKeySize) {
     EXPECT_EQ(std::memcmp(h.value, digest, 16), 0);
 }
 
+TEST(KeyedStringKeys, RepeatedAndAlternatingKeysHashAsTheFirstTime) {
+    // A key hashed again may take the hash remembered from the last time:
+    // a different key of the same length, or the same key on an endpoint
+    // that copies its form instead, must not get it.
+    ConfiguredEndpoint small({100, 12, 100, 16}), large({100, 100, 100, 104});
+    struct Step {
+        ConfiguredEndpoint *ep;
+        const char *key;
+    };
+    const Step steps[] = {{&large, "key-1"}, {&large, "key-1"}, {&large, "key-2"},  {&small, "key-2"},
+                          {&large, "key-2"}, {&large, "key-"},  {&large, "key-10"}, {&large, "key-1"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.key);
+        DDS_KeyedString s = {const_cast<char *>(step.key), const_cast<char *>("v")};
+        const Bytes form = cdrString(step.key, true);
+        uint8_t expected[16] = {};
+        if (step.ep == &large) {
+            ZUVCdrMD5_compute(form.data(), form.size(), expected);
+        } else {
+            std::memcpy(expected, form.data(), form.size());
+        }
+        PRESKeyHash h{};
+        ASSERT_TRUE(DDS_KeyedStringPlugin_instance_to_keyhash(&step.ep->data, &h, &s, 1));
+        EXPECT_EQ(std::memcmp(h.value, expected, 16), 0);
+        EXPECT_EQ(h.length, 16u);
+    }
+}
+
 TEST(KeyedStringKeys, KeyHashIsTheDigestOfTheWholeKeyAtEveryLength) {
     // Short keys are hashed from a buffer on the stack, longer ones through
     // the endpoint's stream: both give the digest of the whole key form.
