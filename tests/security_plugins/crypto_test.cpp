@@ -775,6 +775,9 @@ TEST_F(Crypto, AGivenBackEndpointsKeyIdIsNoLongerFound) {
     forgetEndpoint(w.bobMatch.writerAtReader, true);
     EXPECT_FALSE(preprocess(w.bob, w.aliceAtBob, wire).ok);
     EXPECT_TRUE(preprocess(w.dave, w.aliceAtDave, wire).ok);
+    // Nor is a remote endpoint whose local one was given back first.
+    forgetEndpoint(w.daveReader, false);
+    EXPECT_FALSE(preprocess(w.dave, w.aliceAtDave, wire).ok);
     // A remote endpoint whose tokens never came is not found either.
     const DDS_TrustHandle reader = endpoint(false, w.bob, Protection::encrypt);
     const DDS_TrustHandle unkeyed =
@@ -812,6 +815,65 @@ TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationV
         for (const Octets &wire : list) ivs.insert(Octets(wire.begin() + 8, wire.begin() + 20));
     }
     EXPECT_EQ(ivs.size(), size_t(kThreads * kUnits));
+}
+
+// Submessages are placed while the same remote participant's index
+// changes: endpoints of another writer come and go at Bob, and revisions
+// of Alice arrive.
+TEST_F(CryptoConcurrency, PlacingSubmessagesWhileEndpointsAndRevisionsChangeFindsTheSameEndpoints) {
+    const World w = world(Protection::encrypt);
+    Octets wire;
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+    const DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
+    const DDS_TrustHandle bobAtOther =
+        crypto->register_matched_remote_datareader(crypto, other, w.bobAtAlice, nullptr, nullptr);
+    ASSERT_NE(bobAtOther, nullptr);
+    endpoints.emplace_back(bobAtOther, false);
+    DDS_DataHolderSeq *otherTokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, otherTokens, other, bobAtOther, nullptr));
+
+    std::atomic<bool> churned{true};
+    std::thread churn([&] {
+        for (int n = 0; n < 100; ++n) {
+            DDS_TrustHandle r =
+                crypto->register_matched_remote_datawriter(crypto, w.bobReader, w.aliceAtBob, nullptr, nullptr);
+            const bool ok =
+                r != nullptr &&
+                crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, r, otherTokens, nullptr) &&
+                crypto->unregister_datawriter(crypto, r, nullptr);
+            if (!ok) churned = false;
+            if (n % 10 != 0) continue;
+            DDS_Long revision = 0;
+            DDS_DataHolderSeq latest = DDS_SEQUENCE_INITIALIZER;
+            if (!crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr) ||
+                !crypto->create_local_key_revision_tokens(crypto, &latest, nullptr, 0, w.alice, nullptr) ||
+                !crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, &latest, nullptr)) {
+                churned = false;
+            }
+            crypto->return_local_key_revision_tokens(crypto, &latest, nullptr);
+            DDS_DataHolderSeq_finalize(&latest);
+        }
+    });
+    std::atomic<int> placed{0};
+    std::vector<std::thread> placers;
+    for (int t = 0; t < 2; ++t) {
+        placers.emplace_back([&] {
+            for (int n = 0; n < 300; ++n) {
+                const Placed p = preprocess(w.bob, w.aliceAtBob, wire);
+                if (p.ok && p.category == 2 && p.writer == w.bobMatch.writerAtReader && p.reader == w.bobReader) {
+                    ++placed;
+                }
+            }
+        });
+    }
+    churn.join();
+    for (std::thread &t : placers) t.join();
+    EXPECT_TRUE(churned);
+    EXPECT_EQ(placed.load(), 600);
+    Octets out;
+    const Placed p = preprocess(w.bob, w.aliceAtBob, wire);
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(decodePlaced(p, wire, &out));
 }
 
 }  // namespace

@@ -100,8 +100,9 @@ bool KeyIndex::find(const unsigned char keyId[4], unsigned char kind, Found *out
     for (auto it = first; it != last; ++it) {
         const Found &f = entries_.at(it->second).found;
         // Never weaker than the receiving endpoint's topic asks, never
-        // stronger than the sender's material allows.
-        if (kind >= f.least && kind <= f.most) {
+        // stronger than the sender's material allows; the receiving
+        // endpoint still there.
+        if (kind >= f.least && kind <= f.most && !f.localLife.expired()) {
             *out = f;
             return true;
         }

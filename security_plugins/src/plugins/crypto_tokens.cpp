@@ -91,6 +91,7 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
     KeyIndex::Found found;
     found.remote = e;
     found.local = local;
+    found.localLife = local->life;
     found.writer = writer;
     found.least = local->submessageKind;
     e->index->add(found);

@@ -162,6 +162,8 @@ public:
     struct Found {
         RemoteEndpointKeys *remote = nullptr;
         const void *local = nullptr;
+        // Expires when the local endpoint is given back.
+        std::weak_ptr<const int> localLife;
         bool writer = false;
         // The kind the local endpoint's topic asks of submessages, and
         // the strongest the remote endpoint's material allows.
@@ -240,6 +242,9 @@ struct LocalEndpointKeys : Handle {
     LocalEndpointKeys() : Handle(kKind) {}
     ~LocalEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
     bool writer = false;
+    // Lives as long as the record: what refers to it without owning it
+    // sees it go.
+    std::shared_ptr<const int> life = std::make_shared<const int>(0);
     // The participant's revisions and session block limit.
     std::shared_ptr<RevisionBook> book;
     std::uint64_t blockLimit = kDefaultBlockLimit;
