@@ -248,7 +248,7 @@ typedef struct DDS_TrustInterceptorPlugin {
         DDS_TrustPluginException *ex);
     /* Classifies a secure submessage: 2 a writer's, 3 a reader's (1 one
      * under the sending participant's own key).  The bundled plug-in
-     * reads b and c as DDS_TrustHandle slots for the writer's and the
+     * reads b and c as DDS_TrustHandle out-arguments for the writer's and the
      * reader's crypto handles it finds (the remote one and the local one
      * matched with it), d as the REDABuffer holding the submessage from
      * its prefix on, e and f as the receiving and the sending
