@@ -303,6 +303,53 @@ protected:
         return decode(u, w.daveReader, w.daveMatch.writerAtReader, w.dave, w.aliceAtDave, in, out);
     }
 
+    // What preprocessing a secure submessage at a receiver gave.
+    struct Placed {
+        bool ok = false;
+        DDS_Long category = -1;
+        DDS_TrustHandle writer = nullptr;
+        DDS_TrustHandle reader = nullptr;
+    };
+    Placed preprocess(DDS_TrustHandle localParticipant, DDS_TrustHandle remoteParticipant, const Octets &in) {
+        Placed p;
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
+        DDS_TrustPluginException ex{};
+        p.ok = crypto->preprocess_interceptor_submsg(crypto, &p.category, &p.writer, &p.reader,
+                                                     const_cast<REDABuffer *>(&i), localParticipant, remoteParticipant,
+                                                     &ex);
+        EXPECT_EQ(ex.message == nullptr, p.ok) << "a refusal, and only a refusal, says why";
+        return p;
+    }
+    // A submessage sealed by the local reader given.
+    bool encodeReaderSubmessage(DDS_TrustHandle reader, const Octets &in, Octets *out) {
+        out->assign(in.size() + 200, 0);
+        REDABuffer o{int32_t(out->size()), chars(out->data())};
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
+        const bool ok =
+            crypto->transform_outgoing_datareader_submessage(crypto, &o, &i, 0, reader, nullptr, nullptr, nullptr);
+        out->resize(ok ? size_t(o.length) : 0);
+        return ok;
+    }
+    // Decodes a submessage with the handles preprocessing gave.
+    bool decodePlaced(const Placed &p, const Octets &in, Octets *out) {
+        out->assign(1000, 0);
+        REDABuffer o{int32_t(out->size()), chars(out->data())};
+        const REDABuffer i{int32_t(in.size()), chars(in.data())};
+        const bool ok = p.category == 2 ? crypto->transform_incoming_datawriter_submessage(crypto, &o, &i, p.reader,
+                                                                                           p.writer, nullptr, nullptr)
+                                        : crypto->transform_incoming_datareader_submessage(crypto, &o, &i, p.writer,
+                                                                                           p.reader, nullptr, nullptr);
+        out->resize(ok ? size_t(o.length) : 0);
+        return ok;
+    }
+    void forgetEndpoint(DDS_TrustHandle handle, bool writer) {
+        const auto at = std::find(endpoints.begin(), endpoints.end(), std::make_pair(handle, writer));
+        ASSERT_NE(at, endpoints.end());
+        endpoints.erase(at);
+        EXPECT_TRUE(writer ? crypto->unregister_datawriter(crypto, handle, nullptr)
+                           : crypto->unregister_datareader(crypto, handle, nullptr));
+    }
+
     static Octets inputOf(Unit u) {
         return u == Unit::payload ? octetsOf(kText) : u == Unit::submessage ? submessageOf(kText) : messageOf(kText);
     }
@@ -603,6 +650,143 @@ TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {
 #endif
 }
 
+TEST_F(Crypto, ASecureSubmessageIsPlacedByItsKeyIdAndDecodesWithTheHandlesFound) {
+    for (Protection p : kProtections) {
+        SCOPED_TRACE(nameOf(p));
+        const World w = world(p);
+        const Octets in = submessageOf(kText);
+        // Alice's writer's submessage, at Bob and at Dave.
+        Octets wire, out;
+        ASSERT_TRUE(encode(w, Unit::submessage, in, &wire));
+        const Placed atBob = preprocess(w.bob, w.aliceAtBob, wire);
+        ASSERT_TRUE(atBob.ok);
+        EXPECT_EQ(atBob.category, 2);
+        EXPECT_EQ(atBob.writer, w.bobMatch.writerAtReader);
+        EXPECT_EQ(atBob.reader, w.bobReader);
+        ASSERT_TRUE(decodePlaced(atBob, wire, &out));
+        EXPECT_EQ(out, in);
+        const Placed atDave = preprocess(w.dave, w.aliceAtDave, wire);
+        ASSERT_TRUE(atDave.ok);
+        EXPECT_EQ(atDave.writer, w.daveMatch.writerAtReader);
+        EXPECT_EQ(atDave.reader, w.daveReader);
+        // Bob's reader's submessage, at Alice.
+        ASSERT_TRUE(encodeReaderSubmessage(w.bobReader, in, &wire));
+        const Placed atAlice = preprocess(w.alice, w.bobAtAlice, wire);
+        ASSERT_TRUE(atAlice.ok);
+        EXPECT_EQ(atAlice.category, 3);
+        EXPECT_EQ(atAlice.writer, w.writer);
+        EXPECT_EQ(atAlice.reader, w.bobMatch.readerAtWriter);
+        ASSERT_TRUE(decodePlaced(atAlice, wire, &out));
+        EXPECT_EQ(out, in);
+        EXPECT_FALSE(preprocess(w.alice, w.daveAtAlice, wire).ok) << "Dave sent no reader of this key";
+        EXPECT_FALSE(preprocess(w.bob, w.aliceAtDave, wire).ok) << "participants not matched with each other";
+    }
+}
+
+TEST_F(Crypto, ASubmessageUnderTheSendersParticipantKeyIsAnInfoSubmessage) {
+    const World w = world(Protection::encrypt);
+    // A whole message of Alice's carries her participant key id in an
+    // SRTPS_PREFIX; as a SEC_PREFIX it names no endpoint.
+    Octets wire;
+    ASSERT_TRUE(encode(w, Unit::message, messageOf(kText), &wire));
+    Octets prefix(wire.begin() + 20, wire.begin() + 44);
+    ASSERT_EQ(prefix[0], 0x33);
+    prefix[0] = 0x31;
+    const Placed placed = preprocess(w.bob, w.aliceAtBob, prefix);
+    ASSERT_TRUE(placed.ok);
+    EXPECT_EQ(placed.category, 1);
+    EXPECT_EQ(placed.writer, nullptr);
+    EXPECT_EQ(placed.reader, nullptr);
+}
+
+TEST_F(Crypto, AnUnknownKeyIdACutPrefixOrAKindItsKeyDoesNotAllowIsRefused) {
+    for (Protection p : kProtections) {
+        SCOPED_TRACE(nameOf(p));
+        const World w = world(p);
+        Octets wire;
+        ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+        const unsigned char otherKind = p == Protection::encrypt ? 3 : 4;
+        struct Damage {
+            const char *what;
+            Octets wire;
+        };
+        std::vector<Damage> damages;
+        auto changed = [&](size_t at, unsigned char value) {
+            Octets c = wire;
+            c[at] = value;
+            return c;
+        };
+        damages.push_back({"unknown key id", changed(8, wire[8] ^ 0x01)});
+        damages.push_back({"the other protecting kind", changed(7, otherKind)});
+        damages.push_back({"no protection", changed(7, 0)});
+        damages.push_back({"an unknown kind", changed(7, 5)});
+        damages.push_back({"kind's high octets", changed(4, 1)});
+        damages.push_back({"not a SEC_PREFIX", changed(0, 0x33)});
+        damages.push_back({"prefix longer than the buffer", changed(3, 0x10)});
+        damages.push_back({"prefix shorter than a crypto header", changed(2, 19)});
+        for (size_t keep : {size_t(0), size_t(3), size_t(4), size_t(23)}) {
+            damages.push_back({"cut", Octets(wire.begin(), wire.begin() + long(keep))});
+        }
+        for (const Damage &d : damages) EXPECT_FALSE(preprocess(w.bob, w.aliceAtBob, d.wire).ok) << d.what;
+        EXPECT_TRUE(preprocess(w.bob, w.aliceAtBob, wire).ok) << "the original still passes";
+        EXPECT_TRUE(preprocess(w.bob, w.aliceAtBob, Octets(wire.begin(), wire.begin() + 24)).ok)
+            << "the prefix alone suffices";
+    }
+}
+
+TEST_F(Crypto, AfterAKeyRevisionTheNewKeyIdIsFound) {
+    const World w = world(Protection::encrypt);
+    Octets before, after, out;
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &before));
+    DDS_Long revision = 0;
+    ASSERT_TRUE(crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr));
+    DDS_DataHolderSeq *latest = newTokens();
+    ASSERT_TRUE(crypto->create_local_key_revision_tokens(crypto, latest, nullptr, 0, w.alice, nullptr));
+    ASSERT_TRUE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, latest, nullptr));
+    ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision, nullptr));
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &after));
+    ASSERT_FALSE(std::equal(before.begin() + 8, before.begin() + 12, after.begin() + 8)) << "a new key id";
+
+    const Placed atBob = preprocess(w.bob, w.aliceAtBob, after);
+    ASSERT_TRUE(atBob.ok);
+    EXPECT_EQ(atBob.category, 2);
+    EXPECT_EQ(atBob.writer, w.bobMatch.writerAtReader);
+    EXPECT_EQ(atBob.reader, w.bobReader);
+    ASSERT_TRUE(decodePlaced(atBob, after, &out));
+    EXPECT_EQ(out, submessageOf(kText));
+    EXPECT_TRUE(preprocess(w.bob, w.aliceAtBob, before).ok) << "the key id before the revision still names it";
+    EXPECT_FALSE(preprocess(w.dave, w.aliceAtDave, after).ok) << "Dave was not sent the revision";
+
+    // A reader of Bob's matched after the revision arrived finds it too.
+    const DDS_TrustHandle late = endpoint(false, w.bob, Protection::encrypt);
+    const Match lateMatch = match(w.writer, w.bobAtAlice, late, w.aliceAtBob);
+    forgetEndpoint(w.bobMatch.writerAtReader, true);
+    const Placed atLate = preprocess(w.bob, w.aliceAtBob, after);
+    ASSERT_TRUE(atLate.ok);
+    EXPECT_EQ(atLate.writer, lateMatch.writerAtReader);
+    EXPECT_EQ(atLate.reader, late);
+    ASSERT_TRUE(decodePlaced(atLate, after, &out));
+}
+
+TEST_F(Crypto, AGivenBackEndpointsKeyIdIsNoLongerFound) {
+    const World w = world(Protection::encrypt);
+    Octets wire;
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+    forgetEndpoint(w.bobMatch.writerAtReader, true);
+    EXPECT_FALSE(preprocess(w.bob, w.aliceAtBob, wire).ok);
+    EXPECT_TRUE(preprocess(w.dave, w.aliceAtDave, wire).ok);
+    // Nor is a remote endpoint whose local one was given back first.
+    forgetEndpoint(w.daveReader, false);
+    EXPECT_FALSE(preprocess(w.dave, w.aliceAtDave, wire).ok);
+    // A remote endpoint whose tokens never came is not found either.
+    const DDS_TrustHandle reader = endpoint(false, w.bob, Protection::encrypt);
+    const DDS_TrustHandle unkeyed =
+        crypto->register_matched_remote_datawriter(crypto, reader, w.aliceAtBob, nullptr, nullptr);
+    ASSERT_NE(unkeyed, nullptr);
+    endpoints.emplace_back(unkeyed, true);
+    EXPECT_FALSE(preprocess(w.bob, w.aliceAtBob, wire).ok);
+}
+
 // Threads sealing with one writer share its sessions: no two units get
 // the same IV, and each opens at Bob.
 class CryptoConcurrency : public Crypto {};
@@ -631,6 +815,65 @@ TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationV
         for (const Octets &wire : list) ivs.insert(Octets(wire.begin() + 8, wire.begin() + 20));
     }
     EXPECT_EQ(ivs.size(), size_t(kThreads * kUnits));
+}
+
+// Submessages are placed while the same remote participant's index
+// changes: endpoints of another writer come and go at Bob, and revisions
+// of Alice arrive.
+TEST_F(CryptoConcurrency, PlacingSubmessagesWhileEndpointsAndRevisionsChangeFindsTheSameEndpoints) {
+    const World w = world(Protection::encrypt);
+    Octets wire;
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+    const DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
+    const DDS_TrustHandle bobAtOther =
+        crypto->register_matched_remote_datareader(crypto, other, w.bobAtAlice, nullptr, nullptr);
+    ASSERT_NE(bobAtOther, nullptr);
+    endpoints.emplace_back(bobAtOther, false);
+    DDS_DataHolderSeq *otherTokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, otherTokens, other, bobAtOther, nullptr));
+
+    std::atomic<bool> churned{true};
+    std::thread churn([&] {
+        for (int n = 0; n < 100; ++n) {
+            DDS_TrustHandle r =
+                crypto->register_matched_remote_datawriter(crypto, w.bobReader, w.aliceAtBob, nullptr, nullptr);
+            const bool ok =
+                r != nullptr &&
+                crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, r, otherTokens, nullptr) &&
+                crypto->unregister_datawriter(crypto, r, nullptr);
+            if (!ok) churned = false;
+            if (n % 10 != 0) continue;
+            DDS_Long revision = 0;
+            DDS_DataHolderSeq latest = DDS_SEQUENCE_INITIALIZER;
+            if (!crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr) ||
+                !crypto->create_local_key_revision_tokens(crypto, &latest, nullptr, 0, w.alice, nullptr) ||
+                !crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, &latest, nullptr)) {
+                churned = false;
+            }
+            crypto->return_local_key_revision_tokens(crypto, &latest, nullptr);
+            DDS_DataHolderSeq_finalize(&latest);
+        }
+    });
+    std::atomic<int> placed{0};
+    std::vector<std::thread> placers;
+    for (int t = 0; t < 2; ++t) {
+        placers.emplace_back([&] {
+            for (int n = 0; n < 300; ++n) {
+                const Placed p = preprocess(w.bob, w.aliceAtBob, wire);
+                if (p.ok && p.category == 2 && p.writer == w.bobMatch.writerAtReader && p.reader == w.bobReader) {
+                    ++placed;
+                }
+            }
+        });
+    }
+    churn.join();
+    for (std::thread &t : placers) t.join();
+    EXPECT_TRUE(churned);
+    EXPECT_EQ(placed.load(), 600);
+    Octets out;
+    const Placed p = preprocess(w.bob, w.aliceAtBob, wire);
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(decodePlaced(p, wire, &out));
 }
 
 }  // namespace

@@ -228,6 +228,9 @@ struct PRESPsWriterProperty {
     /* Security: the attribute word access control gave the endpoint
      * (PRES_ENDPOINT_SECURITY_*; 0 without security).  Fixed at creation. */
     uint32_t securityAttributes;
+    /* The access-control plug-in's own word that came with it (how the
+     * protection is done, for the cryptography plug-in); fixed likewise. */
+    uint32_t securityPluginAttributes;
 };
 
 /* ---- Reader ------------------------------------------------------------- */
@@ -285,6 +288,9 @@ struct PRESPsReaderProperty {
     /* Security: the attribute word access control gave the endpoint
      * (PRES_ENDPOINT_SECURITY_*; 0 without security).  Fixed at creation. */
     uint32_t securityAttributes;
+    /* The access-control plug-in's own word that came with it (how the
+     * protection is done, for the cryptography plug-in); fixed likewise. */
+    uint32_t securityPluginAttributes;
 };
 
 /* ---- Groups ------------------------------------------------------------- */

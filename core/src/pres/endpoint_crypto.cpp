@@ -77,19 +77,21 @@ Book &book() {
     return *b;
 }
 
-// The endpoint's attribute word and properties, as it was created with.
+// The endpoint's attribute words (the protection bits and the plug-in's
+// own word) and properties, as it was created with.
 struct EndpointSecurity {
     uint32_t attributes = 0;
+    uint32_t pluginAttributes = 0;
     const PRESSequenceProperty *properties = nullptr;
 };
 
 EndpointSecurity securityOf(PsEndpoint *e) {
     if (e->writer) {
         auto *w = static_cast<PRESPsWriter *>(e);
-        return {w->property.securityAttributes, &w->property.property};
+        return {w->property.securityAttributes, w->property.securityPluginAttributes, &w->property.property};
     }
     auto *r = static_cast<PRESPsReader *>(e);
-    return {r->property.securityAttributes, &r->property.property};
+    return {r->property.securityAttributes, r->property.securityPluginAttributes, &r->property.property};
 }
 
 bool protectsData(uint32_t attributes) {
@@ -328,6 +330,8 @@ void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
     if ((security.attributes & PRES_ENDPOINT_SECURITY_VALID) == 0) return;
     PRESEndpointSecurityAttributes attributes{};
     attributes.mask = security.attributes;
+    // The plug-in's own word tells it how to protect (ENCRYPT or SIGN).
+    attributes.pluginAttributes = security.pluginAttributes;
     PRESEndpointTrustAlgorithmInfo algorithms{};
     const PRESTrustPluginsForwarder &table = *trust.forwarder;
     e->crypto = e->writer ? table.registerLocalDataWriter(e->participant, &algorithms, trust.crypto,

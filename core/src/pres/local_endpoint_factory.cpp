@@ -235,6 +235,7 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
         // The security attributes and whether it is a discovery view are
         // the endpoint's for its life.
         const uint32_t securityAttributes = kept->securityAttributes;
+        const uint32_t securityPluginAttributes = kept->securityPluginAttributes;
         const uint32_t view = kept->endpointFlags & PRES_ENDPOINT_FLAG_DISCOVERY_VIEW;
         try {
             descriptor = descriptorOf(p, e->topic, e->group, presentation);
@@ -245,6 +246,7 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
             return ZUV_RESULT_OUT_OF_RESOURCES;
         }
         kept->securityAttributes = securityAttributes;
+        kept->securityPluginAttributes = securityPluginAttributes;
         kept->endpointFlags = (kept->endpointFlags & ~PRES_ENDPOINT_FLAG_DISCOVERY_VIEW) | view;
         if constexpr (std::is_same_v<Property, PRESPsWriterProperty>) {
             kept->encapsulation = PRESTransportEncapsulationQosPolicy{};

@@ -246,7 +246,13 @@ typedef struct DDS_TrustInterceptorPlugin {
         struct DDS_TrustInterceptorPlugin *self, struct REDABuffer *out, const struct REDABuffer *in, DDS_Long index,
         DDS_TrustHandle local_crypto, void *remote_cryptos, DDS_Boolean last_receiver, struct REDAWorker *worker,
         DDS_TrustPluginException *ex);
-    /* Classifies a secure submessage: 2 a writer's, 3 a reader's. */
+    /* Classifies a secure submessage: 2 a writer's, 3 a reader's (1 one
+     * under the sending participant's own key).  The bundled plug-in
+     * reads b and c as DDS_TrustHandle out-arguments for the writer's and the
+     * reader's crypto handles it finds (the remote one and the local one
+     * matched with it), d as the REDABuffer holding the submessage from
+     * its prefix on, e and f as the receiving and the sending
+     * participant's crypto handles. */
     DDS_Boolean (*preprocess_interceptor_submsg)(struct DDS_TrustInterceptorPlugin *self, DDS_Long *category, void *b,
                                                  void *c, void *d, void *e, void *f, DDS_TrustPluginException *ex);
     DDS_Boolean (*transform_incoming_rtps_message_with_preshared_secret)(

@@ -13,6 +13,7 @@
 #include "publication/publisher_impl.h"
 #include "qos/multi_channel_core.h"
 #include "qolvcore/pres_ps_writer.h"
+#include "qolvcore/pres_trust_forwarder.h"
 #include "qolvcore/pres_writer_history_plugin.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
@@ -123,10 +124,10 @@ bool claimExternalBuiltinBit(PRESParticipant *core, DDS_UnsignedLong objectId, D
 }
 
 // The security state the participant gives the new writer, asked with the
-// publisher's partition (its attribute word in *attributes).
+// publisher's partition (its attribute words in *attributes).
 bool askSecurityState(DDS_DomainParticipant *participant, DDS_Publisher *publisher, const DDS_DataWriterQos *qos,
                       DDS_TopicDescription *description, DDS_UnsignedLong objectId, REDAWorker *worker,
-                      const char *method, DDS_UnsignedLong *attributes) {
+                      const char *method, PRESEndpointSecurityAttributes *attributes) {
     void *security = PRESParticipant_getSecurity(DDS_DomainParticipant_get_presentation_participantI(participant));
     DDS_PublisherQos publisherQos;
     bool ok = DDS_PublisherQos_initialize(&publisherQos) == DDS_RETCODE_OK &&
@@ -256,13 +257,13 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDSLog_exception(SUBMODULE, CORE_METHOD, DDS_LOG_SET_FAILURE_s, "DDS_SequenceLocatorFilterPolicy");
         return failBeforeCore(&property);
     }
-    DDS_UnsignedLong securityAttributes = 0;
+    PRESEndpointSecurityAttributes security{};
     if (!historyPluginRegistered(participant, qos, CORE_METHOD) ||
-        !askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD,
-                          &securityAttributes)) {
+        !askSecurityState(participant, publisher, qos, description, objectId, worker, CORE_METHOD, &security)) {
         return failBeforeCore(&property);
     }
-    property.securityAttributes = securityAttributes;
+    property.securityAttributes = security.mask;
+    property.securityPluginAttributes = security.pluginAttributes;
     // Without locators of its own the writer takes the participant's.
     if (property.unicastLocators.count == 0) property.useParticipantLocators = 1;
     // The automatic representation is the types' own: XCDR.

@@ -4,6 +4,7 @@
 
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/pres_participant.h"
+#include "qolvcore/pres_trust_forwarder.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
 
@@ -34,25 +35,25 @@ DDS_DomainParticipantTrustPluginsChannel *DDS_DomainParticipant_getTrustPluginsC
 }
 
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataWriterSecurityState(
-    DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *, DDS_UnsignedLong domain_id,
-    const char *topic_name, const void *first_extra, const void *second_extra, DDS_UnsignedLong object_id,
-    REDAWorker *worker) {
+    DDS_DomainParticipantTrustPlugins *self, PRESEndpointSecurityAttributes *attributes, void *,
+    DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    DDS_UnsignedLong object_id, REDAWorker *worker) {
     return DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
         self, attributes, DDS_BOOLEAN_TRUE, static_cast<DDS_Long>(domain_id), topic_name, first_extra, second_extra,
         object_id, worker);
 }
 
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
-    DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *, DDS_UnsignedLong domain_id,
-    const char *topic_name, const void *first_extra, const void *second_extra, DDS_UnsignedLong object_id,
-    REDAWorker *worker) {
+    DDS_DomainParticipantTrustPlugins *self, PRESEndpointSecurityAttributes *attributes, void *,
+    DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    DDS_UnsignedLong object_id, REDAWorker *worker) {
     return DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
         self, attributes, DDS_BOOLEAN_FALSE, static_cast<DDS_Long>(domain_id), topic_name, first_extra, second_extra,
         object_id, worker);
 }
 
 DDS_Boolean DDS_DomainParticipant_getLocalDataWriterSecurityState(DDS_DomainParticipant *self,
-                                                                  DDS_UnsignedLong *attributes,
+                                                                  PRESEndpointSecurityAttributes *attributes,
                                                                   void *participant_security, const char *topic_name,
                                                                   const void *first_extra, const void *second_extra,
                                                                   DDS_UnsignedLong object_id, REDAWorker *worker) {
@@ -63,7 +64,7 @@ DDS_Boolean DDS_DomainParticipant_getLocalDataWriterSecurityState(DDS_DomainPart
 }
 
 DDS_Boolean DDS_DomainParticipant_getLocalDataReaderSecurityState(DDS_DomainParticipant *self,
-                                                                  DDS_UnsignedLong *attributes,
+                                                                  PRESEndpointSecurityAttributes *attributes,
                                                                   void *participant_security, const char *topic_name,
                                                                   const void *first_extra, const void *second_extra,
                                                                   DDS_UnsignedLong object_id, REDAWorker *worker) {

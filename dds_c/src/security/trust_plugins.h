@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_trust_plugins.h"
 
 struct PRESParticipant;
+struct PRESEndpointSecurityAttributes;
 struct PRESGuid;
 struct DDS_ParticipantBuiltinTopicDataPool;
 struct DDS_PublicationBuiltinTopicDataPool;
@@ -147,21 +148,23 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_finalize(struct DDS_DomainParticip
                                                        struct REDAWorker *worker);
 
 // The security state of a local writer or reader about to be created, in
-// the core's compact form (*attributes; bit 31 marks it valid).  Without a
-// loaded plug-in set nothing is protected: 0 and TRUE.  A loaded set that
-// cannot be asked gives FALSE.
+// the core's compact form: the protection bits (bit 31 marks them valid),
+// the access-control plug-in's own word and the algorithm masks; no
+// property record (the plug-in's attributes are given back at once).
+// Without a loaded plug-in set nothing is protected: all 0 and TRUE.  A
+// loaded set that cannot be asked gives FALSE.
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataWriterSecurityState(
-    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *participant_security,
-    DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
-    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+    struct DDS_DomainParticipantTrustPlugins *self, struct PRESEndpointSecurityAttributes *attributes,
+    void *participant_security, DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra,
+    const void *second_extra, DDS_UnsignedLong object_id, struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
-    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, void *participant_security,
-    DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
-    DDS_UnsignedLong object_id, struct REDAWorker *worker);
+    struct DDS_DomainParticipantTrustPlugins *self, struct PRESEndpointSecurityAttributes *attributes,
+    void *participant_security, DDS_UnsignedLong domain_id, const char *topic_name, const void *first_extra,
+    const void *second_extra, DDS_UnsignedLong object_id, struct REDAWorker *worker);
 // Both kinds in one: writer or reader.
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
-    struct DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, DDS_Boolean writer,
-    DDS_Long domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
+    struct DDS_DomainParticipantTrustPlugins *self, struct PRESEndpointSecurityAttributes *attributes,
+    DDS_Boolean writer, DDS_Long domain_id, const char *topic_name, const void *first_extra, const void *second_extra,
     DDS_UnsignedLong object_id, struct REDAWorker *worker);
 // Whether access control lets the participant create the topic; true
 // without security.
@@ -197,13 +200,13 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_isSameSubjectName(struct DDS_Domai
 const char *DDS_DomainParticipantTrustPlugins_getExternalTopicName(const char *name);
 // The participant's forms: its trust plug-ins record and domain id put in.
 DDS_Boolean DDS_DomainParticipant_getLocalDataWriterSecurityState(struct DDS_DomainParticipantImpl *self,
-                                                                  DDS_UnsignedLong *attributes,
+                                                                  struct PRESEndpointSecurityAttributes *attributes,
                                                                   void *participant_security, const char *topic_name,
                                                                   const void *first_extra, const void *second_extra,
                                                                   DDS_UnsignedLong object_id,
                                                                   struct REDAWorker *worker);
 DDS_Boolean DDS_DomainParticipant_getLocalDataReaderSecurityState(struct DDS_DomainParticipantImpl *self,
-                                                                  DDS_UnsignedLong *attributes,
+                                                                  struct PRESEndpointSecurityAttributes *attributes,
                                                                   void *participant_security, const char *topic_name,
                                                                   const void *first_extra, const void *second_extra,
                                                                   DDS_UnsignedLong object_id,

@@ -3,6 +3,7 @@
 // compact attribute word the core keeps of an endpoint.
 #include <cstring>
 
+#include "qolvcore/pres_trust_forwarder.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
 
@@ -227,14 +228,15 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_checkCreateTopic(DDS_DomainPartici
 }
 
 DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
-    DDS_DomainParticipantTrustPlugins *self, DDS_UnsignedLong *attributes, DDS_Boolean writer, DDS_Long domainId,
-    const char *topicName, const void *firstExtra, const void *secondExtra, DDS_UnsignedLong objectId, REDAWorker *) {
-    if (attributes != nullptr) *attributes = 0;
+    DDS_DomainParticipantTrustPlugins *self, PRESEndpointSecurityAttributes *attributes, DDS_Boolean writer,
+    DDS_Long domainId, const char *topicName, const void *firstExtra, const void *secondExtra,
+    DDS_UnsignedLong objectId, REDAWorker *) {
+    if (attributes != nullptr) *attributes = PRESEndpointSecurityAttributes{};
     if (self == nullptr || self->suite == nullptr) return DDS_BOOLEAN_TRUE;
     // The participant's own internal readers are never asked about.
     const DDS_UnsignedLong kind = objectId & 0x3Fu;
     if (!writer && (kind == 0x3Cu || kind == 0x3Du)) {
-        if (attributes != nullptr) *attributes = kValid;
+        if (attributes != nullptr) attributes->mask = kValid;
         return DDS_BOOLEAN_TRUE;
     }
     DDS_TopicTrustAttributes topic{};
@@ -254,9 +256,12 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalEndpointSecurityState(
                                  "%s security settings are inconsistent with topic \"%s\" security settings.\n",
                                  writer ? "DW" : "DR", topicName);
     } else if (attributes != nullptr) {
-        *attributes = maskOf(endpoint);
+        attributes->mask = maskOf(endpoint);
+        attributes->pluginAttributes = endpoint.plugin_endpoint_attributes;
+        attributes->requiredMask = endpoint.required_mask;
+        attributes->supportedMask = endpoint.supported_mask;
     }
-    // The core keeps only the word: the plug-in's record goes back now.
+    // The core keeps only the words: the plug-in's record goes back now.
     giveBack(self, &endpoint, writer);
     return consistent ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }

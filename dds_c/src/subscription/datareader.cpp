@@ -11,6 +11,7 @@
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_ps_reader.h"
+#include "qolvcore/pres_trust_forwarder.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_forwarding.h"
@@ -113,10 +114,10 @@ bool claimExternalBuiltinBit(PRESParticipant *core, DDS_UnsignedLong objectId, D
 }
 
 // The security state the participant gives the new reader (its attribute
-// word in *attributes).
+// words in *attributes).
 bool askSecurityState(DDS_DomainParticipant *participant, DDS_Subscriber *subscriber, const DDS_DataReaderQos *qos,
                       const char *topicName, DDS_UnsignedLong objectId, REDAWorker *worker,
-                      DDS_UnsignedLong *attributes) {
+                      PRESEndpointSecurityAttributes *attributes) {
     static const char *const METHOD_NAME = "DDS_DataReader_createI";
     void *security = PRESParticipant_getSecurity(DDS_DomainParticipant_get_presentation_participantI(participant));
     DDS_SubscriberQos subscriberQos;
@@ -292,11 +293,13 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     }
     DDS_DataReader_resolve_auto_representationI(&property);
     if (discoveryView) property.endpointFlags |= PRES_ENDPOINT_FLAG_DISCOVERY_VIEW;
-    DDS_UnsignedLong securityAttributes = 0;
-    if (!askSecurityState(participant, subscriber, qos, topicName, objectId, worker, &securityAttributes)) {
+    PRESEndpointSecurityAttributes security{};
+    if (!askSecurityState(participant, subscriber, qos, topicName, objectId, worker, &security)) {
         return failBeforeCore(&property);
     }
+    const DDS_UnsignedLong securityAttributes = security.mask;
     property.securityAttributes = securityAttributes;
+    property.securityPluginAttributes = security.pluginAttributes;
     int reason = ZUV_RESULT_OK;
     int enableNow = 0;
     // The core reader gets the reader's table only with a listener.

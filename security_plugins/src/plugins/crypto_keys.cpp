@@ -87,19 +87,26 @@ bool freshKeyMaterial(unsigned char kind, KeyMaterial *k) {
            RAND_bytes(k->senderKeyId, sizeof k->senderKeyId) == 1;
 }
 
-bool revisedKeyMaterial(const KeyMaterial &revision, const KeyMaterial &base, KeyMaterial *out) {
+bool revisedKeyId(const KeyMaterial &revision, const unsigned char baseKeyId[4], unsigned char out[4]) {
     unsigned char id[32];
+    const bool ok = mac(revision.masterKey, "EndpointKeyId", baseKeyId, 4, nullptr, 0, id);
+    if (ok) {
+        std::memcpy(out, id, 4);
+        // A revision always names itself by another key id than the base.
+        if (std::memcmp(out, baseKeyId, 4) == 0) out[0] ^= 0x80;
+    }
+    OPENSSL_cleanse(id, sizeof id);
+    return ok;
+}
+
+bool revisedKeyMaterial(const KeyMaterial &revision, const KeyMaterial &base, KeyMaterial *out) {
     KeyMaterial k;
     std::memcpy(k.transformationKind, base.transformationKind, 4);
     const bool ok = mac(revision.masterKey, "EndpointKey", base.senderKeyId, 4, nullptr, 0, k.masterKey) &&
                     mac(revision.masterSalt, "EndpointSalt", base.senderKeyId, 4, nullptr, 0, k.masterSalt) &&
-                    mac(revision.masterKey, "EndpointKeyId", base.senderKeyId, 4, nullptr, 0, id);
-    std::memcpy(k.senderKeyId, id, 4);
-    // A revision always names itself by another key id than the base.
-    if (std::memcmp(k.senderKeyId, base.senderKeyId, 4) == 0) k.senderKeyId[0] ^= 0x80;
+                    revisedKeyId(revision, base.senderKeyId, k.senderKeyId);
     if (ok) *out = k;
     OPENSSL_cleanse(&k, sizeof k);
-    OPENSSL_cleanse(id, sizeof id);
     return ok;
 }
 

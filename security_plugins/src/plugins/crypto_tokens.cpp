@@ -40,9 +40,9 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
     e->book = participant->book;
     e->blockLimit = participant->blockLimit;
     if (a != nullptr) {
-        // A protected key means an encrypted payload: the core hands back
-        // the protection bits of a local endpoint, not this plug-in's own
-        // word, so the key bit is what says ENCRYPT rather than SIGN.
+        // Access control's own word says what is encrypted rather than
+        // signed; a protected key also means an encrypted payload, for a
+        // caller that gives the protection bits alone.
         const bool payloadEncrypted =
             (a->plugin_endpoint_attributes & kPayloadEncrypted) != 0 || a->is_key_protected != 0;
         e->payloadKind = kindOf(a->is_payload_protected, payloadEncrypted);
@@ -87,6 +87,14 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
     e->writer = writer;
     e->local = local;
     e->book = participant->book;
+    e->index = participant->endpoints;
+    KeyIndex::Found found;
+    found.remote = e;
+    found.local = local;
+    found.localLife = local->life;
+    found.writer = writer;
+    found.least = local->submessageKind;
+    e->index->add(found);
     return handleOf(e);
 }
 
@@ -109,6 +117,7 @@ DDS_Boolean unregisterEndpoint(bool writer, DDS_TrustHandle handle, DDS_TrustPlu
     }
     if (RemoteEndpointKeys *remote = recordOf<RemoteEndpointKeys>(handle);
         remote != nullptr && remote->writer == writer) {
+        unindexEndpoint(remote);
         delete remote;
         return DDS_BOOLEAN_TRUE;
     }
@@ -180,6 +189,8 @@ DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DD
         remote->keys = keys;
         remote->opener.rekey(keys);
         remote->hasKeys = true;
+        // Its submessages are found by the new key id from now on.
+        indexEndpointKeys(remote);
     }
     OPENSSL_cleanse(&keys, sizeof keys);
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "endpoint crypto token malformed");
@@ -280,6 +291,7 @@ DDS_Boolean setRemoteKeyRevisionTokens(DDS_TrustInterceptorPlugin *, void *, DDS
     bool ok = true;
     for (DDS_Long i = 0; ok && i < count; ++i)
         ok = revisionOfToken(DDS_DataHolderSeq_get_reference(tokens, i), &received[size_t(i)]);
+    std::vector<const KeyRevision *> added;
     if (ok) {
         RevisionBook &book = *remote->book;
         std::lock_guard<std::mutex> guard(book.lock);
@@ -290,8 +302,12 @@ DDS_Boolean setRemoteKeyRevisionTokens(DDS_TrustInterceptorPlugin *, void *, DDS
                 book.revisions.erase(book.revisions.begin());
             }
             book.revisions.push_back(r);
+            added.push_back(&r);
         }
     }
+    // The peer's endpoints will send under the new revisions: their key
+    // ids under each are found from now on.
+    for (const KeyRevision *r : added) remote->endpoints->enterRevision(*r);
     for (KeyRevision &r : received) OPENSSL_cleanse(&r, sizeof r);
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "key revision token malformed");
 }

@@ -77,6 +77,7 @@ DDS_TrustHandle registerRemoteParticipant(DDS_TrustInterceptorPlugin *, DDS_Trus
         return refuse(ex, "not a local participant's crypto handle"), nullptr;
     if (secret == nullptr) return refuse(ex, "no shared secret"), nullptr;
     auto *remote = new RemoteKeys;
+    remote->local = recordOf<LocalKeys>(localHandle);
     if (!derived(*secret, secret->challenge1, "keyexchange salt", secret->challenge2, remote->kxMasterSalt) ||
         !derived(*secret, secret->challenge2, "key exchange key", secret->challenge1, remote->kxMasterKey)) {
         delete remote;
@@ -159,6 +160,7 @@ void fillCryptography(DDS_TrustInterceptorPlugin *t) {
     t->set_properties = setProperties;
     fillEndpointCryptography(t);
     fillTransformations(t);
+    fillPreprocessing(t);
 }
 
 }  // namespace qolvsecurity

@@ -13,6 +13,7 @@
 #include <memory>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins.h"
@@ -59,6 +60,8 @@ bool freshKeyMaterial(unsigned char kind, KeyMaterial *k);
 // HMAC-SHA256 over the endpoint's key id, so that only holders of the
 // revision can follow the endpoint into it.
 bool revisedKeyMaterial(const KeyMaterial &revision, const KeyMaterial &base, KeyMaterial *out);
+// The key id alone of that material: what a submessage under it carries.
+bool revisedKeyId(const KeyMaterial &revision, const unsigned char baseKeyId[4], unsigned char out[4]);
 
 // What a crypto header says.
 struct CryptoHeader {
@@ -145,6 +148,56 @@ struct RevisionBook {
     const KeyRevision *find(std::uint32_t number) const;
 };
 
+struct RemoteEndpointKeys;
+
+// The remote endpoints registered under one matched remote participant,
+// found by the key id a secure submessage of theirs carries: each one's
+// own key id once its tokens came, and the key id it takes under each
+// revision of the peer received since.  Shared with the endpoints'
+// records, so that either may be given back first.
+class KeyIndex {
+public:
+    // What a found endpoint is, copied when it was registered: the local
+    // endpoint it was matched with may be given back before it.
+    struct Found {
+        RemoteEndpointKeys *remote = nullptr;
+        const void *local = nullptr;
+        // Expires when the local endpoint is given back.
+        std::weak_ptr<const int> localLife;
+        bool writer = false;
+        // The kind the local endpoint's topic asks of submessages, and
+        // the strongest the remote endpoint's material allows.
+        unsigned char least = kNoTransformation;
+        unsigned char most = kNoTransformation;
+    };
+    // Registers the endpoint, not found until its keys are entered.
+    void add(const Found &endpoint);
+    // The endpoint's own material arrived (again): its key id and those
+    // it takes under the peer's revisions in book replace what it had.
+    void enterKeys(RemoteEndpointKeys *remote, const KeyMaterial &keys, RevisionBook *book);
+    // A revision of the peer arrived: every endpoint with keys gains the
+    // key id it takes under it.
+    void enterRevision(const KeyRevision &revision);
+    void remove(RemoteEndpointKeys *remote);
+    // The endpoint whose material carries the key id and allows the kind;
+    // false when none.
+    bool find(const unsigned char keyId[4], unsigned char kind, Found *out) const;
+
+private:
+    struct Entry {
+        Found found;
+        bool keyed = false;
+        unsigned char baseKeyId[4] = {};
+        // Its own key id first, then one per revision, oldest first.
+        std::vector<std::uint32_t> keyIds;
+    };
+    void index(Entry &entry, std::uint32_t keyId);
+    void unindex(RemoteEndpointKeys *remote, std::uint32_t keyId);
+    mutable std::mutex lock_;
+    std::unordered_map<RemoteEndpointKeys *, Entry> entries_;
+    std::unordered_multimap<std::uint32_t, RemoteEndpointKeys *> byKeyId_;
+};
+
 struct LocalKeys : Handle {
     static constexpr HandleKind kKind = HandleKind::localCrypto;
     LocalKeys() : Handle(kKind) {}
@@ -174,6 +227,11 @@ struct RemoteKeys : Handle {
     Opener messages;
     // The revisions the peer sent.
     std::shared_ptr<RevisionBook> book = std::make_shared<RevisionBook>();
+    // The local participant it was registered with: compared, never
+    // followed.
+    const LocalKeys *local = nullptr;
+    // Its endpoints by the key ids of their submessages.
+    std::shared_ptr<KeyIndex> endpoints = std::make_shared<KeyIndex>();
 };
 
 // A local writer or reader: its own key material (what its tokens carry)
@@ -184,6 +242,9 @@ struct LocalEndpointKeys : Handle {
     LocalEndpointKeys() : Handle(kKind) {}
     ~LocalEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
     bool writer = false;
+    // Lives as long as the record: what refers to it without owning it
+    // sees it go.
+    std::shared_ptr<const int> life = std::make_shared<const int>(0);
     // The participant's revisions and session block limit.
     std::shared_ptr<RevisionBook> book;
     std::uint64_t blockLimit = kDefaultBlockLimit;
@@ -218,6 +279,8 @@ struct RemoteEndpointKeys : Handle {
     const LocalEndpointKeys *local = nullptr;
     // The remote participant's revisions.
     std::shared_ptr<RevisionBook> book;
+    // The remote participant's endpoints by key id, this one among them.
+    std::shared_ptr<KeyIndex> index;
     bool hasKeys = false;
     KeyMaterial keys;
     // Opens what it sends; keyed to its own material or to a revision of
@@ -230,11 +293,17 @@ struct RemoteEndpointKeys : Handle {
     bool selectKeys(const unsigned char keyId[4]);
 };
 
+// The remote endpoint's submessage key ids entered in its participant's
+// index, and forgotten there when the endpoint is given back.
+void indexEndpointKeys(RemoteEndpointKeys *remote);
+void unindexEndpoint(RemoteEndpointKeys *remote);
+
 // Wipes the key material tokens hold and empties the sequence.
 void wipeTokens(DDS_DataHolderSeq *tokens);
 // The endpoint, token and key-revision entries, and the transformations.
 void fillEndpointCryptography(DDS_TrustInterceptorPlugin *table);
 void fillTransformations(DDS_TrustInterceptorPlugin *table);
+void fillPreprocessing(DDS_TrustInterceptorPlugin *table);
 // The key material of the one crypto token given, checked whole.
 bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys);
 

@@ -7,6 +7,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "fake_trust_suite.h"
+#include "qolvcore/pres_trust_forwarder.h"
 #include "security/trust_plugins.h"
 #include "test_support.h"
 
@@ -159,7 +160,7 @@ TEST_F(SecureEntities, ProtectedServiceRequestsAndInternalReadersAreHandledApart
     protectedRequests.payload = true;
     FakeTrustSuite::rules["DDSServiceRequest"] = protectedRequests;
     DDS_DomainParticipantTrustPlugins *plugins = DDS_DomainParticipant_getTrustPlugins(participant);
-    DDS_UnsignedLong attributes = 1;
+    PRESEndpointSecurityAttributes attributes{1, 1, nullptr, 1, 1};
     {
         const int returned = FakeTrustSuite::callsTo("return_datawriter_sec_attributes");
         qolvtest::LogCapture log;
@@ -171,7 +172,8 @@ TEST_F(SecureEntities, ProtectedServiceRequestsAndInternalReadersAreHandledApart
     const int asked = FakeTrustSuite::callsTo("get_topic_sec_attributes");
     EXPECT_TRUE(DDS_DomainParticipantTrustPlugins_getLocalDataReaderSecurityState(
         plugins, &attributes, nullptr, 0, "SecretData", nullptr, nullptr, 0x23C, nullptr));
-    EXPECT_EQ(attributes, 0x80000000u) << "valid and unprotected";
+    EXPECT_EQ(attributes.mask, 0x80000000u) << "valid and unprotected";
+    EXPECT_EQ(attributes.pluginAttributes, 0u);
     EXPECT_EQ(FakeTrustSuite::callsTo("get_topic_sec_attributes"), asked) << "no plug-in call";
     EXPECT_STREQ(DDS_DomainParticipantTrustPlugins_getExternalTopicName("MyTopic"), "MyTopic");
     EXPECT_STREQ(DDS_DomainParticipantTrustPlugins_getExternalTopicName("DISCPublicationsSecure"),
