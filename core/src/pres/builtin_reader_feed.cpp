@@ -17,9 +17,12 @@
 // reader is described into storage the feed keeps, so that a warm update
 // allocates nothing for it), holding only the feed's own lock, so the
 // announcers' locks are never taken under the reader's; the reader's
-// plug-in then turns them into samples under the reader's lock (the pool
-// record they borrow buffers from is the reader's), and the cache keeps
-// those samples as they are.
+// plug-in then turns them into samples under the lock of the reader's
+// sample pools (the pool record they borrow buffers from is the
+// reader's), and the cache keeps those samples as they are.  One endpoint
+// that appears or goes is made into its sample before the reader's own
+// lock is taken, so that a thread taking from the reader meanwhile waits
+// only for the store itself.
 //
 // A writer or reader shows only while its participant's authentication
 // with this one lets it be seen (discovery lists it so): one of a pair
@@ -131,6 +134,17 @@ private:
     }
     int32_t store(ReaderCache &cache, const std::vector<Lent> &lent, const std::vector<EntityKey> &gone);
     bool storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now);
+    // One sample made ready to store: the plug-in's sample, filled by the
+    // transform, and the records the cache keeps with it.
+    struct Prepared {
+        void *sample = nullptr;
+        SerializedSample *meta = nullptr;
+        SerializedSample *key = nullptr;
+    };
+    bool prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared);
+    bool keep(ReaderCache &cache, const Lent &lent, const Prepared &prepared, const ZUVNtpTime &now);
+    void finish(const Prepared &prepared, bool kept);
+    void returnSample(void *sample);
     void disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now);
     SerializedSample *metaSample(const EntityKey &key, SampleKind kind, const ZUVNtpTime &now);
     SerializedSample *keyFormOf(const SerializedSample &meta, const void *sample);
@@ -247,27 +261,60 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
     return meta;
 }
 
+void BuiltinReaderFeed::returnSample(void *sample) {
+    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    reader_->type->plugin().returnSample(reader_->type->endpointData(), sample, nullptr);
+}
+
+// A sample of the reader's plug-in filled by the transform, with its
+// records (under the lock of the plug-in's pools only); false, and
+// nothing held, when the plug-in or the transform refuses it.
+bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared) {
+    const PRESTypePlugin &plugin = reader_->type->plugin();
+    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
+    void *sample = nullptr;
+    {
+        std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+        sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
+        if (sample == nullptr) return false;
+        if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
+            plugin.returnSample(endpointData, sample, nullptr);
+            return false;
+        }
+    }
+    SerializedSample *meta = metaSample(lent.key, kSampleData, now);
+    if (meta == nullptr) {
+        returnSample(sample);
+        return false;
+    }
+    prepared->sample = sample;
+    prepared->meta = meta;
+    prepared->key = keyFormOf(*meta, sample);
+    meta->keySample = prepared->key;
+    return true;
+}
+
+// The cache keeps the prepared sample (under the reader's lock).
+bool BuiltinReaderFeed::keep(ReaderCache &cache, const Lent &lent, const Prepared &prepared, const ZUVNtpTime &now) {
+    return cache.storeNative(prepared.meta, prepared.sample, announcerOf(lent.key), now);
+}
+
+// Lets go of the records (the instance holds its own references) and
+// gives the sample back to the plug-in when the cache refused it.
+void BuiltinReaderFeed::finish(const Prepared &prepared, bool kept) {
+    if (prepared.key != nullptr) prepared.key->release();
+    prepared.meta->keySample = nullptr;
+    prepared.meta->release();
+    if (!kept) returnSample(prepared.sample);
+}
+
 // A sample of the reader's plug-in, filled by the transform and kept by
 // the cache; given back to the plug-in when either refuses it.
 bool BuiltinReaderFeed::storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now) {
-    const PRESTypePlugin &plugin = reader_->type->plugin();
-    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
-    void *sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
-    if (sample == nullptr) return false;
-    if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
-        plugin.returnSample(endpointData, sample, nullptr);
-        return false;
-    }
-    SerializedSample *meta = metaSample(lent.key, kSampleData, now);
-    SerializedSample *key = meta != nullptr ? keyFormOf(*meta, sample) : nullptr;
-    if (meta != nullptr) meta->keySample = key;
-    const bool kept = meta != nullptr && cache.storeNative(meta, sample, announcerOf(lent.key), now);
-    if (key != nullptr) key->release();  // the instance holds its own reference
-    if (meta != nullptr) {
-        meta->keySample = nullptr;
-        meta->release();
-    }
-    if (!kept) plugin.returnSample(endpointData, sample, nullptr);
+    Prepared prepared;
+    if (!prepare(lent, now, &prepared)) return false;
+    const bool kept = keep(cache, lent, prepared, now);
+    finish(prepared, kept);
     return kept;
 }
 
@@ -411,7 +458,17 @@ void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
         stale_.store(true, std::memory_order_release);  // looked at again at the next access
         return;
     }
-    reader_->local->feedCache([&](ReaderCache &cache) { return storeOne(cache, l, now()) ? 1 : 0; });
+    // Made ready before the reader's lock is taken: only the store holds it.
+    const ZUVNtpTime t = now();
+    Prepared prepared;
+    if (prepare(l, t, &prepared)) {
+        bool kept = false;
+        reader_->local->feedCache([&](ReaderCache &cache) {
+            kept = keep(cache, l, prepared, t);
+            return kept ? 1 : 0;
+        });
+        finish(prepared, kept);
+    }
     try {
         fed_[key] = changes;
     } catch (const std::bad_alloc &) {
@@ -436,7 +493,9 @@ FeedRegistry &feedRegistry() {
 void returnNative(void *context, void *native) {
     auto *reader = static_cast<PRESPsReader *>(context);
     const PRESTypePlugin &plugin = reader->type->plugin();
-    if (plugin.returnSample != nullptr) plugin.returnSample(reader->type->endpointData(), native, nullptr);
+    if (plugin.returnSample == nullptr) return;
+    std::lock_guard<std::mutex> pools(reader->nativePoolMutex);
+    plugin.returnSample(reader->type->endpointData(), native, nullptr);
 }
 
 }  // namespace

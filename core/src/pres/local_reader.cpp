@@ -3,6 +3,8 @@
 
 #include "rtps/wire_reader.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <new>
 
@@ -28,6 +30,24 @@ bool coherentAccessOf(const EndpointDescriptor &descriptor) {
            descriptor.qos.presentation.accessScope > kInstanceAccessScope;
 }
 
+// The reader's lock is held briefly by the thread that stores and by the
+// one that takes, often at once (a reader taking in a loop, a built-in
+// reader fed by the thread creating endpoints): a thread finding it held
+// spins a moment before it sleeps, so that a short meeting costs neither
+// thread a wake-up of the other.  Done while nobody can hold it yet.
+void spinBeforeSleeping(std::mutex &mutex) {
+#if defined(__GLIBC__)
+    pthread_mutexattr_t attributes;
+    if (pthread_mutexattr_init(&attributes) != 0) return;
+    if (pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP) == 0) {
+        (void)pthread_mutex_init(mutex.native_handle(), &attributes);
+    }
+    pthread_mutexattr_destroy(&attributes);
+#else
+    (void)mutex;
+#endif
+}
+
 }  // namespace
 
 LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descriptor, const ReaderConfig &config,
@@ -41,6 +61,7 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
       cache_(cacheConfigOf(config, descriptor, type), type),
       acknowledgmentMode_(config.acknowledgmentMode),
       fragmentLimits_(config.fragments) {
+    spinBeforeSleeping(mutex_);
     matched_.lastPublicationHandle = nilHandle();
     limited_.store(cache_.limited(), std::memory_order_relaxed);
 }

@@ -357,7 +357,12 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     std::mutex conditionsMutex;
     std::vector<zuv::pres::ReadCondition *> conditions;
     std::vector<std::unique_ptr<zuv::pres::ReaderIndex>> indexes;  // conditionsMutex
-    std::unique_ptr<zuv::pres::LocalReader> local;                 // goes first
+    // The plug-in's sample pools of a fed reader: the feed fills samples
+    // from them outside the reader's lock, the cache gives them back under
+    // it (this one is taken after the reader's, never before; it outlives
+    // the cache).
+    std::mutex nativePoolMutex;
+    std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
     // Its topic queries in creation order (topic_query.cpp).
     std::mutex topicQueriesMutex;
     std::vector<zuv::pres::TopicQuery *> topicQueries;

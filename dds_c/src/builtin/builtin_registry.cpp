@@ -2,6 +2,7 @@
 // lookups and setters by topic name, the names it treats as built-in, the
 // discovery topic kinds with their transforms, and the registration of
 // the built-in types with a participant.
+#include <atomic>
 #include <cstring>
 
 #include "builtin/builtin_registry.h"
@@ -132,12 +133,17 @@ void DDS_Builtin_set_entities_nullI(DDS_Builtin *self, DDS_Boolean all) {
     self->participant_reader = self->publication_reader = self->subscription_reader = self->topic_reader = nullptr;
 }
 
+// The subscribers are looked up without the lock their making holds
+// (listener threads look while the application's thread makes one): the
+// slot is read and written whole, and a subscriber found is one made.
 DDS_Subscriber *DDS_Builtin_lookup_subscriberI(const DDS_Builtin *self, DDS_Long kind) {
-    return kind == DDS_BUILTIN_META_SUBSCRIBER_KIND ? self->meta_subscriber : self->subscriber;
+    DDS_Subscriber *const &slot = kind == DDS_BUILTIN_META_SUBSCRIBER_KIND ? self->meta_subscriber : self->subscriber;
+    return std::atomic_ref<DDS_Subscriber *>(const_cast<DDS_Subscriber *&>(slot)).load(std::memory_order_acquire);
 }
 
 void DDS_Builtin_set_subscriberI(DDS_Builtin *self, DDS_Long kind, DDS_Subscriber *subscriber) {
-    (kind == DDS_BUILTIN_META_SUBSCRIBER_KIND ? self->meta_subscriber : self->subscriber) = subscriber;
+    DDS_Subscriber *&slot = kind == DDS_BUILTIN_META_SUBSCRIBER_KIND ? self->meta_subscriber : self->subscriber;
+    std::atomic_ref<DDS_Subscriber *>(slot).store(subscriber, std::memory_order_release);
 }
 
 DDS_Topic *DDS_Builtin_lookup_topicI(const DDS_Builtin *self, const char *topic_name) {

@@ -15,6 +15,7 @@
 #include "dds_c/dds_c_discovered.h"
 #include "dds_c/dds_c_participant_protocol_status.h"
 #include "dds_sample_road.h"
+#include "eventually.h"
 #include "infrastructure/endpoint_access.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/reda_pool.h"
@@ -653,6 +654,56 @@ TEST_F(BuiltinDiscoveryFeed, ATopicReaderLookedUpLateReceivesTheKnownTopicsWhich
 // Two participants create and delete endpoints and topics while each takes
 // the other's built-in samples (a thread-sanitizer run shows the locking
 // is sound).
+// The feed makes a writer's sample from the reader's pools while another
+// thread takes from the reader and gives samples back to the same pools:
+// every writer appears once with its own user data, every one goes, and
+// no buffer of the pools is left out afterwards.
+TEST_F(BuiltinDiscoveryFeed, WritersMadeWhileAnotherThreadTakesAllAppearAndGoAndLeaveNoBufferOut) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    constexpr int kWriters = 40;
+    std::atomic<int> appeared{0};
+    std::atomic<int> disposed{0};
+    std::atomic<int> wrongData{0};
+    std::atomic<bool> stop{false};
+    std::thread taker([&] {
+        const auto see = [&](void *sample, const DDS_SampleInfo &info) {
+            const auto *data = static_cast<const DDS_PublicationBuiltinTopicData *>(sample);
+            const std::string topic = data->topic_name;
+            const bool own = DDS_OctetSeq_get_length(&data->user_data.value) == 1 &&
+                             topic == "Made" + std::to_string(*DDS_OctetSeq_get_reference(&data->user_data.value, 0));
+            if (!own) ++wrongData;
+            if (info.instance_state == DDS_ALIVE_INSTANCE_STATE) ++appeared;
+        };
+        while (!stop.load()) {
+            for (const DDS_SampleInfo &info : takeAll(publications, see).infos) {
+                if (info.instance_state == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE) ++disposed;
+            }
+        }
+    });
+    std::vector<DDS_DataWriter *> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.push_back(writer(b, ("Made" + std::to_string(i)).c_str(), {}, {DDS_Octet(i)}, "w"));
+        ASSERT_NE(writers.back(), nullptr);
+    }
+    EXPECT_TRUE(qolvtest::eventually([&] { return appeared.load() == kWriters; }));
+    for (DDS_DataWriter *w : writers) {
+        EXPECT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+    }
+    EXPECT_TRUE(qolvtest::eventually([&] { return disposed.load() == kWriters; }));
+    stop = true;
+    taker.join();
+    EXPECT_EQ(appeared.load(), kWriters);
+    EXPECT_EQ(disposed.load(), kWriters);
+    EXPECT_EQ(wrongData.load(), 0);
+    EXPECT_EQ(takeAll(publications).count, 0);
+    EXPECT_EQ(outstandingPublicationBuffers(publications), 0);
+}
+
 TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersBuiltinSamples) {
     DDS_DomainParticipant *parts[2] = {participant("A"), participant("B")};
     ASSERT_NE(parts[0], nullptr);
