@@ -23,6 +23,9 @@ class XorCrypto final : public PayloadCrypto {
 public:
     uint32_t protectedSize(uint32_t size) override { return size + 1; }
     bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool reprotect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *, const Reseal &) override {
+        return false;
+    }
     bool open(const PRESGuid &, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) override {
         ++opens;
         if (size == 0) return false;
