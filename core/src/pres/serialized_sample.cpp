@@ -12,6 +12,12 @@ void freeBuffer(SerializedSample *s) {
     ZUVOsapiHeap_freeMemoryInternal(s, 0, "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
 }
 
+void prefetchRecord(const SerializedSample *s) {
+    if (s == nullptr) return;
+    const char *at = reinterpret_cast<const char *>(s);
+    for (size_t line = 0; line < sizeof(SerializedSample); line += 64) __builtin_prefetch(at + line, 1);
+}
+
 }  // namespace
 
 void SerializedSample::resetWriteFields() {
@@ -104,6 +110,10 @@ SerializedSample *SamplePool::get(uint32_t payload) {
             ++sc.taken;
         }
     }
+    // The next buffer was most likely given back on another thread, its
+    // record still in that thread's cache: fetched now, while this one is
+    // filled, rather than when it is taken.
+    if (s != nullptr) prefetchRecord(s->nextFree);
     if (s == nullptr) {
         const uint64_t capacity = capacityOf(c);
         void *block = nullptr;
