@@ -12,10 +12,11 @@
 
 #include "qolvcore/result.h"
 
+#include "osapi/wake_word.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -69,7 +70,7 @@ struct Iteration {
 
 struct PRESWaitSet {
     std::mutex mutex;
-    std::condition_variable cv;
+    zuv::osapi::WakeWord wake;  // changed whenever a sleeper should look again
     std::vector<Attachment> attached;
     int maxEventCount = 1;
     ZUVNtpTime maxEventDelay{ZUV_NTP_TIME_SEC_MAX, ZUV_NTP_TIME_FRAC_MAX};
@@ -115,8 +116,17 @@ bool countEvent(PRESWaitSet *ws, PRESCondition *c) {
     return true;
 }
 
+// Called with ws->mutex held through lock: sleeps without it until woken
+// (or the deadline), then holds it again.
+void sleepUntil(PRESWaitSet *ws, std::unique_lock<std::mutex> &lock, Clock::time_point deadline) {
+    const uint32_t seen = ws->wake.current();
+    lock.unlock();
+    ws->wake.sleep(seen, deadline);
+    lock.lock();
+}
+
 void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
-    if (countEvent(ws, c)) ws->cv.notify_all();
+    if (countEvent(ws, c)) ws->wake.wakeAll();
 }
 
 // A trigger that changes value: waiting wait sets are told when it rises.
@@ -136,7 +146,7 @@ void changeTrigger(PRESCondition *c, int newValue) {
             std::lock_guard<std::mutex> wsLock(ws->mutex);
             wake = countEvent(ws, c);
         }
-        if (wake) ws->cv.notify_all();
+        if (wake) ws->wake.wakeAll();
     }
 }
 
@@ -455,15 +465,9 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
     if (ws->busy) {
         // Another thread waits: this one takes its turn when that wait ends.
         ++ws->queued;
-        const auto ended = [ws] { return !ws->busy; };
-        bool turn = true;
-        if (forever) {
-            ws->cv.wait(lock, ended);
-        } else {
-            turn = ws->cv.wait_until(lock, deadline, ended);
-        }
+        while (ws->busy && Clock::now() < deadline) sleepUntil(ws, lock, deadline);
         --ws->queued;
-        if (!turn) return ZUV_RESULT_TIMEOUT;
+        if (ws->busy) return ZUV_RESULT_TIMEOUT;
     }
     ws->busy = true;
     ws->waiter = std::this_thread::get_id();
@@ -486,7 +490,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             if (!ws->active.empty()) return ZUV_RESULT_OK;
             if (now >= deadline) {
                 ws->busy = false;
-                ws->cv.notify_all();
+                ws->wake.wakeAll();
                 return ZUV_RESULT_TIMEOUT;
             }
             // The conditions that fired are no longer triggered: start over.
@@ -494,12 +498,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             ws->hasFirstEvent = false;
             continue;
         }
-        const auto wakeAt = std::min(deadline, batchDeadline);
-        if (wakeAt == Clock::time_point::max()) {
-            ws->cv.wait(lock);
-        } else {
-            ws->cv.wait_until(lock, wakeAt);
-        }
+        sleepUntil(ws, lock, std::min(deadline, batchDeadline));
     }
 }
 
@@ -509,7 +508,7 @@ int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
     if (!ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
     ws->busy = false;
     ws->active.clear();
-    if (ws->queued > 0) ws->cv.notify_all();
+    if (ws->queued > 0) ws->wake.wakeAll();
     return ZUV_RESULT_OK;
 }
 
@@ -518,7 +517,7 @@ int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNt
     std::lock_guard<std::mutex> lock(ws->mutex);
     ws->maxEventCount = maxEventCount;
     ws->maxEventDelay = *maxEventDelay;
-    ws->cv.notify_all();
+    ws->wake.wakeAll();
     return ZUV_RESULT_OK;
 }
 

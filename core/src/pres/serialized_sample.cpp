@@ -12,6 +12,12 @@ void freeBuffer(SerializedSample *s) {
     ZUVOsapiHeap_freeMemoryInternal(s, 0, "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
 }
 
+void prefetchRecord(const SerializedSample *s) {
+    if (s == nullptr) return;
+    const char *at = reinterpret_cast<const char *>(s);
+    for (size_t line = 0; line < sizeof(SerializedSample); line += 64) __builtin_prefetch(at + line, 1);
+}
+
 }  // namespace
 
 void SerializedSample::resetWriteFields() {
@@ -97,10 +103,17 @@ SerializedSample *SamplePool::get(uint32_t payload) {
     SerializedSample *s = nullptr;
     {
         std::lock_guard<SpinLock> lock(sc.mutex);
-        if (sc.free == nullptr) sc.free = sc.returned.takeAll();
+        if (sc.free == nullptr) sc.free = returned_[c].takeAll();
         s = sc.free;
-        if (s != nullptr) sc.free = s->nextFree;
+        if (s != nullptr) {
+            sc.free = s->nextFree;
+            ++sc.taken;
+        }
     }
+    // The next buffer was most likely given back on another thread, its
+    // record still in that thread's cache: fetched now, while this one is
+    // filled, rather than when it is taken.
+    if (s != nullptr) prefetchRecord(s->nextFree);
     if (s == nullptr) {
         const uint64_t capacity = capacityOf(c);
         void *block = nullptr;
@@ -114,11 +127,12 @@ SerializedSample *SamplePool::get(uint32_t payload) {
         s->capacity = uint32_t(capacity);
         s->sizeClass = uint8_t(c);
         made_.fetch_add(1, std::memory_order_relaxed);
+        std::lock_guard<SpinLock> lock(sc.mutex);
+        ++sc.taken;
     } else {
         s->refs.store(1, std::memory_order_relaxed);
         s->resetWriteFields();
     }
-    refs_.fetch_add(1, std::memory_order_relaxed);
     return s;
 }
 
@@ -133,37 +147,49 @@ void SamplePool::giveBack(SerializedSample *s) {
     if (closed_.load(std::memory_order_acquire) || s->capacity > kLargestKept) {
         freeBuffer(s);
     } else {
-        classes_[s->sizeClass].returned.push(s);
+        returned_[s->sizeClass].push(s);
     }
-    drop();
+    // The last step on the pool: once the count settles the pool may go.
+    settle(1);
+}
+
+int64_t SamplePool::takenCount() {
+    int64_t taken = 0;
+    for (SizeClass &sc : classes_) {
+        std::lock_guard<SpinLock> lock(sc.mutex);
+        taken += sc.taken;
+    }
+    return taken;
 }
 
 void SamplePool::close() {
     closed_.store(true, std::memory_order_release);
-    drop();
+    // No buffer is taken from here on: the bias gives way to the buffers
+    // still out (taken less given back).
+    const int64_t taken = takenCount();
+    settle(kOpenBias - taken);
 }
 
-void SamplePool::drop() {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+void SamplePool::settle(int64_t count) {
+    if (balance_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
 }
 
-int64_t SamplePool::outstandingCount() const {
-    const int64_t r = refs_.load(std::memory_order_relaxed);
-    return closed_.load(std::memory_order_relaxed) ? r : r - 1;
+int64_t SamplePool::outstandingCount() {
+    const int64_t b = balance_.load(std::memory_order_acquire);
+    return closed_.load(std::memory_order_acquire) ? b : takenCount() - (kOpenBias - b);
 }
 
 SamplePool::~SamplePool() {
-    for (SizeClass &sc : classes_) {
-        for (SerializedSample *s = sc.free; s != nullptr;) {
+    auto freeChain = [](SerializedSample *s) {
+        while (s != nullptr) {
             SerializedSample *next = s->nextFree;
             freeBuffer(s);
             s = next;
         }
-        for (SerializedSample *s = sc.returned.takeAll(); s != nullptr;) {
-            SerializedSample *next = s->nextFree;
-            freeBuffer(s);
-            s = next;
-        }
+    };
+    for (int c = 0; c < kClasses; ++c) {
+        freeChain(classes_[c].free);
+        freeChain(returned_[c].takeAll());
     }
 }
 

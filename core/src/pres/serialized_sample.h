@@ -103,9 +103,14 @@ struct SerializedSample {
 static_assert(sizeof(SerializedSample) % 8 == 0, "payload stays 8-aligned");
 
 // A writer's pool of serialized-sample buffers in size classes (powers of
-// two up to 4 KiB, then four classes per doubling).  Any thread may return a buffer; taking is serialized by a
-// small lock.  The owner closes the pool; it is freed when the owner has
-// closed it and the last buffer came back.
+// two up to 4 KiB, then four classes per doubling).  Any thread may return
+// a buffer; taking is serialized by a small lock.  The owner closes the
+// pool; it is freed when the owner has closed it and the last buffer came
+// back.  Buffers are usually taken on one thread and given back on
+// another: what the taker touches (a class's lock, its free list and count
+// of buffers taken) and what the giver touches (the class's stack of
+// returned buffers, the pool's count of buffers given back) lie on cache
+// lines of their own, so neither side's step waits for the other's line.
 class SamplePool {
 public:
     SamplePool() = default;
@@ -120,7 +125,7 @@ public:
 
     // Buffers made and buffers currently out (for checks and the bench).
     int64_t madeCount() const { return made_.load(std::memory_order_relaxed); }
-    int64_t outstandingCount() const;
+    int64_t outstandingCount();
 
 private:
     friend struct SerializedSample;
@@ -131,19 +136,25 @@ private:
     static uint64_t capacityOf(int sizeClass);
 
     void giveBack(SerializedSample *s);
-    void drop();  // one reference to the pool less
+    // One buffer (or the owner) less; the last one out frees the pool.
+    void settle(int64_t count);
+    int64_t takenCount();  // buffers taken in all, each class under its lock
     ~SamplePool();
 
     struct SizeClass {
         SpinLock mutex;
-        SerializedSample *free = nullptr;  // taken under the mutex
-        ReturnStack<SerializedSample> returned;
+        SerializedSample *free = nullptr;  // under the mutex
+        int64_t taken = 0;                 // buffers taken, under the mutex
     };
-    SizeClass classes_[kClasses];
-    // The owner's reference plus one per buffer out.
-    std::atomic<int64_t> refs_{1};
-    std::atomic<int64_t> made_{0};
+    alignas(64) SizeClass classes_[kClasses];
+    alignas(64) ReturnStack<SerializedSample> returned_[kClasses];  // by class
+    // Buffers given back (and the owner's close, which also adds every
+    // buffer taken), counted down from a bias no count reaches: it is 0
+    // once the pool is closed and every buffer taken came back.
+    static constexpr int64_t kOpenBias = int64_t(1) << 62;
+    alignas(64) std::atomic<int64_t> balance_{kOpenBias};
     std::atomic<bool> closed_{false};
+    alignas(64) std::atomic<int64_t> made_{0};
 };
 
 inline void SerializedSample::release() {

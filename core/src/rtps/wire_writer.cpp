@@ -100,9 +100,9 @@ WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, cons
 WireWriter::~WireWriter() {
     session_->removeWriter(this);
     flushLocked();
-    for (auto &[sn, sample] : kept_) {
+    kept_.forEach([](OutgoingSample &sample) {
         if (sample.holder.release != nullptr) sample.holder.release(sample.holder.object);
-    }
+    });
 }
 
 // ---- Readers ----------------------------------------------------------------------------------
@@ -183,54 +183,64 @@ int64_t WireWriter::minimumAcknowledged() const {
     return minimum;
 }
 
-void WireWriter::forget(std::map<int64_t, OutgoingSample>::iterator it) {
+void WireWriter::forget(const OutgoingSample &sample) {
     Key key{};
-    if (settings_.keyed) std::memcpy(key.data(), it->second.keyHash, 16);
+    if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
     auto instance = instances_.find(key);
     if (instance != instances_.end()) {
         std::deque<int64_t> &sns = instance->second;
-        auto at = std::find(sns.begin(), sns.end(), it->first);
+        auto at = sns.front() == sample.sequenceNumber ? sns.begin()
+                                                       : std::find(sns.begin(), sns.end(), sample.sequenceNumber);
         if (at != sns.end()) sns.erase(at);
-        if (sns.empty()) instances_.erase(instance);
+        if (sns.empty()) spareInstance_ = instances_.extract(instance);
     }
-    if (it->second.holder.release != nullptr) it->second.holder.release(it->second.holder.object);
-    kept_.erase(it);
+    const SampleHolder holder = sample.holder;
+    kept_.erase(sample.sequenceNumber);
+    if (holder.release != nullptr) holder.release(holder.object);
+}
+
+std::deque<int64_t> &WireWriter::instanceOf(const Key &key) {
+    auto instance = instances_.find(key);
+    if (instance != instances_.end()) return instance->second;
+    if (spareInstance_.empty()) return instances_[key];
+    spareInstance_.key() = key;
+    return instances_.insert(std::move(spareInstance_)).position->second;
 }
 
 void WireWriter::keep(const OutgoingSample &sample) {
+    if (!kept_.push(sample)) return;  // not newer than what is kept
     if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
-    kept_[sample.sequenceNumber] = sample;
     Key key{};
     if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
-    std::deque<int64_t> &sns = instances_[key];
+    std::deque<int64_t> &sns = instanceOf(key);
     sns.push_back(sample.sequenceNumber);
     // KEEP_LAST: an instance's oldest goes beyond the depth (a reader that
     // still asks for it gets a gap).
     while (settings_.depth > 0 && sns.size() > size_t(settings_.depth)) {
-        auto oldest = kept_.find(sns.front());
-        if (oldest == kept_.end()) {
+        OutgoingSample *oldest = kept_.find(sns.front());
+        if (oldest == nullptr) {
             sns.pop_front();
             continue;
         }
-        forget(oldest);
+        forget(*oldest);
         if (instances_.find(key) == instances_.end()) break;
     }
     // KEEP_ALL with a capacity: what every reader acknowledged makes room.
     const int64_t acknowledged = minimumAcknowledged();
     while (settings_.capacity > 0 && kept_.size() > size_t(settings_.capacity) &&
-           kept_.begin()->first <= acknowledged) {
-        forget(kept_.begin());
+           kept_.front().sequenceNumber <= acknowledged) {
+        forget(kept_.front());
     }
 }
 
 void WireWriter::trimAcknowledged() {
     if (settings_.durable) return;  // kept for later readers by depth alone
     const int64_t acknowledged = minimumAcknowledged();
-    while (!kept_.empty() && kept_.begin()->first <= acknowledged) forget(kept_.begin());
+    while (!kept_.empty() && kept_.front().sequenceNumber <= acknowledged) forget(kept_.front());
 }
 
 int64_t WireWriter::firstAvailable(const Reader &r) const {
-    const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
+    const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
     return std::min(std::max(first, r.start), lastSequenceNumber_ + 1);
 }
 
@@ -260,7 +270,7 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
     if (!settings_.reliable || settings_.capacity <= 0) return true;
     std::unique_lock<std::mutex> lock(mutex_);
     auto full = [this] {
-        return kept_.size() >= size_t(settings_.capacity) && kept_.begin()->first > minimumAcknowledged();
+        return kept_.size() >= size_t(settings_.capacity) && kept_.front().sequenceNumber > minimumAcknowledged();
     };
     while (full()) {
         // Held samples go before the wait: the readers cannot acknowledge
@@ -345,7 +355,7 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
             m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, upTo, ++heartbeatFragCount_);
         }
         if (k >= end && run.heartbeat) {
-            const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
+            const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
             m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false, false);
         }
         transmit(to, m, true);
@@ -374,8 +384,8 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     if (nack.count <= r->lastNackFragCount) return;
     r->lastNackFragCount = nack.count;
     const int64_t sn = nack.sequenceNumber;
-    auto kept = sn >= r->start ? kept_.find(sn) : kept_.end();
-    if (kept == kept_.end() || fitsOneDatagram(kept->second)) {
+    const OutgoingSample *kept = sn >= r->start ? kept_.find(sn) : nullptr;
+    if (kept == nullptr || fitsOneDatagram(*kept)) {
         // Gone (a gap), or small enough to go whole.
         mig::SequenceNumberSet one;
         one.base = sn;
@@ -383,7 +393,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         resend(*r, one);
         return;
     }
-    const OutgoingSample &s = kept->second;
+    const OutgoingSample &s = *kept;
     const uint32_t total = sentFragmentsOf(s);  // of a sample under way, those sent
     uint32_t budget = fragmentWindow();
     for (uint32_t i = 0; i < nack.missing.numBits && budget > 0;) {
@@ -593,7 +603,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 continue;
             }
             if (piggyback) {
-                const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.begin()->first;
+                const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
                 m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false,
                             false);
             }
@@ -668,8 +678,8 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         if (!requested.test(i)) continue;
         const int64_t sn = requested.base + int64_t(i);
         if (sn > lastSequenceNumber_) break;
-        auto kept = sn >= r.start ? kept_.find(sn) : kept_.end();
-        if (kept == kept_.end()) {
+        const OutgoingSample *kept = sn >= r.start ? kept_.find(sn) : nullptr;
+        if (kept == nullptr) {
             if (gapFrom != 0 && gapTo + 1 == sn) {
                 gapTo = sn;
             } else {
@@ -679,7 +689,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
             continue;
         }
         flushGap();
-        const OutgoingSample &s = kept->second;
+        const OutgoingSample &s = *kept;
         if (!fitsOneDatagram(s)) {
             resendFragmented(r, s);
             continue;

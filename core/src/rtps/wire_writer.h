@@ -18,6 +18,7 @@
 
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "rtps/kept_samples.h"
 #include "rtps/wire_types.h"
 
 namespace zuv::rtps {
@@ -168,12 +169,13 @@ private:
     using Key = std::array<uint8_t, 16>;
 
     Reader *readerOf(const PRESGuid &guid);
-    void keep(const OutgoingSample &sample);                      // under mutex_
-    void forget(std::map<int64_t, OutgoingSample>::iterator it);  // under mutex_
-    void trimAcknowledged();                                      // under mutex_
-    int64_t minimumAcknowledged() const;                          // under mutex_
-    int64_t firstAvailable(const Reader &r) const;                // under mutex_
-    bool sendHeartbeat(Reader &r, bool final);                    // under mutex_
+    void keep(const OutgoingSample &sample);          // under mutex_
+    std::deque<int64_t> &instanceOf(const Key &key);  // under mutex_
+    void forget(const OutgoingSample &sample);        // under mutex_
+    void trimAcknowledged();                          // under mutex_
+    int64_t minimumAcknowledged() const;              // under mutex_
+    int64_t firstAvailable(const Reader &r) const;    // under mutex_
+    bool sendHeartbeat(Reader &r, bool final);        // under mutex_
     // Fragments [first, first + count) of a sample (1-based), to one
     // reader (directed) or to every reader at the locator; a reliable
     // stream ends with a HEARTBEAT_FRAG announcing them all.
@@ -234,8 +236,12 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::vector<std::unique_ptr<Reader>> readers_;
-    std::map<int64_t, OutgoingSample> kept_;
+    KeptSamples kept_;
     std::map<Key, std::deque<int64_t>> instances_;  // kept sequence numbers per instance
+    // An instance's entry whose samples all went, kept for the next
+    // instance that starts: a writer whose samples are acknowledged one by
+    // one allocates no entry per sample.
+    std::map<Key, std::deque<int64_t>>::node_type spareInstance_;
     int64_t lastSequenceNumber_ = 0;
     std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
     int32_t heartbeatCount_ = 0;

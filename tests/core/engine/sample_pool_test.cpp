@@ -1,6 +1,11 @@
 // The serialized-sample pool: buffers that fit, reused once given back (large ones freed),
-// and a pool that outlives its owner while buffers are out.
+// and a pool that outlives its owner while buffers are out, also when
+// another thread gives them back while the owner closes it.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "pres/serialized_sample.h"
 #include "qolvcore/osapi.h"
@@ -44,6 +49,41 @@ TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     pool->close();
     kept->release();
     kept->release();
+}
+
+// Taken on one thread, given back on another, as a writer's samples are
+// acknowledged on a receive thread: the pool reuses what came back, counts
+// what is out, and the last buffer back after the owner closed it frees it
+// (the heap check sees nothing left).
+TEST(SamplePool, BuffersGivenBackOnAnotherThreadWhileTheOwnerCloses) {
+    qolvtest::HeapCheck heap;
+    for (int round = 0; round < 20; ++round) {
+        SamplePool *pool = new SamplePool();
+        std::vector<SerializedSample *> handed(4096, nullptr);
+        std::atomic<int> ready{0};
+        std::atomic<int> given{0};
+        std::thread giver([&] {
+            for (int i = 0; i < int(handed.size()); ++i) {
+                while (ready.load(std::memory_order_acquire) <= i) std::this_thread::yield();
+                handed[size_t(i)]->release();
+                given.store(i + 1, std::memory_order_release);
+            }
+        });
+        for (int i = 0; i < int(handed.size()); ++i) {
+            // At most a few out at once, as a writer's window.
+            while (i - given.load(std::memory_order_acquire) > 16) std::this_thread::yield();
+            handed[size_t(i)] = pool->get(uint32_t(16 + (i % 3) * 1000));
+            ASSERT_NE(handed[size_t(i)], nullptr);
+            ready.store(i + 1, std::memory_order_release);
+            if (i == int(handed.size()) / 2 && round % 2 == 0) {
+                EXPECT_GE(pool->outstandingCount(), 0);
+            }
+        }
+        // Buffers were reused: far fewer made than taken.
+        EXPECT_LT(pool->madeCount(), int64_t(handed.size()) / 4);
+        pool->close();  // while the giver may still hold some
+        giver.join();
+    }
 }
 
 }  // namespace
