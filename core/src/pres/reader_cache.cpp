@@ -93,8 +93,9 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
 ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
 
 void ReaderCache::freeNode(Node *node) {
-    // Most records never had a native form: their sample goes back alone.
-    if (!node->ownsNative && node->native == nullptr) {
+    // Most records never had a native form nor hold a protected sample:
+    // their sample goes back alone.
+    if (!node->ownsNative && node->native == nullptr && !node->sealed) {
         if (node->sample != nullptr) node->sample->release();
         nodeSlab_.put(node);
         return;

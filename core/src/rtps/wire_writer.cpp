@@ -447,9 +447,9 @@ void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint3
 
 bool WireWriter::replaceKept(const OutgoingSample &form) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = kept_.find(form.sequenceNumber);
-    if (it == kept_.end() || form.sequenceNumber == pacedSequenceNumber_) return false;
-    OutgoingSample &kept = it->second;
+    OutgoingSample *found = kept_.find(form.sequenceNumber);
+    if (found == nullptr || form.sequenceNumber == pacedSequenceNumber_) return false;
+    OutgoingSample &kept = *found;
     const bool whole = fitsOneDatagram(kept) && fitsOneDatagram(form);
     if (!whole && form.sequenceNumber > minimumAcknowledged()) return false;
     if (form.holder.retain != nullptr) form.holder.retain(form.holder.object);
