@@ -355,6 +355,20 @@ protected:
     void enable(DDS_DomainParticipant *p) {
         ASSERT_EQ(DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)), DDS_RETCODE_OK);
     }
+    // Alice and Bob made secure, enabled and authenticated to each other,
+    // with the string type registered on both.
+    bool authenticatedPairWithStrings(DDS_DomainParticipant **alice, DDS_DomainParticipant **bob) {
+        *alice = secureParticipant();
+        *bob = secureParticipant();
+        for (DDS_DomainParticipant *p : {*alice, *bob}) {
+            if (p == nullptr || DDS_Entity_enable(DDS_DomainParticipant_as_entity(p)) != DDS_RETCODE_OK) return false;
+        }
+        if (stateOf(*alice, *bob) != PRES_TRUST_PEER_AUTHENTICATED) return false;
+        for (DDS_DomainParticipant *p : {*alice, *bob}) {
+            if (DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME) != DDS_RETCODE_OK) return false;
+        }
+        return true;
+    }
     void remove(DDS_DomainParticipant *&p) {
         if (p == nullptr) return;
         EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(p), DDS_RETCODE_OK);
@@ -586,14 +600,9 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPer
     guarded.readProtected = guarded.writeProtected = true;
     FakeTrustSuite::rules["GuardedData"] = guarded;
     FakeTrustSuite::rules["OtherGuardedData"] = guarded;
-    DDS_DomainParticipant *alice = secureParticipant();
-    DDS_DomainParticipant *bob = secureParticipant();
-    enable(alice);
-    enable(bob);
-    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
-    for (DDS_DomainParticipant *p : {alice, bob}) {
-        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
-    }
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
     DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
     ASSERT_NE(guardedWriter, nullptr);
     ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
@@ -691,14 +700,9 @@ TEST_F(ParticipantAuthentication, RemoteEndpointsAreCheckedAgainstThePeersPermis
         if (c.guarded) FakeTrustSuite::rules[c.topic] = guarded;
         if (c.refused != nullptr) script.refusedTopics.insert(c.refused);
     }
-    DDS_DomainParticipant *alice = secureParticipant();
-    DDS_DomainParticipant *bob = secureParticipant();
-    enable(alice);
-    enable(bob);
-    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
-    for (DDS_DomainParticipant *p : {alice, bob}) {
-        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
-    }
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
     std::vector<DDS_Entity *> alices;
     for (const Case &c : cases) {
         alices.push_back(endpointIn(alice, c.topic, c.aliceWrites, c.partition));
@@ -744,14 +748,9 @@ TEST_F(ParticipantAuthentication, APeerWhoseChangedDataAreRefusedIsUnmatchedAndG
     sectest::TopicRule guarded;
     guarded.readProtected = guarded.writeProtected = true;
     FakeTrustSuite::rules["GuardedData"] = guarded;
-    DDS_DomainParticipant *alice = secureParticipant();
-    DDS_DomainParticipant *bob = secureParticipant();
-    enable(alice);
-    enable(bob);
-    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
-    for (DDS_DomainParticipant *p : {alice, bob}) {
-        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
-    }
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
     DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
     ASSERT_NE(guardedWriter, nullptr);
     ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
@@ -812,14 +811,9 @@ TEST_F(ParticipantAuthentication, ReportedSecurityChangesEndThePairsTheyConcern)
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.refuseOnRecheck ? ", refused" : ""));
         script.refuseJoins = false;
-        DDS_DomainParticipant *alice = secureParticipant();
-        DDS_DomainParticipant *bob = secureParticipant();
-        enable(alice);
-        enable(bob);
-        ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
-        for (DDS_DomainParticipant *p : {alice, bob}) {
-            ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
-        }
+        DDS_DomainParticipant *alice = nullptr;
+        DDS_DomainParticipant *bob = nullptr;
+        ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
         DDS_DataWriter *writer = writerOn(alice, "GuardedData");
         ASSERT_NE(writer, nullptr);
         ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
@@ -1060,14 +1054,9 @@ std::string takeText(DDS_DataReader *reader) {
 
 TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBeforeProtectedSamples) {
     protectSecretData();
-    DDS_DomainParticipant *alice = secureParticipant();
-    DDS_DomainParticipant *bob = secureParticipant();
-    enable(alice);
-    enable(bob);
-    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
-    for (DDS_DomainParticipant *p : {alice, bob}) {
-        ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
-    }
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
     DDS_DataReader *reader = readerOn(bob, "SecretData");
     DDS_DataWriter *writer = writerOn(alice, "SecretData");
     ASSERT_NE(reader, nullptr);
@@ -1095,14 +1084,9 @@ TEST_F(ParticipantAuthentication, ADeletedPeersWriterIsGivenBackOnceNoSampleOfIt
     protectSecretData();
     for (const bool keepOne : {false, true}) {
         SCOPED_TRACE(keepOne ? "a sample kept" : "nothing kept");
-        DDS_DomainParticipant *alice = secureParticipant();
-        DDS_DomainParticipant *bob = secureParticipant();
-        enable(alice);
-        enable(bob);
-        ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
-        for (DDS_DomainParticipant *p : {alice, bob}) {
-            ASSERT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
-        }
+        DDS_DomainParticipant *alice = nullptr;
+        DDS_DomainParticipant *bob = nullptr;
+        ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
         // All kept: the writer's going does not push the sample out.
         DDS_DataReaderQos qos;
         ASSERT_EQ(DDS_DataReaderQos_initialize(&qos), DDS_RETCODE_OK);
