@@ -110,6 +110,31 @@ protected:
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
     }
 
+    // Alice's writer (depth: her key-revision depth) matched by readers of
+    // Bob and Dave, who both took her first sample.
+    struct Met {
+        DDS_DomainParticipant *alice = nullptr;
+        DDS_DomainParticipant *bob = nullptr;
+        DDS_DomainParticipant *dave = nullptr;
+        DDS_DataWriter *w = nullptr;
+        DDS_DataReader *atBob = nullptr;
+        DDS_DataReader *atDave = nullptr;
+    };
+    void meetBobAndDave(Met &m, const char *depth, DDS_DomainId_t domain, const char *first) {
+        m.alice = secure(pki->alice, depth, domain);
+        m.bob = secure(pki->bob, nullptr, domain);
+        m.dave = secure(pki->dave, nullptr, domain);
+        ASSERT_TRUE(m.alice != nullptr && m.bob != nullptr && m.dave != nullptr);
+        m.w = writer(m.alice);
+        m.atBob = reader(m.bob);
+        m.atDave = reader(m.dave);
+        ASSERT_TRUE(m.w != nullptr && m.atBob != nullptr && m.atDave != nullptr);
+        ASSERT_TRUE(eventually([&] { return matchedReaders(m.w) == 2; }));
+        ASSERT_TRUE(write(m.w, first));
+        EXPECT_EQ(takeUntil(m.atBob, 1), std::vector<std::string>{first});
+        EXPECT_EQ(takeUntil(m.atDave, 1), std::vector<std::string>{first});
+    }
+
     // depth: the key-revision depth property's value, none when null.
     DDS_DomainParticipant *secure(const Credentials &identity, const char *depth = nullptr,
                                   DDS_DomainId_t domain = kRenewalDomain) {
@@ -202,22 +227,10 @@ protected:
 Pki *KeyRevision::pki = nullptr;
 
 TEST_F(KeyRevision, BanishingRenewsKeysForTrustedPeersAndLateReadersOnly) {
-    DDS_DomainParticipant *alice = secure(pki->alice, "4");
-    DDS_DomainParticipant *bob = secure(pki->bob);
-    DDS_DomainParticipant *dave = secure(pki->dave);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
-    ASSERT_NE(dave, nullptr);
-    DDS_DataWriter *w = writer(alice);
-    DDS_DataReader *atBob = reader(bob);
-    DDS_DataReader *atDave = reader(dave);
-    ASSERT_NE(w, nullptr);
-    ASSERT_NE(atBob, nullptr);
-    ASSERT_NE(atDave, nullptr);
-    ASSERT_TRUE(eventually([&] { return matchedReaders(w) == 2; }));
-    ASSERT_TRUE(write(w, "before"));
-    EXPECT_EQ(takeUntil(atBob, 1), std::vector<std::string>{"before"});
-    EXPECT_EQ(takeUntil(atDave, 1), std::vector<std::string>{"before"});
+    Met m;
+    meetBobAndDave(m, "4", kRenewalDomain, "before");
+    if (HasFatalFailure()) return;
+    auto [alice, bob, dave, w, atBob, atDave] = m;
 
     const DDS_InstanceHandle_t bobHandle = handleOf(bob);
     ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice, &bobHandle), DDS_RETCODE_OK);
@@ -244,22 +257,10 @@ TEST_F(KeyRevision, BanishingRenewsKeysForTrustedPeersAndLateReadersOnly) {
 // writer sealed what it keeps again at each renewal.  The banished peer
 // gets none of it, not even through a reader it makes afterwards.
 TEST_F(KeyRevision, AReaderMetAfterRenewalsReadsTheWholeResealedHistory) {
-    DDS_DomainParticipant *alice = secure(pki->alice, "1", kResealDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, nullptr, kResealDomain);
-    DDS_DomainParticipant *dave = secure(pki->dave, nullptr, kResealDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
-    ASSERT_NE(dave, nullptr);
-    DDS_DataWriter *w = writer(alice);
-    DDS_DataReader *atBob = reader(bob);
-    DDS_DataReader *atDave = reader(dave);
-    ASSERT_NE(w, nullptr);
-    ASSERT_NE(atBob, nullptr);
-    ASSERT_NE(atDave, nullptr);
-    ASSERT_TRUE(eventually([&] { return matchedReaders(w) == 2; }));
-    ASSERT_TRUE(write(w, "first"));
-    EXPECT_EQ(takeUntil(atBob, 1), std::vector<std::string>{"first"});
-    EXPECT_EQ(takeUntil(atDave, 1), std::vector<std::string>{"first"});
+    Met m;
+    meetBobAndDave(m, "1", kResealDomain, "first");
+    if (HasFatalFailure()) return;
+    auto [alice, bob, dave, w, atBob, atDave] = m;
 
     // A sample sealed under a revision that is neither the writer's first
     // keys nor the newest one: a reader met later is given neither.
