@@ -42,20 +42,7 @@ std::string domainsElement() {
 constexpr const char *kDepthProperty = "dds.participant.trust_plugins.key_revision_max_history_depth";
 
 std::string governanceText() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule>" + domainsElement() +
-           "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
-           "<enable_join_access_control>true</enable_join_access_control>"
-           "<discovery_protection_kind>NONE</discovery_protection_kind>"
-           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
-           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>"
-           "<topic_rule><topic_expression>*</topic_expression>"
-           "<enable_discovery_protection>false</enable_discovery_protection>"
-           "<enable_liveliness_protection>false</enable_liveliness_protection>"
-           "<enable_read_access_control>true</enable_read_access_control>"
-           "<enable_write_access_control>true</enable_write_access_control>"
-           "<metadata_protection_kind>NONE</metadata_protection_kind>"
-           "<data_protection_kind>ENCRYPT</data_protection_kind></topic_rule>"
-           "</topic_access_rules></domain_rule></domain_access_rules></dds>\n";
+    return pkitest::governanceDocument(domainsElement(), pkitest::topicRule("*", "NONE", "ENCRYPT", "true"));
 }
 
 std::string permissionsText() {

@@ -28,30 +28,11 @@ using pkitest::Credentials;
 constexpr DDS_DomainId_t kMetadataDomain = 73;
 const std::string kText = "metadata in clear 42";
 
-std::string topicRule(const char *expression, const char *metadataProtection) {
-    return std::string("<topic_rule><topic_expression>") + expression +
-           "</topic_expression>"
-           "<enable_discovery_protection>false</enable_discovery_protection>"
-           "<enable_liveliness_protection>false</enable_liveliness_protection>"
-           "<enable_read_access_control>false</enable_read_access_control>"
-           "<enable_write_access_control>false</enable_write_access_control>"
-           "<metadata_protection_kind>" +
-           metadataProtection +
-           "</metadata_protection_kind>"
-           "<data_protection_kind>NONE</data_protection_kind></topic_rule>";
-}
-
 std::string governanceText() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains><id>" +
-           std::to_string(kMetadataDomain) +
-           "</id></domains>"
-           "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
-           "<enable_join_access_control>true</enable_join_access_control>"
-           "<discovery_protection_kind>NONE</discovery_protection_kind>"
-           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
-           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
-           topicRule("EncryptedMetadata", "ENCRYPT") + topicRule("SignedMetadata", "SIGN") + topicRule("*", "NONE") +
-           "</topic_access_rules></domain_rule></domain_access_rules></dds>\n";
+    return pkitest::governanceDocument("<domains><id>" + std::to_string(kMetadataDomain) + "</id></domains>",
+                                       pkitest::topicRule("EncryptedMetadata", "ENCRYPT", "NONE") +
+                                           pkitest::topicRule("SignedMetadata", "SIGN", "NONE") +
+                                           pkitest::topicRule("*", "NONE", "NONE"));
 }
 
 std::string permissionsText() {

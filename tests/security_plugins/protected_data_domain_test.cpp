@@ -44,29 +44,12 @@ constexpr DDS_DomainId_t kTakersDomain = 24;
 constexpr const char *kSecret = "top secret 42";
 constexpr const char *kObservedHistory = "observed.history";
 
-std::string topicRule(const char *expression, const char *dataProtection) {
-    return std::string("<topic_rule><topic_expression>") + expression +
-           "</topic_expression>"
-           "<enable_discovery_protection>false</enable_discovery_protection>"
-           "<enable_liveliness_protection>false</enable_liveliness_protection>"
-           "<enable_read_access_control>false</enable_read_access_control>"
-           "<enable_write_access_control>false</enable_write_access_control>"
-           "<metadata_protection_kind>NONE</metadata_protection_kind>"
-           "<data_protection_kind>" +
-           dataProtection + "</data_protection_kind></topic_rule>";
-}
-
 // "SecretData" encrypted, "SignedData" signed, the rest open.
 std::string governanceText() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains>"
-           "<id_range><min>21</min><max>24</max></id_range></domains>"
-           "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
-           "<enable_join_access_control>true</enable_join_access_control>"
-           "<discovery_protection_kind>NONE</discovery_protection_kind>"
-           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
-           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
-           topicRule("SecretData", "ENCRYPT") + topicRule("SignedData", "SIGN") + topicRule("*", "NONE") +
-           "</topic_access_rules></domain_rule></domain_access_rules></dds>\n";
+    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>24</max></id_range></domains>",
+                                       pkitest::topicRule("SecretData", "NONE", "ENCRYPT") +
+                                           pkitest::topicRule("SignedData", "NONE", "SIGN") +
+                                           pkitest::topicRule("*", "NONE", "NONE"));
 }
 
 std::string permissionsText(const std::vector<std::string> &subjects) {

@@ -123,4 +123,27 @@ std::string signDocument(const Credentials &signer, const std::string &document)
     return drain(out);
 }
 
+std::string governanceDocument(const std::string &domains, const std::string &topicRules) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule>" + domains +
+           "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
+           topicRules + "</topic_access_rules></domain_rule></domain_access_rules></dds>\n";
+}
+
+std::string topicRule(const std::string &expression, const char *metadataProtection, const char *dataProtection,
+                      const char *accessControl) {
+    return "<topic_rule><topic_expression>" + expression +
+           "</topic_expression>"
+           "<enable_discovery_protection>false</enable_discovery_protection>"
+           "<enable_liveliness_protection>false</enable_liveliness_protection>"
+           "<enable_read_access_control>" +
+           accessControl + "</enable_read_access_control><enable_write_access_control>" + accessControl +
+           "</enable_write_access_control><metadata_protection_kind>" + metadataProtection +
+           "</metadata_protection_kind><data_protection_kind>" + dataProtection +
+           "</data_protection_kind></topic_rule>";
+}
+
 }  // namespace pkitest

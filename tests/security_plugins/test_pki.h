@@ -43,6 +43,17 @@ Credentials issue(const Credentials &ca, const Subject &subject, const IssueOpti
 // The document S/MIME-signed by signer, as a detached text signature.
 std::string signDocument(const Credentials &signer, const std::string &document);
 
+// A governance document of one domain rule (domains: its <domains>
+// element) that refuses unauthenticated participants, checks joins and
+// protects no discovery, liveliness or message, with these topic rules in
+// order.
+std::string governanceDocument(const std::string &domains, const std::string &topicRules);
+// A topic rule without discovery or liveliness protection, read or write
+// access control (rule "false") or with both (rule "true"), protecting
+// metadata and data as named ("NONE", "SIGN", "ENCRYPT").
+std::string topicRule(const std::string &expression, const char *metadataProtection, const char *dataProtection,
+                      const char *accessControl = "false");
+
 }  // namespace pkitest
 
 #endif
