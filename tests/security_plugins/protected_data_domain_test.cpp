@@ -4,7 +4,9 @@
 // and the readers' caches share never holds the text; a SIGN topic's text
 // stays visible but authenticated; one altered octet of either protected
 // form drops the sample as undeserializable; a late reader opens the kept
-// history; and threads taking at once from one reader each open their own.
+// history; threads taking at once from one reader each open their own; and
+// content filters and query conditions read the fields of the opened
+// sample, not of its protected form.
 //
 // The shared serialized form is observed through a writer-history plug-in
 // that wraps the memory one: it sees each sample as the history takes it
@@ -41,12 +43,15 @@ constexpr DDS_DomainId_t kEncryptDomain = 21;
 constexpr DDS_DomainId_t kAlterDomain = 22;
 constexpr DDS_DomainId_t kLateDomain = 23;
 constexpr DDS_DomainId_t kTakersDomain = 24;
+constexpr DDS_DomainId_t kFilterDomain = 25;
+constexpr DDS_DomainId_t kQueryDomain = 26;
 constexpr const char *kSecret = "top secret 42";
 constexpr const char *kObservedHistory = "observed.history";
+constexpr const char *kKeepExpression = "value MATCH 'keep*'";
 
 // "SecretData" encrypted, "SignedData" signed, the rest open.
 std::string governanceText() {
-    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>24</max></id_range></domains>",
+    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>26</max></id_range></domains>",
                                        pkitest::topicRule("SecretData", "NONE", "ENCRYPT") +
                                            pkitest::topicRule("SignedData", "NONE", "SIGN") +
                                            pkitest::topicRule("*", "NONE", "NONE"));
@@ -58,7 +63,7 @@ std::string permissionsText(const std::vector<std::string> &subjects) {
         grants += "<grant name=\"" + subject + "\"><subject_name>" + subject +
                   "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
                   "<not_after>2090-01-01T00:00:00</not_after></validity>"
-                  "<allow_rule><domains><id_range><min>21</min><max>24</max></id_range></domains>"
+                  "<allow_rule><domains><id_range><min>21</min><max>26</max></id_range></domains>"
                   "<publish><topics><topic>*</topic></topics></publish>"
                   "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
                   "<default>DENY</default></grant>";
@@ -188,6 +193,21 @@ protected:
     static DDS_StringDataReader *reader(DDS_DomainParticipant *p, const char *name, bool durable = false) {
         DDS_Topic *t = topic(p, name);
         if (t == nullptr) return nullptr;
+        return reader(p, DDS_Topic_as_topicdescription(t), durable);
+    }
+    // A reader (TRANSIENT_LOCAL, KEEP_ALL) of the topic's samples whose
+    // text starts with "keep".
+    static DDS_StringDataReader *keepReader(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = topic(p, name);
+        if (t == nullptr) return nullptr;
+        const std::string filteredName = std::string(name) + "Kept";
+        DDS_StringSeq none = DDS_SEQUENCE_INITIALIZER;
+        DDS_ContentFilteredTopic *cft =
+            DDS_DomainParticipant_create_contentfilteredtopic(p, filteredName.c_str(), t, kKeepExpression, &none);
+        if (cft == nullptr) return nullptr;
+        return reader(p, DDS_ContentFilteredTopic_as_topicdescription(cft), true);
+    }
+    static DDS_StringDataReader *reader(DDS_DomainParticipant *p, DDS_TopicDescription *description, bool durable) {
         DDS_DataReaderQos qos;
         EXPECT_EQ(DDS_DataReaderQos_initialize(&qos), DDS_RETCODE_OK);
         DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
@@ -196,8 +216,8 @@ protected:
             qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
             qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         }
-        DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &qos, nullptr,
-                                                                    DDS_STATUS_MASK_NONE);
+        DDS_DataReader *r =
+            DDS_DomainParticipant_create_datareader(p, description, &qos, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&qos);
         return r != nullptr ? DDS_StringDataReader_narrow(r) : nullptr;
     }
@@ -241,6 +261,26 @@ protected:
         EXPECT_EQ(DDS_DataReader_get_datareader_protocol_status(DDS_StringDataReader_as_datareader(r), &status),
                   DDS_RETCODE_OK);
         return status.received_sample_bytes;
+    }
+    // The texts a query condition's take gives within the time.
+    static std::vector<std::string> takeWith(DDS_StringDataReader *r, DDS_QueryCondition *q, size_t expected) {
+        std::vector<std::string> taken;
+        eventually([&] {
+            DDS_StringSeq data = DDS_SEQUENCE_INITIALIZER;
+            DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+            if (DDS_StringDataReader_take_w_condition(r, &data, &infos, DDS_LENGTH_UNLIMITED, q) == DDS_RETCODE_OK) {
+                for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&data); ++i) {
+                    if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) {
+                        taken.emplace_back(*DDS_StringSeq_get_reference(&data, i));
+                    }
+                }
+                EXPECT_EQ(DDS_StringDataReader_return_loan(r, &data, &infos), DDS_RETCODE_OK);
+            }
+            DDS_StringSeq_finalize(&data);
+            DDS_SampleInfoSeq_finalize(&infos);
+            return taken.size() >= expected;
+        });
+        return taken;
     }
     static bool write(DDS_StringDataWriter *w, const char *text) {
         return DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL) == DDS_RETCODE_OK;
@@ -406,6 +446,63 @@ TEST_F(ProtectedDataDomain, ThreadsTakingAtOnceEachOpenIntactSamples) {
     EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()), written);
     EXPECT_EQ(taken.size(), size_t(kSamples)) << "each sample taken once";
     EXPECT_EQ(lostOf(r).total_count, 0);
+}
+
+// Written in turn: only the texts starting with "keep" pass.
+const char *const kMixedTexts[] = {"drop one", "keep one", "drop two", "keep two"};
+const std::vector<std::string> kKeptTexts{"keep one", "keep two"};
+
+// A content-filtered reader of a protected topic, under either protection,
+// with a plain reader beside it: the filter reads the opened text.
+TEST_F(ProtectedDataDomain, AContentFilterReadsTheOpenedSample) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kFilterDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kFilterDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    for (const char *name : {"SecretData", "SignedData"}) {
+        SCOPED_TRACE(name);
+        DDS_StringDataWriter *w = writer(alice, name, true);
+        DDS_StringDataReader *filtered = keepReader(bob, name);
+        DDS_StringDataReader *all = reader(bob, name, true);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(filtered, nullptr);
+        ASSERT_NE(all, nullptr);
+        ASSERT_TRUE(paired(w, {filtered, all}));
+
+        for (const char *text : kMixedTexts) ASSERT_TRUE(write(w, text));
+        EXPECT_EQ(takeAll(all, 4).size(), 4u);
+        EXPECT_EQ(takeAll(filtered, 2), kKeptTexts);
+        ASSERT_TRUE(write(w, "keep three"));
+        EXPECT_EQ(takeAll(filtered, 1), std::vector<std::string>{"keep three"});
+        EXPECT_EQ(lostOf(filtered).total_count, 0);
+    }
+}
+
+// A query condition on a protected reader picks by the opened text and
+// leaves the other samples in the cache.
+TEST_F(ProtectedDataDomain, AQueryConditionReadsTheOpenedSample) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kQueryDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kQueryDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    for (const char *name : {"SecretData", "SignedData"}) {
+        SCOPED_TRACE(name);
+        DDS_StringDataWriter *w = writer(alice, name, true);
+        DDS_StringDataReader *r = reader(bob, name, true);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(paired(w, {r}));
+        DDS_StringSeq none = DDS_SEQUENCE_INITIALIZER;
+        DDS_QueryCondition *q =
+            DDS_DataReader_create_querycondition(DDS_StringDataReader_as_datareader(r), DDS_ANY_SAMPLE_STATE,
+                                                 DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE, kKeepExpression, &none);
+        ASSERT_NE(q, nullptr);
+
+        for (const char *text : kMixedTexts) ASSERT_TRUE(write(w, text));
+        EXPECT_EQ(takeWith(r, q, 2), kKeptTexts);
+        EXPECT_EQ(takeAll(r, 2), (std::vector<std::string>{"drop one", "drop two"}));
+        EXPECT_EQ(lostOf(r).total_count, 0);
+    }
 }
 
 }  // namespace

@@ -394,9 +394,12 @@ private:
     void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
     // Under mutex_: the verdicts on the sample (null: nothing is sent) for
     // readers the writer filters for (nothing to do when it filters for
-    // none).
+    // none).  A protected writer holds only the protected form: its
+    // readers evaluate their filters on the form they open.
     void decideFilters(Matched *matched, const SerializedSample *sample) {
-        if (matched->filtering && sample != nullptr) filters_.decide(*sample, matched->senders);
+        if (matched->filtering && sample != nullptr) {
+            filters_.decide(*sample, matched->senders, payloadCrypto() == nullptr);
+        }
     }
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);

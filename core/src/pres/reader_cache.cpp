@@ -412,8 +412,7 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
         node->native = pendingNative_;
         node->ownsNative = true;
         pendingNative_ = nullptr;
-    } else if (payloadCrypto_ != nullptr && valid && sample != nullptr && sample->kind == kSampleData &&
-               !sample->keyOnly) {
+    } else if (valid && sample != nullptr && isProtected(*sample)) {
         node->sealed = true;
         payloadCrypto_->keep(sample->writerGuid);
     }
@@ -502,23 +501,33 @@ StoreResult ReaderCache::storeSample(SerializedSample *sample, const WriterInfo 
 }
 
 // The writer's verdict when it filtered for this reader, else the
-// reader's own evaluation.
-bool ReaderCache::passesContentFilter(const Arrival &a) const {
+// reader's own evaluation, on the clear form of a protected sample.
+ReaderCache::FilterVerdict ReaderCache::contentFilterVerdict(const Arrival &a) const {
     switch (a.writer.verdict) {
-        case WriterVerdict::kPassed: return true;
-        case WriterVerdict::kFilteredOut: return false;
+        case WriterVerdict::kPassed: return FilterVerdict::kPasses;
+        case WriterVerdict::kFilteredOut: return FilterVerdict::kFilteredOut;
         case WriterVerdict::kNone: break;
     }
-    return config_.contentFilter.accept(config_.contentFilter.context, *a.sample);
+    const SerializedSample *clear = isProtected(*a.sample) ? clearFormOf(*a.sample) : a.sample;
+    if (clear == nullptr) return FilterVerdict::kUnreadable;
+    return config_.contentFilter.accept(config_.contentFilter.context, *clear) ? FilterVerdict::kPasses
+                                                                               : FilterVerdict::kFilteredOut;
 }
 
 // A data sample the reader's QoS turns away: content filter, source
 // timestamps, time-based filter, exclusive ownership.  Counted.
 bool ReaderCache::filteredOut(const Arrival &a) {
     const SerializedSample &sample = *a.sample;
-    if (config_.contentFilter.accept != nullptr && !passesContentFilter(a)) {
-        ++cacheStatus_.contentFilterDroppedSampleCount;
-        return true;
+    if (config_.contentFilter.accept != nullptr) {
+        const FilterVerdict verdict = contentFilterVerdict(a);
+        if (verdict == FilterVerdict::kUnreadable) {
+            noteUnreadable();
+            return true;
+        }
+        if (verdict == FilterVerdict::kFilteredOut) {
+            ++cacheStatus_.contentFilterDroppedSampleCount;
+            return true;
+        }
     }
     if (config_.destinationOrder == kBySourceTimestamp &&
         addTime(a.receptionTime, config_.sourceTimestampTolerance) < sample.sourceTimestamp) {

@@ -359,7 +359,17 @@ private:
     StoreResult storeData(Arrival &arrival);
     StoreResult storeInstanceChange(Arrival &arrival);
     bool filteredOut(const Arrival &arrival);
-    bool passesContentFilter(const Arrival &arrival) const;
+    enum class FilterVerdict { kPasses, kFilteredOut, kUnreadable };
+    FilterVerdict contentFilterVerdict(const Arrival &arrival) const;
+    // Whether a data sample is kept protected (opened when it is read).
+    bool isProtected(const SerializedSample &s) const {
+        return payloadCrypto_ != nullptr && s.kind == kSampleData && !s.keyOnly;
+    }
+    // The form a filter or a condition reads a sample's fields from: a
+    // protected sample opened into the calling thread's scratch (valid
+    // until that thread's next call), else the sample itself.  Null when
+    // it does not open.
+    const SerializedSample *clearFormOf(const SerializedSample &s) const;
     bool admit(Arrival &arrival, StoreResult *result);
     void revive(Instance *instance);
     void noteAccepted(const Arrival &arrival);

@@ -1,6 +1,9 @@
 // Reads, takes and loans of the reader cache.
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include "pres/reader_cache.h"
 
@@ -80,7 +83,8 @@ bool ReaderCache::selects(const ReadRequest &request, const Node *node) const {
         PRESSampleInfo info;
         fillInfo(&info, node, instance->viewState);
         if (node->sample == nullptr) return false;
-        return request.accept(request.acceptContext, info, *node->sample);
+        const SerializedSample *clear = node->sealed ? clearFormOf(*node->sample) : node->sample;
+        return clear != nullptr && request.accept(request.acceptContext, info, *clear);
     }
     return true;
 }
@@ -409,6 +413,23 @@ bool ReaderCache::deserializeSample(void *target, const SerializedSample *s) {
     thread_local std::vector<uint8_t> opened;
     if (!payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened)) return false;
     return type_.deserialize(type_.context, target, opened.data(), uint32_t(opened.size()));
+}
+
+const SerializedSample *ReaderCache::clearFormOf(const SerializedSample &s) const {
+    // Filters run under the owner's lock, conditions also from threads
+    // that only test them: each thread opens into scratch of its own,
+    // kept so warm threads allocate nothing per sample.  The record is
+    // built in 8-octet words, its payload right after it.
+    thread_local std::vector<uint8_t> opened;
+    thread_local std::vector<uint64_t> words;
+    if (!payloadCrypto_->open(s.writerGuid, s.data(), s.size, opened)) return nullptr;
+    words.resize((sizeof(SerializedSample) + opened.size() + 7) / 8);
+    auto *clear = new (words.data()) SerializedSample();
+    clear->copyWriteFieldsFrom(s);
+    clear->size = uint32_t(opened.size());
+    clear->capacity = clear->size;
+    if (!opened.empty()) std::memcpy(clear->data(), opened.data(), opened.size());
+    return clear;
 }
 
 bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {

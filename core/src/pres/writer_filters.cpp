@@ -83,13 +83,13 @@ void WriterFilters::locate(const std::vector<LocalReader *> &matched) {
     }
 }
 
-void WriterFilters::decide(const SerializedSample &sample, std::vector<WriterInfo> &senders) {
+void WriterFilters::decide(const SerializedSample &sample, std::vector<WriterInfo> &senders, bool readable) {
     for (Followed &f : readers_) {
         if (f.reader->filterGeneration() != f.generation) refresh(f);
         if (f.index < senders.size()) senders[f.index].verdict = WriterVerdict::kNone;
     }
     // Only data samples meet a content filter.
-    if (sample.kind != kSampleData) return;
+    if (!readable || sample.kind != kSampleData) return;
     const PRESFilterSampleInfo info = filterSampleInfoOf(sample);
     for (auto &a : attachments_) evaluate(*a, sample, info, senders);
 }

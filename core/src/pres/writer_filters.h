@@ -49,8 +49,10 @@ public:
     // The matched readers' order changed: where each followed one sits.
     void locate(const std::vector<LocalReader *> &matched);
     // Per sample: the verdict of each followed reader, in senders (one per
-    // matched reader, in the order locate was given).
-    void decide(const SerializedSample &sample, std::vector<WriterInfo> &senders);
+    // matched reader, in the order locate was given).  Without readable
+    // (a sample the writer cannot read, such as a protected one) every
+    // followed reader is left to evaluate its own filter.
+    void decide(const SerializedSample &sample, std::vector<WriterInfo> &senders, bool readable = true);
 
 private:
     struct Attachment {
