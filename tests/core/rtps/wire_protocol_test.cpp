@@ -45,6 +45,11 @@ PRESLocator loopback(uint32_t port) {
 
 // A participant's wire on loopback: a configurator with a UDPv4 plug-in
 // held to 127.0.0.1, one entry port and a session.
+// How a wire's port moves on when it is taken: past the 30 ports a test
+// program gives itself, so that it never lands on a sibling's.
+constexpr uint32_t kPortAttempts = 16;
+constexpr uint32_t kPortStride = 31;
+
 struct Wire {
     // messageSizeMax: the largest datagram (0: the transport's default).
     Wire(uint32_t port, uint32_t instance, int32_t messageSizeMax = 0) : locator(loopback(port)) {
@@ -57,7 +62,13 @@ struct Wire {
         property.multicast_enabled = 0;
         if (messageSizeMax > 0) property.parent.message_size_max = messageSizeMax;
         udp = ZUVNetioConfiguratorUtil_setupUDPv4Plugin(netio, nullptr, "builtin.udpv4", &property, nullptr);
-        reserved = ZUVNetioConfigurator_reserveEntryPort(netio, &entry, "", &locator, nullptr) != 0;
+        // Another program may hold the port (test programs run at once, and
+        // other sockets take loopback ports of this range too): the next
+        // free one is taken, and the locator says which.
+        for (uint32_t attempt = 0; attempt < kPortAttempts && !reserved; ++attempt) {
+            locator = loopback(port + attempt * kPortStride);
+            reserved = ZUVNetioConfigurator_reserveEntryPort(netio, &entry, "", &locator, nullptr) != 0;
+        }
         SessionConfig config;
         config.participant = PRESGuid{0x0a0b0c0d, uint32_t(getpid()), instance, 0x1c1};
         config.netio = netio;
@@ -1201,7 +1212,7 @@ TEST(WireProtocol, RepairsOfAPacedWriterGoAtItsFlowControllersPace) {
 
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
     Wire a(basePort() + 6, 7);
-    ASSERT_TRUE(a.session);
+    ASSERT_TRUE(a.reserved && a.session);
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in to{};
