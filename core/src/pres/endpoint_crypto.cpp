@@ -67,8 +67,9 @@ struct Pair {
     // Protected samples of the writer the reader's cache keeps; once the
     // writer is gone, the reader's handle for it lives only for them.
     std::atomic<int64_t> kept{0};
-    // Under the book's lock.
-    bool writerGone = false;
+    // Set under the book's lock; the reader reads it without, after it let
+    // its last sample go, so that only then it takes the book's lock.
+    std::atomic<bool> writerGone{false};
     // Out of the book, its handles given back.
     std::atomic<bool> released{false};
 };
@@ -220,14 +221,18 @@ void forgetPairs(const PRESGuid &guid, bool writer) {
     const GuidKey k = keyOf(guid);
     for (auto it = b.pairs.begin(); it != b.pairs.end();) {
         Pair &p = *it->second;
-        if (writer && it->first.second == k && p.kept.load(std::memory_order_acquire) > 0) {
+        // The writer is marked gone before its count is read, and the
+        // reader reads the mark after its count fell to nothing: one of
+        // the two sees the other, so a pair is never left behind.
+        const bool ofWriter = writer && it->first.second == k;
+        if (ofWriter) p.writerGone.store(true);
+        if (ofWriter && p.kept.load() > 0) {
             if (p.remoteReaderAtWriter != nullptr) {
                 (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
                 p.remoteReaderAtWriter = nullptr;
             }
-            p.writerGone = true;
             ++it;
-        } else if ((writer && it->first.second == k) || (!writer && it->first.first == k)) {
+        } else if (ofWriter || (!writer && it->first.first == k)) {
             dropPair(p);
             it = b.pairs.erase(it);
         } else {
@@ -312,14 +317,14 @@ public:
         return withPair(writer, true, [](Pair &) {});
     }
     void keep(const PRESGuid &writer) override {
-        (void)withPair(writer, false, [](Pair &p) { p.kept.fetch_add(1, std::memory_order_acq_rel); });
+        (void)withPair(writer, false, [](Pair &p) { p.kept.fetch_add(1); });
     }
     void letGo(const PRESGuid &writer) override {
         bool last = false;
         (void)withPair(writer, false, [&](Pair &p) {
-            int64_t kept = p.kept.load(std::memory_order_acquire);
-            while (kept > 0 && !p.kept.compare_exchange_weak(kept, kept - 1, std::memory_order_acq_rel)) {}
-            last = kept == 1;
+            int64_t kept = p.kept.load();
+            while (kept > 0 && !p.kept.compare_exchange_weak(kept, kept - 1)) {}
+            last = kept == 1 && p.writerGone.load();
         });
         if (last) releaseIfWriterGone(writer);
     }
@@ -380,7 +385,7 @@ private:
         auto found = book().pairs.find(key);
         if (found == book().pairs.end()) return;
         Pair &p = *found->second;
-        if (!p.writerGone || p.kept.load(std::memory_order_acquire) > 0) return;
+        if (!p.writerGone.load() || p.kept.load() > 0) return;
         dropPair(p);
         book().pairs.erase(found);
     }
