@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "pres/endpoint_directory.h"
+#include "pres/engine_common.h"
 #include "pres/local_endpoint.h"
 #include "pres/participant_trust.h"
 #include "pres/payload_crypto.h"
@@ -287,7 +288,7 @@ private:
 
 // A reader opens, admits and counts the samples of each writer through
 // its own small table of the pairs it reads from: a sample then costs a
-// look-up among the reader's writers under the reader's lock, not one in
+// look-up among the reader's writers under the reader's spin lock, not one in
 // the process-wide book under its lock.  The book is consulted only when
 // a writer is new to the reader or its pair went.
 class ReaderPayload final : public PayloadCrypto {
@@ -342,7 +343,7 @@ private:
     bool withPair(const PRESGuid &writer, bool make, Use use) {
         const GuidKey key = keyOf(writer);
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<SpinLock> lock(mutex_);
             if (Pair *p = knownLocked(key)) {
                 use(*p);
                 return true;
@@ -354,7 +355,7 @@ private:
             found = pairRefOf(self_.guid, writer, make);
         }
         if (found == nullptr) return false;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<SpinLock> lock(mutex_);
         Pair *p = knownLocked(key);
         if (p == nullptr) {
             std::erase_if(known_, [](const Known &k) { return k.pair->released.load(std::memory_order_acquire); });
@@ -391,7 +392,8 @@ private:
     }
 
     Registered self_;
-    std::mutex mutex_;
+    // Held for a few instructions: a look-up among the reader's writers.
+    SpinLock mutex_;
     std::vector<Known> known_;
 };
 
