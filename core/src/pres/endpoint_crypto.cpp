@@ -15,12 +15,15 @@
 // once no sample of it is left.
 #include "pres/endpoint_crypto.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "pres/endpoint_directory.h"
+#include "pres/engine_common.h"
 #include "pres/local_endpoint.h"
 #include "pres/participant_trust.h"
 #include "pres/payload_crypto.h"
@@ -54,6 +57,9 @@ struct Registered {
 };
 
 // The handles each side of a writer-reader pair holds for the other.
+// The reader keeps its own reference to the pairs it reads through, so
+// that a sample costs no look-up in the book: the count of kept samples
+// is therefore atomic, and a pair taken out of the book says so.
 struct Pair {
     Registered writer;
     Registered reader;
@@ -61,15 +67,21 @@ struct Pair {
     void *remoteWriterAtReader = nullptr;
     // Protected samples of the writer the reader's cache keeps; once the
     // writer is gone, the reader's handle for it lives only for them.
-    int64_t kept = 0;
-    bool writerGone = false;
+    std::atomic<int64_t> kept{0};
+    // Set under the book's lock; the reader reads it without, after it let
+    // its last sample go, so that only then it takes the book's lock.
+    std::atomic<bool> writerGone{false};
+    // Out of the book, its handles given back.
+    std::atomic<bool> released{false};
 };
+
+using PairRef = std::shared_ptr<Pair>;
 
 struct Book {
     std::recursive_mutex mutex;
     std::map<GuidKey, Registered> endpoints;
     // By (reader, writer).
-    std::map<std::pair<GuidKey, GuidKey>, Pair> pairs;
+    std::map<std::pair<GuidKey, GuidKey>, PairRef> pairs;
 };
 
 Book &book() {
@@ -155,27 +167,37 @@ Pair *pairOf(const PRESGuid &reader, const PRESGuid &writer) {
     Book &b = book();
     const auto key = std::make_pair(keyOf(reader), keyOf(writer));
     auto found = b.pairs.find(key);
-    if (found != b.pairs.end()) return &found->second;
+    if (found != b.pairs.end()) return found->second.get();
     auto r = b.endpoints.find(keyOf(reader));
     auto w = b.endpoints.find(keyOf(writer));
     if (r == b.endpoints.end() || w == b.endpoints.end()) return nullptr;
-    Pair p;
-    p.writer = w->second;
-    p.reader = r->second;
-    const bool ok = registerPairHandles(p) &&
-                    sendTokens(p.writer, p.remoteReaderAtWriter, p.reader, p.remoteWriterAtReader, true) &&
-                    sendTokens(p.reader, p.remoteWriterAtReader, p.writer, p.remoteReaderAtWriter, false);
+    auto p = std::make_shared<Pair>();
+    p->writer = w->second;
+    p->reader = r->second;
+    const bool ok = registerPairHandles(*p) &&
+                    sendTokens(p->writer, p->remoteReaderAtWriter, p->reader, p->remoteWriterAtReader, true) &&
+                    sendTokens(p->reader, p->remoteWriterAtReader, p->writer, p->remoteReaderAtWriter, false);
     if (!ok) {
-        releasePairHandles(p);
+        releasePairHandles(*p);
         return nullptr;
     }
-    return &b.pairs.emplace(key, p).first->second;
+    return b.pairs.emplace(key, std::move(p)).first->second.get();
 }
 
-// The pair already made of a reader and writer; null when none is.
-Pair *existingPair(const PRESGuid &reader, const PRESGuid &writer) {
-    auto found = book().pairs.find(std::make_pair(keyOf(reader), keyOf(writer)));
-    return found != book().pairs.end() ? &found->second : nullptr;
+// The pair of a reader and writer as the book holds it (made when make
+// says so and it was not yet); null when there is none.
+PairRef pairRefOf(const PRESGuid &reader, const PRESGuid &writer, bool make) {
+    Book &b = book();
+    if (make && pairOf(reader, writer) == nullptr) return nullptr;
+    auto found = b.pairs.find(std::make_pair(keyOf(reader), keyOf(writer)));
+    return found != b.pairs.end() ? found->second : nullptr;
+}
+
+// Takes a pair out of the book: its handles are given back and the
+// readers that still refer to it see that it went.
+void dropPair(Pair &p) {
+    releasePairHandles(p);
+    p.released.store(true, std::memory_order_release);
 }
 
 // The registered writer and reader of a pair to be protected; false when
@@ -199,16 +221,20 @@ void forgetPairs(const PRESGuid &guid, bool writer) {
     Book &b = book();
     const GuidKey k = keyOf(guid);
     for (auto it = b.pairs.begin(); it != b.pairs.end();) {
-        Pair &p = it->second;
-        if (writer && it->first.second == k && p.kept > 0) {
+        Pair &p = *it->second;
+        // The writer is marked gone before its count is read, and the
+        // reader reads the mark after its count fell to nothing: one of
+        // the two sees the other, so a pair is never left behind.
+        const bool ofWriter = writer && it->first.second == k;
+        if (ofWriter) p.writerGone.store(true);
+        if (ofWriter && p.kept.load() > 0) {
             if (p.remoteReaderAtWriter != nullptr) {
                 (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
                 p.remoteReaderAtWriter = nullptr;
             }
-            p.writerGone = true;
             ++it;
-        } else if ((writer && it->first.second == k) || (!writer && it->first.first == k)) {
-            releasePairHandles(p);
+        } else if (ofWriter || (!writer && it->first.first == k)) {
+            dropPair(p);
             it = b.pairs.erase(it);
         } else {
             ++it;
@@ -260,6 +286,11 @@ private:
     Registered self_;
 };
 
+// A reader opens, admits and counts the samples of each writer through
+// its own small table of the pairs it reads from: a sample then costs a
+// look-up among the reader's writers under the reader's spin lock, not one in
+// the process-wide book under its lock.  The book is consulted only when
+// a writer is new to the reader or its pair went.
 class ReaderPayload final : public PayloadCrypto {
 public:
     explicit ReaderPayload(const Registered &self) : self_(self) {}
@@ -270,12 +301,7 @@ public:
     }
     bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) override {
         void *remote = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> lock(book().mutex);
-            Pair *p = pairOf(self_.guid, writer);
-            if (p == nullptr) return false;
-            remote = p->remoteWriterAtReader;
-        }
+        if (!withPair(writer, true, [&](Pair &p) { remote = p.remoteWriterAtReader; })) return false;
         // The opened form is never larger than the protected one.
         out.resize(size);
         const REDABuffer encoded{int32_t(size), reinterpret_cast<char *>(const_cast<uint8_t *>(in))};
@@ -289,23 +315,86 @@ public:
         return true;
     }
     bool admits(const PRESGuid &writer) override {
-        std::lock_guard<std::recursive_mutex> lock(book().mutex);
-        return pairOf(self_.guid, writer) != nullptr;
+        return withPair(writer, true, [](Pair &) {});
     }
     void keep(const PRESGuid &writer) override {
-        std::lock_guard<std::recursive_mutex> lock(book().mutex);
-        if (Pair *p = existingPair(self_.guid, writer)) ++p->kept;
+        (void)withPair(writer, false, [](Pair &p) { p.kept.fetch_add(1); });
     }
     void letGo(const PRESGuid &writer) override {
-        std::lock_guard<std::recursive_mutex> lock(book().mutex);
-        Pair *p = existingPair(self_.guid, writer);
-        if (p == nullptr || p->kept == 0 || --p->kept > 0 || !p->writerGone) return;
-        releasePairHandles(*p);
-        book().pairs.erase(std::make_pair(keyOf(self_.guid), keyOf(writer)));
+        bool last = false;
+        (void)withPair(writer, false, [&](Pair &p) {
+            int64_t kept = p.kept.load();
+            while (kept > 0 && !p.kept.compare_exchange_weak(kept, kept - 1)) {}
+            last = kept == 1 && p.writerGone.load();
+        });
+        if (last) releaseIfWriterGone(writer);
     }
 
 private:
+    struct Known {
+        GuidKey writer{};
+        PairRef pair;
+    };
+
+    // Runs use on the pair of the reader and the writer under the
+    // reader's lock; false when there is none (made first when make says
+    // so, as the book would).
+    template <typename Use>
+    bool withPair(const PRESGuid &writer, bool make, Use use) {
+        const GuidKey key = keyOf(writer);
+        {
+            std::lock_guard<SpinLock> lock(mutex_);
+            if (Pair *p = knownLocked(key)) {
+                use(*p);
+                return true;
+            }
+        }
+        PairRef found;
+        {
+            std::lock_guard<std::recursive_mutex> lock(book().mutex);
+            found = pairRefOf(self_.guid, writer, make);
+        }
+        if (found == nullptr) return false;
+        std::lock_guard<SpinLock> lock(mutex_);
+        Pair *p = knownLocked(key);
+        if (p == nullptr) {
+            std::erase_if(known_, [](const Known &k) { return k.pair->released.load(std::memory_order_acquire); });
+            known_.push_back(Known{key, found});
+            p = found.get();
+        }
+        use(*p);
+        return true;
+    }
+
+    // The pair of the writer in the reader's table, unless it went.
+    Pair *knownLocked(const GuidKey &writer) {
+        for (auto it = known_.begin(); it != known_.end(); ++it) {
+            if (it->writer != writer) continue;
+            if (!it->pair->released.load(std::memory_order_acquire)) return it->pair.get();
+            known_.erase(it);
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    // The last sample of a writer that went was let go: what the reader
+    // holds for it is given back.  Decided under the book's lock, which
+    // also marks the writer gone, so that one of the two sees the other.
+    void releaseIfWriterGone(const PRESGuid &writer) {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        const auto key = std::make_pair(keyOf(self_.guid), keyOf(writer));
+        auto found = book().pairs.find(key);
+        if (found == book().pairs.end()) return;
+        Pair &p = *found->second;
+        if (!p.writerGone.load() || p.kept.load() > 0) return;
+        dropPair(p);
+        book().pairs.erase(found);
+    }
+
     Registered self_;
+    // Held for a few instructions: a look-up among the reader's writers.
+    SpinLock mutex_;
+    std::vector<Known> known_;
 };
 
 // A protected endpoint the plug-in did not register.

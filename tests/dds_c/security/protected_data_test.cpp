@@ -519,6 +519,49 @@ TEST_F(ProtectedData, AReaderThatJoinsLateOpensTheKeptHistory) {
     EXPECT_EQ(script.protections, 2) << "the history kept the protected forms";
 }
 
+// A reader keeps what it holds for a deleted writer while samples of it
+// are kept, gives it back with the last one, and opens a later writer's
+// samples through a pair of its own.
+TEST_F(ProtectedData, SamplesOfADeletedWriterStayReadableUntilTheLastIsTaken) {
+    DDS_StringDataWriter *w = writer();
+    DDS_StringDataReader *r = reader();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(r, nullptr);
+    for (const char *text : {"one", "two"}) {
+        ASSERT_EQ(DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    }
+    ASSERT_EQ(DDS_DomainParticipant_delete_datawriter(alice, DDS_StringDataWriter_as_datawriter(w)), DDS_RETCODE_OK);
+    const auto keyedWriters = [] {
+        std::lock_guard<std::mutex> lock(script.mutex);
+        return script.keyedWriters.size();
+    };
+    const auto takeOne = [r] {
+        char *text = DDS_String_alloc(64);
+        DDS_SampleInfo info;
+        std::string taken;
+        for (int i = 0; i < 50 && taken.empty(); ++i) {
+            if (DDS_StringDataReader_take_next_sample(r, text, &info) == DDS_RETCODE_OK && info.valid_data) {
+                taken = text;
+            } else {
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        DDS_String_free(text);
+        return taken;
+    };
+    EXPECT_EQ(keyedWriters(), 1u) << "kept samples hold the reader's handle for the writer";
+    EXPECT_EQ(takeOne(), "one");
+    EXPECT_EQ(keyedWriters(), 1u) << "one sample of the writer is still kept";
+    EXPECT_EQ(takeOne(), "two");
+    EXPECT_EQ(keyedWriters(), 0u) << "the handle went with the last sample";
+
+    DDS_StringDataWriter *next = writer();
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(DDS_StringDataWriter_write(next, "three", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+    EXPECT_EQ(takeOne(), "three");
+    EXPECT_EQ(lostOf(r).total_count, 0);
+}
+
 TEST_F(ProtectedData, AnOpenTopicTravelsAsSerialized) {
     DDS_Topic *open = DDS_DomainParticipant_create_topic(alice, "OpenData", DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
                                                          nullptr, DDS_STATUS_MASK_NONE);
