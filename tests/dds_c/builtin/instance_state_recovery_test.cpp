@@ -332,7 +332,9 @@ TEST_F(InstanceStateExchange, TheCoreAppliesUnregistersOnlyToTheReaderItHas) {
     EXPECT_EQ(instanceStateOf(reader, "k2"), DDS_ALIVE_INSTANCE_STATE);
 
     EXPECT_EQ(PRESPsService_dispatchInstanceStateResponse(core, &response, &readerGuid, &writerGuid, nullptr), 1);
-    EXPECT_EQ(instanceStateOf(reader, "k2"), DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE);
+    // The unregister goes through the reader's delivery, which another
+    // thread delivering to it at the same moment may finish.
+    EXPECT_TRUE(eventually([&] { return instanceStateOf(reader, "k2") == DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE; }));
     EXPECT_EQ(instanceStateOf(reader, "k1"), DDS_ALIVE_INSTANCE_STATE);
 }
 
