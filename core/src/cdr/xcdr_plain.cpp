@@ -67,6 +67,17 @@ void layOut(const Type *t, unsigned most, PlainLayout *out) {
     }
 }
 
+// An N-octet value copied from one place to the other, its octets
+// reversed when the stream's byte order is not the machine's (writing and
+// reading alike).
+template <unsigned N, bool Swap>
+void moveValue(char *to, const char *from) {
+    typename UInt<N>::type v;
+    std::memcpy(&v, from, N);
+    if (Swap) v = cdr::bswap(v);
+    std::memcpy(to, &v, N);
+}
+
 // The stream's state while one struct is walked.
 class Cursor {
 public:
@@ -137,14 +148,6 @@ private:
         return true;
     }
 
-    template <unsigned N>
-    void place(char *at, const char *from) {
-        typename UInt<N>::type v;
-        std::memcpy(&v, from, N);
-        if (Swap) v = cdr::bswap(v);
-        std::memcpy(at, &v, N);
-    }
-
     // The run's octets lie in the buffer: each padding is zeroed by one
     // 8-octet store where the buffer has room past it (what it covers
     // beyond the padding is written next), octet by octet otherwise.
@@ -164,9 +167,9 @@ private:
             switch (f->plain) {
                 case Plain::Boolean: *at = *from ? 1 : 0; break;
                 case Plain::One: *at = *from; break;
-                case Plain::Two: place<2>(at, from); break;
-                case Plain::Four: place<4>(at, from); break;
-                default: place<8>(at, from); break;
+                case Plain::Two: moveValue<2, Swap>(at, from); break;
+                case Plain::Four: moveValue<4, Swap>(at, from); break;
+                default: moveValue<8, Swap>(at, from); break;
             }
         }
     }
@@ -252,14 +255,6 @@ private:
         return true;
     }
 
-    template <unsigned N>
-    void place(char *to, const char *at) {
-        typename UInt<N>::type v;
-        std::memcpy(&v, at, N);
-        if (Swap) v = cdr::bswap(v);
-        std::memcpy(to, &v, N);
-    }
-
     // The run's octets lie in the stream; only a boolean's value can be
     // refused.
     bool run(const PlainField *f, uint32_t count, char *sample) {
@@ -272,9 +267,9 @@ private:
                     *to = *at;
                     break;
                 case Plain::One: *to = *at; break;
-                case Plain::Two: place<2>(to, at); break;
-                case Plain::Four: place<4>(to, at); break;
-                default: place<8>(to, at); break;
+                case Plain::Two: moveValue<2, Swap>(to, at); break;
+                case Plain::Four: moveValue<4, Swap>(to, at); break;
+                default: moveValue<8, Swap>(to, at); break;
             }
         }
         return true;
