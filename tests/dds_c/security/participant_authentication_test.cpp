@@ -20,6 +20,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_discovered.h"
 #include "domain/domain_participant_impl.h"
+#include "eventually.h"
 #include "fake_trust_suite.h"
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_participant_trust.h"
@@ -606,11 +607,7 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPer
     DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
     ASSERT_NE(guardedWriter, nullptr);
     ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
-    bool matched = false;
-    for (int i = 0; i < 100 && !matched; ++i) {
-        matched = matchedReaders(guardedWriter) == 1;
-        if (!matched) std::this_thread::sleep_for(20ms);
-    }
+    const bool matched = qolvtest::eventually([&] { return matchedReaders(guardedWriter) == 1; });
     EXPECT_TRUE(matched) << "the authenticated peer's reader matches the protected writer";
 
     script.permitted = false;
@@ -754,11 +751,7 @@ TEST_F(ParticipantAuthentication, APeerWhoseChangedDataAreRefusedIsUnmatchedAndG
     DDS_DataWriter *guardedWriter = writerOn(alice, "GuardedData");
     ASSERT_NE(guardedWriter, nullptr);
     ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
-    bool matched = false;
-    for (int i = 0; i < 100 && !matched; ++i) {
-        matched = matchedReaders(guardedWriter) == 1;
-        if (!matched) std::this_thread::sleep_for(20ms);
-    }
+    const bool matched = qolvtest::eventually([&] { return matchedReaders(guardedWriter) == 1; });
     ASSERT_TRUE(matched);
 
     // A change access control still allows: asked again, nothing ends.
@@ -817,7 +810,7 @@ TEST_F(ParticipantAuthentication, ReportedSecurityChangesEndThePairsTheyConcern)
         DDS_DataWriter *writer = writerOn(alice, "GuardedData");
         ASSERT_NE(writer, nullptr);
         ASSERT_NE(readerOn(bob, "GuardedData"), nullptr);
-        for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
+        (void)qolvtest::eventually([&] { return matchedReaders(writer) == 1; });
         ASSERT_EQ(matchedReaders(writer), 1);
 
         void *named = c.handle != nullptr ? handleFor(c.handle, nameOfParticipant(bob)) : nullptr;
@@ -1061,7 +1054,7 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBefo
     DDS_DataWriter *writer = writerOn(alice, "SecretData");
     ASSERT_NE(reader, nullptr);
     ASSERT_NE(writer, nullptr);
-    for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
+    (void)qolvtest::eventually([&] { return matchedReaders(writer) == 1; });
     ASSERT_EQ(matchedReaders(writer), 1);
     {
         std::lock_guard<std::mutex> lock(script.mutex);
@@ -1100,7 +1093,7 @@ TEST_F(ParticipantAuthentication, ADeletedPeersWriterIsGivenBackOnceNoSampleOfIt
         DDS_DataWriter *writer = writerOn(bob, "SecretData");
         ASSERT_NE(reader, nullptr);
         ASSERT_NE(writer, nullptr);
-        for (int i = 0; i < 100 && matchedReaders(writer) != 1; ++i) std::this_thread::sleep_for(20ms);
+        (void)qolvtest::eventually([&] { return matchedReaders(writer) == 1; });
         ASSERT_EQ(matchedReaders(writer), 1);
         ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
                   DDS_RETCODE_OK);
