@@ -5,8 +5,9 @@
 // stays visible but authenticated; one altered octet of either protected
 // form drops the sample as undeserializable; a late reader opens the kept
 // history; threads taking at once from one reader each open their own; and
-// content filters and query conditions read the fields of the opened
-// sample, not of its protected form.
+// content filters, query conditions and topic queries read the fields of
+// the opened sample, not of its protected form; a protected writer filters
+// for its readers on the form it held before sealing.
 //
 // The shared serialized form is observed through a writer-history plug-in
 // that wraps the memory one: it sees each sample as the history takes it
@@ -15,7 +16,11 @@
 
 #include <stdlib.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -45,13 +50,15 @@ constexpr DDS_DomainId_t kLateDomain = 23;
 constexpr DDS_DomainId_t kTakersDomain = 24;
 constexpr DDS_DomainId_t kFilterDomain = 25;
 constexpr DDS_DomainId_t kQueryDomain = 26;
+constexpr DDS_DomainId_t kAnswerDomain = 27;
+constexpr DDS_DomainId_t kWriterFilterDomain = 28;
 constexpr const char *kSecret = "top secret 42";
 constexpr const char *kObservedHistory = "observed.history";
 constexpr const char *kKeepExpression = "value MATCH 'keep*'";
 
 // "SecretData" encrypted, "SignedData" signed, the rest open.
 std::string governanceText() {
-    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>26</max></id_range></domains>",
+    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>28</max></id_range></domains>",
                                        pkitest::topicRule("SecretData", "NONE", "ENCRYPT") +
                                            pkitest::topicRule("SignedData", "NONE", "SIGN") +
                                            pkitest::topicRule("*", "NONE", "NONE"));
@@ -63,7 +70,7 @@ std::string permissionsText(const std::vector<std::string> &subjects) {
         grants += "<grant name=\"" + subject + "\"><subject_name>" + subject +
                   "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
                   "<not_after>2090-01-01T00:00:00</not_after></validity>"
-                  "<allow_rule><domains><id_range><min>21</min><max>26</max></id_range></domains>"
+                  "<allow_rule><domains><id_range><min>21</min><max>28</max></id_range></domains>"
                   "<publish><topics><topic>*</topic></topics></publish>"
                   "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
                   "<default>DENY</default></grant>";
@@ -168,8 +175,9 @@ protected:
                                                   DDS_STATUS_MASK_NONE);
     }
     // A reliable writer kept in the observed history (TRANSIENT_LOCAL when
-    // durable).
-    DDS_StringDataWriter *writer(DDS_DomainParticipant *p, const char *name, bool durable = false) {
+    // durable; answering topic queries when answers).
+    DDS_StringDataWriter *writer(DDS_DomainParticipant *p, const char *name, bool durable = false,
+                                 bool answers = false) {
         if (!registeredHistory) {
             EXPECT_TRUE(QOLV_WriterHistory_PluginSupport_register_plugin(p, &history.table, kObservedHistory));
             registeredHistory = true;
@@ -184,6 +192,7 @@ protected:
             qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
             qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         }
+        qos.topic_query_dispatch.enable = answers ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
         DDS_PropertyQosPolicyHelper_add_property(&qos.property, PRES_WRITER_HISTORY_PLUGIN_NAME_PROPERTY,
                                                  kObservedHistory, DDS_BOOLEAN_FALSE);
         DDS_DataWriter *w = DDS_DomainParticipant_create_datawriter(p, t, &qos, nullptr, DDS_STATUS_MASK_NONE);
@@ -207,15 +216,21 @@ protected:
         if (cft == nullptr) return nullptr;
         return reader(p, DDS_ContentFilteredTopic_as_topicdescription(cft), true);
     }
-    static DDS_StringDataReader *reader(DDS_DomainParticipant *p, DDS_TopicDescription *description, bool durable) {
+    // A volatile KEEP_ALL reader: of writes made before it, it holds only
+    // what it asks for.
+    static DDS_StringDataReader *askingReader(DDS_DomainParticipant *p, const char *name) {
+        DDS_Topic *t = topic(p, name);
+        if (t == nullptr) return nullptr;
+        return reader(p, DDS_Topic_as_topicdescription(t), false, true);
+    }
+    static DDS_StringDataReader *reader(DDS_DomainParticipant *p, DDS_TopicDescription *description, bool durable,
+                                        bool keepAll = false) {
         DDS_DataReaderQos qos;
         EXPECT_EQ(DDS_DataReaderQos_initialize(&qos), DDS_RETCODE_OK);
         DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
         qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
-        if (durable) {
-            qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
-            qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
-        }
+        if (durable) qos.durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
+        if (durable || keepAll) qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
         DDS_DataReader *r =
             DDS_DomainParticipant_create_datareader(p, description, &qos, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DataReaderQos_finalize(&qos);
@@ -502,6 +517,164 @@ TEST_F(ProtectedDataDomain, AQueryConditionReadsTheOpenedSample) {
         EXPECT_EQ(takeWith(r, q, 2), kKeptTexts);
         EXPECT_EQ(takeAll(r, 2), (std::vector<std::string>{"drop one", "drop two"}));
         EXPECT_EQ(lostOf(r).total_count, 0);
+    }
+}
+
+// A topic query on a protected topic selects by the opened text: the
+// reader, volatile and made after the writes, gets exactly the kept
+// samples that pass, intact.
+TEST_F(ProtectedDataDomain, ATopicQuerySelectsByTheOpenedSample) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kAnswerDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kAnswerDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    for (const char *name : {"SecretData", "SignedData"}) {
+        SCOPED_TRACE(name);
+        DDS_StringDataWriter *w = writer(alice, name, true, true);
+        ASSERT_NE(w, nullptr);
+        for (const char *text : kMixedTexts) ASSERT_TRUE(write(w, text));
+        DDS_StringDataReader *r = askingReader(bob, name);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(paired(w, {r}));
+
+        DDS_TopicQuerySelection selection = DDS_TOPIC_QUERY_SELECTION_USE_READER_CONTENT_FILTER;
+        ASSERT_TRUE(DDS_TopicQuerySelection_initialize(&selection));
+        ASSERT_NE(DDS_String_replace(&selection.filter_expression, kKeepExpression), nullptr);
+        DDS_TopicQuery *query = DDS_DataReader_create_topic_query(DDS_StringDataReader_as_datareader(r), &selection);
+        DDS_TopicQuerySelection_finalize(&selection);
+        ASSERT_NE(query, nullptr);
+        // The answer goes in one pass in sequence order: a sample wrongly
+        // admitted would come before the last kept one.
+        EXPECT_EQ(takeAll(r, 2), kKeptTexts);
+        EXPECT_EQ(lostOf(r).total_count, 0);
+    }
+}
+
+// A filter class with writer operations whose expression is the prefix a
+// reader's texts start with; it counts what each side evaluates.
+struct PrefixCounts {
+    std::atomic<int> readerEvaluations{0};
+    std::atomic<int> writerEvaluations{0};
+};
+PrefixCounts gPrefixCounts;
+
+using Cookie = std::array<DDS_Octet, 16>;
+
+struct PrefixWriterState {
+    std::map<Cookie, std::string> readers;  // by reader GUID: its prefix
+    std::vector<DDS_Cookie_t> lent;
+    DDS_CookieSeq result = DDS_SEQUENCE_INITIALIZER;
+};
+
+bool startsWith(const char *text, const std::string &prefix) {
+    return text != nullptr && std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
+}
+
+DDS_ReturnCode_t compilePrefix(void *, void **data, const char *expression, const DDS_StringSeq *, const DDS_TypeCode *,
+                               const char *, void *old) {
+    delete static_cast<std::string *>(old);
+    *data = new std::string(expression);
+    return DDS_RETCODE_OK;
+}
+
+DDS_Boolean evaluatePrefix(void *, void *data, const void *sample, const DDS_FilterSampleInfo *) {
+    ++gPrefixCounts.readerEvaluations;
+    return startsWith(static_cast<const DDS_StringWrapper *>(sample)->value, *static_cast<std::string *>(data));
+}
+
+void finalizePrefix(void *, void *data) { delete static_cast<std::string *>(data); }
+
+DDS_ReturnCode_t attachPrefix(void *, void **writerData, void *) {
+    *writerData = new PrefixWriterState();
+    return DDS_RETCODE_OK;
+}
+
+void detachPrefix(void *, void *writerData) {
+    auto *state = static_cast<PrefixWriterState *>(writerData);
+    if (!DDS_CookieSeq_has_ownership(&state->result)) DDS_CookieSeq_unloan(&state->result);
+    delete state;
+}
+
+DDS_ReturnCode_t writerCompilePrefix(void *, void *writerData, DDS_ExpressionProperty *property, const char *expression,
+                                     const DDS_StringSeq *, const DDS_TypeCode *, const char *,
+                                     const DDS_Cookie_t *cookie) {
+    Cookie c{};
+    for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&cookie->value) && i < 16; ++i) {
+        c[size_t(i)] = *DDS_OctetSeq_get_reference(&cookie->value, i);
+    }
+    static_cast<PrefixWriterState *>(writerData)->readers[c] = expression;
+    property->key_only_filter = DDS_BOOLEAN_FALSE;
+    property->writer_side_filter_optimization = DDS_BOOLEAN_TRUE;
+    return DDS_RETCODE_OK;
+}
+
+DDS_CookieSeq *writerEvaluatePrefix(void *, void *writerData, const void *sample, const DDS_FilterSampleInfo *) {
+    ++gPrefixCounts.writerEvaluations;
+    auto *state = static_cast<PrefixWriterState *>(writerData);
+    const char *text = static_cast<const DDS_StringWrapper *>(sample)->value;
+    if (!DDS_CookieSeq_has_ownership(&state->result)) DDS_CookieSeq_unloan(&state->result);
+    state->lent.clear();
+    for (const auto &r : state->readers) {
+        if (!startsWith(text, r.second)) continue;
+        DDS_Cookie_t c = DDS_COOKIE_DEFAULT;
+        DDS_OctetSeq_loan_contiguous(&c.value, const_cast<DDS_Octet *>(r.first.data()), 16, 16);
+        state->lent.push_back(c);
+    }
+    const auto n = DDS_Long(state->lent.size());
+    if (n > 0) DDS_CookieSeq_loan_contiguous(&state->result, state->lent.data(), n, n);
+    return &state->result;
+}
+
+void writerFinalizePrefix(void *, void *writerData, const DDS_Cookie_t *cookie) {
+    Cookie c{};
+    for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&cookie->value) && i < 16; ++i) {
+        c[size_t(i)] = *DDS_OctetSeq_get_reference(&cookie->value, i);
+    }
+    static_cast<PrefixWriterState *>(writerData)->readers.erase(c);
+}
+
+void writerReturnLoanPrefix(void *, void *, DDS_CookieSeq *cookies) { DDS_CookieSeq_set_length(cookies, 0); }
+
+const DDS_ContentFilter kPrefixFilter = {
+    compilePrefix,        writerCompilePrefix, evaluatePrefix, writerEvaluatePrefix,   finalizePrefix,
+    writerFinalizePrefix, attachPrefix,        detachPrefix,   writerReturnLoanPrefix, nullptr};
+
+// A protected writer decides its readers' content filters on the form it
+// held before sealing: the filtered reader gets the passing samples alone
+// and evaluates (so opens) none itself, the others are counted filtered at
+// the writer, and a plain reader beside it gets every sample.
+TEST_F(ProtectedDataDomain, AProtectedWriterFiltersOnTheFormBeforeSealing) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kWriterFilterDomain);
+    DDS_DomainParticipant *bob = secure(pki->bob, kWriterFilterDomain);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_EQ(DDS_DomainParticipant_register_contentfilter(bob, "KeepPrefix", &kPrefixFilter), DDS_RETCODE_OK);
+    for (const char *name : {"SecretData", "SignedData"}) {
+        SCOPED_TRACE(name);
+        gPrefixCounts.readerEvaluations = 0;
+        gPrefixCounts.writerEvaluations = 0;
+        DDS_StringDataWriter *w = writer(alice, name, true);
+        DDS_StringSeq none = DDS_SEQUENCE_INITIALIZER;
+        DDS_ContentFilteredTopic *cft = DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
+            bob, (std::string(name) + "Prefixed").c_str(), topic(bob, name), "keep", &none, "KeepPrefix");
+        ASSERT_NE(cft, nullptr);
+        DDS_StringDataReader *filtered = reader(bob, DDS_ContentFilteredTopic_as_topicdescription(cft), true);
+        DDS_StringDataReader *all = reader(bob, name, true);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(filtered, nullptr);
+        ASSERT_NE(all, nullptr);
+        ASSERT_TRUE(paired(w, {filtered, all}));
+
+        for (const char *text : kMixedTexts) ASSERT_TRUE(write(w, text));
+        EXPECT_EQ(takeAll(filtered, 2), kKeptTexts);
+        EXPECT_EQ(takeAll(all, 4).size(), 4u);
+        EXPECT_EQ(gPrefixCounts.writerEvaluations, 4);
+        EXPECT_EQ(gPrefixCounts.readerEvaluations, 0);
+        const DDS_DataWriterProtocolStatus pushed = pushedOf(w);
+        EXPECT_EQ(pushed.filtered_sample_count, 2);
+        EXPECT_GT(pushed.filtered_sample_bytes, 0);
+        EXPECT_EQ(lostOf(filtered).total_count, 0);
+        EXPECT_EQ(lostOf(all).total_count, 0);
     }
 }
 

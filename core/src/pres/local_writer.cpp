@@ -185,7 +185,7 @@ int LocalWriter::write(const PRESWriteRequest &request) {
         // (Also when the queue could not take it: late rather than lost.)
         // Nothing waits here: readers that may refuse hold room already,
         // the others never refuse (what memory exhaustion refuses is lost).
-        decideFilters(road.matched, road.out);
+        decideFilters(road.matched, road.out, road.clear.get());
         for (size_t i = 0; i < road.readerCount; ++i) {
             const bool reserved = road.anyReserved && road.matched->reserved[i];
             LocalReader *reader = road.matched->readers[i];
@@ -228,7 +228,10 @@ int LocalWriter::prepare(WriteRoad &road) {
         road.sample = SampleRef(serialize(data, road.kind != kSampleData, road.cookieLength));
         if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
         if (road.kind == kSampleData && payloadCrypto() != nullptr) {
-            road.sample = SampleRef(protect(road.sample.get(), road.cookieLength));
+            // The clear form stays until the deliveries: the writer's
+            // filters read it.
+            road.clear = std::move(road.sample);
+            road.sample = SampleRef(protect(road.clear.get(), road.cookieLength));
             if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
         }
     }
@@ -340,6 +343,7 @@ void LocalWriter::stamp(WriteRoad &road) {
         sample->coherentGroup = coherentGroup_;
     }
     if (road.sent.get() != nullptr) road.sent->copyWriteFieldsFrom(*sample);
+    if (road.clear.get() != nullptr) road.clear->copyWriteFieldsFrom(*sample);
     // What the readers receive: the sample itself, or what was lent for it.
     road.out = defers(road.kind) ? road.sent.get() : sample;
 }
@@ -703,6 +707,18 @@ int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, boo
 }
 
 // ---- Coherent sets ---------------------------------------------------------------------
+
+// Each reader the writer's filters turned a sample away from counts it
+// once, with the octets it would have been sent.
+void LocalWriter::countFilteredOut(const Matched &matched, const SerializedSample &sample) {
+    for (const WriterInfo &sender : matched.senders) {
+        if (sender.verdict != WriterVerdict::kFilteredOut) continue;
+        ++protocol_.filteredSampleCount;
+        ++protocol_.filteredSampleCountChange;
+        protocol_.filteredSampleBytes += sample.size;
+        protocol_.filteredSampleBytesChange += sample.size;
+    }
+}
 
 void LocalWriter::beginCoherentSet(const PRESGuid &group, int64_t groupSet) {
     std::lock_guard<std::mutex> lock(mutex_);

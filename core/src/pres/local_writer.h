@@ -337,6 +337,7 @@ private:
         const PRESSequenceOctet *cookie = nullptr;
         uint32_t cookieLength = 0;
         SampleRef sample;   // what the history keeps
+        SampleRef clear;    // a protected write's form before sealing (filters read it)
         SampleRef sent;     // a deferred writer's lent sample
         SampleRef keyForm;  // a new instance's key form
         WriterHistory::Instance *instance = nullptr;
@@ -394,13 +395,24 @@ private:
     void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
     // Under mutex_: the verdicts on the sample (null: nothing is sent) for
     // readers the writer filters for (nothing to do when it filters for
-    // none).  A protected writer holds only the protected form: its
-    // readers evaluate their filters on the form they open.
-    void decideFilters(Matched *matched, const SerializedSample *sample) {
-        if (matched->filtering && sample != nullptr) {
-            filters_.decide(*sample, matched->senders, payloadCrypto() == nullptr);
+    // none).  A protected writer's filters read clear, the form the write
+    // held before sealing it; without it (a sample queued, lent or sent
+    // again) its readers evaluate their filters on the form they open.
+    void decideFilters(Matched *matched, const SerializedSample *sample, const SerializedSample *clear = nullptr) {
+        if (!matched->filtering || sample == nullptr) return;
+        if (payloadCrypto() == nullptr || clear != nullptr) {
+            filters_.decide(clear != nullptr ? *clear : *sample, matched->senders);
+            countFilteredOut(*matched, *sample);
+        } else {
+            filters_.decide(*sample, matched->senders, false);
         }
     }
+    // Under mutex_: the readers the writer's filters turned the sample
+    // away from, in its protocol status.
+    void countFilteredOut(const Matched &matched, const SerializedSample &sample);
+    // Whether a topic query's selection admits a kept sample, read in the
+    // clear.
+    bool answerAdmits(const AnswerInProgress &answer, const SerializedSample &sample) const;
     void attachReader(LocalReader *reader);
     void detachReader(LocalReader *reader);
     void swapMatched(Matched *next);

@@ -4,18 +4,57 @@
 // they were.  An answer may go in parts (the caller's budget per period);
 // a continuous query's reader also gets each later write that passes as
 // such a copy, until the query is withdrawn or the reader unmatches.
+//
+// A payload-protected writer keeps only the sealed form, which a selection
+// cannot read.  The asking reader is local and holds the pair's key
+// material (it opens these very samples when it takes them), so each kept
+// sample is opened with it, for the selection alone, and the answer
+// carries the sealed copy as before.  Other readers see nothing of it,
+// the history keeps no second form, and a sample that does not open is
+// not sent (the reader could not read it either).
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "pres/local_writer.h"
 
 namespace zuv::pres {
 
+namespace {
+
+// The sealed sample opened by the reader's key material, as a record with
+// the sample's write fields in the calling thread's scratch (valid until
+// that thread's next call; kept, so warm threads allocate nothing per
+// sample).  Null when it does not open.
+const SerializedSample *openedForSelection(PayloadCrypto &readerCrypto, const SerializedSample &sealed) {
+    thread_local std::vector<uint8_t> opened;
+    thread_local std::vector<uint64_t> words;
+    if (!readerCrypto.open(sealed.writerGuid, sealed.data(), sealed.size, opened)) return nullptr;
+    words.resize((sizeof(SerializedSample) + opened.size() + 7) / 8);
+    auto *clear = new (words.data()) SerializedSample();
+    clear->copyWriteFieldsFrom(sealed);
+    clear->size = uint32_t(opened.size());
+    clear->capacity = clear->size;
+    if (!opened.empty()) std::memcpy(clear->data(), opened.data(), opened.size());
+    return clear;
+}
+
+}  // namespace
+
+bool LocalWriter::answerAdmits(const AnswerInProgress &answer, const SerializedSample &sample) const {
+    if (payloadCrypto() == nullptr) return answer.accept(sample);
+    PayloadCrypto *readerCrypto = answer.reader->payloadCrypto();
+    if (readerCrypto == nullptr) return false;
+    const SerializedSample *clear = openedForSelection(*readerCrypto, sample);
+    return clear != nullptr && answer.accept(*clear);
+}
+
 bool LocalWriter::deliverAnswer(const AnswerInProgress &answer, const SerializedSample &sample,
                                 const WriterInfo &sender, const ZUVNtpTime &at, bool reserved) {
     // A sample the reader holds already is not stored twice.
     if (sample.kind != kSampleData || sample.cookieOnly ||
-        answer.reader->holds(sample.keyHash, guid_, sample.sequenceNumber) || !answer.accept(sample)) {
+        answer.reader->holds(sample.keyHash, guid_, sample.sequenceNumber) || !answerAdmits(answer, sample)) {
         return false;
     }
     SampleRef copy(copyOf(&sample, 0));
