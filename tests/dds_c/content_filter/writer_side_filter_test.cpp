@@ -225,6 +225,11 @@ TEST_F(WriterSideFilterTest, TheWriterDecidesForEachReaderAndTheReadersDoNotEval
         // What the writer filtered out still counts as filtered at the reader.
         EXPECT_EQ(dropped(first), 2);
         EXPECT_EQ(dropped(second), 3);
+        // And at the writer, once for each reader it turned a sample away from.
+        DDS_DataWriterProtocolStatus status{};
+        ASSERT_EQ(DDS_DataWriter_get_datawriter_protocol_status(DDS_KeyedStringDataWriter_as_datawriter(w), &status),
+                  DDS_RETCODE_OK);
+        EXPECT_EQ(status.filtered_sample_count, 5);
     }
 }
 
