@@ -343,7 +343,8 @@ void LocalWriter::stamp(WriteRoad &road) {
         sample->coherentGroup = coherentGroup_;
     }
     if (road.sent.get() != nullptr) road.sent->copyWriteFieldsFrom(*sample);
-    if (road.clear.get() != nullptr) road.clear->copyWriteFieldsFrom(*sample);
+    // Only filters read the clear form.
+    if (road.clear.get() != nullptr && road.matched->filtering) road.clear->copyWriteFieldsFrom(*sample);
     // What the readers receive: the sample itself, or what was lent for it.
     road.out = defers(road.kind) ? road.sent.get() : sample;
 }
