@@ -11,6 +11,7 @@
 // built-in sample from the reader's pools, are timed with their
 // allocations counted: none once the pools are warm.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -155,6 +156,7 @@ void runCreation(benchmark::State &state, Watch watch) {
     std::thread taker;
     if (watched) {
         taker = std::thread([&] {
+            pthread_setname_np(pthread_self(), "taker");  // apart from the creator in profiles
             if (watch == Watch::kWaiting) {
                 taken += takeWhenAvailable(reader, stop);
                 return;
