@@ -71,12 +71,6 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
     toOctetGuid(&virtualWireGuid_, config_.virtualGuid);
     matchedStatus_.lastSubscriptionHandle = nilHandle();
     history_->setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
-    for (int32_t i = 0; i < config_.initialLoans; ++i) {
-        void *s = type_.createSample(type_.context);
-        if (s == nullptr) break;
-        loansFree_.push_back(s);
-        ++loansMade_;
-    }
 }
 
 LocalWriter::~LocalWriter() {
@@ -541,9 +535,29 @@ void LocalWriter::unregisterAll() {
 
 // ---- Loans -----------------------------------------------------------------------------
 
+// The initial loans are made when the first is asked for, not with the
+// writer: most writers never loan, and a type's sample can be large (a
+// bounded string holds its whole bound), so making them eagerly cost every
+// writer creation its largest allocations.
+void LocalWriter::makeInitialLoans() {
+    if (loansMade_ != 0) return;
+    loansFree_.reserve(size_t(std::max(config_.initialLoans, 0)));
+    for (int32_t i = 0; i < config_.initialLoans; ++i) {
+        void *s = type_.createSample(type_.context);
+        if (s == nullptr) break;
+        loansFree_.push_back(s);
+        ++loansMade_;
+    }
+}
+
 int LocalWriter::getLoan(void **sample) {
     if (sample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     std::lock_guard<std::mutex> lock(mutex_);
+    try {
+        makeInitialLoans();
+    } catch (const std::bad_alloc &) {
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
     void *s = nullptr;
     if (!loansFree_.empty()) {
         s = loansFree_.back();

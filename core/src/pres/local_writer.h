@@ -314,6 +314,8 @@ private:
     static void wireAcknowledged(void *self, int64_t upTo);
     // Under mutex_: acknowledged by the local and the remote readers.
     int64_t acknowledgedLocked() const;
+    // Under mutex_: the configured initial loans, once, at the first loan.
+    void makeInitialLoans();
     struct Matched {
         std::vector<LocalReader *> readers;
         std::vector<uint8_t> reliable;  // per reader: deliveries may wait
