@@ -37,6 +37,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The domain tag of this run, shared with its partners only.
+const std::string &runTag() {
+    static const std::string tag = "qolv-wire-bench-" + std::to_string(getpid());
+    return tag;
+}
+
 // The partner process; its standard input closing ends it.
 class Partner {
 public:
@@ -50,7 +56,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, in[1]);
         std::string domainText = std::to_string(domain);
         std::string roleText = role;
-        char *argv[] = {const_cast<char *>(path.c_str()), roleText.data(), domainText.data(), nullptr};
+        std::string tagText = runTag();
+        char *argv[] = {const_cast<char *>(path.c_str()), roleText.data(), domainText.data(), tagText.data(), nullptr};
         if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -110,7 +117,7 @@ void pingPong(benchmark::State &state) {
     const std::vector<DDS_Octet> payload(size_t(state.range(0)), 0x5a);
     const int domain = 60;
     Partner partner("echo", domain);
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain);
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str());
     DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPing"), 0);
     DDS_DataReader *r = qolvbench::reliableReader(p, qolvbench::octetsTopic(p, "BenchPong"), 0);
     DDS_OctetsDataWriter *ping = DDS_OctetsDataWriter_narrow(w);
@@ -177,7 +184,7 @@ void throughput(benchmark::State &state) {
     const bool batch = state.range(1) != 0;
     const int domain = 61;
     Partner partner("sink", domain);
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain);
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str());
     DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), 256, batch);
     DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
     const bool matched = waitUntil(
