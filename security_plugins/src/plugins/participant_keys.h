@@ -93,11 +93,12 @@ private:
 };
 
 // Protects units under one key material: each unit gets the next IV of the
-// current session (session id then a counter, so no IV repeats), and the
-// session, with its key derived from the master key and salt, is renewed
-// before it protects more blocks than its limit.  ENCRYPT seals with
-// AES-256-GCM, SIGN computes the GMAC over the clear data; the header and
-// the caller's extra octets are authenticated either way.
+// current session (the session id, then an invocation field the cipher
+// context counts up, so no IV repeats), and the session, with its key
+// derived from the master key and salt, is renewed before it protects
+// more blocks than its limit.  ENCRYPT seals with AES-256-GCM, SIGN
+// computes the GMAC over the clear data; the header and the caller's
+// extra octets are authenticated either way.
 class Sealer {
 public:
     Sealer();
@@ -119,7 +120,6 @@ private:
     KeyMaterial keys_;
     std::uint64_t blockLimit_ = kDefaultBlockLimit;
     std::uint64_t blocks_ = 0;
-    std::uint64_t counter_ = 0;
     std::uint32_t sessionId_ = 0;
     bool inSession_ = false;
     EVP_CIPHER_CTX *ctx_ = nullptr;
