@@ -236,12 +236,16 @@ int LocalWriter::prepare(WriteRoad &road) {
 // The protected road: the sample is serialized into the writing thread's
 // scratch and sealed from there into the one pool buffer that travels, so
 // a protected write takes a single buffer from the pool.  The scratch is
-// kept, so a warm thread allocates nothing per sample.
+// kept, so a warm thread allocates nothing per sample, unless it grew past
+// what a large sample needs: one huge sample does not pin its size to the
+// thread.
 SerializedSample *LocalWriter::serializeProtected(const void *data, uint32_t extra) {
+    constexpr size_t kLargestKeptScratch = size_t(1) << 20;
     thread_local std::vector<uint8_t> scratch;
     uint32_t size = 0;
-    if (!serializeIntoScratch(data, scratch, &size)) return nullptr;
-    return protect(scratch.data(), size, extra);
+    SerializedSample *s = serializeIntoScratch(data, scratch, &size) ? protect(scratch.data(), size, extra) : nullptr;
+    if (scratch.size() > kLargestKeptScratch) std::vector<uint8_t>().swap(scratch);
+    return s;
 }
 
 bool LocalWriter::serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size) {
