@@ -219,26 +219,55 @@ int LocalWriter::prepare(WriteRoad &road) {
         if (road.sample.get() == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
         road.sent = SampleRef(requestSample(road.sample->cookie(), road.cookieLength));
     } else if (data != nullptr) {
-        road.sample = SampleRef(serialize(data, road.kind != kSampleData, road.cookieLength));
+        road.sample = SampleRef(road.kind == kSampleData && payloadCrypto() != nullptr
+                                    ? serializeProtected(data, road.cookieLength)
+                                    : serialize(data, road.kind != kSampleData, road.cookieLength));
         if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
-        if (road.kind == kSampleData && payloadCrypto() != nullptr) {
-            road.sample = SampleRef(protect(road.sample.get(), road.cookieLength));
-            if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
-        }
     }
     return ZUV_RESULT_OK;
 }
 
+// The protected road: the sample is serialized into the writing thread's
+// scratch and sealed from there into the one pool buffer that travels, so
+// a protected write takes a single buffer from the pool.  The scratch is
+// kept, so a warm thread allocates nothing per sample, unless it grew past
+// what a large sample needs: one huge sample does not pin its size to the
+// thread.
+SerializedSample *LocalWriter::serializeProtected(const void *data, uint32_t extra) {
+    constexpr size_t kLargestKeptScratch = size_t(1) << 20;
+    thread_local std::vector<uint8_t> scratch;
+    uint32_t size = 0;
+    SerializedSample *s = serializeIntoScratch(data, scratch, &size) ? protect(scratch.data(), size, extra) : nullptr;
+    if (scratch.size() > kLargestKeptScratch) std::vector<uint8_t>().swap(scratch);
+    return s;
+}
+
+bool LocalWriter::serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size) {
+    const uint32_t guess = sizeGuess_.load(std::memory_order_relaxed);
+    try {
+        if (scratch.size() < guess) scratch.resize(guess);
+        if (type_.serialize(type_.context, data, scratch.data(), uint32_t(scratch.size()), size)) return true;
+        // Did not fit (or failed): the exact size tells which.
+        const uint32_t exact = type_.serializedSize(type_.context, data);
+        if (exact == 0 || exact <= scratch.size()) return false;
+        sizeGuess_.store(exact, std::memory_order_relaxed);
+        scratch.resize(exact);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return type_.serialize(type_.context, data, scratch.data(), uint32_t(scratch.size()), size);
+}
+
 // The protected form of a serialized sample, made once: the history, every
 // reader and every late joiner share it.
-SerializedSample *LocalWriter::protect(const SerializedSample *plain, uint32_t extra) {
+SerializedSample *LocalWriter::protect(const uint8_t *plain, uint32_t size, uint32_t extra) {
     PayloadCrypto *crypto = payloadCrypto();
-    const uint32_t room = crypto->protectedSize(plain->size);
+    const uint32_t room = crypto->protectedSize(size);
     if (room == 0) return nullptr;
     SerializedSample *s = pool_->get(room + extra);
     if (s == nullptr) return nullptr;
     uint32_t written = 0;
-    if (!crypto->protect(plain->data(), plain->size, s->data(), s->capacity - extra, &written)) {
+    if (!crypto->protect(plain, size, s->data(), s->capacity - extra, &written)) {
         s->release();
         return nullptr;
     }

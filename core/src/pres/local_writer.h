@@ -358,7 +358,9 @@ private:
     void acknowledgeDelivered(WriteRoad &road);
     void afterWrite(const WriteRoad &road);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
-    SerializedSample *protect(const SerializedSample *plain, uint32_t extra);
+    SerializedSample *serializeProtected(const void *data, uint32_t extra);
+    bool serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size);
+    SerializedSample *protect(const uint8_t *plain, uint32_t size, uint32_t extra);
     SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
     // A kept sample sealed again into a buffer of its own (null: refused).
     SerializedSample *resealed(PayloadCrypto *crypto, const SerializedSample &kept, const PayloadCrypto::Reseal &how);
