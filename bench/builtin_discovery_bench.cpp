@@ -3,12 +3,16 @@
 // while a second participant of its domain takes its DCPSPublication
 // samples on another thread (either as fast as it can, or as an
 // application does, waking on data available), beside the same creation
-// with nobody watching.  The watched creation should cost at most 1.25 times the
-// unwatched one.  Apart, the publication and topic transforms, which turn
-// one discovered writer (or topic) into a built-in sample from the
-// reader's pools, are timed with their allocations counted: none once the
-// pools are warm.
+// with nobody watching.  The watched creation should cost at most 1.25
+// times the unwatched one.  Each case makes one untimed round first (the
+// first creations of a process grow its heap), and counts the page faults
+// and context switches of its timed creations.  Apart, the publication and
+// topic transforms, which turn one discovered writer (or topic) into a
+// built-in sample from the reader's pools, are timed with their
+// allocations counted: none once the pools are warm.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +107,18 @@ private:
 
 enum class Watch { kNobody, kSpinning, kWaiting };
 
+// The process's page faults and context switches (all its threads), to
+// tell what the timed creations cost beyond their own work.
+struct ProcessCounts {
+    int64_t pageFaults = 0;
+    int64_t switches = 0;
+    static ProcessCounts now() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {u.ru_minflt + u.ru_majflt, u.ru_nvcsw + u.ru_nivcsw};
+    }
+};
+
 // Takes on data available until told to stop (a wait wakes every few
 // milliseconds to look).
 int64_t takeWhenAvailable(DDS_DataReader *reader, const std::atomic<bool> &stop) {
@@ -140,6 +156,7 @@ void runCreation(benchmark::State &state, Watch watch) {
     std::thread taker;
     if (watched) {
         taker = std::thread([&] {
+            pthread_setname_np(pthread_self(), "taker");  // apart from the creator in profiles
             if (watch == Watch::kWaiting) {
                 taken += takeWhenAvailable(reader, stop);
                 return;
@@ -147,8 +164,20 @@ void runCreation(benchmark::State &state, Watch watch) {
             while (!stop.load(std::memory_order_relaxed)) taken += takeAll(reader);
         });
     }
+    // One untimed round first: the first creations in a process grow its
+    // heap (thousands of page faults), which would be charged to whichever
+    // case runs first.
+    const bool warm = creator.createAll();
+    creator.deleteAll();
+    if (!warm) state.SkipWithError("a writer could not be created");
+    ProcessCounts timed;
     for (auto _ : state) {
-        if (!creator.createAll()) {
+        const ProcessCounts start = ProcessCounts::now();
+        const bool created = creator.createAll();
+        const ProcessCounts end = ProcessCounts::now();
+        timed.pageFaults += end.pageFaults - start.pageFaults;
+        timed.switches += end.switches - start.switches;
+        if (!created) {
             state.SkipWithError("a writer could not be created");
             break;
         }
@@ -159,6 +188,9 @@ void runCreation(benchmark::State &state, Watch watch) {
     stop = true;
     if (taker.joinable()) taker.join();
     state.counters["samples_taken"] = double(taken.load());
+    const double iterations = double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["page_faults"] = double(timed.pageFaults) / iterations;
+    state.counters["switches"] = double(timed.switches) / iterations;
     state.SetItemsProcessed(int64_t(state.iterations()) * kWriters);
     remove(announcer);
     remove(watcher);
@@ -255,10 +287,10 @@ void benchTransform(benchmark::State &state, const TransformRoad &road, const vo
 
 void BM_PublicationTransform(benchmark::State &state) {
     const Described described;
-    benchTransform(state,
-                   {"DCPSPublication", 1, DDS_PublicationBuiltinTopicDataPlugin_new,
-                    DDS_PublicationBuiltinTopicDataPlugin_delete},
-                   &described.data);
+    benchTransform(
+        state,
+        {"DCPSPublication", 1, DDS_PublicationBuiltinTopicDataPlugin_new, DDS_PublicationBuiltinTopicDataPlugin_delete},
+        &described.data);
 }
 
 void BM_TopicTransform(benchmark::State &state) {

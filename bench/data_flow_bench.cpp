@@ -53,6 +53,9 @@ void BM_DataFlow_FanOut(benchmark::State &state) { runFlow(state, 16, 1, int(sta
 
 // The floor: the payload copied into a serialized sample and out of it
 // into the caller's, per sample (distinct buffers per sample in a batch).
+// The copies run in the order of a round: every sample in, then every
+// sample out, so that a large batch reads back what has left the cache
+// as the takes do.
 void runTwoMemcpy(benchmark::State &state, int samples) {
     const size_t size = size_t(state.range(0));
     std::vector<char> payload(size, 0x5a);
@@ -62,6 +65,8 @@ void runTwoMemcpy(benchmark::State &state, int samples) {
         for (int i = 0; i < samples; ++i) {
             std::memcpy(wire[size_t(i)].data() + 8, payload.data(), size);
             benchmark::DoNotOptimize(wire[size_t(i)].data());
+        }
+        for (int i = 0; i < samples; ++i) {
             std::memcpy(out[size_t(i)].data(), wire[size_t(i)].data() + 8, size);
             benchmark::DoNotOptimize(out[size_t(i)].data());
         }

@@ -6,6 +6,9 @@
 // implementation's own tool (ddsperf, when installed) measures the same
 // cases between two processes of its own; each of its figures carries the
 // ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
+// Latency is the mean time from a ping's write to the take of its pong;
+// the tool prints half of that (a one-way figure), doubled here.  Each
+// side's cycle (its time per ping sent, one in flight) is shown beside it.
 // Both sides take their samples on an application thread woken by a wait
 // set (the tool's default takes them in a listener on its receive thread,
 // which is another way of working than the one measured here).
@@ -34,6 +37,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The domain tag of this run, shared with its partners only.
+const std::string &runTag() {
+    static const std::string tag = "qolv-wire-bench-" + std::to_string(getpid());
+    return tag;
+}
+
 // The partner process; its standard input closing ends it.
 class Partner {
 public:
@@ -47,7 +56,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, in[1]);
         std::string domainText = std::to_string(domain);
         std::string roleText = role;
-        char *argv[] = {const_cast<char *>(path.c_str()), roleText.data(), domainText.data(), nullptr};
+        std::string tagText = runTag();
+        char *argv[] = {const_cast<char *>(path.c_str()), roleText.data(), domainText.data(), tagText.data(), nullptr};
         if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -107,7 +117,7 @@ void pingPong(benchmark::State &state) {
     const std::vector<DDS_Octet> payload(size_t(state.range(0)), 0x5a);
     const int domain = 60;
     Partner partner("echo", domain);
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain);
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str());
     DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPing"), 0);
     DDS_DataReader *r = qolvbench::reliableReader(p, qolvbench::octetsTopic(p, "BenchPong"), 0);
     DDS_OctetsDataWriter *ping = DDS_OctetsDataWriter_narrow(w);
@@ -142,16 +152,26 @@ void pingPong(benchmark::State &state) {
     if (!answered) {
         state.SkipWithError("the partner did not answer");
     } else {
+        // Each round trip from just before the ping's write to the take
+        // that brought its pong (the span the peer's tool halves), and
+        // the whole loop's time per round trip (its cycle).
+        Clock::duration inFlight{};
         const Clock::time_point start = Clock::now();
         for (auto _ : state) {
+            const Clock::time_point sent = Clock::now();
             if (!roundTrip(DDS_Duration_t{1, 0}, 10)) {
                 state.SkipWithError("a pong never came");
                 break;
             }
+            inFlight += Clock::now() - sent;
         }
         const std::chrono::duration<double> spent = Clock::now() - start;
+        const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
         state.SetItemsProcessed(state.iterations());
-        ourFigures()[caseName("latency", state.range(0))] = spent.count() / double(state.iterations());
+        const double roundTripSeconds = std::chrono::duration<double>(inFlight).count() / rounds;
+        state.counters["round_trip_us"] = roundTripSeconds * 1e6;
+        ourFigures()[caseName("latency", state.range(0))] = roundTripSeconds;
+        ourFigures()[caseName("cycle", state.range(0))] = spent.count() / rounds;
     }
     DDS_WaitSet_detach_condition(waitset, condition);
     DDS_WaitSet_delete(waitset);
@@ -164,7 +184,7 @@ void throughput(benchmark::State &state) {
     const bool batch = state.range(1) != 0;
     const int domain = 61;
     Partner partner("sink", domain);
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain);
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str());
     DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), 256, batch);
     DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
     const bool matched = waitUntil(
@@ -241,11 +261,42 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void reportRatio(benchmark::State &state, const std::string &name, double theirs, bool lowerIsBetter) {
+void reportRatio(benchmark::State &state, const std::string &name, double theirs, bool lowerIsBetter,
+                 const std::string &counter = "ours_over_theirs") {
     const auto ours = ourFigures().find(name);
     if (ours == ourFigures().end() || theirs <= 0) return;
-    state.counters["ours_over_theirs"] = ours->second / theirs;
-    state.counters["target_met"] = (lowerIsBetter ? ours->second <= theirs : ours->second >= theirs) ? 1 : 0;
+    state.counters[counter] = ours->second / theirs;
+    if (counter == "ours_over_theirs") {
+        state.counters["target_met"] = (lowerIsBetter ? ours->second <= theirs : ours->second >= theirs) ? 1 : 0;
+    }
+}
+
+// One reporting interval of the tool's ping: "[PID] T.TTT  HOST:PID size S
+// mean Mus ... cnt N": the time it ends at, its printed mean (half a round
+// trip) and the number of round trips in it.
+struct PingInterval {
+    double endsAt = 0;
+    double meanUs = 0;
+    double count = 0;
+};
+
+bool parsePingInterval(const std::string &line, PingInterval *out) {
+    const size_t close = line.find("] ");
+    return close != std::string::npos && line.find(" size ") != std::string::npos &&
+           std::sscanf(line.c_str() + close + 2, "%lf", &out->endsAt) == 1 &&
+           numberAfter(line, " mean ", &out->meanUs) && numberAfter(line, " cnt ", &out->count);
+}
+
+// The tool's time per ping it sends (its cycle): the length of each
+// interval over the round trips in it; the first interval, which starts
+// with the tool, is not counted.
+std::vector<double> cyclesOf(const std::vector<PingInterval> &intervals) {
+    std::vector<double> cycles;
+    for (size_t i = 1; i < intervals.size(); ++i) {
+        const double length = intervals[i].endsAt - intervals[i - 1].endsAt;
+        if (length > 0 && intervals[i].count > 0) cycles.push_back(length / intervals[i].count);
+    }
+    return cycles;
 }
 
 void ddsperfPingPong(benchmark::State &state) {
@@ -257,19 +308,33 @@ void ddsperfPingPong(benchmark::State &state) {
     for (auto _ : state) {
         Ddsperf pong(70, 8, "pong waitset");
         Ddsperf ping(70, 6, "ping size " + size + " waitset");
+        std::vector<PingInterval> intervals;
         std::vector<double> means;
         for (const std::string &line : ping.lines()) {
-            double mean = 0;
-            if (line.find(" size ") != std::string::npos && numberAfter(line, " mean ", &mean)) means.push_back(mean);
+            PingInterval interval;
+            if (!parsePingInterval(line, &interval)) continue;
+            intervals.push_back(interval);
+            means.push_back(interval.meanUs);
         }
-        const double seconds = median(means) * 1e-6;
+        // The tool prints a one-way latency, half of each round trip it
+        // measures (its time per ping, below, is twice that): the round
+        // trip compared with ours is twice what it prints.
+        const double seconds = 2 * median(means) * 1e-6;
         if (seconds <= 0) {
             state.SkipWithError("ddsperf measured nothing");
             return;
         }
         state.SetIterationTime(seconds);
+        state.counters["printed_mean_us"] = median(means);
         state.counters["round_trip_us"] = seconds * 1e6;
         reportRatio(state, caseName("latency", state.range(0)), seconds, true);
+        // Each side's time per ping, one ping in flight: the same span
+        // measured the same way on both sides.
+        const double cycle = median(cyclesOf(intervals));
+        if (cycle > 0) {
+            state.counters["cycle_us"] = cycle * 1e6;
+            reportRatio(state, caseName("cycle", state.range(0)), cycle, true, "cycle_ours_over_theirs");
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // What the two processes of the wire benchmark share: a participant that
 // reaches only loopback (unicast discovery through 127.0.0.1, no
 // multicast, a domain tag of its own), its topics of octets and the QoS of
-// their reliable endpoints.
+// their reliable endpoints.  The tag keeps a run apart from another run
+// of the same benchmark on the machine: their endpoints would otherwise
+// match across the runs and answer each other's samples.
 #ifndef QOLV_BENCH_WIRE_BENCH_COMMON_H
 #define QOLV_BENCH_WIRE_BENCH_COMMON_H
 
@@ -9,7 +11,7 @@
 
 namespace qolvbench {
 
-inline DDS_DomainParticipant *loopbackParticipant(int domain) {
+inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = "qolv-wire-bench") {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     DDS_DomainParticipantQos qos;
     DDS_DomainParticipantQos_initialize(&qos);
@@ -22,7 +24,7 @@ inline DDS_DomainParticipant *loopbackParticipant(int domain) {
                                                 "127.0.0.1", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
                                                 DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", "qolv-wire-bench",
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", tag,
                                                 DDS_BOOLEAN_FALSE);
     // Room for a burst of large samples in the sockets.
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.recv_socket_buffer_size",

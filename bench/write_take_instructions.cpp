@@ -7,7 +7,8 @@
 //   valgrind --tool=callgrind --callgrind-out-file=b write_take_instructions 4000
 // A second argument sets the payload size in octets (16 by default), a
 // third the number of readers each write reaches (1 by default; every
-// reader takes each round's sample).
+// reader takes each round's samples), a fourth the samples written (of
+// distinct keys) before the readers take them (1 by default).
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,7 +18,8 @@ int main(int argc, char **argv) {
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     const long size = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 16;
     const int readers = argc > 3 ? int(std::strtol(argv[3], nullptr, 10)) : 1;
-    qolvbench::FlowCase c(DDS_Long(size), 1, readers);
+    const int samples = argc > 4 ? int(std::strtol(argv[4], nullptr, 10)) : 1;
+    qolvbench::FlowCase c(DDS_Long(size), samples, readers);
     if (!c.ready()) {
         std::fprintf(stderr, "could not set up the writer and reader\n");
         return 1;

@@ -25,6 +25,10 @@ bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &ro
 void stopReceiving(ZUVNetioConfigurator *configurator);
 // Sends one datagram through the plug-in of the locator's kind.
 bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const iovec *buffers, size_t count);
+// Sends datagrams to one destination through the plug-in of its kind, in
+// as few system calls as the platform allows; how many went.
+size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const GatheredDatagram *datagrams,
+                 size_t count);
 // The largest datagram the plug-in of a kind sends (0: no such plug-in).
 int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind);
 

@@ -147,6 +147,14 @@ bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, 
     return sockets != nullptr && sockets->sender.send(destination, buffers, count);
 }
 
+size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const GatheredDatagram *datagrams,
+                 size_t count) {
+    if (configurator == nullptr || configurator->impl == nullptr) return 0;
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    UdpPluginSockets *sockets = socketsForKind(configurator->impl, destination.kind);
+    return sockets != nullptr ? sockets->sender.sendAll(destination, datagrams, count) : 0;
+}
+
 int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind) {
     if (configurator == nullptr || configurator->impl == nullptr) return 0;
     std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);

@@ -375,17 +375,22 @@ bool UdpSender::openLocked() {
     return true;
 }
 
-bool UdpSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {
+bool UdpSender::prepare(const PRESLocator &destination, sockaddr_storage *address, socklen_t *length) {
     if (destination.kind != settings_.kind || destination.port == 0 || destination.port > 0xffff) return false;
     if (fd_.load(std::memory_order_acquire) < 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!openLocked()) return false;
     }
     if (isMulticastAddress(destination.address) && !multicastOut_) return false;
+    *length = socketAddressOf(settings_, destination, address);
+    return true;
+}
+
+bool UdpSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {
     sockaddr_storage address;
     msghdr message{};
+    if (!prepare(destination, &address, &message.msg_namelen)) return false;
     message.msg_name = &address;
-    message.msg_namelen = socketAddressOf(settings_, destination, &address);
     message.msg_iov = const_cast<iovec *>(buffers);
     message.msg_iovlen = count;
     const ssize_t n = sendmsg(fd_.load(std::memory_order_relaxed), &message, 0);
@@ -393,6 +398,36 @@ bool UdpSender::send(const PRESLocator &destination, const iovec *buffers, size_
     sent_.fetch_add(1, std::memory_order_relaxed);
     sentBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
     return true;
+}
+
+size_t UdpSender::sendAll(const PRESLocator &destination, const GatheredDatagram *datagrams, size_t count) {
+    sockaddr_storage address;
+    socklen_t length = 0;
+    if (count == 0 || !prepare(destination, &address, &length)) return 0;
+    // The datagrams of a sample in fragments go together: the receiver,
+    // woken by the first, finds the others already queued.
+    constexpr size_t kPerCall = 16;
+    mmsghdr headers[kPerCall];
+    size_t done = 0;
+    while (done < count) {
+        const size_t batch = std::min(kPerCall, count - done);
+        for (size_t i = 0; i < batch; ++i) {
+            headers[i] = mmsghdr{};
+            headers[i].msg_hdr.msg_name = &address;
+            headers[i].msg_hdr.msg_namelen = length;
+            headers[i].msg_hdr.msg_iov = const_cast<iovec *>(datagrams[done + i].buffers);
+            headers[i].msg_hdr.msg_iovlen = datagrams[done + i].count;
+        }
+        const int n = sendmmsg(fd_.load(std::memory_order_relaxed), headers, unsigned(batch), 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < n; ++i) sentBytes_.fetch_add(headers[i].msg_len, std::memory_order_relaxed);
+        sent_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+        done += size_t(n);
+    }
+    return done;
 }
 
 // ---- The drop seam ------------------------------------------------------------------------------

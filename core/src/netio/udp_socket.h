@@ -4,6 +4,7 @@
 #ifndef QOLVCORE_NETIO_UDP_SOCKET_H
 #define QOLVCORE_NETIO_UDP_SOCKET_H
 
+#include <sys/socket.h>
 #include <sys/uio.h>
 
 #include <atomic>
@@ -120,6 +121,12 @@ private:
     std::atomic<uint64_t> receivedBytes_{0};
 };
 
+// One datagram of a batch: its gather buffers.
+struct GatheredDatagram {
+    const iovec *buffers = nullptr;
+    size_t count = 0;
+};
+
 class UdpSender {
 public:
     explicit UdpSender(const UdpSettings &settings) : settings_(settings) {}
@@ -129,10 +136,17 @@ public:
 
     // Sends one datagram made of the buffers; false when it could not go.
     bool send(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // Sends the datagrams to one destination, in order, with as few system
+    // calls as the platform allows; how many went (the first that could
+    // not go stops the rest).
+    size_t sendAll(const PRESLocator &destination, const GatheredDatagram *datagrams, size_t count);
     uint64_t sentCount() const { return sent_.load(std::memory_order_relaxed); }
     uint64_t sentBytes() const { return sentBytes_.load(std::memory_order_relaxed); }
 
 private:
+    // The socket, opened on first use, and the destination's address;
+    // false when nothing can go there.
+    bool prepare(const PRESLocator &destination, sockaddr_storage *address, socklen_t *length);
     bool openLocked();
 
     UdpSettings settings_;

@@ -1,6 +1,7 @@
 // Sleeping on a word: the kernel's futex on Linux.
 #include "osapi/wake_word.h"
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 
@@ -9,7 +10,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #else
-#include <algorithm>
 #include <thread>
 #endif
 
@@ -17,7 +17,37 @@ namespace zuv::osapi {
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "the kernel sleeps on the word itself");
 
+namespace {
+
+// How long a sleeper watches the word before it asks the kernel to sleep.
+// Wakes that come in quick succession (a sample per writer created, say)
+// then cost neither side a system call: the waker finds nobody asleep,
+// and the sleeper sees the change on its next look.
+constexpr auto kWatch = std::chrono::microseconds(50);
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+}  // namespace
+
+bool WakeWord::changedWhileWatched(uint32_t seen, Clock::time_point deadline) const {
+    const Clock::time_point until = std::min(deadline, Clock::now() + kWatch);
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (word_.load(std::memory_order_acquire) != seen) return true;
+            relax();
+        }
+        if (Clock::now() >= until) return false;
+    }
+}
+
 void WakeWord::sleep(uint32_t seen, Clock::time_point deadline) {
+    if (changedWhileWatched(seen, deadline)) return;
     // Counted before the word is looked at, as the waker changes the word
     // before it looks at the count: one of the two sees the other.
     sleepers_.fetch_add(1, std::memory_order_seq_cst);

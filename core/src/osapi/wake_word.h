@@ -5,7 +5,8 @@
 // a wait set woken for every sample paid that call each time.  Here the
 // sleeper reads the word under its own lock, lets the lock go, sleeps
 // while the word is unchanged, and takes its lock again as any thread
-// does.  A wake costs a system call only while someone sleeps.
+// does.  A wake costs a system call only while someone sleeps, and a
+// sleeper watches the word a few tens of microseconds before it sleeps.
 #ifndef QOLVCORE_OSAPI_WAKE_WORD_H
 #define QOLVCORE_OSAPI_WAKE_WORD_H
 
@@ -30,6 +31,10 @@ public:
     void wakeAll();
 
 private:
+    // Watches the word a short while (never past the deadline): whether it
+    // changed meanwhile.
+    bool changedWhileWatched(uint32_t seen, Clock::time_point deadline) const;
+
     std::atomic<uint32_t> word_{0};
     std::atomic<int32_t> sleepers_{0};
 };

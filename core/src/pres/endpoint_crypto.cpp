@@ -320,6 +320,9 @@ public:
     void keep(const PRESGuid &writer) override {
         (void)withPair(writer, false, [](Pair &p) { p.kept.fetch_add(1); });
     }
+    bool admitAndKeep(const PRESGuid &writer) override {
+        return withPair(writer, true, [](Pair &p) { p.kept.fetch_add(1); });
+    }
     void letGo(const PRESGuid &writer) override {
         bool last = false;
         (void)withPair(writer, false, [&](Pair &p) {

@@ -23,6 +23,13 @@ ReaderCacheConfig cacheConfigOf(const ReaderConfig &config, const EndpointDescri
     return c;
 }
 
+// Gives back, as a delivery ends, a kept count taken ahead for a sample
+// that no record took.
+struct KeptAheadSettler {
+    ReaderCache &cache;
+    ~KeptAheadSettler() { cache.settleKeptAhead(); }
+};
+
 bool coherentAccessOf(const EndpointDescriptor &descriptor) {
     // Coherent access holds sets back at topic or group scope; at
     // instance scope each change stands alone.
@@ -195,13 +202,18 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lo
     // A protected sample is kept only when the pair's key material is in
     // place (exchanged with the first one): without it the sample could
     // never be read.  The cache keeps the protected form, opened once, when
-    // it is read or taken.
-    if (PayloadCrypto *crypto = payloadCrypto();
-        crypto != nullptr && sample->kind == kSampleData && !sample->keyOnly && !crypto->admits(writer.guid)) {
-        cache_.noteUnreadable();
-        return Delivered::kDropped;
+    // it is read or taken.  One stored at once is counted kept as it is
+    // admitted; the count goes back if the store below does not take it.
+    const bool holds = coherentAccess_ && sample->coherentSet != 0;
+    if (PayloadCrypto *crypto = payloadCrypto(); crypto != nullptr && sample->kind == kSampleData && !sample->keyOnly) {
+        if (!(holds ? crypto->admits(writer.guid) : crypto->admitAndKeep(writer.guid))) {
+            cache_.noteUnreadable();
+            return Delivered::kDropped;
+        }
+        if (!holds) cache_.keptAhead(sample);
     }
-    if (coherentAccess_ && sample->coherentSet != 0) {
+    const KeptAheadSettler settler{cache_};
+    if (holds) {
         // Held back until its set ends (stored at once when memory runs
         // out: late rather than lost).
         bool held = true;
@@ -226,6 +238,9 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lo
         const Clock::time_point deadline =
             isInfinite(maxBlockingTime) ? Clock::time_point::max()
                                         : Clock::now() + std::chrono::nanoseconds(toNanoseconds(maxBlockingTime));
+        // Other deliveries store while this one waits: the count taken
+        // ahead goes back now, and the record made later takes its own.
+        cache_.settleKeptAhead();
         ++waiting_;
         bool gaveUp = false;
         while (!closed_ && !cache_.hasRoom(sample->keyHash, &reason)) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "pres/flow_controller.h"
 #include "rtps/wire_writer.h"
@@ -71,12 +73,6 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
     toOctetGuid(&virtualWireGuid_, config_.virtualGuid);
     matchedStatus_.lastSubscriptionHandle = nilHandle();
     history_->setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
-    for (int32_t i = 0; i < config_.initialLoans; ++i) {
-        void *s = type_.createSample(type_.context);
-        if (s == nullptr) break;
-        loansFree_.push_back(s);
-        ++loansMade_;
-    }
 }
 
 LocalWriter::~LocalWriter() {
@@ -185,7 +181,7 @@ int LocalWriter::write(const PRESWriteRequest &request) {
         // (Also when the queue could not take it: late rather than lost.)
         // Nothing waits here: readers that may refuse hold room already,
         // the others never refuse (what memory exhaustion refuses is lost).
-        decideFilters(road.matched, road.out, road.clear.get());
+        decideFilters(road.matched, road.out, road.clear);
         for (size_t i = 0; i < road.readerCount; ++i) {
             const bool reserved = road.anyReserved && road.matched->reserved[i];
             LocalReader *reader = road.matched->readers[i];
@@ -225,29 +221,91 @@ int LocalWriter::prepare(WriteRoad &road) {
         if (road.sample.get() == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
         road.sent = SampleRef(requestSample(road.sample->cookie(), road.cookieLength));
     } else if (data != nullptr) {
-        road.sample = SampleRef(serialize(data, road.kind != kSampleData, road.cookieLength));
+        road.sample = SampleRef(road.kind == kSampleData && payloadCrypto() != nullptr
+                                    ? serializeProtected(data, road.cookieLength, &road.clear)
+                                    : serialize(data, road.kind != kSampleData, road.cookieLength));
         if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
-        if (road.kind == kSampleData && payloadCrypto() != nullptr) {
-            // The clear form stays until the deliveries: the writer's
-            // filters read it.
-            road.clear = std::move(road.sample);
-            road.sample = SampleRef(protect(road.clear.get(), road.cookieLength));
-            if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
-        }
     }
     return ZUV_RESULT_OK;
 }
 
+// The protected road: the sample is serialized into the writing thread's
+// scratch and sealed from there into the one pool buffer that travels, so
+// a protected write takes a single buffer from the pool.  The scratch is
+// kept, so a warm thread allocates nothing per sample, unless it grew past
+// what a large sample needs: one huge sample does not pin its size to the
+// thread.  The scratch still holding the clear form is shown in *clear
+// for the writer's filters (one that was let go shows none: the readers
+// then filter on the form they open).
+SerializedSample *LocalWriter::serializeProtected(const void *data, uint32_t extra, ClearForm *clear) {
+    constexpr size_t kLargestKeptScratch = size_t(1) << 20;
+    thread_local std::vector<uint8_t> scratch;
+    uint32_t size = 0;
+    SerializedSample *s = serializeIntoScratch(data, scratch, &size) ? protect(scratch.data(), size, extra) : nullptr;
+    if (scratch.size() > kLargestKeptScratch) {
+        std::vector<uint8_t>().swap(scratch);
+    } else if (s != nullptr) {
+        *clear = ClearForm{scratch.data(), size};
+    }
+    return s;
+}
+
+// The clear form as a record with the sealed sample's write fields, in the
+// calling thread's scratch (valid until its next call; kept, so a warm
+// thread allocates nothing per sample).  Null when memory runs out.
+const SerializedSample *LocalWriter::clearRecordOf(const SerializedSample &sealed, const ClearForm &clear) {
+    thread_local std::vector<uint64_t> words;
+    try {
+        words.resize((sizeof(SerializedSample) + clear.size + 7) / 8);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    auto *record = new (words.data()) SerializedSample();
+    record->copyWriteFieldsFrom(sealed);
+    record->size = clear.size;
+    record->capacity = clear.size;
+    if (clear.size > 0) std::memcpy(record->data(), clear.data, clear.size);
+    return record;
+}
+
+void LocalWriter::decideFilters(Matched *matched, const SerializedSample *sample, const ClearForm &clear) {
+    if (!matched->filtering || sample == nullptr) return;
+    const SerializedSample *readable = sample;
+    if (payloadCrypto() != nullptr) readable = clear.data != nullptr ? clearRecordOf(*sample, clear) : nullptr;
+    if (readable == nullptr) {
+        filters_.decide(*sample, matched->senders, false);
+        return;
+    }
+    filters_.decide(*readable, matched->senders);
+    countFilteredOut(*matched, *sample);
+}
+
+bool LocalWriter::serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size) {
+    const uint32_t guess = sizeGuess_.load(std::memory_order_relaxed);
+    try {
+        if (scratch.size() < guess) scratch.resize(guess);
+        if (type_.serialize(type_.context, data, scratch.data(), uint32_t(scratch.size()), size)) return true;
+        // Did not fit (or failed): the exact size tells which.
+        const uint32_t exact = type_.serializedSize(type_.context, data);
+        if (exact == 0 || exact <= scratch.size()) return false;
+        sizeGuess_.store(exact, std::memory_order_relaxed);
+        scratch.resize(exact);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return type_.serialize(type_.context, data, scratch.data(), uint32_t(scratch.size()), size);
+}
+
 // The protected form of a serialized sample, made once: the history, every
 // reader and every late joiner share it.
-SerializedSample *LocalWriter::protect(const SerializedSample *plain, uint32_t extra) {
+SerializedSample *LocalWriter::protect(const uint8_t *plain, uint32_t size, uint32_t extra) {
     PayloadCrypto *crypto = payloadCrypto();
-    const uint32_t room = crypto->protectedSize(plain->size);
+    const uint32_t room = crypto->protectedSize(size);
     if (room == 0) return nullptr;
     SerializedSample *s = pool_->get(room + extra);
     if (s == nullptr) return nullptr;
     uint32_t written = 0;
-    if (!crypto->protect(plain->data(), plain->size, s->data(), s->capacity - extra, &written)) {
+    if (!crypto->protect(plain, size, s->data(), s->capacity - extra, &written)) {
         s->release();
         return nullptr;
     }
@@ -343,8 +401,6 @@ void LocalWriter::stamp(WriteRoad &road) {
         sample->coherentGroup = coherentGroup_;
     }
     if (road.sent.get() != nullptr) road.sent->copyWriteFieldsFrom(*sample);
-    // Only filters read the clear form.
-    if (road.clear.get() != nullptr && road.matched->filtering) road.clear->copyWriteFieldsFrom(*sample);
     // What the readers receive: the sample itself, or what was lent for it.
     road.out = defers(road.kind) ? road.sent.get() : sample;
 }
@@ -546,9 +602,29 @@ void LocalWriter::unregisterAll() {
 
 // ---- Loans -----------------------------------------------------------------------------
 
+// The initial loans are made when the first is asked for, not with the
+// writer: most writers never loan, and a type's sample can be large (a
+// bounded string holds its whole bound), so making them eagerly cost every
+// writer creation its largest allocations.
+void LocalWriter::makeInitialLoans() {
+    if (loansMade_ != 0) return;
+    loansFree_.reserve(size_t(std::max(config_.initialLoans, 0)));
+    for (int32_t i = 0; i < config_.initialLoans; ++i) {
+        void *s = type_.createSample(type_.context);
+        if (s == nullptr) break;
+        loansFree_.push_back(s);
+        ++loansMade_;
+    }
+}
+
 int LocalWriter::getLoan(void **sample) {
     if (sample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     std::lock_guard<std::mutex> lock(mutex_);
+    try {
+        makeInitialLoans();
+    } catch (const std::bad_alloc &) {
+        return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
     void *s = nullptr;
     if (!loansFree_.empty()) {
         s = loansFree_.back();

@@ -314,6 +314,8 @@ private:
     static void wireAcknowledged(void *self, int64_t upTo);
     // Under mutex_: acknowledged by the local and the remote readers.
     int64_t acknowledgedLocked() const;
+    // Under mutex_: the configured initial loans, once, at the first loan.
+    void makeInitialLoans();
     struct Matched {
         std::vector<LocalReader *> readers;
         std::vector<uint8_t> reliable;  // per reader: deliveries may wait
@@ -326,6 +328,12 @@ private:
         bool filtering = false;   // the writer filters for some reader
     };
 
+    // A protected write's serialized form before sealing, in the writing
+    // thread's scratch until the write returns.
+    struct ClearForm {
+        const uint8_t *data = nullptr;
+        uint32_t size = 0;
+    };
     // One write on its way: the request, and what its steps found.
     struct WriteRoad {
         explicit WriteRoad(const PRESWriteRequest &r) : request(r) {}
@@ -337,7 +345,7 @@ private:
         const PRESSequenceOctet *cookie = nullptr;
         uint32_t cookieLength = 0;
         SampleRef sample;   // what the history keeps
-        SampleRef clear;    // a protected write's form before sealing (filters read it)
+        ClearForm clear;    // a protected write's form before sealing (filters read it)
         SampleRef sent;     // a deferred writer's lent sample
         SampleRef keyForm;  // a new instance's key form
         WriterHistory::Instance *instance = nullptr;
@@ -357,7 +365,10 @@ private:
     void acknowledgeDelivered(WriteRoad &road);
     void afterWrite(const WriteRoad &road);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
-    SerializedSample *protect(const SerializedSample *plain, uint32_t extra);
+    SerializedSample *serializeProtected(const void *data, uint32_t extra, ClearForm *clear);
+    static const SerializedSample *clearRecordOf(const SerializedSample &sealed, const ClearForm &clear);
+    bool serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size);
+    SerializedSample *protect(const uint8_t *plain, uint32_t size, uint32_t extra);
     SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
     // A kept sample sealed again into a buffer of its own (null: refused).
     SerializedSample *resealed(PayloadCrypto *crypto, const SerializedSample &kept, const PayloadCrypto::Reseal &how);
@@ -398,14 +409,9 @@ private:
     // none).  A protected writer's filters read clear, the form the write
     // held before sealing it; without it (a sample queued, lent or sent
     // again) its readers evaluate their filters on the form they open.
-    void decideFilters(Matched *matched, const SerializedSample *sample, const SerializedSample *clear = nullptr) {
-        if (!matched->filtering || sample == nullptr) return;
-        if (payloadCrypto() == nullptr || clear != nullptr) {
-            filters_.decide(clear != nullptr ? *clear : *sample, matched->senders);
-            countFilteredOut(*matched, *sample);
-        } else {
-            filters_.decide(*sample, matched->senders, false);
-        }
+    void decideFilters(Matched *matched, const SerializedSample *sample, const ClearForm &clear);
+    void decideFilters(Matched *matched, const SerializedSample *sample) {
+        decideFilters(matched, sample, ClearForm{});
     }
     // Under mutex_: the readers the writer's filters turned the sample
     // away from, in its protocol status.

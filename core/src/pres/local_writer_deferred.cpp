@@ -28,7 +28,7 @@ SerializedSample *LocalWriter::requestSample(const uint8_t *cookie, uint32_t coo
     // form, the lent ones too.
     if (s != nullptr && payloadCrypto() != nullptr) {
         SampleRef plain(s);
-        s = protect(plain.get(), 0);
+        s = protect(plain->data(), plain->size, 0);
     }
     return s;
 }

@@ -45,6 +45,14 @@ public:
     // back with the last of its samples.
     virtual void keep(const PRESGuid &) {}
     virtual void letGo(const PRESGuid &) {}
+    // Reader: admits and, when it does, keeps one more sample of the
+    // writer in the same step; what a reader that stores the sample at
+    // once asks (one look-up of the pair instead of two).
+    virtual bool admitAndKeep(const PRESGuid &writer) {
+        if (!admits(writer)) return false;
+        keep(writer);
+        return true;
+    }
 };
 
 }  // namespace zuv::pres

@@ -387,6 +387,12 @@ bool ReaderCache::removeWriterFrom(Instance *instance, const PRESGuid &writer) {
     return true;
 }
 
+void ReaderCache::settleKeptAhead() {
+    if (keptAhead_ == nullptr) return;
+    if (payloadCrypto_ != nullptr) payloadCrypto_->letGo(keptAhead_->writerGuid);
+    keptAhead_ = nullptr;
+}
+
 ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sample, bool valid,
                                         const ZUVNtpTime &receptionTime) {
     if (config_.historyKind == kKeepLast) {
@@ -414,7 +420,11 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
         pendingNative_ = nullptr;
     } else if (valid && sample != nullptr && isProtected(*sample)) {
         node->sealed = true;
-        payloadCrypto_->keep(sample->writerGuid);
+        if (keptAhead_ == sample) {
+            keptAhead_ = nullptr;
+        } else {
+            payloadCrypto_->keep(sample->writerGuid);
+        }
     }
     append(instance, node);
     if (sample != nullptr && !isInfinite(sample->expiry) && sample->expiry < nextExpiry_) {

@@ -204,6 +204,12 @@ public:
     // once, when they are read or taken, before they are deserialized; one
     // that does not open leaves the cache, counted lost (null: none).
     void setPayloadCrypto(PayloadCrypto *crypto) { payloadCrypto_ = crypto; }
+    // The protected sample about to be stored was already counted kept
+    // with its writer as it was admitted: the record made for it takes
+    // that count over.  Settling gives the count back when no record took
+    // it (the sample was dropped, rejected or held).
+    void keptAhead(const SerializedSample *sample) { keptAhead_ = sample; }
+    void settleKeptAhead();
     // A sample that cannot be opened: lost, as one that cannot be
     // deserialized.
     void noteUnreadable();
@@ -470,6 +476,7 @@ private:
     std::vector<Loan *> allLoans_;
     std::vector<void *> freeNatives_;
     PayloadCrypto *payloadCrypto_ = nullptr;
+    const SerializedSample *keptAhead_ = nullptr;
     std::vector<void *> allNatives_;
     static constexpr uint32_t kLargestKeptNative = 256u << 10;  // serialized octets
 

@@ -135,6 +135,25 @@ bool Session::send(const PRESLocator &destination, const mig::MessageBuilder &me
     return count != 0 && sendGathered(destination, buffers, count);
 }
 
+size_t Session::sendAll(const PRESLocator &destination, const mig::MessageBuilder *messages, size_t count) {
+    constexpr size_t kPerCall = 8;
+    iovec buffers[kPerCall][mig::MessageBuilder::kMaxBuffers];
+    netio::GatheredDatagram datagrams[kPerCall];
+    size_t sent = 0;
+    while (sent < count) {
+        const size_t batch = std::min(kPerCall, count - sent);
+        for (size_t i = 0; i < batch; ++i) {
+            datagrams[i].buffers = buffers[i];
+            datagrams[i].count = messages[sent + i].gather(buffers[i], mig::MessageBuilder::kMaxBuffers);
+            if (datagrams[i].count == 0) return sent;  // a message that cannot go stops the rest
+        }
+        const size_t went = sendGatheredAll(destination, datagrams, batch);
+        sent += went;
+        if (went < batch) break;
+    }
+    return sent;
+}
+
 bool Session::sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length) {
     const iovec buffer{const_cast<uint8_t *>(datagram), length};
     return length != 0 && sendGathered(destination, &buffer, 1);
@@ -148,6 +167,20 @@ bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers,
         netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, buffers, count);
     }
     return netio::sendTo(config_.netio, destination, buffers, count);
+}
+
+size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams,
+                                size_t count) {
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return 0;
+    if (config_.capture != nullptr) {
+        const netio::CaptureEnds ends{&config_.localLocator, &destination};
+        for (size_t i = 0; i < count; ++i) {
+            netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, datagrams[i].buffers,
+                                  datagrams[i].count);
+        }
+    }
+    return netio::sendAllTo(config_.netio, destination, datagrams, count);
 }
 
 bool Session::reaches(const PRESLocator &locator) const {

@@ -87,6 +87,9 @@ public:
     // A new message of this participant (at most the largest datagram).
     mig::MessageBuilder newMessage() const { return mig::MessageBuilder(prefix_, messageSizeMax_); }
     bool send(const PRESLocator &destination, const mig::MessageBuilder &message);
+    // Sends messages to one destination together (one system call where
+    // the platform has it); how many went, in order.
+    size_t sendAll(const PRESLocator &destination, const mig::MessageBuilder *messages, size_t count);
     // Sends a message already in one piece.
     bool sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length);
     // Whether a transport of the session sends to the locator's kind.
@@ -112,6 +115,7 @@ private:
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
     bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
+    size_t sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams, size_t count);
     void parse(const uint8_t *datagram, size_t length);
     // The readers that took samples since the last call are told of them.
     void announceDeliveries();

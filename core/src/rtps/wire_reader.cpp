@@ -108,9 +108,13 @@ void WireReader::hand(const IncomingSample &sample) {
 }
 
 void WireReader::announceDeliveries() {
+    // The takers first: the acknowledgment's datagram would otherwise
+    // stand between a sample and the thread waiting for it.
+    if (sink_.announce != nullptr && unannounced_.load(std::memory_order_relaxed) &&
+        unannounced_.exchange(false, std::memory_order_acq_rel)) {
+        sink_.announce(sink_.context);
+    }
     sendDueAcknowledgments();
-    if (sink_.announce == nullptr || !unannounced_.load(std::memory_order_relaxed)) return;
-    if (unannounced_.exchange(false, std::memory_order_acq_rel)) sink_.announce(sink_.context);
 }
 
 void WireReader::deliverInOrder(Writer &w) {

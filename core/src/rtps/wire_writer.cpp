@@ -24,6 +24,8 @@ constexpr uint32_t kFragmentWindowBytes = 128u << 10;
 // the DATA_FRAG header, its inline QoS, a HEARTBEAT_FRAG and padding.
 constexpr size_t kFragmentOverhead = 192;
 constexpr size_t kDataOverhead = 160;
+// The datagrams of a sample in fragments handed to the socket in one call.
+constexpr size_t kFragmentDatagramsPerCall = 8;
 // A heartbeat rides along at least once per this many octets of samples:
 // a stream of large samples is acknowledged as it goes, not only when the
 // writer's window is full.
@@ -322,12 +324,18 @@ uint32_t WireWriter::fragmentsOf(const OutgoingSample &s) const { return mig::fr
 
 uint32_t WireWriter::fragmentWindow() const { return std::max<uint32_t>(1, kFragmentWindowBytes / fragmentSize_); }
 
+mig::MessageBuilder &WireWriter::fragmentMessage(size_t index) {
+    while (fragmentMessages_.size() <= index) fragmentMessages_.push_back(session_->newMessage());
+    mig::MessageBuilder &m = fragmentMessages_[index];
+    m.clear();
+    return m;
+}
+
 void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
     const OutgoingSample &s = *run.sample;
     const uint32_t total = fragmentsOf(s);
     const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(run.first) + run.count, uint64_t(total) + 1));
     const uint32_t readerId = run.directed != nullptr ? run.directed->endpoint.guid.objectId : mig::kEntityUnknown;
-    mig::MessageBuilder m = session_->newMessage();
     mig::DataFragOut d;
     d.readerId = readerId;
     d.writerId = entityId_;
@@ -339,8 +347,12 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
     d.hasKeyHash = s.hasKeyHash;
     std::memcpy(d.keyHash, s.keyHash, 16);
     d.statusInfo = s.statusInfo;
+    // The datagrams go a batch at a time in one call (each points into
+    // the sample, nothing is copied), unless a pacer takes them one by one.
+    const bool together = sendsAtOnce(true);
+    size_t batched = 0;
     for (uint32_t k = run.first; k < end;) {
-        m.clear();
+        mig::MessageBuilder &m = fragmentMessage(together ? batched : 0);
         if (run.directed != nullptr) m.infoDst(mig::prefixOf(run.directed->endpoint.guid));
         // The source time goes before the first fragment only.
         if (k == 1 && s.sourceTimestamp.sec >= 0) m.infoTs(s.sourceTimestamp);
@@ -348,7 +360,7 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
         d.fragmentStart = k;
         d.fragmentCount = std::clamp<uint32_t>(uint32_t(room / fragmentSize_), 1, end - k);
         while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
-        if (m.empty() || d.fragmentCount == 0) return;
+        if (m.empty() || d.fragmentCount == 0) break;
         k += d.fragmentCount;
         if (k >= end && run.announce) {
             const uint32_t upTo = run.announceUpTo > 0 ? run.announceUpTo : total;
@@ -358,8 +370,14 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
             const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
             m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false, false);
         }
-        transmit(to, m, true);
+        if (!together) {
+            transmit(to, m, true);
+        } else if (++batched == kFragmentDatagramsPerCall) {
+            session_->sendAll(to, fragmentMessages_.data(), batched);
+            batched = 0;
+        }
     }
+    if (batched > 0) session_->sendAll(to, fragmentMessages_.data(), batched);
 }
 
 void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
@@ -620,12 +638,14 @@ void WireWriter::setRepairPacer(const RepairPacer &pacer) {
     pacer_ = pacer;
 }
 
-bool WireWriter::transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData) {
+bool WireWriter::sendsAtOnce(bool carriesData) const {
     // An answer of heartbeats alone costs the bucket nothing; once an
     // answer handed data over, what follows it waits behind it.
-    if (!answeringRepairs_ || pacer_.submit == nullptr || (!carriesData && !repairStarted_)) {
-        return session_->send(to, message);
-    }
+    return !answeringRepairs_ || pacer_.submit == nullptr || (!carriesData && !repairStarted_);
+}
+
+bool WireWriter::transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData) {
+    if (sendsAtOnce(carriesData)) return session_->send(to, message);
     // A copy: the samples it points into may be forgotten before it goes.
     RepairDatagram d{to, repairTopic_, !repairStarted_, message.flatten()};
     repairStarted_ = true;

@@ -188,7 +188,8 @@ private:
         uint32_t announceUpTo = 0;  // the last fragment announced (0: all)
         bool heartbeat = false;     // a HEARTBEAT rides along with the last fragment
     };
-    void sendFragments(const FragmentRun &run, const PRESLocator &to);
+    void sendFragments(const FragmentRun &run, const PRESLocator &to);  // under mutex_
+    mig::MessageBuilder &fragmentMessage(size_t index);                 // under mutex_, cleared
     uint32_t fragmentsOf(const OutgoingSample &sample) const;
     uint32_t fragmentWindow() const;  // fragments sent at once to a reliable reader
     // Whether the sample goes as one DATA in a datagram.
@@ -203,6 +204,7 @@ private:
     // Sends a message, or hands it to the pacer while repairs are answered
     // (carriesData: samples, fragments or gaps rather than heartbeats).
     bool transmit(const PRESLocator &to, const mig::MessageBuilder &message, bool carriesData);  // under mutex_
+    bool sendsAtOnce(bool carriesData) const;  // whether transmit sends rather than hands over (under mutex_)
     // Marks the answer to a repair request on a topic (under mutex_).
     struct RepairScope {
         RepairScope(WireWriter &w, uint64_t topic) : w_(w) {
@@ -257,6 +259,7 @@ private:
     bool repairStarted_ = false;  // the answer under way handed a datagram over
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;
+    std::vector<mig::MessageBuilder> fragmentMessages_;  // the datagrams of fragments sent together
     std::vector<PRESLocator> sentTo_;
     std::vector<Held> held_;
     std::vector<SampleHolder> heldSamples_;  // retained until their messages went

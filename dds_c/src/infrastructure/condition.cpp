@@ -8,6 +8,7 @@
 #include "infrastructure/condition_impl.h"
 #include "infrastructure/entity_impl.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/result.h"
 #include "runtime/log_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
@@ -27,6 +28,18 @@ void releaseArea(DDS_DomainParticipantFactory *factory, void **area) {
     if (*area != nullptr) {
         DDS_DomainParticipantFactory_destroy_EA(factory, static_cast<REDAExclusiveArea *>(*area));
         *area = nullptr;
+    }
+}
+
+// The entity records its statuses without the entity lock and tells the
+// condition each time; a status raised between the read of the changes
+// and their store would be overwritten by the older value, and as the
+// entity tells only what is new, a waiting application would not hear of
+// it until that status cleared.  So the changes are read again after the
+// store until they stand still.
+void catchUpWithEntity(PRESStatusCondition *core, DDS_EntityImpl *entity, DDS_StatusMask stored, REDAWorker *worker) {
+    for (DDS_StatusMask now; (now = DDS_Entity_get_status_changes(entity)) != stored; stored = now) {
+        (void)PRESStatusCondition_setStatusChanges(core, DDS_StatusMask_get_presentation_maskI(now), worker);
     }
 }
 
@@ -326,9 +339,10 @@ DDS_ReturnCode_t DDS_StatusCondition_set_enabled_statusesI(DDS_StatusCondition *
         locked = true;
         changes = DDS_Entity_get_status_changes(entity);
     }
-    const int rc = PRESStatusCondition_set_enabled_statuses(
-        reinterpret_cast<PRESStatusCondition *>(self->presentation_condition),
-        DDS_StatusMask_get_presentation_maskI(mask), DDS_StatusMask_get_presentation_maskI(changes), worker);
+    auto *core = reinterpret_cast<PRESStatusCondition *>(self->presentation_condition);
+    const int rc = PRESStatusCondition_set_enabled_statuses(core, DDS_StatusMask_get_presentation_maskI(mask),
+                                                            DDS_StatusMask_get_presentation_maskI(changes), worker);
+    if (locked && rc == ZUV_RESULT_OK) catchUpWithEntity(core, entity, changes, worker);
     if (locked && DDS_Entity_unlock(entity) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_UNLOCK_ENTITY_FAILURE);
     }

@@ -1,8 +1,9 @@
 // Key material and the AES-256-GCM/GMAC sealing and opening under it, on
 // OpenSSL's EVP interface.  A sealer's and an opener's EVP context is made
-// once and keyed per session; each unit only sets its IV, so protecting a
-// sample allocates nothing.  Session keys are HMAC-SHA256 of the master
+// once and keyed per session; each unit only names its IV's invocation
+// field, so protecting a sample allocates nothing and sets up no cipher.  Session keys are HMAC-SHA256 of the master
 // key over a label, the master salt and the session id.
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -54,6 +55,46 @@ bool isProtecting(unsigned char kind) { return kind == kAes256Gcm || kind == kAe
 // Blocks of 16 octets that a unit of n octets (and its authenticated
 // extra) takes.
 std::uint64_t blocksOf(size_t n) { return (std::uint64_t(n) + 15) / 16 + 1; }
+
+// An IV is the session id (fixed for the session) then an 8-octet
+// invocation field.  The context keeps the fixed part, so a unit only
+// names its invocation field: the context makes the next one when
+// sealing (counting up from a random start, as TLS does) and takes the
+// one the header carries when opening, with no cipher set-up per unit.
+constexpr size_t kIvSize = 12;
+constexpr size_t kInvocationSize = 8;
+
+bool fixIvPart(EVP_CIPHER_CTX *ctx, const unsigned char sessionId[4]) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TLS1_IV_FIXED,
+                                                         const_cast<unsigned char *>(sessionId), 4),
+                       OSSL_PARAM_construct_end()};
+    return EVP_CIPHER_CTX_set_params(ctx, p) == 1;
+}
+
+bool nextIv(EVP_CIPHER_CTX *ctx, unsigned char iv[kIvSize]) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TLS1_GET_IV_GEN, iv, kIvSize),
+                       OSSL_PARAM_construct_end()};
+    return EVP_CIPHER_CTX_get_params(ctx, p) == 1;
+}
+
+bool setInvocation(EVP_CIPHER_CTX *ctx, const unsigned char invocation[kInvocationSize]) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TLS1_SET_IV_INV,
+                                                         const_cast<unsigned char *>(invocation), kInvocationSize),
+                       OSSL_PARAM_construct_end()};
+    return EVP_CIPHER_CTX_set_params(ctx, p) == 1;
+}
+
+bool getTag(EVP_CIPHER_CTX *ctx, unsigned char tag[kTagSize]) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag, kTagSize),
+                       OSSL_PARAM_construct_end()};
+    return EVP_CIPHER_CTX_get_params(ctx, p) == 1;
+}
+
+bool setTag(EVP_CIPHER_CTX *ctx, unsigned char tag[kTagSize]) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag, kTagSize),
+                       OSSL_PARAM_construct_end()};
+    return EVP_CIPHER_CTX_set_params(ctx, p) == 1;
+}
 
 }  // namespace
 
@@ -134,12 +175,11 @@ bool Sealer::renewSession() {
     unsigned char id[4];
     unsigned char key[32];
     putWord(id, sessionId_);
-    const bool ok =
-        sessionKeyOf(keys_, id, key) && EVP_EncryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1;
+    const bool ok = sessionKeyOf(keys_, id, key) &&
+                    EVP_EncryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1 && fixIvPart(ctx_, id);
     OPENSSL_cleanse(key, sizeof key);
     inSession_ = ok;
     blocks_ = 0;
-    counter_ = 0;
     return ok;
 }
 
@@ -150,29 +190,24 @@ bool Sealer::protect(unsigned char kind, const unsigned char *aad, size_t aadLen
     if (!inSession_ || blocks_ + need > blockLimit_) {
         if (!renewSession()) return false;
     }
+    unsigned char iv[kIvSize];
+    if (!nextIv(ctx_, iv)) return false;
     blocks_ += need;
     std::memset(header->kind, 0, 4);
     header->kind[3] = kind;
     std::memcpy(header->keyId, keys_.senderKeyId, 4);
-    putWord(header->sessionId, sessionId_);
-    const std::uint64_t counter = counter_++;
-    putWord(header->ivSuffix, std::uint32_t(counter >> 32));
-    putWord(header->ivSuffix + 4, std::uint32_t(counter));
-    unsigned char iv[12];
-    std::memcpy(iv, header->sessionId, 4);
-    std::memcpy(iv + 4, header->ivSuffix, 8);
+    std::memcpy(header->sessionId, iv, 4);
+    std::memcpy(header->ivSuffix, iv + 4, kInvocationSize);
     int length = 0;
     const auto *h = reinterpret_cast<const unsigned char *>(header);
-    bool ok = EVP_EncryptInit_ex(ctx_, nullptr, nullptr, nullptr, iv) == 1 &&
-              EVP_EncryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
+    bool ok = EVP_EncryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
               (aadLength == 0 || EVP_EncryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
     if (ok && n != 0) {
         ok = kind == kAes256Gcm ? EVP_EncryptUpdate(ctx_, out, &length, in, int(n)) == 1 && size_t(length) == n
                                 : EVP_EncryptUpdate(ctx_, nullptr, &length, in, int(n)) == 1;
     }
     unsigned char rest[16];
-    return ok && EVP_EncryptFinal_ex(ctx_, rest, &length) == 1 &&
-           EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_GET_TAG, int(kTagSize), tag) == 1;
+    return ok && EVP_EncryptFinal_ex(ctx_, rest, &length) == 1 && getTag(ctx_, tag);
 }
 
 Opener::Opener() : ctx_(EVP_CIPHER_CTX_new()) {}
@@ -197,17 +232,15 @@ bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t a
     if (!inSession_ || std::memcmp(sessionId_, header.sessionId, 4) != 0) {
         unsigned char key[32];
         inSession_ = sessionKeyOf(keys_, header.sessionId, key) &&
-                     EVP_DecryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1;
+                     EVP_DecryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1 &&
+                     fixIvPart(ctx_, header.sessionId);
         OPENSSL_cleanse(key, sizeof key);
         if (!inSession_) return false;
         std::memcpy(sessionId_, header.sessionId, 4);
     }
-    unsigned char iv[12];
-    std::memcpy(iv, header.sessionId, 4);
-    std::memcpy(iv + 4, header.ivSuffix, 8);
     int length = 0;
     const auto *h = reinterpret_cast<const unsigned char *>(&header);
-    bool ok = EVP_DecryptInit_ex(ctx_, nullptr, nullptr, nullptr, iv) == 1 &&
+    bool ok = setInvocation(ctx_, header.ivSuffix) &&
               EVP_DecryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
               (aadLength == 0 || EVP_DecryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
     if (ok && n != 0) {
@@ -217,8 +250,7 @@ bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t a
     unsigned char expected[kTagSize];
     std::memcpy(expected, tag, kTagSize);
     unsigned char rest[16];
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_SET_TAG, int(kTagSize), expected) == 1 &&
-         EVP_DecryptFinal_ex(ctx_, rest, &length) == 1;
+    ok = ok && setTag(ctx_, expected) && EVP_DecryptFinal_ex(ctx_, rest, &length) == 1;
     if (!ok && kind == kAes256Gcm && out != nullptr && n != 0) OPENSSL_cleanse(out, n);
     return ok;
 }

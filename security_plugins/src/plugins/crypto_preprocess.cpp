@@ -130,7 +130,7 @@ bool prefixOf(const REDABuffer *in, MIGRtpsTrustPrefix *prefix) {
 
 // The participant's own key: a submessage of neither endpoint kind.
 bool participantKeyOf(RemoteKeys *remote, const unsigned char keyId[4], unsigned char kind) {
-    std::lock_guard<std::mutex> guard(remote->messages.lock);
+    std::lock_guard<UnitLock> guard(remote->messages.lock);
     return remote->hasKeys && std::memcmp(remote->keys.senderKeyId, keyId, 4) == 0 &&
            kind == remote->keys.transformationKind[3];
 }

@@ -53,7 +53,7 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
     const unsigned char kind = e->payloadKind > e->submessageKind ? e->payloadKind : e->submessageKind;
     bool ok = freshKeyMaterial(kind != kNoTransformation ? kind : kAes256Gmac, &e->keys) && e->sealer.ready();
     if (ok) {
-        std::lock_guard<std::mutex> guard(e->sealer.lock);
+        std::lock_guard<UnitLock> guard(e->sealer.lock);
         ok = e->followRevision(0);
     }
     if (ok) return e;
@@ -185,7 +185,7 @@ DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DD
                     keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 0), &keys) &&
                     keys.transformationKind[3] != kNoTransformation;
     if (ok) {
-        std::lock_guard<std::mutex> guard(remote->opener.lock);
+        std::lock_guard<UnitLock> guard(remote->opener.lock);
         remote->keys = keys;
         remote->opener.rekey(keys);
         remote->hasKeys = true;

@@ -154,7 +154,7 @@ DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     unsigned char *content = o + kCryptoHeaderSize + 4;
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(writer->sealer.lock);
+        std::lock_guard<UnitLock> guard(writer->sealer.lock);
         ok = writer->followRevision(std::uint32_t(keyRevision)) &&
              writer->sealer.protect(writer->payloadKind, nullptr, 0, octetsOf(in), n, &h, content, content + n);
     }
@@ -197,7 +197,7 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     const unsigned char *content = i + kCryptoHeaderSize + 4;
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(writer->opener.lock);
+        std::lock_guard<UnitLock> guard(writer->opener.lock);
         if (!writer->selectKeys(h.keyId)) return refuse(ex, "unknown key id");
         ok = writer->opener.open(h, nullptr, 0, content, n, octetsOf(out), content + n);
     }
@@ -219,7 +219,7 @@ DDS_Boolean encodeSubmessage(bool writer, REDABuffer *out, const REDABuffer *in,
     MIGRtpsTrustStream s = streamOf(out);
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(local->sealer.lock);
+        std::lock_guard<UnitLock> guard(local->sealer.lock);
         ok = local->followRevision(0) &&
              sealFramed(&local->sealer, local->submessageKind, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, nullptr, 0,
                         octetsOf(in), size_t(in->length), &s);
@@ -254,7 +254,7 @@ DDS_Boolean decodeSubmessage(bool remoteWriter, REDABuffer *out, const REDABuffe
     }
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(remote->opener.lock);
+        std::lock_guard<UnitLock> guard(remote->opener.lock);
         ok = remote->selectKeys(f.header.keyId) && openFramed(&remote->opener, f, nullptr, 0, octetsOf(out));
     }
     if (!ok) return refuse(ex, "secure submessage refused");
@@ -292,7 +292,7 @@ DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     MIGRtpsTrustStream s{octetsOf(out) + kRtpsHeaderSize, std::uint32_t(out->length) - std::uint32_t(kRtpsHeaderSize)};
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(local->messages.lock);
+        std::lock_guard<UnitLock> guard(local->messages.lock);
         ok = sealFramed(&local->messages, kind, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, octetsOf(in),
                         kRtpsHeaderSize, octetsOf(in) + kRtpsHeaderSize, size_t(in->length) - kRtpsHeaderSize, &s);
     }
@@ -316,7 +316,7 @@ DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     if (size_t(out->length) - kRtpsHeaderSize < f.length) return refuse(ex, "no room for the message");
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(remote->messages.lock);
+        std::lock_guard<UnitLock> guard(remote->messages.lock);
         ok = remote->hasKeys &&
              openFramed(&remote->messages, f, octetsOf(in), kRtpsHeaderSize, octetsOf(out) + kRtpsHeaderSize);
     }
@@ -351,7 +351,7 @@ DDS_Boolean retransform(REDABuffer *out, const REDABuffer *in, DDS_TrustHandle w
     Bytes clear(n + 1);
     bool ok = false;
     {
-        std::lock_guard<std::mutex> guard(writer->own.lock);
+        std::lock_guard<UnitLock> guard(writer->own.lock);
         writer->own.rekey(keys);
         const unsigned char *content = i + kCryptoHeaderSize + 4;
         ok = writer->own.open(h, nullptr, 0, content, n, clear.data(), content + n);

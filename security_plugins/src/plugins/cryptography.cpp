@@ -130,7 +130,7 @@ DDS_Boolean setRemoteTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_T
     if (material) OPENSSL_cleanse(material->data(), material->size());
     if (!ok) return refuse(ex, "participant crypto token's key material malformed");
     {
-        std::lock_guard<std::mutex> guard(remote->messages.lock);
+        std::lock_guard<UnitLock> guard(remote->messages.lock);
         remote->keys = keys;
         remote->messages.rekey(keys);
         remote->hasKeys = true;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -71,12 +72,33 @@ struct CryptoHeader {
     unsigned char ivSuffix[8];
 };
 
+// The lock of one sealer or opener: held while one unit is sealed or
+// opened, a few hundred nanoseconds for a small sample, so a thread that
+// finds it held spins a moment before it yields.  Taking it is one atomic
+// exchange and giving it back a plain store, where a mutex costs two
+// atomic operations on the sample's road.
+class UnitLock {
+public:
+    void lock() {
+        while (held_.exchange(true, std::memory_order_acquire)) {
+            for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
+                if (spins > 64) std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 // Protects units under one key material: each unit gets the next IV of the
-// current session (session id then a counter, so no IV repeats), and the
-// session, with its key derived from the master key and salt, is renewed
-// before it protects more blocks than its limit.  ENCRYPT seals with
-// AES-256-GCM, SIGN computes the GMAC over the clear data; the header and
-// the caller's extra octets are authenticated either way.
+// current session (the session id, then an invocation field the cipher
+// context counts up, so no IV repeats), and the session, with its key
+// derived from the master key and salt, is renewed before it protects
+// more blocks than its limit.  ENCRYPT seals with AES-256-GCM, SIGN
+// computes the GMAC over the clear data; the header and the caller's
+// extra octets are authenticated either way.
 class Sealer {
 public:
     Sealer();
@@ -91,14 +113,13 @@ public:
     // authenticates it (SIGN, out unused); aad is authenticated too.
     bool protect(unsigned char kind, const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n,
                  CryptoHeader *header, unsigned char *out, unsigned char tag[kTagSize]);
-    std::mutex lock;
+    UnitLock lock;
 
 private:
     bool renewSession();
     KeyMaterial keys_;
     std::uint64_t blockLimit_ = kDefaultBlockLimit;
     std::uint64_t blocks_ = 0;
-    std::uint64_t counter_ = 0;
     std::uint32_t sessionId_ = 0;
     bool inSession_ = false;
     EVP_CIPHER_CTX *ctx_ = nullptr;
@@ -119,7 +140,7 @@ public:
     // content (SIGN, out unused).  On failure out is wiped.
     bool open(const CryptoHeader &header, const unsigned char *aad, size_t aadLength, const unsigned char *content,
               size_t n, unsigned char *out, const unsigned char tag[kTagSize]);
-    std::mutex lock;
+    UnitLock lock;
 
 private:
     KeyMaterial keys_;

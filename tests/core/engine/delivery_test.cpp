@@ -294,6 +294,31 @@ TEST_F(DeliveryTest, LoansComeFromABoundedPool) {
     EXPECT_EQ(valuesOf(takeAll(*r)), (std::vector<int32_t>{33}));
 }
 
+TEST_F(DeliveryTest, TheInitialLoansAreMadeAtTheFirstLoanNotWithTheWriter) {
+    WriterConfig config;
+    config.initialLoans = 3;
+    config.maxLoans = 4;
+    const int before = type.samplesCreated.load();
+    LocalWriter *w = endpoints.writer(topicDescriptor(), config);
+    ASSERT_EQ(write(*w, 1, 1), ZUV_RESULT_OK);  // a plain write needs no loan either
+    EXPECT_EQ(type.samplesCreated.load(), before);
+
+    void *loans[5] = {};
+    ASSERT_EQ(w->getLoan(&loans[0]), ZUV_RESULT_OK);
+    EXPECT_EQ(type.samplesCreated.load(), before + 3);
+    ASSERT_EQ(w->getLoan(&loans[1]), ZUV_RESULT_OK);
+    ASSERT_EQ(w->getLoan(&loans[2]), ZUV_RESULT_OK);
+    EXPECT_EQ(type.samplesCreated.load(), before + 3);
+    ASSERT_EQ(w->getLoan(&loans[3]), ZUV_RESULT_OK);  // beyond the initial ones, up to the maximum
+    EXPECT_EQ(type.samplesCreated.load(), before + 4);
+    EXPECT_EQ(w->getLoan(&loans[4]), ZUV_RESULT_OUT_OF_RESOURCES);
+    // Given back and loaned again, none is made anew.
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(w->discardLoan(loans[i]), ZUV_RESULT_OK);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(w->getLoan(&loans[i]), ZUV_RESULT_OK);
+    EXPECT_EQ(type.samplesCreated.load(), before + 4);
+    for (int i = 0; i < 4; ++i) w->discardLoan(loans[i]);
+}
+
 TEST_F(DeliveryTest, StoredSamplesAreAcknowledgedAndLifespanEndsThem) {
     WriterConfig config;
     config.lifespan = millis(30);

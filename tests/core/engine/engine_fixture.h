@@ -73,6 +73,7 @@ public:
         };
         counted_.createSample = [](void *c) {
             auto *self = static_cast<KeyedType *>(c);
+            ++self->samplesCreated;
             return self->inner().createSample(self->inner().context);
         };
         counted_.destroySample = [](void *c, void *s) {
@@ -98,6 +99,7 @@ public:
 
     std::atomic<int> serializations{0};
     std::atomic<int> deserializations{0};
+    std::atomic<int> samplesCreated{0};
 
 private:
     const TypeSupport &inner() const { return type_->support(); }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "endpoints_fixture.h"
 #include "engine_fixture.h"
 #include "pres/payload_crypto.h"
 #include "qolvcore/pres_status.h"
@@ -22,7 +23,17 @@ constexpr uint8_t kMask = 0x5A;
 class XorCrypto final : public PayloadCrypto {
 public:
     uint32_t protectedSize(uint32_t size) override { return size + 1; }
-    bool protect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *) override { return false; }
+    bool protect(const uint8_t *in, uint32_t size, uint8_t *out, uint32_t room, uint32_t *written) override {
+        if (room < size + 1) return false;
+        uint8_t sum = 0;
+        for (uint32_t i = 0; i < size; ++i) {
+            sum = uint8_t(sum + in[i]);
+            out[i] = in[i] ^ kMask;
+        }
+        out[size] = sum;
+        *written = size + 1;
+        return true;
+    }
     bool reprotect(const uint8_t *, uint32_t, uint8_t *, uint32_t, uint32_t *, const Reseal &) override {
         return false;
     }
@@ -205,6 +216,39 @@ TEST_F(ProtectedReaderCache, AWritersKeyMaterialIsHeldWhileItsSamplesAreKept) {
         put(*cache, 3, 30);
     }
     EXPECT_EQ(crypto.kept[XorCrypto::keyOf(kWriterA)], 0) << "the cache's end lets go of what it kept";
+}
+
+// Through a writer and a reader: each sample the reader admits is counted
+// kept with its writer as it arrives, and the count goes back for every
+// one that the cache then refuses, so that only stored samples hold their
+// writer's key material.
+TEST(ProtectedDelivery, OnlyStoredSamplesStayCountedWithTheirWriter) {
+    KeyedType type;
+    Endpoints endpoints(type);
+    const EndpointDescriptor d = topicDescriptor(kBestEffort);
+    auto writerCrypto = std::make_shared<XorCrypto>();
+    auto readerCrypto = std::make_shared<XorCrypto>();
+    LocalWriter *writer = endpoints.writer(d);
+    LocalReader *reader = endpoints.reader(d, readerKeepAll(2));
+    writer->setPayloadCrypto(writerCrypto);
+    reader->setPayloadCrypto(readerCrypto);
+    const uint32_t w = XorCrypto::keyOf(writer->guid());
+
+    for (int32_t v = 1; v <= 3; ++v) ASSERT_EQ(write(*writer, 1, v), ZUV_RESULT_OK);
+    EXPECT_EQ(readerCrypto->kept[w], 2) << "the third was refused for room: its count went back";
+    const std::vector<Got> got = takeAll(*reader);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].value.value, 1);
+    EXPECT_EQ(got[1].value.value, 2);
+    EXPECT_EQ(readerCrypto->opens, 2);
+    EXPECT_EQ(readerCrypto->kept[w], 0);
+
+    ASSERT_EQ(write(*writer, 1, 4), ZUV_RESULT_OK);
+    EXPECT_EQ(readerCrypto->kept[w], 1);
+    const std::vector<Got> last = takeAll(*reader);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].value.value, 4);
+    EXPECT_EQ(readerCrypto->kept[w], 0);
 }
 
 }  // namespace

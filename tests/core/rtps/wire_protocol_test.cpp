@@ -1112,6 +1112,58 @@ TEST(WireProtocol, HeartbeatsOfOneBurstAreAnsweredOnce) {
     }
 }
 
+// The fragments of one sample, as a socket of its own receives them.
+struct FragmentCatcher : AckCatcher {
+    using AckCatcher::AckCatcher;
+    void onDataFrag(const zuv::mig::ReceiveContext &, const zuv::mig::DataFragIn &d) override {
+        pieces.push_back(d);
+        // The octets outlive the receive buffer they were parsed from.
+        octets.emplace_back(d.fragments, d.fragments + d.fragmentsSize);
+    }
+    std::vector<zuv::mig::DataFragIn> pieces;
+    std::vector<std::vector<uint8_t>> octets;
+};
+
+// A sample in many datagrams goes to the socket in batches: every
+// fragment arrives once, in order, and the octets make the sample again,
+// across the batches' edges and with a short last fragment.
+TEST(WireProtocol, TheDatagramsOfASampleInFragmentsArriveInOrderAndWhole) {
+    Wire a(basePort() + 26, 46, 1400);
+    ASSERT_TRUE(a.session);
+    FragmentCatcher readerSide(basePort() + 27);
+    ASSERT_TRUE(readerSide.bound);
+    WireWriterSettings settings;
+    settings.reliable = false;
+    settings.keyed = false;
+    WireWriter writer(a.session, 0x102, settings);
+    RemoteEndpoint reader;
+    reader.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x107);
+    reader.locators = {loopback(basePort() + 27)};
+    reader.reliable = false;
+    writer.addReader(reader);
+    const std::vector<uint8_t> payload = largePayload(40003, 9);
+    OutgoingSample s;
+    s.sequenceNumber = 1;
+    s.payload = payload.data();
+    s.size = uint32_t(payload.size());
+    writer.publish(s);
+    readerSide.collect();
+    ASSERT_GT(readerSide.pieces.size(), 16u) << "more datagrams than one call sends";
+    std::vector<uint8_t> whole;
+    uint32_t next = 1;
+    for (size_t i = 0; i < readerSide.pieces.size(); ++i) {
+        const zuv::mig::DataFragIn &d = readerSide.pieces[i];
+        ASSERT_EQ(d.fragmentStart, next) << "datagram " << i;
+        next += d.fragmentCount;
+        whole.insert(whole.end(), readerSide.octets[i].begin(), readerSide.octets[i].end());
+    }
+    ASSERT_EQ(whole.size(), readerSide.pieces.front().sampleSize);
+    // The encapsulation options carry the padding on the wire.
+    whole[2] = whole[3] = 0;
+    whole.resize(payload.size());
+    EXPECT_TRUE(whole == payload);
+}
+
 // An asynchronous writer's flow queue: a token bucket of two tokens a
 // period, one token a datagram, whose periods the test runs.  The queue's
 // target sends the repairs the wire writer hands over and counts them.

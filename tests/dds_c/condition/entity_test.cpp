@@ -20,6 +20,8 @@ struct TestEntity {
     DDS_StatusMask changes;
     int enabled;
     int enableCalls;
+    // Raised by "another thread" just after the next read of the changes.
+    DDS_StatusMask raisedAfterRead;
 };
 
 DDS_ReturnCode_t enableOp(DDS_Entity *e) {
@@ -28,7 +30,19 @@ DDS_ReturnCode_t enableOp(DDS_Entity *e) {
     t->enabled = 1;
     return DDS_RETCODE_OK;
 }
-DDS_StatusMask changesOp(DDS_Entity *e) { return reinterpret_cast<TestEntity *>(e)->changes; }
+// The changes, as an entity raising its statuses on another thread may
+// change them right after they were read (telling its condition itself).
+DDS_StatusMask changesOp(DDS_Entity *e) {
+    auto *t = reinterpret_cast<TestEntity *>(e);
+    const DDS_StatusMask seen = t->changes;
+    if (t->raisedAfterRead != 0) {
+        t->changes |= t->raisedAfterRead;
+        t->raisedAfterRead = 0;
+        (void)PRESStatusCondition_setStatusChanges(t->core.statusCondition,
+                                                   DDS_StatusMask_get_presentation_maskI(t->changes), nullptr);
+    }
+    return seen;
+}
 int isEnabledOp(DDS_Entity *e) { return reinterpret_cast<TestEntity *>(e)->enabled; }
 DDS_InstanceHandle_t handleOp(DDS_Entity *e) { return reinterpret_cast<TestEntity *>(e)->handle; }
 
@@ -216,6 +230,15 @@ TEST_F(EntityTest, StatusConditionFollowsEnabledStatusesAndWakesAWaitSet) {
     EXPECT_FALSE(DDS_Condition_get_trigger_value(sc));
     DDS_ConditionSeq_finalize(&active);
     EXPECT_EQ(DDS_WaitSet_delete(ws), DDS_RETCODE_OK);
+}
+
+TEST_F(EntityTest, AStatusRaisedWhileTheEnabledStatusesAreSetIsNotLost) {
+    DDS_StatusCondition *sc = DDS_Entity_get_statuscondition(&writer.base);
+    writer.enabled = 1;
+    writer.changes = DDS_STATUS_MASK_NONE;
+    writer.raisedAfterRead = DDS_DATA_AVAILABLE_STATUS;
+    ASSERT_EQ(DDS_StatusCondition_set_enabled_statuses(sc, DDS_DATA_AVAILABLE_STATUS), DDS_RETCODE_OK);
+    EXPECT_TRUE(DDS_Condition_get_trigger_value(sc)) << "the older changes stood over the raised status";
 }
 
 }  // namespace
