@@ -19,14 +19,17 @@ constexpr DDS_Long kLargest = 65536;
 // the caller's sequences each take copies into.
 class FlowCase {
 public:
-    FlowCase(DDS_Long size, int samples, int readers = 1) : samples_(samples) {
+    // Another program's participant on the same domain would match this
+    // one's readers and writer over loopback and add its traffic to what
+    // is measured: a caller that counts may name a domain of its own.
+    FlowCase(DDS_Long size, int samples, int readers = 1, DDS_DomainId_t domain = 0) : samples_(samples) {
         DDS_DomainParticipantQos pqos;
         DDS_DomainParticipantQos_initialize(&pqos);
         DDS_PropertyQosPolicyHelper_add_property(&pqos.property, "dds.builtin_type.keyed_octets.max_size",
                                                  std::to_string(kLargest).c_str(), DDS_BOOLEAN_FALSE);
         stayOnLoopback(pqos);
-        participant_ = DDS_DomainParticipantFactory_create_participant(DDS_DomainParticipantFactory_get_instance(), 0,
-                                                                       &pqos, nullptr, DDS_STATUS_MASK_NONE);
+        participant_ = DDS_DomainParticipantFactory_create_participant(DDS_DomainParticipantFactory_get_instance(),
+                                                                       domain, &pqos, nullptr, DDS_STATUS_MASK_NONE);
         DDS_DomainParticipantQos_finalize(&pqos);
         if (participant_ == nullptr) return;
         DDS_Topic *topic = DDS_DomainParticipant_create_topic(participant_, "Bench", DDS_KeyedOctetsTYPENAME,

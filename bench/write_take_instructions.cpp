@@ -8,7 +8,12 @@
 // A second argument sets the payload size in octets (16 by default), a
 // third the number of readers each write reaches (1 by default; every
 // reader takes each round's samples), a fourth the samples written (of
-// distinct keys) before the readers take them (1 by default).
+// distinct keys) before the readers take them (1 by default).  The
+// participant joins a domain chosen from the process id, so that other
+// programs running the same case on this machine do not match it and add
+// their traffic to the count.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,7 +24,8 @@ int main(int argc, char **argv) {
     const long size = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 16;
     const int readers = argc > 3 ? int(std::strtol(argv[3], nullptr, 10)) : 1;
     const int samples = argc > 4 ? int(std::strtol(argv[4], nullptr, 10)) : 1;
-    qolvbench::FlowCase c(DDS_Long(size), samples, readers);
+    const auto domain = DDS_DomainId_t(1 + getpid() % 200);
+    qolvbench::FlowCase c(DDS_Long(size), samples, readers, domain);
     if (!c.ready()) {
         std::fprintf(stderr, "could not set up the writer and reader\n");
         return 1;

@@ -122,6 +122,18 @@ inline void setVersion(ZUVCdrStream *s, int version) {
     s->maxAlignment = version == 2 ? 4 : 8;
 }
 
+// ZUVCdrStream_init, for a stream opened on every sample.
+inline void init(ZUVCdrStream *s, char *buffer, uint32_t length) {
+    *s = ZUVCdrStream{};
+    s->buffer = buffer;
+    s->alignBase = buffer;
+    s->currentPosition = buffer;
+    s->bufferLength = buffer != nullptr ? length : 0;
+    s->encapsulationKind = 0xFFFF;
+    setOrder(s, false);
+    setVersion(s, 1);
+}
+
 }  // namespace zuv::cdr
 
 #endif

@@ -52,16 +52,7 @@ int ZUVCdrEncapsulation_getXcdrVersion(uint16_t id) {
 
 ZUVBoolean ZUVCdrEncapsulation_isLittleEndian(uint16_t id) { return (id & 1) ? 1 : 0; }
 
-void ZUVCdrStream_init(struct ZUVCdrStream *me, char *buffer, uint32_t length) {
-    std::memset(me, 0, sizeof(*me));
-    me->buffer = buffer;
-    me->alignBase = buffer;
-    me->currentPosition = buffer;
-    me->bufferLength = buffer ? length : 0;
-    me->encapsulationKind = 0xFFFF;
-    setOrder(me, false);
-    setVersion(me, 1);
-}
+void ZUVCdrStream_init(struct ZUVCdrStream *me, char *buffer, uint32_t length) { init(me, buffer, length); }
 
 ZUVBoolean ZUVCdrStream_setEncapsulationKind(struct ZUVCdrStream *me, uint16_t id) {
     int version = ZUVCdrEncapsulation_getXcdrVersion(id);

@@ -10,6 +10,8 @@
 // atomics, so a waiting thread reads them under its wait set's lock only.
 #include "qolvcore/pres_condition.h"
 
+#include "pres/condition_watch.h"
+
 #include "qolvcore/result.h"
 
 #include "osapi/wake_word.h"
@@ -38,14 +40,24 @@ struct PRESGuardCondition : PRESCondition {};
 
 // The trigger follows (enabled & changes); both are atomics so that
 // entities record their status changes without a lock (see settle).
+//
+// An endpoint's condition is kept up to date only once something looks
+// at it (observed): until then the endpoint's status changes skip it, and
+// the first look (an attach, a read of the trigger) reads the changes
+// from the source.  The source is set once, under the condition's lock.
 struct PRESStatusCondition : PRESCondition {
     std::atomic<uint32_t> enabled{0xffffffffu};
     std::atomic<uint32_t> changes{0};
+    std::atomic<bool> observed{false};
+    zuv::pres::StatusChangesSource source = nullptr;
+    const void *sourceContext = nullptr;
 };
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+void observe(const PRESCondition *base);
 
 struct Attachment {
     PRESCondition *condition;
@@ -251,7 +263,9 @@ int PRESCondition_delete(PRESCondition *c) {
 }
 
 int PRESCondition_get_trigger_value(const PRESCondition *c) {
-    return c != nullptr ? c->trigger.load(std::memory_order_acquire) : 0;
+    if (c == nullptr) return 0;
+    observe(c);
+    return c->trigger.load(std::memory_order_acquire);
 }
 
 int PRESCondition_set_trigger_value(PRESCondition *c, int value) {
@@ -357,6 +371,39 @@ inline void settle(PRESStatusCondition *c) {
     settleLoop(c);
 }
 
+// C++ linkage, as declared at the top (these lines sit in the C block).
+extern "C++" {
+// The source's changes, read under the condition's lock (the source is
+// set under it); false when there is none.
+bool sourceChanges(PRESStatusCondition *c, uint32_t *changes) {
+    std::lock_guard<std::mutex> lock(c->mutex);
+    if (c->source == nullptr) return false;
+    *changes = c->source(c->sourceContext);
+    return true;
+}
+
+// The first look at an endpoint's condition: from now on the endpoint
+// tells it each change.  Marked before the changes are read, so that a
+// change made meanwhile is either seen here or told by the endpoint (both
+// sides use sequentially consistent order).  Not under the condition's
+// lock: settling may take it.
+void observe(const PRESCondition *base) {
+    if (base->kind != PRES_CONDITION_KIND_STATUS) return;
+    auto *c = static_cast<PRESStatusCondition *>(const_cast<PRESCondition *>(base));
+    if (c->observed.load()) return;
+    c->observed.store(true);
+    uint32_t told = 0;
+    if (!sourceChanges(c, &told)) return;
+    for (;;) {
+        c->changes.store(told);
+        settle(c);
+        uint32_t current = 0;
+        if (!sourceChanges(c, &current) || current == told) return;
+        told = current;
+    }
+}
+}  // extern "C++"
+
 }  // namespace
 
 int PRESStatusCondition_set_enabled_statuses(PRESStatusCondition *c, uint32_t enabledStatuses, uint32_t currentChanges,
@@ -376,7 +423,9 @@ int PRESStatusCondition_setStatusChanges(PRESStatusCondition *c, uint32_t status
 }
 
 uint32_t PRESStatusCondition_getStatusChanges(const PRESStatusCondition *c) {
-    return c != nullptr ? c->changes.load() : 0;
+    if (c == nullptr) return 0;
+    observe(c);
+    return c->changes.load();
 }
 
 PRESCondition *PRESStatusCondition_asCondition(PRESStatusCondition *c) { return c; }
@@ -413,6 +462,7 @@ int PRESWaitSet_delete(PRESWaitSet *ws, REDAWorker *) {
 
 int PRESWaitSet_attach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *) {
     if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    observe(c);
     try {
         std::lock_guard<std::mutex> graph(g_attachmentMutex);
         std::lock_guard<std::mutex> lock(c->mutex);
@@ -581,3 +631,15 @@ int PRESWaitSet_isWaiting(PRESWaitSet *ws) {
 }
 
 }  // extern "C"
+
+namespace zuv::pres {
+
+const std::atomic<bool> *watchStatusCondition(PRESStatusCondition *c, StatusChangesSource source, const void *context) {
+    if (c == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    c->source = source;
+    c->sourceContext = context;
+    return &c->observed;
+}
+
+}  // namespace zuv::pres

@@ -1,6 +1,6 @@
 // Small values shared by the data engine's units: key hashes, GUIDs,
-// times, the kinds of a sample, and a lock-free stack for returns from
-// other threads.
+// times, the kinds of a sample, an endpoint's lock, and a lock-free stack
+// for returns from other threads.
 #ifndef QOLVCORE_PRES_ENGINE_COMMON_H
 #define QOLVCORE_PRES_ENGINE_COMMON_H
 
@@ -201,6 +201,48 @@ public:
 
 private:
     std::atomic<bool> flag_{false};
+};
+
+// ---- A lock for an endpoint's state -------------------------------------------
+// Taken on every write and take, nearly always uncontended: one atomic
+// instruction to take it and one to let it go, instead of a call into the
+// thread library each way.  A thread that finds it held spins a little,
+// then sleeps on the state word until the holder lets go.  The state: 0
+// free, 1 held, 2 held with (possibly) a sleeper to wake.  Waits on it use
+// std::condition_variable_any.
+class EndpointMutex {
+public:
+    void lock() {
+        int expected = 0;
+        if (state_.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
+        lockContended();
+    }
+    bool try_lock() {
+        int expected = 0;
+        return state_.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+    }
+    void unlock() {
+        if (state_.fetch_sub(1, std::memory_order_release) != 1) wakeOne();
+    }
+
+private:
+    __attribute__((noinline)) void lockContended() {
+        for (int spins = 0; spins < 100; ++spins) {
+            int expected = 0;
+            if (state_.load(std::memory_order_relaxed) == 0 &&
+                state_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+                return;
+            }
+        }
+        // From here on the holder is told a sleeper may wait.
+        while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
+    }
+    __attribute__((noinline)) void wakeOne() {
+        state_.store(0, std::memory_order_release);
+        state_.notify_one();
+    }
+
+    std::atomic<int> state_{0};
 };
 
 // ---- A stack other threads push onto -------------------------------------------

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "pres/condition_watch.h"
 #include "pres/engine_common.h"
 #include "pres/matching.h"
 #include "pres/payload_crypto.h"
@@ -71,6 +72,7 @@ public:
     LocalEndpoint(Kind kind, const PRESGuid &guid, const EndpointDescriptor &descriptor, PRESStatusCondition *condition)
         : kind_(kind), guid_(guid), descriptor_(descriptor), condition_(condition) {
         initializeStatuses();
+        conditionObserved_ = watchStatusCondition(condition_, &LocalEndpoint::changesOf, this);
     }
     virtual ~LocalEndpoint() = default;
     LocalEndpoint(const LocalEndpoint &) = delete;
@@ -247,8 +249,11 @@ protected:
     uint32_t incompatibleBit() const {
         return kind_ == Kind::kWriter ? PRES_STATUS_OFFERED_INCOMPATIBLE_QOS : PRES_STATUS_REQUESTED_INCOMPATIBLE_QOS;
     }
+    // Only a condition something looks at is told (see condition_watch.h);
+    // the flag is read after the change was made, in the same order the
+    // first look sets it and then reads the changes.
     void tellCondition() {
-        if (condition_ == nullptr) return;
+        if (condition_ == nullptr || !conditionObserved_->load()) return;
         uint32_t told = changes_.load();
         for (;;) {
             (void)PRESStatusCondition_setStatusChanges(condition_, told, nullptr);
@@ -268,6 +273,8 @@ protected:
     const PRESGuid guid_;
     EndpointDescriptor descriptor_;
     PRESStatusCondition *const condition_;
+    const std::atomic<bool> *conditionObserved_ = nullptr;
+    static uint32_t changesOf(const void *self) { return static_cast<const LocalEndpoint *>(self)->statusChanges(); }
     std::mutex statusMutex_;
     std::atomic<uint32_t> changes_{0};
     std::atomic<uint32_t> interest_{0};

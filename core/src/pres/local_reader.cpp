@@ -3,8 +3,6 @@
 
 #include "rtps/wire_reader.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <new>
 
@@ -37,24 +35,6 @@ bool coherentAccessOf(const EndpointDescriptor &descriptor) {
            descriptor.qos.presentation.accessScope > kInstanceAccessScope;
 }
 
-// The reader's lock is held briefly by the thread that stores and by the
-// one that takes, often at once (a reader taking in a loop, a built-in
-// reader fed by the thread creating endpoints): a thread finding it held
-// spins a moment before it sleeps, so that a short meeting costs neither
-// thread a wake-up of the other.  Done while nobody can hold it yet.
-void spinBeforeSleeping(std::mutex &mutex) {
-#if defined(__GLIBC__)
-    pthread_mutexattr_t attributes;
-    if (pthread_mutexattr_init(&attributes) != 0) return;
-    if (pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP) == 0) {
-        (void)pthread_mutex_init(mutex.native_handle(), &attributes);
-    }
-    pthread_mutexattr_destroy(&attributes);
-#else
-    (void)mutex;
-#endif
-}
-
 }  // namespace
 
 LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descriptor, const ReaderConfig &config,
@@ -68,18 +48,17 @@ LocalReader::LocalReader(const PRESGuid &guid, const EndpointDescriptor &descrip
       cache_(cacheConfigOf(config, descriptor, type), type),
       acknowledgmentMode_(config.acknowledgmentMode),
       fragmentLimits_(config.fragments) {
-    spinBeforeSleeping(mutex_);
     matched_.lastPublicationHandle = nilHandle();
     limited_.store(cache_.limited(), std::memory_order_relaxed);
 }
 
 void LocalReader::updateConfig(const ReaderConfig &config) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.updateMutable(config.cache);
 }
 
 void LocalReader::reconfigure(const EndpointDescriptor &descriptor, const ReaderConfig &config) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     descriptor_ = descriptor;
     reliable_ = descriptor.qos.reliability == kReliable;
     durability_ = descriptor.qos.durability;
@@ -90,7 +69,7 @@ void LocalReader::reconfigure(const EndpointDescriptor &descriptor, const Reader
 }
 
 void LocalReader::updateWriterStrength(const PRESGuid &writer, int32_t strength) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (WriterInfo &w : writers_) {
         if (w.guid == writer) w.strength = strength;
     }
@@ -133,7 +112,7 @@ void LocalReader::releaseHeld(Pick pick, bool store, bool incomplete) {
 }
 
 void LocalReader::endCoherentSet(const PRESGuid &writer, int64_t set) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (held_.empty()) return;
     releaseHeld([&](const HeldSample &h) { return h.sample->coherentSet == set && h.writer.guid == writer; }, true,
                 false);
@@ -141,7 +120,7 @@ void LocalReader::endCoherentSet(const PRESGuid &writer, int64_t set) {
 }
 
 void LocalReader::releaseEndedCoherentSets(const PRESGuid &writer, int64_t open) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (held_.empty()) return;
     releaseHeld([&](const HeldSample &h) { return h.sample->coherentSet != open && h.writer.guid == writer; }, true,
                 false);
@@ -159,18 +138,18 @@ uint32_t LocalReader::collectCacheChanges() {
 }
 
 void LocalReader::setCacheWatcher(const CacheWatcher &watcher) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     watcher_ = watcher;
     if (watcher_.changed != nullptr) watcher_.changed(watcher_.context, cache_);
 }
 
 void LocalReader::visitCache(void (*visit)(void *context, const ReaderCache &cache), void *context) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     visit(context, cache_);
 }
 
 void LocalReader::setPayloadCrypto(std::shared_ptr<PayloadCrypto> crypto) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.setPayloadCrypto(crypto.get());
     LocalEndpoint::setPayloadCrypto(std::move(crypto));
 }
@@ -178,7 +157,7 @@ void LocalReader::setPayloadCrypto(std::shared_ptr<PayloadCrypto> crypto) {
 LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now,
                                             bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
                                             const std::atomic<bool> *giveUp) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock lock(mutex_);
     const Delivered d = storeLocked(lock, sample, writer, now, reserved, reliableDelivery, maxBlockingTime, giveUp);
     if (closed_) return d;
     // The status condition wakes a thread that takes at once: it finds the
@@ -189,7 +168,7 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
     return d;
 }
 
-LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lock, SerializedSample *sample,
+LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample,
                                                 const WriterInfo &writer, const ZUVNtpTime &now, bool reserved,
                                                 bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
                                                 const std::atomic<bool> *giveUp) {
@@ -278,7 +257,7 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<std::mutex> &lo
 }
 
 bool LocalReader::tryReserve(const KeyHash &key) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     int32_t reason = 0;
     if (!closed_ && !cache_.hasRoom(key, &reason)) {
         cache_.noteRejected(reason, key);
@@ -290,7 +269,7 @@ bool LocalReader::tryReserve(const KeyHash &key) {
 }
 
 bool LocalReader::reserve(const KeyHash &key, Clock::time_point deadline, const std::atomic<bool> &giveUp) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock lock(mutex_);
     int32_t reason = 0;
     ++waiting_;
     while (!closed_ && !cache_.hasRoom(key, &reason)) {
@@ -306,25 +285,25 @@ bool LocalReader::reserve(const KeyHash &key, Clock::time_point deadline, const 
 }
 
 void LocalReader::wakeWaiters() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     room_.notify_all();
 }
 
 void LocalReader::unreserve(const KeyHash &key) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.unreserve(key);
     if (waiting_ > 0) room_.notify_all();
 }
 
 void LocalReader::close() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     closed_ = true;
     releaseHeld([](const HeldSample &) { return true; }, false, false);
     room_.notify_all();
 }
 
 int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     // Reading resets data-available, whatever it returns.
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
     const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan);
@@ -334,14 +313,14 @@ int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
 }
 
 Loan *LocalReader::loanOf(void **samples) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return cache_.loanOf(samples);
 }
 
 int LocalReader::readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied) {
     *count = 0;
     *copied = true;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
     Loan *loan = nullptr;
     const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, &loan);
@@ -355,7 +334,7 @@ int LocalReader::readOrTakeCopy(const ReadRequest &request, void *buffer, size_t
 }
 
 void LocalReader::finish(Loan *loan, bool completed) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     finishLocked(loan, completed);
     publishCacheChanges();
 }
@@ -381,13 +360,13 @@ void LocalReader::finishLocked(Loan *loan, bool completed) {
 PRESInstanceHandle LocalReader::lookupInstance(const void *keyHolder) {
     KeyHash key{};
     if (type_.keyed && !type_.keyHash(type_.context, keyHolder, key.value)) return nilHandle();
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return cache_.lookupInstance(key);
 }
 
 int LocalReader::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
     if (handle.isValid == 0) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return cache_.getKey(keyHolder, keyHashOf(handle));
 }
 
@@ -402,19 +381,19 @@ void LocalReader::getSubscriptionMatchStatus(PRESSubscriptionMatchStatus *status
 }
 
 void LocalReader::getSampleLostStatus(PRESSampleLostStatus *status, bool reset) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.getSampleLostStatus(status, reset);
     if (reset) clearStatus(PRES_STATUS_SAMPLE_LOST);
 }
 
 void LocalReader::getSampleRejectedStatus(PRESSampleRejectedStatus *status, bool reset) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.getSampleRejectedStatus(status, reset);
     if (reset) clearStatus(PRES_STATUS_SAMPLE_REJECTED);
 }
 
 void LocalReader::getCacheStatus(PRESDataReaderCacheStatus *status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (plantedAt_ == protocol_.receivedSampleCount) {
         *status = plantedCache_;
         return;
@@ -423,13 +402,13 @@ void LocalReader::getCacheStatus(PRESDataReaderCacheStatus *status) {
 }
 
 void LocalReader::setCacheStatus(const PRESDataReaderCacheStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     plantedCache_ = status;
     plantedAt_ = protocol_.receivedSampleCount;
 }
 
 void LocalReader::getProtocolStatus(PRESDataReaderProtocolStatus *status, bool reset) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     *status = protocol_;
     if (wire_ != nullptr) {
         const rtps::FragmentStatistics f = wire_->fragmentStatistics();
@@ -459,18 +438,18 @@ void LocalReader::getProtocolStatus(PRESDataReaderProtocolStatus *status, bool r
 }
 
 void LocalReader::setProtocolStatus(const PRESDataReaderProtocolStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     protocol_ = status;
 }
 
 void LocalReader::setSampleLostStatus(const PRESSampleLostStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.setSampleLostStatus(status);
     publishCacheChanges();
 }
 
 void LocalReader::setSampleRejectedStatus(const PRESSampleRejectedStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.setSampleRejectedStatus(status);
     publishCacheChanges();
 }
@@ -484,19 +463,19 @@ void LocalReader::setSubscriptionMatchStatus(const PRESSubscriptionMatchStatus &
 }
 
 bool LocalReader::hasUnreadSamples() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     ReadRequest request;
     request.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
     return cache_.anySelected(request);
 }
 
 bool LocalReader::isMatchedWith(const PRESGuid &writer) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return std::any_of(writers_.begin(), writers_.end(), [&](const WriterInfo &w) { return w.guid == writer; });
 }
 
 std::vector<PRESGuid> LocalReader::matchedWriters() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     std::vector<PRESGuid> out;
     for (const WriterInfo &w : writers_) out.push_back(w.guid);
     return out;
@@ -504,7 +483,7 @@ std::vector<PRESGuid> LocalReader::matchedWriters() {
 
 void LocalReader::attachWriter(const WriterInfo &writer, bool alive) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         writers_.push_back(writer);
         progress_.push_back(WriterProgress{writer.guid});
     }
@@ -529,7 +508,7 @@ void LocalReader::attachWriter(const WriterInfo &writer, bool alive) {
 
 void LocalReader::detachWriter(const PRESGuid &writer, bool alive) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         writers_.erase(std::remove_if(writers_.begin(), writers_.end(),
                                       [&writer](const WriterInfo &w) { return w.guid == writer; }),
                        writers_.end());
@@ -581,7 +560,7 @@ int LocalReader::removeQueue(const PRESGuid &writer) {
         std::find_if(queues_.begin(), queues_.end(), [&writer](const Queue &q) { return q.writer.guid == writer; });
     if (it == queues_.end()) return ZUV_RESULT_PRECONDITION_NOT_MET;
     queues_.erase(it);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     cache_.removeWriter(writer, now());
     publishCacheChanges();
     return ZUV_RESULT_OK;
@@ -589,7 +568,7 @@ int LocalReader::removeQueue(const PRESGuid &writer) {
 
 void LocalReader::removeAllQueues() {
     std::lock_guard<std::mutex> queuesLock(queuesMutex_);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (const Queue &q : queues_) cache_.removeWriter(q.writer.guid, now());
     queues_.clear();
     publishCacheChanges();
@@ -646,7 +625,7 @@ namespace zuv::pres {
 bool LocalReader::takeUnacknowledged(const PRESSampleIdentity *identity, bool upThrough,
                                      std::vector<SerializedSample *> *out) {
     if (acknowledgmentMode_ == 0) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (identity == nullptr) {
         out->swap(unacknowledged_);
         unacknowledged_.clear();
@@ -681,12 +660,12 @@ LocalReader::WriterProgress *LocalReader::progressOf(const PRESGuid &writer) {
 
 bool LocalReader::historyReceived() {
     if (durability_ < kTransientLocal) return true;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return std::none_of(progress_.begin(), progress_.end(), [](const WriterProgress &p) { return p.historyPending; });
 }
 
 bool LocalReader::setLastReceived(const PRESGuid &writer, int64_t sequenceNumber) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     WriterProgress *p = progressOf(writer);
     if (p == nullptr) return false;
     p->lastReceived = sequenceNumber;
@@ -696,7 +675,7 @@ bool LocalReader::setLastReceived(const PRESGuid &writer, int64_t sequenceNumber
 bool LocalReader::applyWriterInstanceState(const PRESGuid &writer, const KeyHash &key, SampleKind kind,
                                            int64_t sequenceNumber) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (closed_ || cache_.lookupInstance(key).isValid == 0) return true;
     }
     std::lock_guard<std::mutex> queuesLock(queuesMutex_);

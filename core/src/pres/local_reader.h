@@ -72,7 +72,7 @@ public:
     // Installs the content filter (none: accept null); once it returns, no
     // delivery evaluates the previous one.
     void setContentFilter(const ContentFilter &filter) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         cache_.setContentFilter(filter);
     }
     // What writers may compile to filter for this reader (null: nothing);
@@ -132,11 +132,11 @@ public:
     // *count: how many; *copied false when one could not be read.
     int readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied);
     bool holds(const KeyHash &key, const PRESGuid &writer, int64_t sequenceNumber) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         return cache_.holds(key, writer, sequenceNumber);
     }
     bool hasOpenLoans() {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         return cache_.openLoans() > 0;
     }
     PRESInstanceHandle lookupInstance(const void *keyHolder);
@@ -152,7 +152,7 @@ public:
     // stored.  Then tells the conditions and raises what changed.
     template <typename Feed>
     void feedCache(Feed &&feed) {
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (closed_) return;
         const int32_t stored = feed(cache_);
         protocol_.receivedSampleCount += stored;
@@ -162,7 +162,7 @@ public:
         if (changes != 0) raiseStatus(changes);
     }
     void setNativeRelease(const ReaderCache::NativeRelease &release) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         cache_.setNativeRelease(release);
     }
 
@@ -216,7 +216,7 @@ public:
     bool setLastReceived(const PRESGuid &writer, int64_t sequenceNumber);
     // Whether the cache knows the instance with a writer registered.
     bool isInstanceRegistered(const KeyHash &key) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         return cache_.hasRegisteredInstance(key);
     }
 
@@ -266,7 +266,7 @@ private:
     void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
     // deliver() up to telling the conditions.
-    Delivered storeLocked(std::unique_lock<std::mutex> &lock, SerializedSample *sample, const WriterInfo &writer,
+    Delivered storeLocked(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer,
                           const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
                           const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp);
     void finishLocked(Loan *loan, bool completed);  // under mutex_
@@ -289,8 +289,8 @@ private:
     bool dropIncompleteSets_;
     std::atomic<bool> limited_{false};
     TypeSupport type_;
-    std::mutex mutex_;
-    std::condition_variable room_;
+    EndpointMutex mutex_;
+    std::condition_variable_any room_;
     int waiting_ = 0;
     bool closed_ = false;
     ReaderCache cache_;

@@ -167,7 +167,7 @@ int LocalWriter::write(const PRESWriteRequest &request) {
     int rc = prepare(road);
     if (rc != ZUV_RESULT_OK) return rc;
 
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (road.kind == kSampleUnregister && config_.autodisposeUnregisteredInstances) {
         road.kind = kSampleDisposeUnregister;
     }
@@ -493,7 +493,7 @@ int LocalWriter::registerInstance(const void *data, PRESInstanceHandle *handle) 
     if (data == nullptr || handle == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     KeyHash key{};
     if (type_.keyed && !type_.keyHash(type_.context, data, key.value)) return ZUV_RESULT_ERROR;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     WriterHistory::Instance *instance = history_->find(key);
     if (instance == nullptr) {
         SampleRef keyRef;
@@ -520,13 +520,13 @@ PRESInstanceHandle LocalWriter::lookupInstance(const void *keyHolder) {
     if (type_.keyed && (keyHolder == nullptr || !type_.keyHash(type_.context, keyHolder, key.value))) {
         return nilHandle();
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return history_->find(key) != nullptr ? handleOf(key, config_.handleKind) : nilHandle();
 }
 
 int LocalWriter::getKey(void *keyHolder, const PRESInstanceHandle &handle) {
     if (keyHolder == nullptr || handle.isValid == 0) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     const WriterHistory::Instance *instance = history_->find(keyHashOf(handle));
     if (instance == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     const SerializedSample *k = instance->keySample;
@@ -582,14 +582,14 @@ void LocalWriter::close() {
         std::lock_guard<std::mutex> lock(waitMutex_);
         if (waitingOn_ != nullptr) waitingOn_->wakeWaiters();
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     acknowledgedChanged_.notify_all();
 }
 
 void LocalWriter::unregisterAll() {
     std::vector<PRESInstanceHandle> handles;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         history_->forEachRegistered(
             [&](WriterHistory::Instance *i) { handles.push_back(handleOf(i->key, config_.handleKind)); });
     }
@@ -619,7 +619,7 @@ void LocalWriter::makeInitialLoans() {
 
 int LocalWriter::getLoan(void **sample) {
     if (sample == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     try {
         makeInitialLoans();
     } catch (const std::bad_alloc &) {
@@ -648,7 +648,7 @@ int LocalWriter::getLoan(void **sample) {
 }
 
 int LocalWriter::discardLoan(void *sample) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     auto it = std::find(loanedOut_.begin(), loanedOut_.end(), sample);
     if (it == loanedOut_.end()) return ZUV_RESULT_TOO_SMALL;  // not one of this writer's loans
     loanedOut_.erase(it);
@@ -660,7 +660,7 @@ int LocalWriter::discardLoan(void *sample) {
 // ---- Acknowledgments ----------------------------------------------------------------------
 
 int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock lock(mutex_);
     const int64_t target = sequenceNumber_;
     const Clock::time_point deadline = deadlineAfter(timeout);
     while (acknowledgedLocked() < target) {
@@ -682,17 +682,17 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
 }
 
 bool LocalWriter::isAcknowledged(int64_t sequenceNumber) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return sequenceNumber <= acknowledgedLocked();
 }
 
 int64_t LocalWriter::lastSequenceNumber() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return sequenceNumber_;
 }
 
 void LocalWriter::setFlowQueue(FlowQueue *queue, const AsynchronousSink &sink) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     flowQueue_ = queue;
     paced_ = sink;
     if (!suspended_) async_ = sink;
@@ -714,14 +714,14 @@ void LocalWriter::pairRepairsLocked() {
 bool LocalWriter::sendWireRepair(const rtps::RepairDatagram &datagram) {
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire = wire_;
     }
     return wire != nullptr && wire->sendRepair(datagram);
 }
 
 FlowQueue *LocalWriter::takeFlowQueue() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     FlowQueue *queue = flowQueue_;
     flowQueue_ = nullptr;
     // The queue is freed after this: the wire hands it nothing more.
@@ -732,27 +732,27 @@ FlowQueue *LocalWriter::takeFlowQueue() {
 }
 
 void LocalWriter::suspend(const AsynchronousSink &hold) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     suspended_ = true;
     async_ = hold;
 }
 
 void LocalWriter::resume() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     suspended_ = false;
     async_ = paced_;
 }
 
 void LocalWriter::forward(SerializedSample *sample) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (paced_.enqueue != nullptr && paced_.enqueue(paced_.context, sample)) return;
     }
     deliverQueued(sample);
 }
 
 int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, bool hold) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     int rc = ZUV_RESULT_OK;
     Matched *matched = matched_;
     if (sample->kind == kSampleCoherentSetEnd) {
@@ -798,7 +798,7 @@ void LocalWriter::countFilteredOut(const Matched &matched, const SerializedSampl
 }
 
 void LocalWriter::beginCoherentSet(const PRESGuid &group, int64_t groupSet) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (coherentOpen_) return;
     coherentOpen_ = true;
     coherentSet_ = sequenceNumber_ + 1;
@@ -807,7 +807,7 @@ void LocalWriter::beginCoherentSet(const PRESGuid &group, int64_t groupSet) {
 }
 
 void LocalWriter::endCoherentSet() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (!coherentOpen_) return;
     coherentOpen_ = false;
     if (sequenceNumber_ < coherentSet_) return;  // nothing was written in it
@@ -830,20 +830,20 @@ void LocalWriter::endCoherentSet() {
 }
 
 void LocalWriter::abandonCoherentSet() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     coherentOpen_ = false;
 }
 
 // ---- Matched readers ----------------------------------------------------------------------
 
 size_t LocalWriter::matchedReaderCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return matched_->readers.size() + remoteReaders_.size();
 }
 
 void LocalWriter::instanceStates(std::vector<InstanceState> *alive, std::vector<InstanceState> *disposed,
                                  std::vector<InstanceState> *unregistered) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     history_->forEachInstance([&](const WriterHistory::Instance *i) {
         InstanceState state{i->key, i->lastSequenceNumber, ZUVNtpTime{}};
         if (i->tail != nullptr && i->tail->sample != nullptr) state.time = i->tail->sample->sourceTimestamp;
@@ -853,7 +853,7 @@ void LocalWriter::instanceStates(std::vector<InstanceState> *alive, std::vector<
 }
 
 std::vector<PRESGuid> LocalWriter::matchedReaders() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     std::vector<PRESGuid> out;
     for (const LocalReader *r : matched_->readers) out.push_back(r->guid());
     out.insert(out.end(), remoteReaders_.begin(), remoteReaders_.end());
@@ -876,7 +876,7 @@ void LocalWriter::swapMatched(Matched *next) {
 
 void LocalWriter::attachReader(LocalReader *reader) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         // A late joiner that asks for durability first gets what is kept.
         if (history_->keepsSamples() && reader->durability() >= kTransientLocal) {
             const ZUVNtpTime at = now();
@@ -912,7 +912,7 @@ void LocalWriter::attachReader(LocalReader *reader) {
 void LocalWriter::detachReader(LocalReader *reader) {
     std::vector<AnswerInProgress> answers;  // they end with the match
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         takeAnswersOf(reader, &answers);
         auto *next = new Matched();
         for (size_t i = 0; i < matched_->readers.size(); ++i) {
@@ -956,7 +956,7 @@ void LocalWriter::setPublicationMatchStatus(const PRESPublicationMatchStatus &st
 }
 
 void LocalWriter::getCacheStatus(PRESDataWriterCacheStatus *status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (plantedCacheAt_ == sequenceNumber_) {
         *status = plantedCache_;
         return;
@@ -984,13 +984,13 @@ void LocalWriter::getCacheStatus(PRESDataWriterCacheStatus *status) {
 }
 
 void LocalWriter::setCacheStatus(const PRESDataWriterCacheStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     plantedCache_ = status;
     plantedCacheAt_ = sequenceNumber_;
 }
 
 void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool reset) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     PRESDataWriterProtocolStatus s = protocol_;
     // Sequence numbers the writer's history gives.
     const REDASequenceNumber unknown{-1, 0xffffffffu};
@@ -1035,12 +1035,12 @@ void LocalWriter::getProtocolStatus(PRESDataWriterProtocolStatus *status, bool r
 }
 
 void LocalWriter::setProtocolStatus(const PRESDataWriterProtocolStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     protocol_ = status;
 }
 
 void LocalWriter::updateConfig(const WriterConfig &config) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     config_.lifespan = config.lifespan;
     config_.autodisposeUnregisteredInstances = config.autodisposeUnregisteredInstances;
     config_.maxBlockingTime = config.maxBlockingTime;
@@ -1055,12 +1055,12 @@ void LocalWriter::updateConfig(const WriterConfig &config) {
 }
 
 int32_t LocalWriter::ownershipStrength() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return self_.strength;
 }
 
 bool LocalWriter::isMatchedWith(const PRESGuid &reader) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (LocalReader *r : matched_->readers) {
         if (r->guid() == reader) return true;
     }
@@ -1084,7 +1084,7 @@ bool LocalWriter::assertLiveliness() {
         // Alive again: its readers count it so.
         std::vector<LocalReader *> readers;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard lock(mutex_);
             readers = matched_->readers;
         }
         for (LocalReader *r : readers) r->notePeerLiveliness(guid_, +1, -1);
@@ -1105,7 +1105,7 @@ int64_t LocalWriter::runTimers(int64_t nowNs, uint32_t handleKind) {
             // Readers first: whoever sees the writer's loss finds them told.
             std::vector<LocalReader *> readers;
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                std::lock_guard lock(mutex_);
                 readers = matched_->readers;
             }
             for (LocalReader *r : readers) r->notePeerLiveliness(guid_, -1, +1);
@@ -1264,7 +1264,7 @@ void LocalWriter::queueCountChanged(int32_t before) {
 }
 
 void LocalWriter::getReliableQueueStatus(PRESPublicationReliableQueueStatus *status, bool reset) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     getReliableQueue(status, reset);
     if (plantedQueueAt_ == sequenceNumber_) return;  // a planted status stands until the next write
     status->queueSampleCount = history_->sampleCount();
@@ -1273,7 +1273,7 @@ void LocalWriter::getReliableQueueStatus(PRESPublicationReliableQueueStatus *sta
 }
 
 void LocalWriter::setReliableQueueStatus(const PRESPublicationReliableQueueStatus &status) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     setReliableQueue(status);
     plantedQueueAt_ = sequenceNumber_;
 }

@@ -463,7 +463,7 @@ private:
     std::atomic<uint32_t> sizeGuess_{64};
     std::atomic<uint32_t> keySizeGuess_{64};
 
-    mutable std::mutex mutex_;
+    mutable EndpointMutex mutex_;
     std::atomic<bool> closing_{false};
     std::mutex waitMutex_;  // after mutex_; guards waitingOn_
     LocalReader *waitingOn_ = nullptr;
@@ -477,7 +477,7 @@ private:
     Matched *matched_;
     int64_t sequenceNumber_ = 0;
     int64_t acknowledged_ = 0;
-    std::condition_variable acknowledgedChanged_;
+    std::condition_variable_any acknowledgedChanged_;
     // Under mutex_: the threads waiting on acknowledgedChanged_.
     int32_t acknowledgmentWaiters_ = 0;
     AsynchronousSink async_;  // where writes go now

@@ -49,7 +49,7 @@ SerializedSample *LocalWriter::resealed(PayloadCrypto *crypto, const SerializedS
 bool LocalWriter::resealKept() {
     PayloadCrypto *crypto = payloadCrypto();
     if (crypto == nullptr) return true;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (!history_->keepsSamples()) return true;
     const int32_t queuedBefore = history_->sampleCount();
     std::vector<SerializedSample *> kept;

@@ -82,7 +82,7 @@ bool LocalWriter::sendSnapshot(AnswerInProgress &answer, int32_t *budget, const 
 
 LocalWriter::AnswerStart LocalWriter::startTopicQueryAnswer(TopicQueryAnswer answer, int32_t *budget, bool *pending) {
     std::vector<AnswerInProgress> finished;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     *pending = false;
     LocalReader *target = nullptr;
     for (LocalReader *r : matched_->readers) {
@@ -114,7 +114,7 @@ LocalWriter::AnswerStart LocalWriter::startTopicQueryAnswer(TopicQueryAnswer ans
 
 bool LocalWriter::continueTopicQueryAnswers(int32_t *budget) {
     std::vector<AnswerInProgress> finished;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     const ZUVNtpTime at = now();
     bool pending = false;
     for (auto it = answers_.begin(); it != answers_.end();) {
@@ -153,7 +153,7 @@ void LocalWriter::takeAnswersOf(const LocalReader *reader, std::vector<AnswerInP
 
 void LocalWriter::withdrawTopicQuery(const PRESOctetGuid &query, const PRESGuid &requester) {
     std::vector<AnswerInProgress> withdrawn;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (auto it = answers_.begin(); it != answers_.end();) {
         const PRESGuid &reader = it->reader->guid();
         const bool ofRequester = reader.hostId == requester.hostId && reader.appId == requester.appId &&
@@ -169,7 +169,7 @@ void LocalWriter::withdrawTopicQuery(const PRESOctetGuid &query, const PRESGuid 
 
 void LocalWriter::dropTopicQueryAnswers() {
     std::vector<AnswerInProgress> dropped;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     dropped.swap(answers_);
 }
 

@@ -12,7 +12,7 @@ namespace {
 ZUVCdrStream streamOver(const uint8_t *data, uint32_t size) {
     ZUVCdrStream s;
     // Decoding never writes through the stream.
-    ZUVCdrStream_init(&s, const_cast<char *>(reinterpret_cast<const char *>(data)), size);
+    zuv::cdr::init(&s, const_cast<char *>(reinterpret_cast<const char *>(data)), size);
     return s;
 }
 
@@ -81,7 +81,7 @@ TypePluginEndpoint::~TypePluginEndpoint() {
 bool TypePluginEndpoint::serialize(void *ctx, const void *sample, uint8_t *buffer, uint32_t capacity, uint32_t *size) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     ZUVCdrStream s;
-    ZUVCdrStream_init(&s, reinterpret_cast<char *>(buffer), capacity);
+    zuv::cdr::init(&s, reinterpret_cast<char *>(buffer), capacity);
     if (!self->plugin_.serialize(self->endpointData_, sample, &s, ZUV_TRUE, self->info_.encapsulationId, ZUV_TRUE,
                                  nullptr)) {
         return false;
@@ -99,7 +99,7 @@ bool TypePluginEndpoint::serializeKey(void *ctx, const void *sample, uint8_t *bu
                                       uint32_t *size) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     ZUVCdrStream s;
-    ZUVCdrStream_init(&s, reinterpret_cast<char *>(buffer), capacity);
+    zuv::cdr::init(&s, reinterpret_cast<char *>(buffer), capacity);
     std::lock_guard<std::mutex> lock(self->mutex_);
     const PRESTypePlugin &p = self->plugin_;
     // A type without key operations has an empty key form: the header.

@@ -217,7 +217,7 @@ void EndpointDirectory::dropRemote(std::vector<std::unique_ptr<RemoteEndpointPro
 
 void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     RemoteEndpointProxy *remote = nullptr;
     const auto [first, last] = remoteIndex_.equal_range(keyOf(proxy.guid));
     for (auto i = first; i != last; ++i) {
@@ -253,7 +253,7 @@ void EndpointDirectory::unindexRemote(const RemoteEndpointProxy *remote) {
 
 void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endpoint) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     const RemoteEndpointProxy *remote = nullptr;
     const auto [first, last] = remoteIndex_.equal_range(keyOf(endpoint));
     for (auto i = first; i != last && remote == nullptr; ++i) {
@@ -266,7 +266,7 @@ void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endp
 
 void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (auto it = remotes_.begin(); it != remotes_.end();) {
         if (samePrefix((*it)->owner, owner) && samePrefix((*it)->guid, participant)) {
             const size_t at = size_t(it - remotes_.begin());
@@ -280,7 +280,7 @@ void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &p
 
 void EndpointDirectory::removeRemotesOfOwner(const PRESGuid &owner) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (auto it = remotes_.begin(); it != remotes_.end();) {
         if (samePrefix((*it)->owner, owner)) {
             const size_t at = size_t(it - remotes_.begin());
@@ -322,7 +322,7 @@ void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
                                                    rtps::AckListener{&LocalWriter::wireAcknowledged, this});
     wireFragmentSize_.store(wire->fragmentSize());
     wireLargestWhole_.store(wire->largestWhole());
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     wire_ = std::move(wire);
     pairRepairsLocked();
 }
@@ -340,7 +340,7 @@ uint32_t LocalWriter::wirePieces(const SerializedSample *sample, uint32_t *piece
 void LocalWriter::detachSession() {
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire.swap(wire_);
         remoteReaders_.clear();
     }
@@ -400,7 +400,7 @@ void LocalWriter::replaceOnWire(SerializedSample *form) {
 void LocalWriter::flushWire() {
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire = wire_;
     }
     if (wire != nullptr) wire->flush();
@@ -409,7 +409,7 @@ void LocalWriter::flushWire() {
 void LocalWriter::askWireForAcknowledgments() {
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire = wire_;
     }
     if (wire != nullptr) wire->askForAcknowledgments();
@@ -419,7 +419,7 @@ int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, u
     if (first == 1) return deliverQueued(sample, count);
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire = wire_;
     }
     if (wire != nullptr && first <= total) wire->publishMore(outgoingOf(sample, type_.keyed), first, count);
@@ -429,7 +429,7 @@ int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, u
 void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire = wire_;
         if (wire == nullptr) return;
         remoteReaders_.push_back(reader.guid);
@@ -452,7 +452,7 @@ void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
 void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader) {
     std::shared_ptr<rtps::WireWriter> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         auto it =
             std::find_if(remoteReaders_.begin(), remoteReaders_.end(), [&](const PRESGuid &g) { return g == reader; });
         if (it == remoteReaders_.end()) return;
@@ -484,7 +484,7 @@ void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
                          &LocalReader::historyFromWire,
                          rtps::BufferSource{&LocalReader::wireBufferGet, &LocalReader::wireBufferRelease, pool}},
         fragmentLimits_);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     wirePool_ = pool;
     wire_ = std::move(wire);
 }
@@ -492,7 +492,7 @@ void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
 void LocalReader::detachSession() {
     std::unique_ptr<rtps::WireReader> wire;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         wire.swap(wire_);
     }
     wire.reset();  // no sample arrives after this
@@ -505,7 +505,7 @@ void LocalReader::attachRemoteWriter(const RemoteEndpointProxy &writer) {
     // reader says it arrived.
     if (reliable_ && durability_ >= kTransientLocal && writer.descriptor.qos.durability >= kTransientLocal &&
         writer.descriptor.qos.reliability == kReliable) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (WriterProgress *p = progressOf(writer.guid)) p->historyPending = true;
     }
     wire_->addWriter(writer.endpoint());
@@ -604,7 +604,7 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
     // One lock for the writer's record and the store; the takers are woken
     // once the burst of datagrams that brought it is read.
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock lock(mutex_);
     WriterInfo writer{in.writer, 0};
     for (const WriterInfo &w : writers_) {
         if (w.guid == in.writer) writer = w;
@@ -616,14 +616,14 @@ void LocalReader::announceFromWire(void *self) { static_cast<LocalReader *>(self
 
 void LocalReader::historyFromWire(void *self, const PRESGuid &writer) {
     auto *reader = static_cast<LocalReader *>(self);
-    std::lock_guard<std::mutex> lock(reader->mutex_);
+    std::lock_guard lock(reader->mutex_);
     if (WriterProgress *p = reader->progressOf(writer)) p->historyPending = false;
 }
 
 void LocalReader::announceReceived() {
     uint32_t changes = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (closed_) return;
         changes = collectCacheChanges();
     }

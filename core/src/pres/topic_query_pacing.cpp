@@ -10,7 +10,7 @@ namespace zuv::pres {
 LocalWriter::AnswerStart TopicQueryPacing::start(LocalWriter *writer, LocalWriter::TopicQueryAnswer answer,
                                                  const PRESTopicQueryDispatchQosPolicy &policy,
                                                  ZUVEventSmartTimer *timer) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (stopped_) return LocalWriter::AnswerStart::kNotMatched;
     writer_ = writer;
     const bool paced = timer != nullptr && policy.samplesPerPeriod >= 0;
@@ -37,7 +37,7 @@ void TopicQueryPacing::scheduleLocked() {
 
 int TopicQueryPacing::onPeriod(void *data, const ZUVNtpTime *, ZUVNtpTime *next, REDAWorker *) {
     auto *self = static_cast<TopicQueryPacing *>(data);
-    std::lock_guard<std::mutex> lock(self->mutex_);
+    std::lock_guard lock(self->mutex_);
     self->budget_ = self->samplesPerPeriod_;
     if (self->stopped_ || !self->writer_->continueTopicQueryAnswers(&self->budget_)) {
         self->period_ = 0;
@@ -52,7 +52,7 @@ void TopicQueryPacing::stop() {
     ZUVEventTimerHandle pending = 0;
     LocalWriter *writer = nullptr;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (stopped_) return;
         stopped_ = true;
         timer = timer_;

@@ -169,9 +169,7 @@ bool skipString(ZUVCdrStream *s, int32_t bound) { return ZUVCdrStream_skipString
 
 // ---- Buffers ---------------------------------------------------------------------------------------
 
-size_t capacityOf(const void *buffer) { return buffer != nullptr ? ZUVOsapiHeap_probeBlockSize(buffer) : 0; }
-
-bool ensureString(char **slot, size_t need, size_t size) {
+bool replaceString(char **slot, size_t need, size_t size) {
     const size_t capacity = capacityOf(*slot);
     if (*slot != nullptr && capacity >= need) return true;
     if (*slot != nullptr && capacity == 0) return false;  // not a heap string: neither overrun nor freed
@@ -182,7 +180,7 @@ bool ensureString(char **slot, size_t need, size_t size) {
     return true;
 }
 
-bool ensureOctets(DDS_Octet **slot, size_t need, size_t size) {
+bool replaceOctets(DDS_Octet **slot, size_t need, size_t size) {
     const size_t capacity = capacityOf(*slot);
     if (*slot != nullptr && capacity >= need) return true;
     if (*slot != nullptr && capacity == 0) return false;

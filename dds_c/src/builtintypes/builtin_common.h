@@ -18,6 +18,7 @@
 #include "dds_c/dds_c_log.h"
 #include "qolvcore/cdr_stream.h"
 #include "qolvcore/log.h"
+#include "qolvcore/osapi.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "runtime/log_private.h"
 
@@ -87,11 +88,19 @@ bool skipString(ZUVCdrStream *s, int32_t bound);
 
 // ---- Buffers ----------------------------------------------------------------------------------
 // Octets a sample's heap buffer holds (0 for none).
-size_t capacityOf(const void *buffer);
+inline size_t capacityOf(const void *buffer) { return buffer != nullptr ? ZUVOsapiHeap_probeBlockSize(buffer) : 0; }
 // *slot holds at least need octets: kept when it does, else replaced by a
-// new one of size octets (a string or an octet array).
-bool ensureString(char **slot, size_t need, size_t size);
-bool ensureOctets(DDS_Octet **slot, size_t need, size_t size);
+// new one of size octets (a string or an octet array).  The check is made
+// here, in the caller (every sample read makes it); the replacement out
+// of line.
+bool replaceString(char **slot, size_t need, size_t size);
+bool replaceOctets(DDS_Octet **slot, size_t need, size_t size);
+inline bool ensureString(char **slot, size_t need, size_t size) {
+    return (*slot != nullptr && capacityOf(*slot) >= need) || replaceString(slot, need, size);
+}
+inline bool ensureOctets(DDS_Octet **slot, size_t need, size_t size) {
+    return (*slot != nullptr && capacityOf(*slot) >= need) || replaceOctets(slot, need, size);
+}
 void freeOctets(DDS_Octet *value);
 // A size from 64-bit arithmetic, or the unbounded marker when it does not
 // fit.

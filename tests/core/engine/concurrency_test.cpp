@@ -1,9 +1,12 @@
 // Several writer and reader threads on one topic with KEEP_ALL and
 // reliable QoS: every sample arrives, once and in each writer's order.
+// And the endpoints' lock itself: exclusion, sleepers woken, waits on it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "endpoints_fixture.h"
@@ -109,6 +112,46 @@ TEST(Concurrency, WritersAndReadersLoseNothing) {
         r->getSampleLostStatus(&lost, false);
         EXPECT_EQ(lost.totalCount, 0);
     }
+}
+
+// Threads that hold the lock now briefly, now across a sleep (so that the
+// others go to sleep on it): no increment is lost, and a thread waiting
+// on a condition with it is woken by a notifier holding it.
+TEST(EndpointLock, ExcludesAndWakesSleepers) {
+    zuv::pres::EndpointMutex mutex;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                std::lock_guard lock(mutex);
+                ++counter;
+                if (i % 4000 == t) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(counter, int64_t(kThreads) * kRounds);
+
+    ASSERT_TRUE(mutex.try_lock());
+    EXPECT_FALSE(mutex.try_lock());
+    mutex.unlock();
+
+    std::condition_variable_any changed;
+    bool ready = false;
+    std::thread notifier([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(mutex);
+        ready = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return ready; }));
+    }
+    notifier.join();
 }
 
 }  // namespace

@@ -181,6 +181,44 @@ TEST_F(DeliveryTest, DataArrivalTriggersTheReadersStatusConditionAtOnce) {
     (void)PRESStatusCondition_delete(condition);
 }
 
+// Status changes skip a condition nobody has looked at; the first look
+// (a read of the trigger, an attach to a wait set) catches up with the
+// reader, and from then on each change reaches the condition.
+TEST_F(DeliveryTest, AStatusConditionCatchesUpOnItsFirstLook) {
+    PRESStatusCondition *polled = PRESStatusCondition_new(nullptr, nullptr);
+    PRESStatusCondition *attached = PRESStatusCondition_new(nullptr, nullptr);
+    PRESWaitSet *ws = PRESWaitSet_new_ex(1, nullptr, nullptr, nullptr);
+    ASSERT_NE(ws, nullptr);
+    for (PRESStatusCondition *c : {polled, attached}) {
+        ASSERT_EQ(PRESStatusCondition_set_enabled_statuses(c, PRES_STATUS_DATA_AVAILABLE, 0, nullptr), ZUV_RESULT_OK);
+    }
+    {
+        Endpoints local(type);
+        LocalWriter *w = local.writer();
+        LocalReader *first = local.reader(topicDescriptor(), ReaderConfig{}, polled);
+        LocalReader *second = local.reader(topicDescriptor(), ReaderConfig{}, attached);
+        write(*w, 1, 1);
+        EXPECT_EQ(PRESCondition_get_trigger_value(PRESStatusCondition_asCondition(polled)), 1);
+        takeAll(*first);
+        EXPECT_EQ(PRESCondition_get_trigger_value(PRESStatusCondition_asCondition(polled)), 0);
+
+        // Taken and written again, all before the attach.
+        takeAll(*second);
+        write(*w, 1, 2);
+        takeAll(*first);
+        ASSERT_EQ(PRESWaitSet_attach_condition(ws, PRESStatusCondition_asCondition(attached), nullptr), ZUV_RESULT_OK);
+        const ZUVNtpTime noWait{0, 0};
+        EXPECT_EQ(PRESWaitSet_wait(ws, &noWait, nullptr), ZUV_RESULT_OK);
+        EXPECT_EQ(PRESWaitSet_end_wait(ws, nullptr), ZUV_RESULT_OK);
+        takeAll(*second);
+        EXPECT_EQ(PRESWaitSet_wait(ws, &noWait, nullptr), ZUV_RESULT_TIMEOUT);
+        EXPECT_EQ(PRESWaitSet_detach_condition(ws, PRESStatusCondition_asCondition(attached), nullptr), ZUV_RESULT_OK);
+    }
+    EXPECT_EQ(PRESWaitSet_delete(ws, nullptr), 1);
+    (void)PRESStatusCondition_delete(polled);
+    (void)PRESStatusCondition_delete(attached);
+}
+
 TEST_F(DeliveryTest, WriteParametersReachTheSampleInformation) {
     LocalWriter *w = endpoints.writer();
     LocalReader *r = endpoints.reader(topicDescriptor(), readerKeepAll());
