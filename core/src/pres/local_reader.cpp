@@ -302,7 +302,22 @@ void LocalReader::close() {
     room_.notify_all();
 }
 
+// A reader polled while it has nothing: no lock, so the thread storing
+// into it never waits for the poller.  What the locked road would do for
+// an empty cache is nothing but clearing data-available, so a set flag,
+// a pending purge or one instance asked for (an unknown one is an error)
+// takes that road.
+bool LocalReader::findsNothingUnlocked(const ReadRequest &request) const {
+    if (request.instance != nullptr && !request.nextInstance) return false;
+    if (!cache_.idle()) return false;
+    return (statusChanges() & PRES_STATUS_DATA_AVAILABLE) == 0;
+}
+
 int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
+    if (findsNothingUnlocked(request)) {
+        *loan = nullptr;
+        return ZUV_RESULT_OK;
+    }
     std::lock_guard lock(mutex_);
     // Reading resets data-available, whatever it returns.
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
@@ -320,6 +335,7 @@ Loan *LocalReader::loanOf(void **samples) {
 int LocalReader::readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied) {
     *count = 0;
     *copied = true;
+    if (findsNothingUnlocked(request)) return ZUV_RESULT_OK;
     std::lock_guard lock(mutex_);
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
     Loan *loan = nullptr;

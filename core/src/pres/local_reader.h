@@ -265,6 +265,8 @@ private:
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
+    // Whether the request surely selects nothing, seen without mutex_.
+    bool findsNothingUnlocked(const ReadRequest &request) const;
     // deliver() up to telling the conditions.
     Delivered storeLocked(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer,
                           const ZUVNtpTime &now, bool reserved, bool reliableDelivery,

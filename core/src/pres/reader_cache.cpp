@@ -48,6 +48,7 @@ void ReaderCache::updateMutable(const ReaderCacheConfig &config) {
     config_.autopurgeDisposedInstancesDelay = config.autopurgeDisposedInstancesDelay;
     // Instances already not alive get their purges from the new delays.
     nextPurge_ = kTimeZero;
+    updateIdleHint();
 }
 
 void ReaderCache::reconfigure(const ReaderCacheConfig &config) {
@@ -63,6 +64,7 @@ void ReaderCache::reconfigure(const ReaderCacheConfig &config) {
         if (i->full) ++fullInstances_;
     });
     nextPurge_ = kTimeZero;
+    updateIdleHint();
     updateHint();
 }
 
@@ -143,6 +145,7 @@ void ReaderCache::append(Instance *instance, Node *node) {
     node->inCache = true;
     ++instance->samples;
     ++sampleCount_;
+    if (sampleCount_ == 1) updateIdleHint();
     if (sampleCount_ > cacheStatus_.sampleCountPeak) cacheStatus_.sampleCountPeak = sampleCount_;
     touch(instance);
 }
@@ -157,6 +160,7 @@ void ReaderCache::unlink(Node *node) {
     node->inCache = false;
     --instance->samples;
     --sampleCount_;
+    if (sampleCount_ == 0) updateIdleHint();
     touch(instance);
 }
 
@@ -456,6 +460,7 @@ void ReaderCache::schedulePurge(const Instance *instance) {
     ZUVNtpTime before = subtractTime(instance->notAliveSince, ZUVNtpTime{0, 1});
     const ZUVNtpTime due = nextPurgeOf(instance, before, true);
     if (due < nextPurge_) nextPurge_ = due;
+    updateIdleHint();
 }
 
 // A state change to not alive, announced by an information-only sample
@@ -790,6 +795,7 @@ void ReaderCache::purge(const ZUVNtpTime &now) {
             if (due < nextPurge_) nextPurge_ = due;
         }
     }
+    updateIdleHint();
 }
 
 }  // namespace zuv::pres

@@ -223,6 +223,10 @@ public:
     // Whether readOrTake looks at the time (lifespans or purges pending);
     // otherwise any time may be passed.
     bool needsClock() const { return !isInfinite(nextExpiry_) || !isInfinite(nextPurge_); }
+    // Whether the cache holds no sample and awaits no purge, read without
+    // the owner's lock: a read or take of all instances then finds nothing
+    // and changes nothing.  Stored under the lock whenever either changes.
+    bool idle() const { return idleHint_.load(std::memory_order_acquire); }
     // The loan that owns a sample array (null when it is not one of ours).
     Loan *loanOf(void **samples);
     // Deserializes the loan's samples into the caller's (contiguous, one
@@ -415,6 +419,7 @@ private:
     void setInstanceState(Instance *instance, uint8_t state);
     void touch(Instance *instance);
     void updateHint();
+    void updateIdleHint() { idleHint_.store(sampleCount_ == 0 && isInfinite(nextPurge_), std::memory_order_release); }
     void schedulePurge(const Instance *instance);
     ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
     void *getNative();
@@ -464,6 +469,7 @@ private:
     int64_t noWritersInstances_ = 0;
     uint32_t statusChanges_ = 0;
     std::atomic<bool> mayRejectHint_{false};
+    std::atomic<bool> idleHint_{true};
     void *blankNative_ = nullptr;  // lent for information-only samples
     // The native road: the native the store under way hands its node, and
     // where natives of that road go back.

@@ -498,6 +498,7 @@ void ReaderCache::undoTake(Loan *loan) {
         node->inCache = true;
         ++instance->samples;
         ++sampleCount_;
+        if (sampleCount_ == 1) updateIdleHint();
         touch(instance);
     }
     // Depth holds: the oldest go when more came meanwhile.
