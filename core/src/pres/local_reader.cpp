@@ -302,12 +302,12 @@ void LocalReader::close() {
     room_.notify_all();
 }
 
-int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
+int LocalReader::readOrTake(const PRESReadRequest &request, Loan **loan, const ConditionSelection *condition) {
     std::lock_guard lock(mutex_);
     // Reading resets data-available, whatever it returns.
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
-    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan);
-    if (request.take && *loan != nullptr && waiting_ > 0) room_.notify_all();
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan, condition);
+    if (request.take != 0 && *loan != nullptr && waiting_ > 0) room_.notify_all();
     publishCacheChanges();
     return rc;
 }
@@ -317,16 +317,17 @@ Loan *LocalReader::loanOf(void **samples) {
     return cache_.loanOf(samples);
 }
 
-int LocalReader::readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied) {
+int LocalReader::readOrTakeCopy(const PRESReadRequest &request, const ConditionSelection *condition, int32_t *count,
+                                bool *copied) {
     *count = 0;
     *copied = true;
     std::lock_guard lock(mutex_);
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
     Loan *loan = nullptr;
-    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, &loan);
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, &loan, condition);
     if (loan != nullptr) {
         *count = loan->count();
-        *copied = cache_.copyOut(loan, buffer, stride);
+        *copied = cache_.copyOut(loan, request.copyBuffer, size_t(request.copySize));
         finishLocked(loan, true);
     }
     publishCacheChanges();
@@ -464,9 +465,9 @@ void LocalReader::setSubscriptionMatchStatus(const PRESSubscriptionMatchStatus &
 
 bool LocalReader::hasUnreadSamples() {
     std::lock_guard lock(mutex_);
-    ReadRequest request;
-    request.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
-    return cache_.anySelected(request);
+    ConditionSelection unread;
+    unread.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
+    return cache_.anySelected(unread);
 }
 
 bool LocalReader::isMatchedWith(const PRESGuid &writer) {
