@@ -307,13 +307,13 @@ void LocalReader::close() {
 // an empty cache is nothing but clearing data-available, so a set flag,
 // a pending purge or one instance asked for (an unknown one is an error)
 // takes that road.
-bool LocalReader::findsNothingUnlocked(const ReadRequest &request) const {
-    if (request.instance != nullptr && !request.nextInstance) return false;
+bool LocalReader::findsNothingUnlocked(const PRESReadRequest &request) const {
+    if (request.scope == PRES_READ_SCOPE_INSTANCE) return false;
     if (!cache_.idle()) return false;
     return (statusChanges() & PRES_STATUS_DATA_AVAILABLE) == 0;
 }
 
-int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
+int LocalReader::readOrTake(const PRESReadRequest &request, Loan **loan, const ConditionSelection *condition) {
     if (findsNothingUnlocked(request)) {
         *loan = nullptr;
         return ZUV_RESULT_OK;
@@ -321,8 +321,8 @@ int LocalReader::readOrTake(const ReadRequest &request, Loan **loan) {
     std::lock_guard lock(mutex_);
     // Reading resets data-available, whatever it returns.
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
-    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan);
-    if (request.take && *loan != nullptr && waiting_ > 0) room_.notify_all();
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, loan, condition);
+    if (request.take != 0 && *loan != nullptr && waiting_ > 0) room_.notify_all();
     publishCacheChanges();
     return rc;
 }
@@ -332,17 +332,18 @@ Loan *LocalReader::loanOf(void **samples) {
     return cache_.loanOf(samples);
 }
 
-int LocalReader::readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied) {
+int LocalReader::readOrTakeCopy(const PRESReadRequest &request, const ConditionSelection *condition, int32_t *count,
+                                bool *copied) {
     *count = 0;
     *copied = true;
     if (findsNothingUnlocked(request)) return ZUV_RESULT_OK;
     std::lock_guard lock(mutex_);
     clearStatus(PRES_STATUS_DATA_AVAILABLE);
     Loan *loan = nullptr;
-    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, &loan);
+    const int rc = cache_.readOrTake(request, cache_.needsClock() ? now() : kTimeZero, &loan, condition);
     if (loan != nullptr) {
         *count = loan->count();
-        *copied = cache_.copyOut(loan, buffer, stride);
+        *copied = cache_.copyOut(loan, request.copyBuffer, size_t(request.copySize));
         finishLocked(loan, true);
     }
     publishCacheChanges();
@@ -480,9 +481,9 @@ void LocalReader::setSubscriptionMatchStatus(const PRESSubscriptionMatchStatus &
 
 bool LocalReader::hasUnreadSamples() {
     std::lock_guard lock(mutex_);
-    ReadRequest request;
-    request.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
-    return cache_.anySelected(request);
+    ConditionSelection unread;
+    unread.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
+    return cache_.anySelected(unread);
 }
 
 bool LocalReader::isMatchedWith(const PRESGuid &writer) {

@@ -121,16 +121,20 @@ public:
     void close();
 
     // ---- Access ----
-    int readOrTake(const ReadRequest &request, Loan **loan);
+    // The caller's record read as it is; condition: the read condition's
+    // selection it names (null: the record's masks).
+    int readOrTake(const PRESReadRequest &request, Loan **loan, const ConditionSelection *condition = nullptr);
     Loan *loanOf(void **samples);
     bool copyOut(Loan *loan, void *buffer, size_t stride) { return cache_.copyOut(loan, buffer, stride); }
     bool copyOut(Loan *loan, void *const *samples) { return cache_.copyOut(loan, samples); }
     void finish(Loan *loan, bool completed);
     // The copy road in one hold of the lock: the selected samples
-    // deserialized into buffer (one every stride octets), their
-    // information into request.infoTarget, and the access completed.
-    // *count: how many; *copied false when one could not be read.
-    int readOrTakeCopy(const ReadRequest &request, void *buffer, size_t stride, int32_t *count, bool *copied);
+    // deserialized into the request's copyBuffer (one every copySize
+    // octets), their information into its infoBuffer, and the access
+    // completed.  *count: how many; *copied false when one could not be
+    // read.
+    int readOrTakeCopy(const PRESReadRequest &request, const ConditionSelection *condition, int32_t *count,
+                       bool *copied);
     bool holds(const KeyHash &key, const PRESGuid &writer, int64_t sequenceNumber) {
         std::lock_guard lock(mutex_);
         return cache_.holds(key, writer, sequenceNumber);
@@ -266,7 +270,7 @@ private:
     void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
     // Whether the request surely selects nothing, seen without mutex_.
-    bool findsNothingUnlocked(const ReadRequest &request) const;
+    bool findsNothingUnlocked(const PRESReadRequest &request) const;
     // deliver() up to telling the conditions.
     Delivered storeLocked(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer,
                           const ZUVNtpTime &now, bool reserved, bool reliableDelivery,

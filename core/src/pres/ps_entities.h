@@ -300,9 +300,9 @@ struct ReaderIndex {
 // finalize hook once).
 void deleteReadConditions(PRESPsReader *reader, REDAWorker *worker);
 // The selection of one of the reader's conditions (masks, and the test
-// of a query or index condition) into the request; false when the
-// condition is not one of them.
-bool readConditionMasks(PRESPsReader *reader, const PRESCondition *condition, ReadRequest *request);
+// of a query or index condition); false when the condition is not one of
+// them.
+bool readConditionSelection(PRESPsReader *reader, const PRESCondition *condition, ConditionSelection *selection);
 }  // namespace zuv::pres
 
 namespace zuv::pres {

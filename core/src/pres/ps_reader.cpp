@@ -52,55 +52,34 @@ int acknowledge(PRESPsReader *self, const PRESSampleIdentity *identity, const PR
     return ZUV_RESULT_OK;
 }
 
-// The engine's form of a caller's request: the selection, with the
-// instance's key hash kept in key.  False when the request cannot be
-// served (the reason in *rc).
-bool engineRequest(PRESPsReader *self, const PRESReadRequest &in, ReadRequest *out, KeyHash *key, int *rc) {
-    if (in.condition != nullptr && !readConditionMasks(self, in.condition, out)) {
-        *rc = ZUV_RESULT_PRECONDITION_NOT_MET;
-        return false;
+// The read condition the request names, resolved into *selection
+// (*condition points to it; null when the request names none).  False
+// when the request cannot be served (the reason in *rc).
+bool resolveSelection(PRESPsReader *self, const PRESReadRequest &request, ConditionSelection *selection,
+                      const ConditionSelection **condition, int *rc) {
+    *condition = nullptr;
+    if (request.condition != nullptr) {
+        if (!readConditionSelection(self, request.condition, selection)) {
+            *rc = ZUV_RESULT_PRECONDITION_NOT_MET;
+            return false;
+        }
+        *condition = selection;
     }
-    if (in.condition == nullptr) {
-        out->sampleStates = in.sampleStates;
-        out->viewStates = in.viewStates;
-        out->instanceStates = in.instanceStates;
-    }
-    out->take = in.take != 0;
-    out->lend = in.lend != 0;
-    out->maxSamples = in.maxSamples < 0 ? kUnlimited : in.maxSamples;
-    out->nextInstance = in.scope == PRES_READ_SCOPE_NEXT_INSTANCE;
-    if (in.scope == PRES_READ_SCOPE_INSTANCE && in.instance == nullptr) {
+    if (request.scope == PRES_READ_SCOPE_INSTANCE && request.instance == nullptr) {
         *rc = ZUV_RESULT_BAD_PARAMETER;
         return false;
-    }
-    if (in.scope != PRES_READ_SCOPE_ALL && in.instance != nullptr &&
-        (in.scope == PRES_READ_SCOPE_INSTANCE || in.instance->isValid != 0)) {
-        *key = keyHashOf(*in.instance);
-        out->instance = key;
     }
     return true;
 }
 
-ReadRequest masks(bool take, int32_t maxSamples, uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates) {
-    ReadRequest r;
-    r.take = take;
-    r.maxSamples = maxSamples < 0 ? kUnlimited : maxSamples;
-    r.sampleStates = sampleStates;
-    r.viewStates = viewStates;
-    r.instanceStates = instanceStates;
-    return r;
-}
-
 // The copy road done whole under the reader's lock: the information
 // straight into the caller's array, the samples into its buffer.
-int copyInOneCall(PRESPsReader *self, int *failReason, PRESReadRequest *request, ReadRequest &engine) {
+int copyInOneCall(PRESPsReader *self, int *failReason, PRESReadRequest *request, const ConditionSelection *condition) {
     if (request->lend != 0 || request->copySize <= 0 || request->infoBuffer == nullptr || request->maxSamples < 0) {
         return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     }
-    engine.infoTarget = request->infoBuffer;
     bool copied = true;
-    const int rc =
-        self->local->readOrTakeCopy(engine, request->copyBuffer, size_t(request->copySize), &request->count, &copied);
+    const int rc = self->local->readOrTakeCopy(*request, condition, &request->count, &copied);
     if (rc != ZUV_RESULT_OK) return result(failReason, rc);
     request->copyFailed = copied ? 0 : 1;
     if (request->count > 0 && self->local->acknowledgmentMode() == kAutomaticAcknowledgment) {
@@ -121,8 +100,11 @@ int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRE
     }
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
     updateFeed(self);
-    ReadRequest r = masks(take, 1, PRES_NOT_READ_SAMPLE_STATE, PRES_ANY_STATE_MASK, PRES_ANY_STATE_MASK);
-    r.lend = false;
+    ReadRequest r;
+    r.take = take ? 1 : 0;
+    r.lend = 0;
+    r.maxSamples = 1;
+    r.sampleStates = PRES_NOT_READ_SAMPLE_STATE;
     Loan *loan = nullptr;
     const int rc = self->local->readOrTake(r, &loan);
     if (rc != ZUV_RESULT_OK) return result(failReason, rc);
@@ -188,14 +170,15 @@ int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest
     request->access = nullptr;
     request->copyFailed = 0;
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    ReadRequest engine;
-    KeyHash key{};
+    ConditionSelection selection;
+    const ConditionSelection *condition = nullptr;
     int rc = ZUV_RESULT_OK;
-    if (!engineRequest(self, *request, &engine, &key, &rc)) return result(failReason, rc);
+    if (!resolveSelection(self, *request, &selection, &condition, &rc)) return result(failReason, rc);
     updateFeed(self);
-    if (request->copyBuffer != nullptr) return copyInOneCall(self, failReason, request, engine);
+    // The caller's record goes down as it is.
+    if (request->copyBuffer != nullptr) return copyInOneCall(self, failReason, request, condition);
     Loan *loan = nullptr;
-    rc = self->local->readOrTake(engine, &loan);
+    rc = self->local->readOrTake(*request, &loan, condition);
     if (rc != ZUV_RESULT_OK) return result(failReason, rc);
     if (loan == nullptr) return 1;  // nothing selected
     request->samples = loan->samples();

@@ -34,8 +34,8 @@ bool indexAccepts(void *context, const PRESSampleInfo &info, const SerializedSam
 }
 
 // The condition's whole selection: its masks and its further test.
-ReadRequest selectionOf(ReadCondition *c) {
-    ReadRequest request;
+ConditionSelection selectionOf(ReadCondition *c) {
+    ConditionSelection request;
     request.sampleStates = c->sampleStates;
     request.viewStates = c->viewStates;
     request.instanceStates = c->instanceStates;
@@ -184,15 +184,10 @@ int leaveReader(PRESPsReader *self, PRESCondition *condition, REDAWorker *worker
 
 void refreshTrigger(ReadCondition *c) { c->reader->local->visitCache(&refreshFromCache, c); }
 
-bool readConditionMasks(PRESPsReader *reader, const PRESCondition *condition, ReadRequest *request) {
+bool readConditionSelection(PRESPsReader *reader, const PRESCondition *condition, ConditionSelection *selection) {
     ReadCondition *c = findCondition(condition);
     if (c == nullptr || c->reader != reader) return false;
-    const ReadRequest selection = selectionOf(c);
-    request->sampleStates = selection.sampleStates;
-    request->viewStates = selection.viewStates;
-    request->instanceStates = selection.instanceStates;
-    request->accept = selection.accept;
-    request->acceptContext = selection.acceptContext;
+    *selection = selectionOf(c);
     return true;
 }
 

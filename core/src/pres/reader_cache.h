@@ -25,6 +25,7 @@
 #include "pres/instance_table.h"
 #include "pres/serialized_sample.h"
 #include "pres/type_support.h"
+#include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/pres_sample_info.h"
 #include "qolvcore/pres_status.h"
 
@@ -87,25 +88,30 @@ struct StoreResult {
     int32_t rejectedReason = PRES_SAMPLE_NOT_REJECTED;
 };
 
-// What read or take selects.
-struct ReadRequest {
-    bool take = false;
-    bool lend = true;  // false: the caller copies out (copyOut) before finish
-    int32_t maxSamples = kUnlimited;
+// A read condition's part in a read or take: its masks replace the
+// request's, and its further test (null: none) sees each sample that
+// passes them, with the sample's information so far and its serialized
+// form.  Also what a trigger asks of the cache.
+struct ConditionSelection {
     uint32_t sampleStates = PRES_ANY_STATE_MASK;
     uint32_t viewStates = PRES_ANY_STATE_MASK;
     uint32_t instanceStates = PRES_ANY_STATE_MASK;
-    // The instance to read; with nextInstance, the previous handle (null:
-    // from the first instance).
-    const KeyHash *instance = nullptr;
-    bool nextInstance = false;
-    // A further test (conditions): the sample's information so far and
-    // its serialized form.
     bool (*accept)(void *context, const PRESSampleInfo &info, const SerializedSample &sample) = nullptr;
     void *acceptContext = nullptr;
-    // Copy road: the caller's array (room for maxSamples) the samples'
-    // information is written to, instead of the loan's own.
-    PRESSampleInfo *infoTarget = nullptr;
+};
+
+// The caller's read or take record as the cache reads it, made with the
+// defaults of a read of every sample, lent (the engine's own callers and
+// tests start from it; the core's entry hands the caller's record down
+// as it is).
+struct ReadRequest : PRESReadRequest {
+    ReadRequest() : PRESReadRequest{} {
+        lend = 1;
+        maxSamples = kUnlimited;
+        sampleStates = PRES_ANY_STATE_MASK;
+        viewStates = PRES_ANY_STATE_MASK;
+        instanceStates = PRES_ANY_STATE_MASK;
+    }
 };
 
 class ReaderCache;
@@ -219,7 +225,11 @@ public:
     // ---- Access ----
     // 0 samples: ZUV_RESULT_OK and *loan null.  An unknown instance:
     // ZUV_RESULT_BAD_PARAMETER.
-    int readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **loan);
+    // The request is read, never written: its masks (or the condition's,
+    // when one is given), scope and instance, maximum, loan or copy (the
+    // copy's information goes to its infoBuffer).
+    int readOrTake(const PRESReadRequest &request, const ZUVNtpTime &now, Loan **loan,
+                   const ConditionSelection *condition = nullptr);
     // Whether readOrTake looks at the time (lifespans or purges pending);
     // otherwise any time may be passed.
     bool needsClock() const { return !isInfinite(nextExpiry_) || !isInfinite(nextPurge_); }
@@ -236,7 +246,7 @@ public:
     bool copyOut(Loan *loan, void *const *samples);
     // Whether a read with the request would select any sample (its
     // masks and test only: limits and instances are not looked at).
-    bool anySelected(const ReadRequest &request) const;
+    bool anySelected(const ConditionSelection &selection) const;
     // Whether the instance holds the writer's sample of that sequence
     // number.
     bool holds(const KeyHash &key, const PRESGuid &writer, int64_t sequenceNumber) const {
@@ -426,21 +436,30 @@ private:
     // The sample deserialized into target, opened first when protected.
     bool deserializeSample(void *target, const SerializedSample *sample);
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
-    bool selects(const ReadRequest &request, const Node *node) const;
+    bool selects(const ConditionSelection &selection, const Node *node) const;
+    bool inStates(uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, const Node *node) const;
+    bool selects(const PRESReadRequest &request, const ConditionSelection *condition, const Node *node) const {
+        return condition != nullptr ? selects(*condition, node)
+                                    : inStates(request.sampleStates, request.viewStates, request.instanceStates, node);
+    }
+    // The copy's information array (null: the loan's own).
+    static PRESSampleInfo *infoTargetOf(const PRESReadRequest &request) {
+        return request.lend == 0 && request.copyBuffer != nullptr ? request.infoBuffer : nullptr;
+    }
     // The steps of readOrTake.
     Loan *reuseLoan();
     void giveBack(Loan *loan);
-    int pick(const ReadRequest &request, Loan *loan);
-    int openLoan(const ReadRequest &request, Loan *loan);
+    int pick(const PRESReadRequest &request, const ConditionSelection *condition, Loan *loan);
+    int openLoan(const PRESReadRequest &request, Loan *loan);
     void tallyInstances(const std::vector<void *> &picked);
     void fillInfos(Loan *loan);
-    void markAccessed(const ReadRequest &request, Loan *loan);
+    void markAccessed(const PRESReadRequest &request, Loan *loan);
     // What became of a sample's native form.
     enum class NativeOutcome { kReady, kUnreadable, kNoMemory };
     NativeOutcome prepareNative(Node *node);
-    bool needsNatives(const ReadRequest &request) const { return request.lend || payloadCrypto_ != nullptr; }
-    int pickReadable(const ReadRequest &request, Loan *loan);
-    size_t prepareNatives(const ReadRequest &request, Loan *loan);
+    bool needsNatives(const PRESReadRequest &request) const { return request.lend != 0 || payloadCrypto_ != nullptr; }
+    int pickReadable(const PRESReadRequest &request, const ConditionSelection *condition, Loan *loan);
+    size_t prepareNatives(const PRESReadRequest &request, Loan *loan);
     void dropUnreadable(Node *node);
     bool copyNode(const Node *node, void *target);
     void lendNatives(Loan *loan);

@@ -73,25 +73,26 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
     info->receptionSequenceNumber = toSequenceNumber(node->receptionSequence);
 }
 
-bool ReaderCache::selects(const ReadRequest &request, const Node *node) const {
+bool ReaderCache::inStates(uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates,
+                           const Node *node) const {
     const Instance *instance = node->instance;
-    if ((node->sampleState & request.sampleStates) == 0 || (instance->viewState & request.viewStates) == 0 ||
-        (instance->instanceState & request.instanceStates) == 0) {
-        return false;
-    }
-    if (request.accept != nullptr) {
-        PRESSampleInfo info;
-        fillInfo(&info, node, instance->viewState);
-        if (node->sample == nullptr) return false;
-        const SerializedSample *clear = node->sealed ? clearFormOf(*node->sample) : node->sample;
-        return clear != nullptr && request.accept(request.acceptContext, info, *clear);
-    }
-    return true;
+    return (node->sampleState & sampleStates) != 0 && (instance->viewState & viewStates) != 0 &&
+           (instance->instanceState & instanceStates) != 0;
 }
 
-bool ReaderCache::anySelected(const ReadRequest &request) const {
+bool ReaderCache::selects(const ConditionSelection &selection, const Node *node) const {
+    if (!inStates(selection.sampleStates, selection.viewStates, selection.instanceStates, node)) return false;
+    if (selection.accept == nullptr) return true;
+    PRESSampleInfo info;
+    fillInfo(&info, node, node->instance->viewState);
+    if (node->sample == nullptr) return false;
+    const SerializedSample *clear = node->sealed ? clearFormOf(*node->sample) : node->sample;
+    return clear != nullptr && selection.accept(selection.acceptContext, info, *clear);
+}
+
+bool ReaderCache::anySelected(const ConditionSelection &selection) const {
     for (const Node *n = head_; n != nullptr; n = n->next) {
-        if (selects(request, n)) return true;
+        if (selects(selection, n)) return true;
     }
     return false;
 }
@@ -128,14 +129,15 @@ void *ReaderCache::getNative() {
 // One read or take: a loan from the free list, the samples the request
 // selects picked into it (with their native forms when the road needs
 // them), their information filled and the samples marked read or taken.
-int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, Loan **out) {
+int ReaderCache::readOrTake(const PRESReadRequest &request, const ZUVNtpTime &now, Loan **out,
+                            const ConditionSelection *condition) {
     *out = nullptr;
     collectGarbage();
     if (nextExpiry_ <= now || nextPurge_ <= now) purge(now);
     if (request.maxSamples == 0) return ZUV_RESULT_OK;
     Loan *loan = reuseLoan();
     if (loan == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-    int rc = pickReadable(request, loan);
+    int rc = pickReadable(request, condition, loan);
     if (rc == ZUV_RESULT_OK && !loan->nodes_.empty()) rc = openLoan(request, loan);
     if (rc != ZUV_RESULT_OK || loan->nodes_.empty()) {
         giveBack(loan);
@@ -143,9 +145,9 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
     }
     fillInfos(loan);
     markAccessed(request, loan);
-    if (request.lend) {
+    if (request.lend != 0) {
         lendNatives(loan);
-    } else if (request.infoTarget == nullptr) {
+    } else if (infoTargetOf(request) == nullptr) {
         // A copy made in the same call never hands its slots out.
         for (size_t k = 0; k < loan->nodes_.size(); ++k) loan->sampleSlots_[k] = loan->nodes_[k];
     }
@@ -157,10 +159,10 @@ int ReaderCache::readOrTake(const ReadRequest &request, const ZUVNtpTime &now, L
 // Samples that cannot be read have left the cache: when they were all the
 // pick held, it is made again from what is left (an instance asked for
 // that went with them has nothing more to give).
-int ReaderCache::pickReadable(const ReadRequest &request, Loan *loan) {
+int ReaderCache::pickReadable(const PRESReadRequest &request, const ConditionSelection *condition, Loan *loan) {
     bool dropped = false;
     for (;;) {
-        const int rc = pick(request, loan);
+        const int rc = pick(request, condition, loan);
         if (rc == ZUV_RESULT_BAD_PARAMETER && dropped) return ZUV_RESULT_OK;
         if (rc != ZUV_RESULT_OK || loan->nodes_.empty() || !needsNatives(request)) return rc;
         const size_t removed = prepareNatives(request, loan);
@@ -194,25 +196,28 @@ void ReaderCache::giveBack(Loan *loan) {
 // The nodes the request selects, in the loan's node list: of one instance,
 // of the first instance after one in handle order that has any, or of the
 // whole cache in reception order.
-int ReaderCache::pick(const ReadRequest &request, Loan *loan) {
+int ReaderCache::pick(const PRESReadRequest &request, const ConditionSelection *condition, Loan *loan) {
     std::vector<void *> &picked = loan->nodes_;
     picked.clear();
     const size_t limit = request.maxSamples < 0 ? SIZE_MAX : size_t(request.maxSamples);
     auto scan = [&](Node *first, bool byInstance) {
         for (Node *n = first; n != nullptr && picked.size() < limit; n = byInstance ? n->instanceNext : n->next) {
-            if (selects(request, n)) picked.push_back(n);
+            if (selects(request, condition, n)) picked.push_back(n);
         }
     };
     try {
-        if (request.instance != nullptr && !request.nextInstance) {
-            Instance *instance = findInstance(config_.keyed ? *request.instance : KeyHash{});
-            if (instance == nullptr || !(*request.instance == instance->key)) return ZUV_RESULT_BAD_PARAMETER;
+        if (request.scope == PRES_READ_SCOPE_INSTANCE) {
+            if (request.instance == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+            const KeyHash key = keyHashOf(*request.instance);
+            Instance *instance = findInstance(config_.keyed ? key : KeyHash{});
+            if (instance == nullptr || !(key == instance->key)) return ZUV_RESULT_BAD_PARAMETER;
             scan(instance->head, true);
-        } else if (request.nextInstance) {
+        } else if (request.scope == PRES_READ_SCOPE_NEXT_INSTANCE) {
             sortInstances();
             auto it = sorted_.begin();
-            if (request.instance != nullptr) {
-                it = std::upper_bound(sorted_.begin(), sorted_.end(), *request.instance,
+            // A null or nil previous handle: from the first instance.
+            if (request.instance != nullptr && request.instance->isValid != 0) {
+                it = std::upper_bound(sorted_.begin(), sorted_.end(), keyHashOf(*request.instance),
                                       [](const KeyHash &k, const Instance *i) { return k < i->key; });
             }
             for (; it != sorted_.end() && picked.empty(); ++it) scan((*it)->head, true);
@@ -227,11 +232,12 @@ int ReaderCache::pick(const ReadRequest &request, Loan *loan) {
 }
 
 // Room for the picked samples' slots and information; the loan is open.
-int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
+int ReaderCache::openLoan(const PRESReadRequest &request, Loan *loan) {
     const size_t count = loan->nodes_.size();
+    PRESSampleInfo *infoTarget = infoTargetOf(request);
     try {
-        if (request.lend || request.infoTarget == nullptr) loan->sampleSlots_.resize(count);
-        if (request.infoTarget == nullptr) {
+        if (request.lend != 0 || infoTarget == nullptr) loan->sampleSlots_.resize(count);
+        if (infoTarget == nullptr) {
             loan->infoStorage_.resize(count);
             loan->infoPointers_.resize(count);
         }
@@ -244,10 +250,10 @@ int ReaderCache::openLoan(const ReadRequest &request, Loan *loan) {
     }
     ++openLoans_;
     loan->owner_ = this;
-    loan->take_ = request.take;
-    loan->lend_ = request.lend;
+    loan->take_ = request.take != 0;
+    loan->lend_ = request.lend != 0;
     loan->count_ = int32_t(count);
-    loan->infoBase_ = request.infoTarget != nullptr ? request.infoTarget : loan->infoStorage_.data();
+    loan->infoBase_ = infoTarget != nullptr ? infoTarget : loan->infoStorage_.data();
     return ZUV_RESULT_OK;
 }
 
@@ -292,7 +298,7 @@ void ReaderCache::fillInfos(Loan *loan) {
 
 // The instances have been seen; the samples are read, or taken out of
 // the cache (instances left empty may go).
-void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
+void ReaderCache::markAccessed(const PRESReadRequest &request, Loan *loan) {
     const std::vector<void *> &picked = loan->nodes_;
     for (void *p : picked) {
         Node *n = static_cast<Node *>(p);
@@ -301,14 +307,14 @@ void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
             loan->previousViews_.emplace_back(i, PRES_NEW_VIEW_STATE);
             i->viewState = PRES_NOT_NEW_VIEW_STATE;
         }
-        if (request.take) {
+        if (request.take != 0) {
             unlink(n);
         } else {
             loan->previouslyNotRead_.push_back(n->sampleState == PRES_NOT_READ_SAMPLE_STATE);
             n->sampleState = PRES_READ_SAMPLE_STATE;
         }
     }
-    if (!request.take) return;
+    if (request.take == 0) return;
     for (void *p : picked) {
         Instance *i = static_cast<Node *>(p)->instance;
         if (i->samples == 0) maybeReclaim(i);
@@ -316,7 +322,7 @@ void ReaderCache::markAccessed(const ReadRequest &request, Loan *loan) {
     // A copy made in the same call is finished under the same lock, and
     // hinted then; until then the hint can only say too much room is
     // taken, which costs a writer a reservation and never a lost sample.
-    if (request.infoTarget == nullptr) updateHint();
+    if (infoTargetOf(request) == nullptr) updateHint();
 }
 
 // The native form of a record, deserialized once (later readers of the
@@ -337,7 +343,7 @@ ReaderCache::NativeOutcome ReaderCache::prepareNative(Node *n) {
 // blank one).  A sample that cannot be read leaves the pick and the
 // cache, counted lost once; one without memory for its form stays in the
 // cache for a later access.  The count of samples that left the cache.
-size_t ReaderCache::prepareNatives(const ReadRequest &request, Loan *loan) {
+size_t ReaderCache::prepareNatives(const PRESReadRequest &request, Loan *loan) {
     std::vector<void *> &picked = loan->nodes_;
     size_t kept = 0;
     size_t removed = 0;
@@ -345,8 +351,8 @@ size_t ReaderCache::prepareNatives(const ReadRequest &request, Loan *loan) {
         Node *n = static_cast<Node *>(p);
         NativeOutcome outcome = NativeOutcome::kReady;
         if (!n->valid) {
-            if (request.lend && blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
-            if (request.lend && blankNative_ == nullptr) outcome = NativeOutcome::kNoMemory;
+            if (request.lend != 0 && blankNative_ == nullptr) blankNative_ = type_.createSample(type_.context);
+            if (request.lend != 0 && blankNative_ == nullptr) outcome = NativeOutcome::kNoMemory;
         } else {
             outcome = prepareNative(n);
         }

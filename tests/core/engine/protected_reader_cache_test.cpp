@@ -173,7 +173,8 @@ TEST_F(ProtectedReaderCache, ASampleThatDoesNotOpenLeavesTheCacheCountedLostOnce
         EXPECT_EQ(lostOf(*cache).totalCount, 1);
         // Its instance is as a take would leave it: known, nothing in it.
         ReadRequest instance;
-        const KeyHash key = type.keyOf(2);
+        const PRESInstanceHandle key = handleOf(type.keyOf(2), 1);
+        instance.scope = PRES_READ_SCOPE_INSTANCE;
         instance.instance = &key;
         EXPECT_TRUE(accessValues(*cache, instance, c.road).empty());
         EXPECT_EQ(cache->instanceCount(), 2u);

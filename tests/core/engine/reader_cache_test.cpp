@@ -49,7 +49,8 @@ TEST_F(ReaderCacheTest, KeepLastDepthTwoHoldsTheLastTwoInOrder) {
 
     ReadRequest one;
     one.take = true;
-    const KeyHash key = type.keyOf(7);
+    const PRESInstanceHandle key = handleOf(type.keyOf(7), 1);
+    one.scope = PRES_READ_SCOPE_INSTANCE;
     one.instance = &key;
     const auto got = access(cache, one);
     ASSERT_EQ(valuesOf(got), (std::vector<int32_t>{4, 5}));
@@ -59,7 +60,7 @@ TEST_F(ReaderCacheTest, KeepLastDepthTwoHoldsTheLastTwoInOrder) {
     EXPECT_EQ(got[0].info.viewState, int32_t(PRES_NEW_VIEW_STATE));
     EXPECT_LT(zuv::pres::fromSequenceNumber(got[0].info.publicationSequenceNumber),
               zuv::pres::fromSequenceNumber(got[1].info.publicationSequenceNumber));
-    EXPECT_EQ(std::memcmp(got[0].info.instanceHandle.keyHash, key.value, 16), 0);
+    EXPECT_EQ(std::memcmp(got[0].info.instanceHandle.keyHash, key.keyHash, 16), 0);
     EXPECT_EQ(got[0].info.instanceHandle.isValid, 1u);
     EXPECT_EQ(std::memcmp(got[0].info.publicationHandle.keyHash, octetGuid(kWriterA).value, 16), 0);
     EXPECT_EQ(valuesOf(takeAll(cache)), (std::vector<int32_t>{100}));
@@ -201,26 +202,27 @@ TEST_F(ReaderCacheTest, SelectionByStatesInstancesAndCount) {
 
     // Next instance walks the instances in key-hash order.
     std::vector<int32_t> order;
-    KeyHash previous;
-    const KeyHash *prev = nullptr;
+    PRESInstanceHandle previous{};
+    const PRESInstanceHandle *prev = nullptr;
     for (;;) {
         ReadRequest r;
-        r.nextInstance = true;
+        r.scope = PRES_READ_SCOPE_NEXT_INSTANCE;
         r.instance = prev;
         const auto got = access(cache, r);
         if (got.empty()) break;
         order.push_back(got[0].value.id);
-        std::memcpy(previous.value, got[0].info.instanceHandle.keyHash, 16);
+        previous = got[0].info.instanceHandle;
         prev = &previous;
-        for (const Got &g : got) EXPECT_EQ(std::memcmp(g.info.instanceHandle.keyHash, previous.value, 16), 0);
+        for (const Got &g : got) EXPECT_EQ(std::memcmp(g.info.instanceHandle.keyHash, previous.keyHash, 16), 0);
     }
     std::vector<int32_t> ids{1, 3, 5};
     std::sort(ids.begin(), ids.end(), [this](int a, int b) { return type.keyOf(a) < type.keyOf(b); });
     EXPECT_EQ(order, ids);
 
     // An unknown instance is refused.
-    const KeyHash unknown = type.keyOf(99);
+    const PRESInstanceHandle unknown = handleOf(type.keyOf(99), 1);
     ReadRequest r;
+    r.scope = PRES_READ_SCOPE_INSTANCE;
     r.instance = &unknown;
     Loan *loan = nullptr;
     EXPECT_EQ(cache.readOrTake(r, now(), &loan), ZUV_RESULT_BAD_PARAMETER);
