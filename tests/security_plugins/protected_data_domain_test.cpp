@@ -34,6 +34,7 @@
 #include "secure_qos.h"
 #include "test_pki.h"
 #include "eventually.h"
+#include "writer_filter_state.h"
 
 namespace {
 
@@ -167,6 +168,12 @@ protected:
         EXPECT_EQ(DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME), DDS_RETCODE_OK);
         participants.push_back(p);
         return p;
+    }
+    // Alice and Bob, both secure, in one domain.
+    bool aliceAndBob(DDS_DomainId_t domain, DDS_DomainParticipant **alice, DDS_DomainParticipant **bob) {
+        *alice = secure(pki->alice, domain);
+        *bob = secure(pki->bob, domain);
+        return *alice != nullptr && *bob != nullptr;
     }
     static DDS_Topic *topic(DDS_DomainParticipant *p, const char *name) {
         DDS_Topic *t = DDS_DomainParticipant_find_topic(p, name, &DDS_DURATION_ZERO);
@@ -364,10 +371,9 @@ TEST_F(ProtectedDataDomain, AnAlteredProtectedSampleIsDroppedAndCountedLost) {
         bool textVisible;
     };
     const Case cases[] = {{"SignedData", true}, {"SecretData", false}};
-    DDS_DomainParticipant *alice = secure(pki->alice, kAlterDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kAlterDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kAlterDomain, &alice, &bob));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.topic);
         DDS_StringDataWriter *w = writer(alice, c.topic);
@@ -399,10 +405,9 @@ TEST_F(ProtectedDataDomain, AnAlteredProtectedSampleIsDroppedAndCountedLost) {
 }
 
 TEST_F(ProtectedDataDomain, ALateReaderOpensTheKeptEncryptedHistory) {
-    DDS_DomainParticipant *alice = secure(pki->alice, kLateDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kLateDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kLateDomain, &alice, &bob));
     DDS_StringDataWriter *w = writer(alice, "SecretData", true);
     ASSERT_NE(w, nullptr);
     for (const char *text : {"one", kSecret}) ASSERT_TRUE(write(w, text));
@@ -420,10 +425,9 @@ TEST_F(ProtectedDataDomain, ALateReaderOpensTheKeptEncryptedHistory) {
 // two threads taking at once from one encrypted reader each get intact
 // samples, and together every one.
 TEST_F(ProtectedDataDomain, ThreadsTakingAtOnceEachOpenIntactSamples) {
-    DDS_DomainParticipant *alice = secure(pki->alice, kTakersDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kTakersDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kTakersDomain, &alice, &bob));
     DDS_StringDataWriter *w = writer(alice, "SecretData", true);
     DDS_StringDataReader *r = reader(bob, "SecretData", true);
     ASSERT_NE(w, nullptr);
@@ -470,10 +474,9 @@ const std::vector<std::string> kKeptTexts{"keep one", "keep two"};
 // A content-filtered reader of a protected topic, under either protection,
 // with a plain reader beside it: the filter reads the opened text.
 TEST_F(ProtectedDataDomain, AContentFilterReadsTheOpenedSample) {
-    DDS_DomainParticipant *alice = secure(pki->alice, kFilterDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kFilterDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kFilterDomain, &alice, &bob));
     for (const char *name : {"SecretData", "SignedData"}) {
         SCOPED_TRACE(name);
         DDS_StringDataWriter *w = writer(alice, name, true);
@@ -496,10 +499,9 @@ TEST_F(ProtectedDataDomain, AContentFilterReadsTheOpenedSample) {
 // A query condition on a protected reader picks by the opened text and
 // leaves the other samples in the cache.
 TEST_F(ProtectedDataDomain, AQueryConditionReadsTheOpenedSample) {
-    DDS_DomainParticipant *alice = secure(pki->alice, kQueryDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kQueryDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kQueryDomain, &alice, &bob));
     for (const char *name : {"SecretData", "SignedData"}) {
         SCOPED_TRACE(name);
         DDS_StringDataWriter *w = writer(alice, name, true);
@@ -524,10 +526,9 @@ TEST_F(ProtectedDataDomain, AQueryConditionReadsTheOpenedSample) {
 // reader, volatile and made after the writes, gets exactly the kept
 // samples that pass, intact.
 TEST_F(ProtectedDataDomain, ATopicQuerySelectsByTheOpenedSample) {
-    DDS_DomainParticipant *alice = secure(pki->alice, kAnswerDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kAnswerDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kAnswerDomain, &alice, &bob));
     for (const char *name : {"SecretData", "SignedData"}) {
         SCOPED_TRACE(name);
         DDS_StringDataWriter *w = writer(alice, name, true, true);
@@ -558,13 +559,10 @@ struct PrefixCounts {
 };
 PrefixCounts gPrefixCounts;
 
-using Cookie = std::array<DDS_Octet, 16>;
+using qolvtest::Cookie;
+using qolvtest::cookieOf;
 
-struct PrefixWriterState {
-    std::map<Cookie, std::string> readers;  // by reader GUID: its prefix
-    std::vector<DDS_Cookie_t> lent;
-    DDS_CookieSeq result = DDS_SEQUENCE_INITIALIZER;
-};
+using PrefixWriterState = qolvtest::WriterFilterState;  // by reader GUID: its prefix
 
 bool startsWith(const char *text, const std::string &prefix) {
     return text != nullptr && std::strncmp(text, prefix.c_str(), prefix.size()) == 0;
@@ -598,11 +596,7 @@ void detachPrefix(void *, void *writerData) {
 DDS_ReturnCode_t writerCompilePrefix(void *, void *writerData, DDS_ExpressionProperty *property, const char *expression,
                                      const DDS_StringSeq *, const DDS_TypeCode *, const char *,
                                      const DDS_Cookie_t *cookie) {
-    Cookie c{};
-    for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&cookie->value) && i < 16; ++i) {
-        c[size_t(i)] = *DDS_OctetSeq_get_reference(&cookie->value, i);
-    }
-    static_cast<PrefixWriterState *>(writerData)->readers[c] = expression;
+    static_cast<PrefixWriterState *>(writerData)->readers[cookieOf(cookie)] = expression;
     property->key_only_filter = DDS_BOOLEAN_FALSE;
     property->writer_side_filter_optimization = DDS_BOOLEAN_TRUE;
     return DDS_RETCODE_OK;
@@ -612,25 +606,11 @@ DDS_CookieSeq *writerEvaluatePrefix(void *, void *writerData, const void *sample
     ++gPrefixCounts.writerEvaluations;
     auto *state = static_cast<PrefixWriterState *>(writerData);
     const char *text = static_cast<const DDS_StringWrapper *>(sample)->value;
-    if (!DDS_CookieSeq_has_ownership(&state->result)) DDS_CookieSeq_unloan(&state->result);
-    state->lent.clear();
-    for (const auto &r : state->readers) {
-        if (!startsWith(text, r.second)) continue;
-        DDS_Cookie_t c = DDS_COOKIE_DEFAULT;
-        DDS_OctetSeq_loan_contiguous(&c.value, const_cast<DDS_Octet *>(r.first.data()), 16, 16);
-        state->lent.push_back(c);
-    }
-    const auto n = DDS_Long(state->lent.size());
-    if (n > 0) DDS_CookieSeq_loan_contiguous(&state->result, state->lent.data(), n, n);
-    return &state->result;
+    return state->lendPassing([&](const std::string &prefix) { return startsWith(text, prefix); });
 }
 
 void writerFinalizePrefix(void *, void *writerData, const DDS_Cookie_t *cookie) {
-    Cookie c{};
-    for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&cookie->value) && i < 16; ++i) {
-        c[size_t(i)] = *DDS_OctetSeq_get_reference(&cookie->value, i);
-    }
-    static_cast<PrefixWriterState *>(writerData)->readers.erase(c);
+    static_cast<PrefixWriterState *>(writerData)->readers.erase(cookieOf(cookie));
 }
 
 void writerReturnLoanPrefix(void *, void *, DDS_CookieSeq *cookies) { DDS_CookieSeq_set_length(cookies, 0); }
@@ -644,10 +624,9 @@ const DDS_ContentFilter kPrefixFilter = {
 // and evaluates (so opens) none itself, the others are counted filtered at
 // the writer, and a plain reader beside it gets every sample.
 TEST_F(ProtectedDataDomain, AProtectedWriterFiltersOnTheFormBeforeSealing) {
-    DDS_DomainParticipant *alice = secure(pki->alice, kWriterFilterDomain);
-    DDS_DomainParticipant *bob = secure(pki->bob, kWriterFilterDomain);
-    ASSERT_NE(alice, nullptr);
-    ASSERT_NE(bob, nullptr);
+    DDS_DomainParticipant *alice = nullptr;
+    DDS_DomainParticipant *bob = nullptr;
+    ASSERT_TRUE(aliceAndBob(kWriterFilterDomain, &alice, &bob));
     ASSERT_EQ(DDS_DomainParticipant_register_contentfilter(bob, "KeepPrefix", &kPrefixFilter), DDS_RETCODE_OK);
     for (const char *name : {"SecretData", "SignedData"}) {
         SCOPED_TRACE(name);

@@ -15,18 +15,13 @@
 #include "dds_c/dds_c.h"
 #include "keyed_string_endpoints.h"
 #include "test_support.h"
+#include "writer_filter_state.h"
 
 namespace {
 
-using Cookie = std::array<DDS_Octet, 16>;
-
-Cookie cookieOf(const DDS_Cookie_t *c) {
-    Cookie out{};
-    for (DDS_Long i = 0; i < DDS_OctetSeq_get_length(&c->value) && i < 16; ++i) {
-        out[size_t(i)] = *DDS_OctetSeq_get_reference(&c->value, i);
-    }
-    return out;
-}
+using qolvtest::Cookie;
+using qolvtest::cookieOf;
+using WriterState = qolvtest::WriterFilterState;
 
 // A class whose expression is the one value a reader wants; an expression
 // starting with '!' is one the writer will not filter for.  It counts what
@@ -42,12 +37,6 @@ struct Counts {
     bool undecided = false;  // writer evaluate answers null
 };
 Counts gCounts;
-
-struct WriterState {
-    std::map<Cookie, std::string> readers;
-    std::vector<DDS_Cookie_t> lent;
-    DDS_CookieSeq result = DDS_SEQUENCE_INITIALIZER;
-};
 
 std::string wanted(const char *expression) { return expression[0] == '!' ? expression + 1 : expression; }
 
@@ -94,17 +83,7 @@ DDS_CookieSeq *writerEvaluateValue(void *, void *writerData, const void *sample,
     ++gCounts.writerEvaluations;
     auto *state = static_cast<WriterState *>(writerData);
     const std::string value = static_cast<const DDS_KeyedString *>(sample)->value;
-    if (!DDS_CookieSeq_has_ownership(&state->result)) DDS_CookieSeq_unloan(&state->result);
-    state->lent.clear();
-    for (const auto &r : state->readers) {
-        if (r.second != value) continue;
-        DDS_Cookie_t c = DDS_COOKIE_DEFAULT;
-        DDS_OctetSeq_loan_contiguous(&c.value, const_cast<DDS_Octet *>(r.first.data()), 16, 16);
-        state->lent.push_back(c);
-    }
-    const auto n = DDS_Long(state->lent.size());
-    if (n > 0) DDS_CookieSeq_loan_contiguous(&state->result, state->lent.data(), n, n);
-    return &state->result;
+    return state->lendPassing([&](const std::string &wantedValue) { return wantedValue == value; });
 }
 
 void writerFinalizeValue(void *, void *writerData, const DDS_Cookie_t *cookie) {

@@ -15,8 +15,32 @@
 
 namespace {
 
-using EmptyReaderTake = subscriptiontest::KeyedStringTest;
 using subscriptiontest::Taken;
+
+const DDS_SampleStateMask kAnySample = DDS_ANY_SAMPLE_STATE;
+const DDS_ViewStateMask kAnyView = DDS_ANY_VIEW_STATE;
+const DDS_InstanceStateMask kAnyInstance = DDS_ANY_INSTANCE_STATE;
+
+class EmptyReaderTake : public subscriptiontest::KeyedStringTest {
+protected:
+    // One instance known to the reader, its only sample taken: the reader
+    // is empty again.  Its handle (nil when the take failed).
+    DDS_InstanceHandle_t instanceTakenEmpty() {
+        write("k", "v");
+        Taken taken;
+        const DDS_ReturnCode_t rc = collect(
+            [&](DDS_KeyedStringSeq *d, DDS_SampleInfoSeq *i) {
+                return DDS_KeyedStringDataReader_take(reader, d, i, DDS_LENGTH_UNLIMITED, kAnySample, kAnyView,
+                                                      kAnyInstance);
+            },
+            &taken);
+        EXPECT_EQ(rc, DDS_RETCODE_OK);
+        EXPECT_EQ(taken, Taken{"k=v"});
+        if (rc != DDS_RETCODE_OK || taken != Taken{"k=v"}) return DDS_HANDLE_NIL;
+        DDS_KeyedString key{const_cast<char *>("k"), const_cast<char *>("")};
+        return DDS_KeyedStringDataReader_lookup_instance(reader, &key);
+    }
+};
 
 using Access = std::function<DDS_ReturnCode_t(DDS_KeyedStringDataReader *, DDS_KeyedStringSeq *, DDS_SampleInfoSeq *,
                                               const DDS_InstanceHandle_t &, DDS_ReadCondition *)>;
@@ -25,10 +49,6 @@ struct AccessCase {
     const char *name;
     Access access;
 };
-
-const DDS_SampleStateMask kAnySample = DDS_ANY_SAMPLE_STATE;
-const DDS_ViewStateMask kAnyView = DDS_ANY_VIEW_STATE;
-const DDS_InstanceStateMask kAnyInstance = DDS_ANY_INSTANCE_STATE;
 
 const std::vector<AccessCase> &accesses() {
     static const std::vector<AccessCase> cases = {
@@ -89,19 +109,7 @@ struct Sequences {
 };
 
 TEST_F(EmptyReaderTake, EveryAccessFindsNoDataAndLeavesTheSequencesAsGiven) {
-    // One instance known to the reader, its only sample taken.
-    write("k", "v");
-    Taken taken;
-    ASSERT_EQ(collect(
-                  [&](DDS_KeyedStringSeq *d, DDS_SampleInfoSeq *i) {
-                      return DDS_KeyedStringDataReader_take(reader, d, i, DDS_LENGTH_UNLIMITED, kAnySample, kAnyView,
-                                                            kAnyInstance);
-                  },
-                  &taken),
-              DDS_RETCODE_OK);
-    ASSERT_EQ(taken, Taken{"k=v"});
-    DDS_KeyedString key{const_cast<char *>("k"), const_cast<char *>("")};
-    const DDS_InstanceHandle_t known = DDS_KeyedStringDataReader_lookup_instance(reader, &key);
+    const DDS_InstanceHandle_t known = instanceTakenEmpty();
     ASSERT_TRUE(known.isValid);
     DDS_ReadCondition *condition = DDS_DataReader_create_readcondition(untyped(), kAnySample, kAnyView, kAnyInstance);
     ASSERT_NE(condition, nullptr);
@@ -132,17 +140,7 @@ TEST_F(EmptyReaderTake, BadArgumentsStillFailOnAnEmptyReader) {
                                                                      kAnySample, kAnyView, kAnyInstance);
     ASSERT_NE(foreign, nullptr);
     // A handle of the right kind that no instance of the reader has.
-    write("k", "v");
-    Taken taken;
-    ASSERT_EQ(collect(
-                  [&](DDS_KeyedStringSeq *d, DDS_SampleInfoSeq *i) {
-                      return DDS_KeyedStringDataReader_take(reader, d, i, DDS_LENGTH_UNLIMITED, kAnySample, kAnyView,
-                                                            kAnyInstance);
-                  },
-                  &taken),
-              DDS_RETCODE_OK);
-    DDS_KeyedString written{const_cast<char *>("k"), const_cast<char *>("")};
-    DDS_InstanceHandle_t made = DDS_KeyedStringDataReader_lookup_instance(reader, &written);
+    DDS_InstanceHandle_t made = instanceTakenEmpty();
     ASSERT_TRUE(made.isValid);
     made.value[15] ^= 0xff;  // the same kind, no instance
 
