@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 #include "qolvcore/core_types.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_spin_lock.h"
 #include "qolvcore/pres_sample_info.h"
 #include "qolvcore/pres_types.h"
 #include "qolvcore/result.h"
@@ -188,20 +188,7 @@ enum : int32_t {
 };
 
 // ---- A lock for a few instructions ----------------------------------------------
-class SpinLock {
-public:
-    void lock() {
-        while (flag_.exchange(true, std::memory_order_acquire)) {
-            for (int spins = 0; flag_.load(std::memory_order_relaxed); ++spins) {
-                if (spins > 64) std::this_thread::yield();
-            }
-        }
-    }
-    void unlock() { flag_.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> flag_{false};
-};
+using SpinLock = zuv::osapi::SpinLock;
 
 // ---- A lock for an endpoint's state -------------------------------------------
 // Taken on every write and take, nearly always uncontended: one atomic

@@ -64,36 +64,36 @@ std::uint64_t blocksOf(size_t n) { return (std::uint64_t(n) + 15) / 16 + 1; }
 constexpr size_t kIvSize = 12;
 constexpr size_t kInvocationSize = 8;
 
-bool fixIvPart(EVP_CIPHER_CTX *ctx, const unsigned char sessionId[4]) {
-    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TLS1_IV_FIXED,
-                                                         const_cast<unsigned char *>(sessionId), 4),
+// One octet-string parameter of the cipher context, set or read.
+bool setOctets(EVP_CIPHER_CTX *ctx, const char *name, const unsigned char *value, size_t n) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(name, const_cast<unsigned char *>(value), n),
                        OSSL_PARAM_construct_end()};
     return EVP_CIPHER_CTX_set_params(ctx, p) == 1;
+}
+
+bool getOctets(EVP_CIPHER_CTX *ctx, const char *name, unsigned char *out, size_t n) {
+    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(name, out, n), OSSL_PARAM_construct_end()};
+    return EVP_CIPHER_CTX_get_params(ctx, p) == 1;
+}
+
+bool fixIvPart(EVP_CIPHER_CTX *ctx, const unsigned char sessionId[4]) {
+    return setOctets(ctx, OSSL_CIPHER_PARAM_AEAD_TLS1_IV_FIXED, sessionId, 4);
 }
 
 bool nextIv(EVP_CIPHER_CTX *ctx, unsigned char iv[kIvSize]) {
-    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TLS1_GET_IV_GEN, iv, kIvSize),
-                       OSSL_PARAM_construct_end()};
-    return EVP_CIPHER_CTX_get_params(ctx, p) == 1;
+    return getOctets(ctx, OSSL_CIPHER_PARAM_AEAD_TLS1_GET_IV_GEN, iv, kIvSize);
 }
 
 bool setInvocation(EVP_CIPHER_CTX *ctx, const unsigned char invocation[kInvocationSize]) {
-    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TLS1_SET_IV_INV,
-                                                         const_cast<unsigned char *>(invocation), kInvocationSize),
-                       OSSL_PARAM_construct_end()};
-    return EVP_CIPHER_CTX_set_params(ctx, p) == 1;
+    return setOctets(ctx, OSSL_CIPHER_PARAM_AEAD_TLS1_SET_IV_INV, invocation, kInvocationSize);
 }
 
 bool getTag(EVP_CIPHER_CTX *ctx, unsigned char tag[kTagSize]) {
-    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag, kTagSize),
-                       OSSL_PARAM_construct_end()};
-    return EVP_CIPHER_CTX_get_params(ctx, p) == 1;
+    return getOctets(ctx, OSSL_CIPHER_PARAM_AEAD_TAG, tag, kTagSize);
 }
 
 bool setTag(EVP_CIPHER_CTX *ctx, unsigned char tag[kTagSize]) {
-    OSSL_PARAM p[2] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, tag, kTagSize),
-                       OSSL_PARAM_construct_end()};
-    return EVP_CIPHER_CTX_set_params(ctx, p) == 1;
+    return setOctets(ctx, OSSL_CIPHER_PARAM_AEAD_TAG, tag, kTagSize);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <memory>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "plugins.h"
+#include "qolvcore/osapi_spin_lock.h"
 
 namespace qolvsecurity {
 
@@ -73,24 +73,8 @@ struct CryptoHeader {
 };
 
 // The lock of one sealer or opener: held while one unit is sealed or
-// opened, a few hundred nanoseconds for a small sample, so a thread that
-// finds it held spins a moment before it yields.  Taking it is one atomic
-// exchange and giving it back a plain store, where a mutex costs two
-// atomic operations on the sample's road.
-class UnitLock {
-public:
-    void lock() {
-        while (held_.exchange(true, std::memory_order_acquire)) {
-            for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
-                if (spins > 64) std::this_thread::yield();
-            }
-        }
-    }
-    void unlock() { held_.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> held_{false};
-};
+// opened, a few hundred nanoseconds for a small sample.
+using UnitLock = zuv::osapi::SpinLock;
 
 // Protects units under one key material: each unit gets the next IV of the
 // current session (the session id, then an invocation field the cipher
