@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "pres/flow_controller.h"
@@ -89,34 +90,47 @@ LocalWriter::~LocalWriter() {
 
 // ---- Serialization ----------------------------------------------------------------
 
-SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_t extra) {
-    std::atomic<uint32_t> &guess = keyForm ? keySizeGuess_ : sizeGuess_;
-    auto run = [&](SerializedSample *s, uint32_t room) {
-        uint32_t size = 0;
-        const bool ok = keyForm ? type_.serializeKey(type_.context, data, s->data(), room, &size)
-                                : type_.serialize(type_.context, data, s->data(), room, &size);
-        if (ok) s->size = size;
-        return ok;
+namespace {
+
+// Serializes a sample (or its key) into the room `roomFor(size)` gives
+// ({pointer, capacity}, a null pointer when there is none): first at the
+// size guessed from earlier samples, once more at the exact size when the
+// guess was short (the guess then grows).  False when it failed anyway.
+template <class RoomFor>
+bool serializeGuessing(const TypeSupport &type, const void *data, bool keyForm, std::atomic<uint32_t> &guess,
+                       RoomFor roomFor, uint32_t *size) {
+    auto run = [&](std::pair<uint8_t *, uint32_t> room) {
+        if (room.first == nullptr) return false;
+        return keyForm ? type.serializeKey(type.context, data, room.first, room.second, size)
+                       : type.serialize(type.context, data, room.first, room.second, size);
     };
-    SerializedSample *s = pool_->get(guess.load(std::memory_order_relaxed) + extra);
-    if (s == nullptr) return nullptr;
-    if (run(s, s->capacity - extra)) return s;
+    const std::pair<uint8_t *, uint32_t> first = roomFor(guess.load(std::memory_order_relaxed));
+    if (first.first == nullptr) return false;
+    if (run(first)) return true;
     // Did not fit (or failed): the exact size tells which.
-    const uint32_t size =
-        keyForm ? type_.serializedKeySize(type_.context, data) : type_.serializedSize(type_.context, data);
-    if (size == 0 || size <= s->capacity - extra) {
-        s->release();
-        return nullptr;
+    const uint32_t exact =
+        keyForm ? type.serializedKeySize(type.context, data) : type.serializedSize(type.context, data);
+    if (exact == 0 || exact <= first.second) return false;
+    guess.store(exact, std::memory_order_relaxed);
+    return run(roomFor(exact));
+}
+
+}  // namespace
+
+SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_t extra) {
+    SerializedSample *s = nullptr;
+    auto poolRoom = [&](uint32_t size) -> std::pair<uint8_t *, uint32_t> {
+        if (s != nullptr) s->release();
+        s = pool_->get(size + extra);
+        return s != nullptr ? std::pair{s->data(), s->capacity - extra} : std::pair<uint8_t *, uint32_t>{};
+    };
+    uint32_t size = 0;
+    if (serializeGuessing(type_, data, keyForm, keyForm ? keySizeGuess_ : sizeGuess_, poolRoom, &size)) {
+        s->size = size;
+        return s;
     }
-    s->release();
-    guess.store(size, std::memory_order_relaxed);
-    s = pool_->get(size + extra);
-    if (s == nullptr) return nullptr;
-    if (!run(s, s->capacity - extra)) {
-        s->release();
-        return nullptr;
-    }
-    return s;
+    if (s != nullptr) s->release();
+    return nullptr;
 }
 
 SerializedSample *LocalWriter::copyOf(const SerializedSample *keySample, uint32_t extra) {
@@ -281,19 +295,15 @@ void LocalWriter::decideFilters(Matched *matched, const SerializedSample *sample
 }
 
 bool LocalWriter::serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size) {
-    const uint32_t guess = sizeGuess_.load(std::memory_order_relaxed);
+    auto scratchRoom = [&](uint32_t size) -> std::pair<uint8_t *, uint32_t> {
+        if (scratch.size() < size) scratch.resize(size);
+        return {scratch.data(), uint32_t(scratch.size())};
+    };
     try {
-        if (scratch.size() < guess) scratch.resize(guess);
-        if (type_.serialize(type_.context, data, scratch.data(), uint32_t(scratch.size()), size)) return true;
-        // Did not fit (or failed): the exact size tells which.
-        const uint32_t exact = type_.serializedSize(type_.context, data);
-        if (exact == 0 || exact <= scratch.size()) return false;
-        sizeGuess_.store(exact, std::memory_order_relaxed);
-        scratch.resize(exact);
+        return serializeGuessing(type_, data, false, sizeGuess_, scratchRoom, size);
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return type_.serialize(type_.context, data, scratch.data(), uint32_t(scratch.size()), size);
 }
 
 // The protected form of a serialized sample, made once: the history, every
