@@ -146,17 +146,16 @@ bool TypePluginEndpoint::keyHashUnlocked(void *ctx, const void *sample, uint8_t 
     return static_cast<TypePluginEndpoint *>(ctx)->hashOf(sample, hash);
 }
 
-bool TypePluginEndpoint::deserializeInto(void *sample, const uint8_t *data, uint32_t size) {
+// Every read or take of a copy comes here once per sample: the plug-in is
+// called straight, with no lock (deserializing keeps no endpoint state).
+bool TypePluginEndpoint::deserialize(void *ctx, void *sample, const uint8_t *data, uint32_t size) {
+    auto *self = static_cast<TypePluginEndpoint *>(ctx);
     ZUVCdrStream s = streamOver(data, size);
     void *target = sample;
     ZUVBoolean drop = ZUV_FALSE;
-    if (!plugin_.deserialize(endpointData_, &target, &drop, &s, ZUV_TRUE, ZUV_TRUE, nullptr)) return false;
+    if (!self->plugin_.deserialize(self->endpointData_, &target, &drop, &s, ZUV_TRUE, ZUV_TRUE, nullptr)) return false;
     // The engine's samples are filled in place.
     return target == sample && !drop;
-}
-
-bool TypePluginEndpoint::deserialize(void *ctx, void *sample, const uint8_t *data, uint32_t size) {
-    return static_cast<TypePluginEndpoint *>(ctx)->deserializeInto(sample, data, size);
 }
 
 bool TypePluginEndpoint::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) {
@@ -175,7 +174,7 @@ bool TypePluginEndpoint::deserializeKey(void *ctx, void *keyHolder, const uint8_
     // key.
     void *whole = p.createSample(self->endpointData_);
     if (whole == nullptr) return false;
-    bool ok = self->deserializeInto(whole, data, size);
+    bool ok = deserialize(self, whole, data, size);
     if (ok) {
         if (p.instanceToKey != nullptr) {
             ok = p.instanceToKey(self->endpointData_, keyHolder, whole) != 0;

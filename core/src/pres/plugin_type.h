@@ -76,7 +76,6 @@ private:
     static void destroySample(void *ctx, void *sample);
     static bool copySample(void *ctx, void *dst, const void *src);
 
-    bool deserializeInto(void *sample, const uint8_t *data, uint32_t size);
     bool hashOf(const void *sample, uint8_t hash[16]);
 
     const PRESTypePlugin &plugin_;

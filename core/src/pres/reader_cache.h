@@ -433,8 +433,15 @@ private:
     void schedulePurge(const Instance *instance);
     ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
     void *getNative();
-    // The sample deserialized into target, opened first when protected.
-    bool deserializeSample(void *target, const SerializedSample *sample);
+    // The sample deserialized into target, opened first when protected
+    // (out of line: the plain road stays a direct call).
+    bool deserializeSample(void *target, const SerializedSample *sample) {
+        if (payloadCrypto_ == nullptr || sample->kind != kSampleData || sample->keyOnly) {
+            return type_.deserialize(type_.context, target, sample->data(), sample->size);
+        }
+        return deserializeSealed(target, sample);
+    }
+    bool deserializeSealed(void *target, const SerializedSample *sample);
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
     bool selects(const ConditionSelection &selection, const Node *node) const;
     bool inStates(uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, const Node *node) const;

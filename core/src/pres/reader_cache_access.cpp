@@ -409,10 +409,7 @@ bool ReaderCache::copyNode(const Node *n, void *target) {
     return deserializeSample(target, n->sample);
 }
 
-bool ReaderCache::deserializeSample(void *target, const SerializedSample *s) {
-    if (payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly) {
-        return type_.deserialize(type_.context, target, s->data(), s->size);
-    }
+bool ReaderCache::deserializeSealed(void *target, const SerializedSample *s) {
     // Copies out run outside the owner's lock, on several threads at once:
     // each opens into a buffer of its own (kept, so warm threads allocate
     // nothing per sample).
