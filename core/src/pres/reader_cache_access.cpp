@@ -137,7 +137,8 @@ int ReaderCache::readOrTake(const PRESReadRequest &request, const ZUVNtpTime &no
     if (request.maxSamples == 0) return ZUV_RESULT_OK;
     Loan *loan = reuseLoan();
     if (loan == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-    int rc = pickReadable(request, condition, loan);
+    // Without natives to make the pick is what can be read.
+    int rc = needsNatives(request) ? pickReadable(request, condition, loan) : pick(request, condition, loan);
     if (rc == ZUV_RESULT_OK && !loan->nodes_.empty()) rc = openLoan(request, loan);
     if (rc != ZUV_RESULT_OK || loan->nodes_.empty()) {
         giveBack(loan);
@@ -200,7 +201,8 @@ int ReaderCache::pick(const PRESReadRequest &request, const ConditionSelection *
     std::vector<void *> &picked = loan->nodes_;
     picked.clear();
     const size_t limit = request.maxSamples < 0 ? SIZE_MAX : size_t(request.maxSamples);
-    auto scan = [&](Node *first, bool byInstance) {
+    // Inlined at each use: one sample taken is most of this function's work.
+    auto scan = [&](Node * first, bool byInstance) __attribute__((always_inline)) {
         for (Node *n = first; n != nullptr && picked.size() < limit; n = byInstance ? n->instanceNext : n->next) {
             if (selects(request, condition, n)) picked.push_back(n);
         }
@@ -309,16 +311,15 @@ void ReaderCache::markAccessed(const PRESReadRequest &request, Loan *loan) {
         }
         if (request.take != 0) {
             unlink(n);
+            // Its last sample gone (none of it is left to pick): the loan
+            // is open, so the instance can only be marked to go.
+            if (i->samples == 0) maybeReclaim(i);
         } else {
             loan->previouslyNotRead_.push_back(n->sampleState == PRES_NOT_READ_SAMPLE_STATE);
             n->sampleState = PRES_READ_SAMPLE_STATE;
         }
     }
     if (request.take == 0) return;
-    for (void *p : picked) {
-        Instance *i = static_cast<Node *>(p)->instance;
-        if (i->samples == 0) maybeReclaim(i);
-    }
     // A copy made in the same call is finished under the same lock, and
     // hinted then; until then the hint can only say too much room is
     // taken, which costs a writer a reservation and never a lost sample.
