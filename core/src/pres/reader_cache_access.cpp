@@ -129,8 +129,10 @@ void *ReaderCache::getNative() {
 // One read or take: a loan from the free list, the samples the request
 // selects picked into it (with their native forms when the road needs
 // them), their information filled and the samples marked read or taken.
-int ReaderCache::readOrTake(const PRESReadRequest &request, const ZUVNtpTime &now, Loan **out,
-                            const ConditionSelection *condition) {
+//
+// Its steps are inlined into it (one take is one call).
+[[gnu::flatten]] int ReaderCache::readOrTake(const PRESReadRequest &request, const ZUVNtpTime &now, Loan **out,
+                                             const ConditionSelection *condition) {
     *out = nullptr;
     collectGarbage();
     if (nextExpiry_ <= now || nextPurge_ <= now) purge(now);
@@ -436,7 +438,7 @@ const SerializedSample *ReaderCache::clearFormOf(const SerializedSample &s) cons
     return clear;
 }
 
-bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {
+[[gnu::flatten]] bool ReaderCache::copyOut(Loan *loan, void *buffer, size_t stride) {
     bool ok = true;
     char *dst = static_cast<char *>(buffer);
     for (int32_t k = 0; k < loan->count_; ++k) {
