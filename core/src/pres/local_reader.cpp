@@ -332,8 +332,10 @@ Loan *LocalReader::loanOf(void **samples) {
     return cache_.loanOf(samples);
 }
 
-int LocalReader::readOrTakeCopy(const PRESReadRequest &request, const ConditionSelection *condition, int32_t *count,
-                                bool *copied) {
+// A read or take of copies done whole under the lock; its steps in this
+// file are inlined into it.
+[[gnu::flatten]] int LocalReader::readOrTakeCopy(const PRESReadRequest &request, const ConditionSelection *condition,
+                                                 int32_t *count, bool *copied) {
     *count = 0;
     *copied = true;
     if (findsNothingUnlocked(request)) return ZUV_RESULT_OK;
