@@ -146,8 +146,8 @@ bool TypePluginEndpoint::keyHashUnlocked(void *ctx, const void *sample, uint8_t 
     return static_cast<TypePluginEndpoint *>(ctx)->hashOf(sample, hash);
 }
 
-// Every read or take of a copy comes here once per sample: the plug-in is
-// called straight, with no lock (deserializing keeps no endpoint state).
+// Every copy out of a reader comes here once per sample: the plug-in is
+// called straight from the engine's table.
 bool TypePluginEndpoint::deserialize(void *ctx, void *sample, const uint8_t *data, uint32_t size) {
     auto *self = static_cast<TypePluginEndpoint *>(ctx);
     ZUVCdrStream s = streamOver(data, size);

@@ -434,7 +434,7 @@ private:
     ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
     void *getNative();
     // The sample deserialized into target, opened first when protected
-    // (out of line: the plain road stays a direct call).
+    // (only that opening is out of line: a plain sample is one call).
     bool deserializeSample(void *target, const SerializedSample *sample) {
         if (payloadCrypto_ == nullptr || sample->kind != kSampleData || sample->keyOnly) {
             return type_.deserialize(type_.context, target, sample->data(), sample->size);
