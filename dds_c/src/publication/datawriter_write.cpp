@@ -73,14 +73,6 @@ bool keyKindOf(DDS_DataWriter *self, DDS_Long *keyKind, DDS_ReturnCode_t *rc, co
     return false;
 }
 
-// The topic's name straight from the core topic, with the worker the
-// operation already has.
-void pushWriter(qolv::ActivityScope &scope, DDS_DataWriter *self, const ZUVLogMessageTemplate *activity,
-                REDAWorker *worker) {
-    scope.entityActivity(self, "DW", PRESTopic_getTopicName(DDS_Topic_get_presentation_topicI(self->topic), worker),
-                         activity);
-}
-
 void toCoreIdentity(const DDS_SampleIdentity_t &in, PRESSampleIdentity *out) {
     DDS_GUID_copy_to_pres_guid(&in.writer_guid, &out->writerGuid);
     out->sequenceNumber.high = in.sequence_number.high;
@@ -101,14 +93,6 @@ const char *methodOf(const DDS_WriteRequestI &r) {
          "DDS_DataWriter_dispose_w_params_untyped_generalI"},
     };
     return kNames[r.core.kind][static_cast<int>(r.form)];
-}
-
-const ZUVLogMessageTemplate *activityOf(const DDS_WriteRequestI &r) {
-    switch (r.core.kind) {
-        case PRES_WRITE_KIND_UNREGISTER: return DDS_ACTIVITY_UNREGISTER;
-        case PRES_WRITE_KIND_DISPOSE: return DDS_ACTIVITY_DISPOSE;
-        default: return DDS_ACTIVITY_WRITE;
-    }
 }
 
 // The arguments of the change's form, in their order.
@@ -157,13 +141,14 @@ bool instanceChangeReady(DDS_DataWriter *self, const DDS_WriteRequestI &r, REDAW
 }
 
 // What the core needs of the change beyond the data: its parameters
-// (with the time and cookie they point at) and the identity.  The
-// parameters are filled only for a change that has some.
+// (with the time and cookie they point at) and the identity.  Each part
+// is written only for a change that has it, and the core reads it only
+// through the pointers toCore sets: none is cleared beforehand.
 struct CoreParts {
     PRESWriteParams params;
-    ZUVNtpTime time{};
-    PRESSequenceOctet cookie{};
-    PRESSampleIdentity identity{};
+    ZUVNtpTime time;
+    PRESSequenceOctet cookie;
+    PRESSampleIdentity identity;
 };
 
 // A plain change by key (nil handle) has no parameters: the core then
@@ -247,7 +232,7 @@ DDS_ReturnCode_t DDS_DataWriter_write_requestI(DDS_DataWriter *self, DDS_WriteRe
     const bool instanceChange = r.core.kind != PRES_WRITE_KIND_DATA;
     REDAWorker *worker = instanceChange ? workerOf(self) : nullptr;
     qolv::ActivityScope scope;
-    pushWriter(scope, self, activityOf(r), worker);
+    scope.entries(&self->activity_entity, &self->activity_changes[r.core.kind]);
     if (notEnabled(self, method)) return DDS_RETCODE_NOT_ENABLED;
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
     if (instanceChange && !instanceChangeReady(self, r, worker, &rc, method)) return rc;
