@@ -49,10 +49,15 @@ bool badTimestamp(const DDS_Time_t *t, bool checkNanoseconds, const char *method
     return false;
 }
 
+// Out of the way of the check below, which every write makes.
+[[gnu::cold, gnu::noinline]] void reportNotEnabled(const char *method) {
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+}
+
 bool notEnabled(DDS_DataWriter *self, const char *method) {
     // The core writer says (the entity's own check asks it the same).
     if (PRESPsWriter_isEnabled(self->presentation_writer)) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+    reportNotEnabled(method);
     return true;
 }
 
