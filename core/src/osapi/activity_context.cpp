@@ -1,6 +1,7 @@
 // The per-thread activity context: a small stack of entity and activity
 // entries plus a category mask.
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_activity_entry.h"
 #include "qolvcore/osapi_thread.h"
 
 #include <atomic>
@@ -14,15 +15,15 @@ namespace {
 // name (they may not outlive the entry), an activity entry keeps a format
 // without conversions (a static template) as it is and formats the others
 // at once (their arguments are gone after the push).  The data road's
-// push stores pointers only (its kind and name outlive the entries, its
-// activity is a static template): the text is made when a log line asks.
+// push stores the address of an entry its entity made once (its kind,
+// name and activity outlive the pushes): the text is made when a log line
+// asks.
 struct Entry {
-    ZUVOsapiActivityContextEntryKind kind;
-    bool byReference;
-    const void *object;
-    const char *fixed;     // an activity's text when it needs no formatting
-    const char *kindName;  // an entity kept by reference
-    const char *name;
+    // What the entry prints when it is kept by reference (`own`, or an
+    // entry its owner made); null for a copied one.
+    const ZUVOsapiActivityEntry *ref;
+    const char *fixed;  // a copied activity's text when it needs no formatting
+    ZUVOsapiActivityEntry own;
     char text[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX];
 };
 using EntryText = char[ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_TEXT_MAX];
@@ -59,39 +60,41 @@ void entityText(EntryText &text, const char *kindName, const char *name) {
 }
 
 void fillEntity(Entry &e, const void *entity, const char *kindName, const char *name) {
-    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
-    e.byReference = false;
-    e.object = entity;
+    e.ref = nullptr;
     e.fixed = nullptr;
+    e.own.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
+    e.own.object = entity;
     entityText(e.text, kindName, name);
 }
 
-void referEntity(Entry &e, const void *entity, const char *kindName, const char *name) {
+void initEntity(ZUVOsapiActivityEntry &e, const void *entity, const char *kindName, const char *name) {
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY;
-    e.byReference = true;
     e.object = entity;
     e.kindName = kindName;
     e.name = name;
+    e.format = nullptr;
 }
 
 // An activity without arguments: its format, cut to an entry's text when
 // a log line asks.
-void referActivity(Entry &e, const ZUVLogMessageTemplate *activity) {
+void initActivity(ZUVOsapiActivityEntry &e, const ZUVLogMessageTemplate *activity) {
     e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
-    e.byReference = true;
     e.object = activity;
-    e.fixed = activity->format != nullptr ? activity->format : "";
+    e.kindName = nullptr;
+    e.name = nullptr;
+    e.format = activity != nullptr && activity->format != nullptr ? activity->format : "";
 }
 
 // What the entry prints; `scratch` holds the text of one kept by reference.
 const char *textOf(const Entry &e, EntryText &scratch) {
-    if (!e.byReference) return e.fixed != nullptr ? e.fixed : e.text;
-    if (e.kind == ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY) {
-        entityText(scratch, e.kindName, e.name);
+    if (e.ref == nullptr) return e.fixed != nullptr ? e.fixed : e.text;
+    const ZUVOsapiActivityEntry &r = *e.ref;
+    if (r.kind == ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ENTITY) {
+        entityText(scratch, r.kindName, r.name);
     } else {
         size_t at = 0;
         scratch[0] = '\0';
-        append(scratch, &at, e.fixed);
+        append(scratch, &at, r.format != nullptr ? r.format : "");
     }
     return scratch;
 }
@@ -128,28 +131,27 @@ Context *context() {
     return t_context;
 }
 
-// The entity and its activity pushed in one go: the depth is read and
+// Two entries kept by reference pushed in one go: the depth is read and
 // written once.
-inline unsigned int pushEntityActivityInto(Context *c, const void *entity, const char *kindName, const char *name,
-                                           const ZUVLogMessageTemplate *activity) {
+inline unsigned int pushEntriesInto(Context *c, const ZUVOsapiActivityEntry *entity,
+                                    const ZUVOsapiActivityEntry *activity) {
     const unsigned int depth = c->depth;
     if (depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
     Entry *e = &c->entries[depth];
-    referEntity(e[0], entity, kindName, name);
+    e[0].ref = entity;
     if (activity == nullptr || depth + 1 >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) {
         c->depth = depth + 1;
         return 1;
     }
-    referActivity(e[1], activity);
+    e[1].ref = activity;
     c->depth = depth + 2;
     return 2;
 }
 
-__attribute__((noinline)) unsigned int pushEntityActivityFirst(const void *entity, const char *kindName,
-                                                               const char *name,
-                                                               const ZUVLogMessageTemplate *activity) {
+__attribute__((noinline)) unsigned int pushEntriesFirst(const ZUVOsapiActivityEntry *entity,
+                                                        const ZUVOsapiActivityEntry *activity) {
     Context *c = context();
-    return c != nullptr ? pushEntityActivityInto(c, entity, kindName, name, activity) : 0;
+    return c != nullptr ? pushEntriesInto(c, entity, activity) : 0;
 }
 
 }  // namespace
@@ -177,14 +179,39 @@ int ZUVOsapiActivityContext_pushEntity(const void *entity, const char *kindName,
     return 1;
 }
 
+// The entries are made in the slots they are pushed to (their own
+// record), then pushed by reference.
 unsigned int ZUVOsapiActivityContext_pushEntityActivity(const void *entity, const char *kindName, const char *name,
                                                         const ZUVLogMessageTemplate *activity) {
+    if (!ZUVOsapiContextSupport_isEnabled()) return 0;
+    Context *c = context();
+    if (c == nullptr) return 0;
+    const unsigned int depth = c->depth;
+    if (depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
+    Entry *e = &c->entries[depth];
+    initEntity(e[0].own, entity, kindName, name);
+    const bool both = activity != nullptr && depth + 1 < ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH;
+    if (both) initActivity(e[1].own, activity);
+    return pushEntriesInto(c, &e[0].own, both ? &e[1].own : nullptr);
+}
+
+unsigned int ZUVOsapiActivityContext_pushEntries(const ZUVOsapiActivityEntry *entity,
+                                                 const ZUVOsapiActivityEntry *activity) {
     if (!ZUVOsapiContextSupport_isEnabled()) return 0;
     // A thread's first push makes its context out of line: the data
     // road's pushes save no registers for it.
     Context *c = t_context;
-    if (c == nullptr) return pushEntityActivityFirst(entity, kindName, name, activity);
-    return pushEntityActivityInto(c, entity, kindName, name, activity);
+    if (c == nullptr) return pushEntriesFirst(entity, activity);
+    return pushEntriesInto(c, entity, activity);
+}
+
+void ZUVOsapiActivityEntry_initEntity(ZUVOsapiActivityEntry *self, const void *entity, const char *kindName,
+                                      const char *name) {
+    if (self != nullptr) initEntity(*self, entity, kindName, name);
+}
+
+void ZUVOsapiActivityEntry_initActivity(ZUVOsapiActivityEntry *self, const ZUVLogMessageTemplate *activity) {
+    if (self != nullptr) initActivity(*self, activity);
 }
 
 int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity, va_list args) {
@@ -193,9 +220,9 @@ int ZUVOsapiActivityContext_vpushActivity(const ZUVLogMessageTemplate *activity,
     Context *c = context();
     if (c == nullptr || c->depth >= ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH) return 0;
     Entry &e = c->entries[c->depth++];
-    e.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
-    e.byReference = false;
-    e.object = activity;
+    e.ref = nullptr;
+    e.own.kind = ZUV_OSAPI_ACTIVITY_CONTEXT_ENTRY_ACTIVITY;
+    e.own.object = activity;
     const char *format = activity->format != nullptr ? activity->format : "";
     if (isFixedText(format)) {
         e.fixed = format;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "qolvcore/log.h"
+#include "qolvcore/osapi_activity_entry.h"
 #include "qolvcore/osapi_thread.h"
 
 namespace qolv {
@@ -27,6 +28,10 @@ public:
     // operations' road).
     void entityActivity(const void *entity, const char *kind, const char *name, const ZUVLogMessageTemplate *activity) {
         pushed_ += ZUVOsapiActivityContext_pushEntityActivity(entity, kind, name, activity);
+    }
+    // Entries made once by their owner, pushed by reference.
+    void entries(const ZUVOsapiActivityEntry *entity, const ZUVOsapiActivityEntry *activity) {
+        pushed_ += ZUVOsapiActivityContext_pushEntries(entity, activity);
     }
     void activity(const ZUVLogMessageTemplate *activity, ...) {
         va_list args;

@@ -99,11 +99,14 @@ T *narrow(T *endpoint, DDS_Boolean (*compare)(T *, const char *), const char *ty
 
 // One read or take: adapts the data sequence into the request, runs the
 // untyped road, and then lends the core's samples to the sequence or keeps
-// the copies the untyped road made in its buffer.
+// the copies the untyped road made in its buffer.  Made inside each typed
+// read, whose selection then goes straight into the request.
 template <class E, class Seq>
-DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq, const ReaderVariant &variant, DDS_DataReader *reader,
-                            Seq *received, DDS_SampleInfoSeq *infoSeq, DDS_Long maxSamples, const char *method,
-                            const ReadSelection &selection) {
+[[gnu::always_inline]] inline DDS_ReturnCode_t readOrTake(const SequenceAccess<E, Seq> &seq,
+                                                          const ReaderVariant &variant, DDS_DataReader *reader,
+                                                          Seq *received, DDS_SampleInfoSeq *infoSeq,
+                                                          DDS_Long maxSamples, const char *method,
+                                                          const ReadSelection &selection) {
     if (received == nullptr) {
         DDSLog_exception(DDS_SUBMODULE_MASK_TYPED_DATA, method, DDS_LOG_BAD_PARAMETER_s, "received_data");
         return DDS_RETCODE_BAD_PARAMETER;

@@ -180,6 +180,16 @@ bool assertInstanceStateWriter(DDS_DataWriter *self, const DDS_DataWriterQos *qo
     return false;
 }
 
+// The writer's entries of the activity context: its topic's name is the
+// core topic's own (it outlives the writer).
+void makeActivityEntries(DDS_DataWriter *self, REDAWorker *worker) {
+    ZUVOsapiActivityEntry_initEntity(&self->activity_entity, self, "DW",
+                                     PRESTopic_getTopicName(DDS_Topic_get_presentation_topicI(self->topic), worker));
+    ZUVOsapiActivityEntry_initActivity(&self->activity_changes[PRES_WRITE_KIND_DATA], DDS_ACTIVITY_WRITE);
+    ZUVOsapiActivityEntry_initActivity(&self->activity_changes[PRES_WRITE_KIND_UNREGISTER], DDS_ACTIVITY_UNREGISTER);
+    ZUVOsapiActivityEntry_initActivity(&self->activity_changes[PRES_WRITE_KIND_DISPOSE], DDS_ACTIVITY_DISPOSE);
+}
+
 }  // namespace
 
 extern "C" {
@@ -323,6 +333,7 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
     if (DDS_DataWriterProtocolQosPolicy_is_stateless_writer(&qos->protocol)) flags |= DDS_DATAWRITER_FLAG_STATELESS;
     self->flags = flags;
     self->expected_handle_kind = PRESPsWriter_getInstanceHandleKind(coreWriter);
+    makeActivityEntries(self, worker);
     self->listener_latch.write(&self->listener, listener != nullptr ? *listener : DDS_DataWriterListener{});
     self->monitoring_listener = monitoring_listener;
     if (needs_enable != nullptr) {

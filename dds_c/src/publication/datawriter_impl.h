@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/listener_latch.h"
+#include "qolvcore/osapi_activity_entry.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_type_plugin.h"
 
@@ -54,6 +55,11 @@ struct DDS_DataWriterImpl {
     DDS_Boolean initialized;  // set last by a successful creation
     // Not owned; null while the participant has no monitoring listener.
     const struct DDS_MonitoringListener *monitoring_listener;
+    // What a write, dispose or unregister puts on the activity context,
+    // made once at creation: the writer ("DW" and its topic's name) and
+    // the change's activity, by PRES_WRITE_KIND_*.
+    ZUVOsapiActivityEntry activity_entity;
+    ZUVOsapiActivityEntry activity_changes[3];
 };
 
 extern "C" {

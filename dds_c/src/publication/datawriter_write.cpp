@@ -49,10 +49,15 @@ bool badTimestamp(const DDS_Time_t *t, bool checkNanoseconds, const char *method
     return false;
 }
 
+// Out of the way of the check below, which every write makes.
+[[gnu::cold, gnu::noinline]] void reportNotEnabled(const char *method) {
+    DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+}
+
 bool notEnabled(DDS_DataWriter *self, const char *method) {
     // The core writer says (the entity's own check asks it the same).
     if (PRESPsWriter_isEnabled(self->presentation_writer)) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
+    reportNotEnabled(method);
     return true;
 }
 
@@ -71,14 +76,6 @@ bool keyKindOf(DDS_DataWriter *self, DDS_Long *keyKind, DDS_ReturnCode_t *rc, co
     if (*rc == DDS_RETCODE_OK) return true;
     DDSLog_exception(SUBMODULE, method, ZUV_LOG_GET_FAILURE_s, "key kind");
     return false;
-}
-
-// The topic's name straight from the core topic, with the worker the
-// operation already has.
-void pushWriter(qolv::ActivityScope &scope, DDS_DataWriter *self, const ZUVLogMessageTemplate *activity,
-                REDAWorker *worker) {
-    scope.entityActivity(self, "DW", PRESTopic_getTopicName(DDS_Topic_get_presentation_topicI(self->topic), worker),
-                         activity);
 }
 
 void toCoreIdentity(const DDS_SampleIdentity_t &in, PRESSampleIdentity *out) {
@@ -101,14 +98,6 @@ const char *methodOf(const DDS_WriteRequestI &r) {
          "DDS_DataWriter_dispose_w_params_untyped_generalI"},
     };
     return kNames[r.core.kind][static_cast<int>(r.form)];
-}
-
-const ZUVLogMessageTemplate *activityOf(const DDS_WriteRequestI &r) {
-    switch (r.core.kind) {
-        case PRES_WRITE_KIND_UNREGISTER: return DDS_ACTIVITY_UNREGISTER;
-        case PRES_WRITE_KIND_DISPOSE: return DDS_ACTIVITY_DISPOSE;
-        default: return DDS_ACTIVITY_WRITE;
-    }
 }
 
 // The arguments of the change's form, in their order.
@@ -157,13 +146,14 @@ bool instanceChangeReady(DDS_DataWriter *self, const DDS_WriteRequestI &r, REDAW
 }
 
 // What the core needs of the change beyond the data: its parameters
-// (with the time and cookie they point at) and the identity.  The
-// parameters are filled only for a change that has some.
+// (with the time and cookie they point at) and the identity.  Each part
+// is written only for a change that has it, and the core reads it only
+// through the pointers toCore sets: none is cleared beforehand.
 struct CoreParts {
     PRESWriteParams params;
-    ZUVNtpTime time{};
-    PRESSequenceOctet cookie{};
-    PRESSampleIdentity identity{};
+    ZUVNtpTime time;
+    PRESSequenceOctet cookie;
+    PRESSampleIdentity identity;
 };
 
 // A plain change by key (nil handle) has no parameters: the core then
@@ -247,7 +237,7 @@ DDS_ReturnCode_t DDS_DataWriter_write_requestI(DDS_DataWriter *self, DDS_WriteRe
     const bool instanceChange = r.core.kind != PRES_WRITE_KIND_DATA;
     REDAWorker *worker = instanceChange ? workerOf(self) : nullptr;
     qolv::ActivityScope scope;
-    pushWriter(scope, self, activityOf(r), worker);
+    scope.entries(&self->activity_entity, &self->activity_changes[r.core.kind]);
     if (notEnabled(self, method)) return DDS_RETCODE_NOT_ENABLED;
     DDS_ReturnCode_t rc = DDS_RETCODE_OK;
     if (instanceChange && !instanceChangeReady(self, r, worker, &rc, method)) return rc;

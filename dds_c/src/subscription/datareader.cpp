@@ -334,6 +334,8 @@ DDS_DataReader *DDS_DataReader_createI(DDS_Boolean *needs_enable, DDS_Subscriber
     self->presentation_reader = endpoint;
     self->subscriber = subscriber;
     self->topic_description = topic;
+    ZUVOsapiActivityEntry_initEntity(&self->activity_entity, self, "DR", nullptr);
+    ZUVOsapiActivityEntry_initActivity(&self->activity_read, DDS_ACTIVITY_READ);
     const bool copied =
         DDS_TransportSelectionQosPolicy_copy(&self->transport_selection, &qos->transport_selection) != nullptr &&
         DDS_TransportUnicastQosPolicy_copy(&self->unicast, &qos->unicast) != nullptr &&

@@ -16,6 +16,7 @@
 #include "dds_c/dds_c_write_params.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/listener_latch.h"
+#include "qolvcore/osapi_activity_entry.h"
 
 struct PRESPsReader;
 struct PRESPsReaderProperty;
@@ -47,6 +48,10 @@ struct DDS_DataReaderImpl {
     DDS_Boolean discovery_protected;
     DDS_Boolean is_initialized;  // set last by a successful creation
     std::atomic<DDS_UnsignedLongLong> topic_query_counter;
+    // What a plain read or take puts on the activity context, made once
+    // at creation: the reader ("DR") and its activity.
+    ZUVOsapiActivityEntry activity_entity;
+    ZUVOsapiActivityEntry activity_read;
 };
 
 extern "C" {

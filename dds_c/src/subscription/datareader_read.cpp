@@ -47,13 +47,15 @@ bool legalWith(DDS_DataReader *self, REDAWorker *worker) {
                                                      DDS_BOOLEAN_FALSE, nullptr, worker) != DDS_BOOLEAN_FALSE;
 }
 
+// The process's globals, whose address never changes: a read asks them
+// on every call whether any thread runs a listener.
+DDS_DomainParticipantGlobals *const g_globals = DDS_DomainParticipantGlobals_get_instanceI();
+
 // Legal unless the calling thread runs a listener callback that forbids
 // it: its worker is looked up (into *worker) only while some thread runs
-// one.
+// one (the count read in place, as the globals read it).
 bool legal(DDS_DataReader *self, REDAWorker **worker) {
-    if (!DDS_DomainParticipantGlobals_is_any_worker_in_callbackI(DDS_DomainParticipantGlobals_get_instanceI())) {
-        return true;
-    }
+    if (g_globals->workers_in_callback.load(std::memory_order_relaxed) == 0) return true;
     *worker = DDS_DataReader_get_workerI(self);
     return legalWith(self, *worker);
 }
@@ -100,9 +102,12 @@ DDS_ReturnCode_t checkKeyKind(DDS_DataReader *self, const DDS_InstanceHandle_t *
 }
 
 // The two sequences agree, the call is legal, and the core's request says
-// how many samples go out and how.
-DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker **worker, const char *method) {
+// how many samples go out and how; *infos is the info sequence's own
+// array (null when it has none).
+DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAWorker **worker, DDS_SampleInfo **infos,
+                                const char *method) {
     const auto info = qolv::seq::shapeOf(r.infoSeq);
+    *infos = info.contiguous;
     const bool agree = info.length == r.dataLength && info.maximum == r.dataMaximum && info.owned == r.dataOwns &&
                        (r.dataMaximum <= 0 || r.dataOwns) &&
                        (r.dataMaximum <= 0 || r.maxSamples == DDS_LENGTH_UNLIMITED || r.maxSamples <= r.dataMaximum);
@@ -128,12 +133,11 @@ DDS_ReturnCode_t checkSequences(DDS_DataReader *self, DDS_ReadRequestI &r, REDAW
 // A copy is made by the core in the same call: the samples into the
 // caller's buffer, their information into the (owned, as large) info
 // sequence's own array.
-void copyInCore(DDS_ReadRequestI &r) {
+void copyInCore(DDS_ReadRequestI &r, DDS_SampleInfo *infos) {
     r.core.copyBuffer = nullptr;
     r.core.copySize = 0;
     r.core.infoBuffer = nullptr;
     if (r.core.lend != 0) return;
-    DDS_SampleInfo *infos = qolv::seq::shapeOf(r.infoSeq).contiguous;
     if (infos == nullptr) return;  // copied afterwards, element by element
     r.core.copyBuffer = r.buffer;
     r.core.copySize = r.dataSize;
@@ -142,8 +146,8 @@ void copyInCore(DDS_ReadRequestI &r) {
 
 // The selection in the core's terms: with the maximum and the loan set by
 // the checks, every member the core reads is written here.
-void selectInCore(DDS_ReadRequestI &r) {
-    copyInCore(r);
+void selectInCore(DDS_ReadRequestI &r, DDS_SampleInfo *infos) {
+    copyInCore(r, infos);
     r.core.instance = reinterpret_cast<const PRESInstanceHandle *>(r.handle);
     if (r.byCondition) {
         r.core.condition = DDS_ReadCondition_get_presentation_conditionI(r.condition);
@@ -248,7 +252,7 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_requestI(DDS_DataReader *self, DDS_
     // Only the plain read names its activity.
     qolv::ActivityScope scope;
     if (r.core.scope == PRES_READ_SCOPE_ALL && !r.byCondition) {
-        scope.entityActivity(self, "DR", nullptr, DDS_ACTIVITY_READ);
+        scope.entries(&self->activity_entity, &self->activity_read);
     }
     if (!PRESPsReader_isEnabled(self->presentation_reader)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_NOT_ENABLED);
@@ -259,9 +263,10 @@ DDS_ReturnCode_t DDS_DataReader_read_or_take_requestI(DDS_DataReader *self, DDS_
         if (rc != DDS_RETCODE_OK) return rc;
     }
     REDAWorker *worker = nullptr;
-    const DDS_ReturnCode_t rc = checkSequences(self, r, &worker, method);
+    DDS_SampleInfo *infos = nullptr;
+    const DDS_ReturnCode_t rc = checkSequences(self, r, &worker, &infos, method);
     if (rc != DDS_RETCODE_OK) return rc;
-    selectInCore(r);
+    selectInCore(r, infos);
     int reason = ZUV_RESULT_OK;
     if (!PRESPsReader_readOrTake(self->presentation_reader, &reason, &r.core)) {
         // The plain and next-instance reads by masks report ERROR; the

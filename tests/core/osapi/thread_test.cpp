@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_activity_entry.h"
 #include "qolvcore/osapi_thread.h"
 
 namespace {
@@ -291,6 +292,43 @@ TEST(ActivityContext, EntityWithActivityCountsWhatItPushed) {
     }
     EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 1u);  // one place left
     EXPECT_EQ(ZUVOsapiActivityContext_pushEntityActivity(&entity, "DR", nullptr, kRead), 0u);  // full
+    ZUVOsapiActivityContext_pop(ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH);
+    EXPECT_EQ(ZUVOsapiActivityContext_getDepth(), 0u);
+    ZUVOsapiActivityContext_releaseThreadStorage();
+    ZUVOsapiContextSupport_disable();
+    ZUVOsapiThreadTssFactory_delete(factory);
+}
+
+// Entries an owner made once are pushed by reference: they print what the
+// one-call push prints, the text made only when the context is printed,
+// and the push counts what fitted.
+TEST(ActivityContext, EntriesMadeOncePrintAsPushedByValue) {
+    static const ZUVLogMessageTemplate kWrite[1] = {{1, "WRITE"}};
+    int entity = 0;
+    std::string name = "Bench";
+    ZUVOsapiActivityEntry writer;
+    ZUVOsapiActivityEntry write;
+    ZUVOsapiActivityEntry reader;
+    ZUVOsapiActivityEntry_initEntity(&writer, &entity, "DW", name.c_str());
+    ZUVOsapiActivityEntry_initActivity(&write, kWrite);
+    ZUVOsapiActivityEntry_initEntity(&reader, &entity, "DR", nullptr);
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntries(&writer, &write), 0u);  // disabled
+    ZUVOsapiThreadTssFactory *factory = ZUVOsapiThreadTssFactory_new();
+    ASSERT_TRUE(ZUVOsapiContextSupport_enable(factory));
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntries(&writer, &write), 2u);
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntries(&reader, nullptr), 1u);
+    name[0] = 'b';  // read when printed, not when pushed
+    char text[256];
+    ASSERT_GT(ZUVOsapiActivityContext_toString(text, sizeof(text)), 0);
+    EXPECT_STREQ(text, "DW=bench|WRITE|DR");
+    ZUVOsapiActivityContext_pop(1);
+    ASSERT_GT(ZUVOsapiActivityContext_toString(text, sizeof(text)), 0);
+    EXPECT_STREQ(text, "DW=bench|WRITE");
+    while (ZUVOsapiActivityContext_getDepth() < ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH - 1) {
+        ASSERT_TRUE(ZUVOsapiActivityContext_pushEntity(&entity, "E", nullptr));
+    }
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntries(&writer, &write), 1u);  // one place left
+    EXPECT_EQ(ZUVOsapiActivityContext_pushEntries(&writer, &write), 0u);  // full
     ZUVOsapiActivityContext_pop(ZUV_OSAPI_ACTIVITY_CONTEXT_MAX_DEPTH);
     EXPECT_EQ(ZUVOsapiActivityContext_getDepth(), 0u);
     ZUVOsapiActivityContext_releaseThreadStorage();
