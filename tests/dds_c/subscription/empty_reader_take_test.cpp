@@ -191,12 +191,15 @@ TEST_F(EmptyReaderTake, SampleWrittenWhileAnotherThreadPollsIsTakenOnce) {
         DDS_SampleInfo info{};
         ASSERT_TRUE(DDS_KeyedString_initialize(&sample));
         while (int(taken.size()) < kSamples) {
+            // Only a take begun after the last write may end the polling:
+            // one begun before it may rightly miss the last samples.
+            const bool writerFinished = done.load(std::memory_order_acquire);
             const DDS_ReturnCode_t rc = DDS_KeyedStringDataReader_take_next_sample(reader, &sample, &info);
             if (rc == DDS_RETCODE_OK) {
                 if (info.valid_data) taken.emplace_back(sample.value);
             } else {
                 ASSERT_EQ(rc, DDS_RETCODE_NO_DATA);
-                if (done.load(std::memory_order_acquire)) break;
+                if (writerFinished) break;
             }
         }
         DDS_KeyedString_finalize(&sample);
