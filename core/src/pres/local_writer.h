@@ -361,10 +361,13 @@ private:
     int reserve(WriteRoad &road);
     void stamp(WriteRoad &road);
     static void stampParameters(SerializedSample *sample, const WriteRoad &road, PRESWriteParams *params);
+    static void stampNoParameters(SerializedSample *sample);
     int commit(WriteRoad &road);
     void acknowledgeDelivered(WriteRoad &road);
     void afterWrite(const WriteRoad &road);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
+    SerializedSample *serializeUnstamped(const void *data, bool keyForm);
+    SerializedSample *keyFormOf(const void *data, const KeyHash &key);
     SerializedSample *serializeProtected(const void *data, uint32_t extra, ClearForm *clear);
     static const SerializedSample *clearRecordOf(const SerializedSample &sealed, const ClearForm &clear);
     bool serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size);
