@@ -202,8 +202,10 @@ int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *
 
 // One write: the sample made outside the lock, then under it the instance
 // found, room reserved, the sample stamped and committed to the history,
-// and delivered to every matched reader.
-int LocalWriter::write(const PRESWriteRequest &request) {
+// and delivered to every matched reader.  Each step is called from here
+// alone: flattened into the write, the road's record stays in registers
+// and no step pays a call (the cold ones are kept out, noinline).
+[[gnu::flatten]] int LocalWriter::write(const PRESWriteRequest &request) {
     WriteRoad road(request);
     if (!engineKind(request.kind, &road.kind)) return ZUV_RESULT_BAD_PARAMETER;
     if (road.kind == kSampleData && request.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
