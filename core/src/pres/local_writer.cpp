@@ -43,11 +43,17 @@ PRESWriterHistoryPlugin *pluginOf(const WriterConfig &config) {
 
 bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
 
-// A GUID of the write parameters into a new sample, whose wire-order
-// fields start zero: most writes name none, and skip the conversion.
+// A GUID of the write parameters into a sample being stamped: most writes
+// name none, and skip the conversion.
 void wireGuidInto(PRESOctetGuid *out, const PRESGuid &g) {
-    if ((g.hostId | g.appId | g.instanceId | g.objectId) != 0) toOctetGuid(out, g);
+    if ((g.hostId | g.appId | g.instanceId | g.objectId) != 0) {
+        toOctetGuid(out, g);
+    } else {
+        *out = PRESOctetGuid{};
+    }
 }
+
+constexpr PRESOctetSampleIdentity kNoRelatedIdentity{{}, {-1, 0xffffffffu}};
 
 }  // namespace
 
@@ -117,20 +123,44 @@ bool serializeGuessing(const TypeSupport &type, const void *data, bool keyForm, 
 
 }  // namespace
 
+// The buffer is taken without resetting its write fields: a write stamps
+// every one of them (and a key form is reset where it is made).
 SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_t extra) {
     SerializedSample *s = nullptr;
     auto poolRoom = [&](uint32_t size) -> std::pair<uint8_t *, uint32_t> {
         if (s != nullptr) s->release();
-        s = pool_->get(size + extra);
+        s = pool_->take(size + extra);
         return s != nullptr ? std::pair{s->data(), s->capacity - extra} : std::pair<uint8_t *, uint32_t>{};
     };
     uint32_t size = 0;
     if (serializeGuessing(type_, data, keyForm, keyForm ? keySizeGuess_ : sizeGuess_, poolRoom, &size)) {
         s->size = size;
+        s->cookieOnly = false;
         return s;
     }
     if (s != nullptr) s->release();
     return nullptr;
+}
+
+// The same, for a sample no write stamps: its write fields reset.
+SerializedSample *LocalWriter::serializeUnstamped(const void *data, bool keyForm) {
+    SerializedSample *s = serialize(data, keyForm, 0);
+    if (s == nullptr) return nullptr;
+    const uint32_t size = s->size;
+    s->resetWriteFields();
+    s->size = size;
+    return s;
+}
+
+// A new instance's key form: the key serialized, as a dispose of it.
+SerializedSample *LocalWriter::keyFormOf(const void *data, const KeyHash &key) {
+    SerializedSample *k = serializeUnstamped(data, true);
+    if (k == nullptr) return nullptr;
+    k->kind = kSampleDispose;
+    k->keyOnly = true;
+    k->keyHash = key;
+    k->encapsulationId = type_.encapsulationId;
+    return k;
 }
 
 SerializedSample *LocalWriter::copyOf(const SerializedSample *keySample, uint32_t extra) {
@@ -172,8 +202,10 @@ int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *
 
 // One write: the sample made outside the lock, then under it the instance
 // found, room reserved, the sample stamped and committed to the history,
-// and delivered to every matched reader.
-int LocalWriter::write(const PRESWriteRequest &request) {
+// and delivered to every matched reader.  Each step is called from here
+// alone: flattened into the write, the road's record stays in registers
+// and no step pays a call (the cold ones are kept out, noinline).
+[[gnu::flatten]] int LocalWriter::write(const PRESWriteRequest &request) {
     WriteRoad road(request);
     if (!engineKind(request.kind, &road.kind)) return ZUV_RESULT_BAD_PARAMETER;
     if (road.kind == kSampleData && request.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
@@ -332,12 +364,8 @@ int LocalWriter::findInstance(WriteRoad &road) {
         if (road.byHandle && road.request.data == nullptr) return ZUV_RESULT_BAD_PARAMETER;
         SerializedSample *keyForm = nullptr;
         if (type_.keyed) {
-            keyForm = serialize(road.request.data, true, 0);
+            keyForm = keyFormOf(road.request.data, road.key);
             if (keyForm == nullptr) return ZUV_RESULT_ERROR;
-            keyForm->kind = kSampleDispose;
-            keyForm->keyOnly = true;
-            keyForm->keyHash = road.key;
-            keyForm->encapsulationId = type_.encapsulationId;
             road.keyForm = SampleRef(keyForm);
         }
         const int rc = assertInstanceLocked(road.key, keyForm, &road.instance);
@@ -404,12 +432,14 @@ void LocalWriter::stamp(WriteRoad &road) {
     sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
                                                                                        : road.at);
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
-    if (params != nullptr) stampParameters(sample, road, params);
-    if (coherentOpen_) {
-        sample->coherentSet = coherentSet_;
-        sample->groupCoherentSet = groupCoherentSet_;
-        sample->coherentGroup = coherentGroup_;
+    if (params != nullptr) {
+        stampParameters(sample, road, params);
+    } else {
+        stampNoParameters(sample);
     }
+    sample->coherentSet = coherentOpen_ ? coherentSet_ : 0;
+    sample->groupCoherentSet = coherentOpen_ ? groupCoherentSet_ : 0;
+    sample->coherentGroup = coherentOpen_ ? coherentGroup_ : PRESOctetGuid{};
     if (road.sent.get() != nullptr) road.sent->copyWriteFieldsFrom(*sample);
     // What the readers receive: the sample itself, or what was lent for it.
     road.out = defers(road.kind) ? road.sent.get() : sample;
@@ -419,6 +449,8 @@ void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &roa
     if (params->hasRelatedIdentity) {
         toOctetGuid(&sample->relatedIdentity.writerGuid, params->relatedIdentity.writerGuid);
         sample->relatedIdentity.sequenceNumber = params->relatedIdentity.sequenceNumber;
+    } else {
+        sample->relatedIdentity = kNoRelatedIdentity;
     }
     sample->priority = params->priority;
     sample->flag = params->flag;
@@ -428,11 +460,20 @@ void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &roa
     wireGuidInto(&sample->topicQueryGuid, params->extraGuid);
     sample->extraValue1 = params->extraValue1;
     sample->extraValue2 = params->extraValue2;
-    if (road.cookieLength > 0) {
-        std::memcpy(sample->cookie(), road.cookie->pointer, road.cookieLength);
-        sample->cookieLength = road.cookieLength;
-    }
+    if (road.cookieLength > 0) std::memcpy(sample->cookie(), road.cookie->pointer, road.cookieLength);
+    sample->cookieLength = road.cookieLength;
     params->identity = sample->identity;
+}
+
+// What a write without parameters stamps: the defaults they would carry.
+void LocalWriter::stampNoParameters(SerializedSample *sample) {
+    sample->relatedIdentity = kNoRelatedIdentity;
+    sample->priority = 0;
+    sample->flag = 0;
+    sample->sourceGuid = sample->relatedSourceGuid = sample->relatedReaderGuid = sample->topicQueryGuid =
+        PRESOctetGuid{};
+    sample->extraValue1 = sample->extraValue2 = 0;
+    sample->cookieLength = 0;
 }
 
 // Under mutex_: the sample joins the history (a refusal undoes the
@@ -508,13 +549,8 @@ int LocalWriter::registerInstance(const void *data, PRESInstanceHandle *handle) 
     if (instance == nullptr) {
         SampleRef keyRef;
         if (type_.keyed) {
-            SerializedSample *k = serialize(data, true, 0);
-            if (k == nullptr) return ZUV_RESULT_ERROR;
-            k->kind = kSampleDispose;
-            k->keyOnly = true;
-            k->keyHash = key;
-            k->encapsulationId = type_.encapsulationId;
-            keyRef = SampleRef(k);
+            keyRef = SampleRef(keyFormOf(data, key));
+            if (keyRef.get() == nullptr) return ZUV_RESULT_ERROR;
         }
         const int rc = assertInstanceLocked(key, keyRef.get(), &instance);
         if (rc != ZUV_RESULT_OK) return rc;

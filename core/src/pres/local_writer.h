@@ -361,15 +361,19 @@ private:
     int reserve(WriteRoad &road);
     void stamp(WriteRoad &road);
     static void stampParameters(SerializedSample *sample, const WriteRoad &road, PRESWriteParams *params);
+    static void stampNoParameters(SerializedSample *sample);
     int commit(WriteRoad &road);
     void acknowledgeDelivered(WriteRoad &road);
     void afterWrite(const WriteRoad &road);
     SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
-    SerializedSample *serializeProtected(const void *data, uint32_t extra, ClearForm *clear);
+    SerializedSample *serializeUnstamped(const void *data, bool keyForm);
+    // (noinline: the rare roads of a write stay out of its flattened body.)
+    [[gnu::noinline]] SerializedSample *keyFormOf(const void *data, const KeyHash &key);
+    [[gnu::noinline]] SerializedSample *serializeProtected(const void *data, uint32_t extra, ClearForm *clear);
     static const SerializedSample *clearRecordOf(const SerializedSample &sealed, const ClearForm &clear);
     bool serializeIntoScratch(const void *data, std::vector<uint8_t> &scratch, uint32_t *size);
     SerializedSample *protect(const uint8_t *plain, uint32_t size, uint32_t extra);
-    SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
+    [[gnu::noinline]] SerializedSample *copyOf(const SerializedSample *keySample, uint32_t extra);
     // A kept sample sealed again into a buffer of its own (null: refused).
     SerializedSample *resealed(PayloadCrypto *crypto, const SerializedSample &kept, const PayloadCrypto::Reseal &how);
     // Deferred write (local_writer_deferred.cpp): the kept record of a
@@ -425,7 +429,7 @@ private:
     // Under mutex_: room for a sample of the instance held in every reliable
     // reader with limits (marked in matched->reserved); TIMEOUT, or
     // PRECONDITION_NOT_MET once closed, with nothing held.
-    int holdRoom(Matched *matched, const KeyHash &key);
+    [[gnu::noinline]] int holdRoom(Matched *matched, const KeyHash &key);
     void releaseRoom(Matched *matched, const KeyHash &key);
     bool waitForRoom(LocalReader *reader, const KeyHash &key, std::chrono::steady_clock::time_point deadline);
     // Under mutex_: the reader a wait for room is on (null: none), for
@@ -433,7 +437,8 @@ private:
     void setWaitingOn(LocalReader *reader);
     // Under mutex_: the instance of a key, replacing one the replacement
     // kind allows when the instance limit is reached.
-    int assertInstanceLocked(const KeyHash &key, SerializedSample *keySample, WriterHistory::Instance **instance);
+    [[gnu::noinline]] int assertInstanceLocked(const KeyHash &key, SerializedSample *keySample,
+                                               WriterHistory::Instance **instance);
     // Under mutex_: a sample left the writer (replaced, purged, expired,
     // or delivered and acknowledged by all when none is kept).
     static void sampleRemoved(void *self, const SerializedSample *sample);
@@ -442,7 +447,7 @@ private:
     void noteApplicationAcknowledged(const PRESInstanceHandle &reader, int64_t sequenceNumber);
     // Under mutex_: the history's sample count moved; raises the reliable
     // queue's events it crossed.
-    void queueCountChanged(int32_t before);
+    [[gnu::noinline]] void queueCountChanged(int32_t before);
     // Under mutex_: the history's unexpired kept samples in sequence order,
     // as its plug-in gives them.
     template <typename F>

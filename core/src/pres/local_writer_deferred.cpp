@@ -22,7 +22,7 @@ SerializedSample *LocalWriter::requestSample(const uint8_t *cookie, uint32_t coo
     PRESSequenceOctet lent{cookieLength, cookieLength, const_cast<uint8_t *>(cookieLength > 0 ? cookie : nullptr)};
     void *data = source_.request(source_.context, &lent);
     if (data == nullptr) return nullptr;
-    SerializedSample *s = serialize(data, false, 0);
+    SerializedSample *s = serializeUnstamped(data, false);
     if (source_.giveBack != nullptr) source_.giveBack(source_.context, data, &lent);
     // A payload-protected writer's samples travel only in their protected
     // form, the lent ones too.

@@ -97,6 +97,12 @@ int SamplePool::classOf(uint32_t payload) {
 }
 
 SerializedSample *SamplePool::get(uint32_t payload) {
+    SerializedSample *s = take(payload);
+    if (s != nullptr) s->resetWriteFields();
+    return s;
+}
+
+SerializedSample *SamplePool::take(uint32_t payload) {
     const int c = classOf(payload);
     if (c >= kClasses) return nullptr;
     SizeClass &sc = classes_[c];
@@ -131,7 +137,6 @@ SerializedSample *SamplePool::get(uint32_t payload) {
         ++sc.taken;
     } else {
         s->refs.store(1, std::memory_order_relaxed);
-        s->resetWriteFields();
     }
     return s;
 }

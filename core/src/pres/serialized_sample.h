@@ -120,6 +120,10 @@ public:
     // A buffer with room for at least payload octets (refs 1, record
     // reset), or null when memory runs out.
     SerializedSample *get(uint32_t payload);
+    // The same without the reset: a buffer used again keeps what its last
+    // write set (never a reference to a key form), for a caller that sets
+    // every write field itself.
+    SerializedSample *take(uint32_t payload);
     // The owner lets go of the pool.
     void close();
 

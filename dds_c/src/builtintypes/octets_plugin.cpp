@@ -25,20 +25,26 @@ DDS_Octets *plain(void *s) { return static_cast<DDS_Octets *>(s); }
 
 // ---- The value: length and octets ---------------------------------------------------------------
 
-bool checkValue(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c, const char *method) {
+// Why a value that does not fit was refused, logged (off the write road).
+[[gnu::cold]] [[gnu::noinline]] void logValueRefusal(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c,
+                                                     const char *method) {
     if (length < 0) {
         BUILTIN_LOG(method, ZUV_LOG_ANY_s, "length cannot be smaller than zero");
-        return false;
-    }
-    if (length > 0 && value == nullptr) {
+    } else if (value == nullptr) {
         BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value can be NULL only when length is zero");
-        return false;
-    }
-    if (c.allocSize != kUnbounded && length > c.allocSize) {
+    } else if (c.allocSize != kUnbounded && length > c.allocSize) {
         BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value length cannot be greater than alloc size");
-        return false;
     }
-    return true;
+}
+
+// A value the sample may carry: a length from zero to the alloc size,
+// and octets unless the length is zero.  Every write checks it.
+inline bool checkValue(DDS_Long length, const DDS_Octet *value, const EndpointConfig &c, const char *method) {
+    if (length >= 0 && (length == 0 || value != nullptr) && (c.allocSize == kUnbounded || length <= c.allocSize)) {
+        return true;
+    }
+    logValueRefusal(length, value, c, method);
+    return false;
 }
 
 // A whole sample in the first encoding (no delimiter) written in one pass:

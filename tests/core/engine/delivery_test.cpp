@@ -275,6 +275,59 @@ TEST_F(DeliveryTest, WriteParametersReachTheSampleInformation) {
     EXPECT_EQ(got[1].info.publicationSequenceNumber.low, 2u);
 }
 
+// The pool gives a write the buffer of an earlier one, taken and let go:
+// nothing of that write's parameters may show in the later samples,
+// whether they come without parameters or with parameters that name
+// nothing.
+TEST_F(DeliveryTest, AReusedBufferCarriesNothingOfItsEarlierWrite) {
+    LocalWriter *w = endpoints.writer();
+    LocalReader *r = endpoints.reader(topicDescriptor(), readerKeepAll());
+    PRESWriteParams full = PRES_WRITE_PARAMS_DEFAULT;
+    full.hasRelatedIdentity = 1;
+    full.relatedIdentity = {kWriterB, {0, 77}};
+    full.flag = 0x3;
+    full.priority = 5;
+    full.sourceGuid = full.relatedReaderGuid = full.relatedSourceGuid = full.extraGuid = kWriterC;
+    full.extraValue1 = 11;
+    full.extraValue2 = 12;
+    PRESWriteParams none = PRES_WRITE_PARAMS_DEFAULT;
+    const struct {
+        const char *name;
+        PRESWriteParams *params;
+    } cases[] = {{"no parameters", nullptr}, {"parameters naming nothing", &none}};
+    const int64_t madeBefore = w->poolBuffersMade();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Keyed k{1, 1};
+        // Every buffer in use carries the full parameters first.
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_EQ(w->write(&k, nullptr, &full), ZUV_RESULT_OK);
+            ASSERT_EQ(takeAll(*r).size(), 1u);
+        }
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_EQ(w->write(&k, nullptr, c.params), ZUV_RESULT_OK);
+            const auto got = takeAll(*r);
+            ASSERT_EQ(got.size(), 1u);
+            const PRESSampleInfo &i = got[0].info;
+            const PRESOctetGuid zero{};
+            EXPECT_EQ(i.flag, 0u);
+            EXPECT_EQ(i.extension.priority, 0);
+            EXPECT_EQ(i.extension.extraValue1, 0);
+            EXPECT_EQ(i.extension.extraValue2, 0);
+            EXPECT_EQ(i.relatedIdentitySequenceNumber.high, -1);
+            EXPECT_EQ(i.relatedIdentitySequenceNumber.low, 0xffffffffu);
+            EXPECT_EQ(std::memcmp(i.relatedIdentityGuid.value, zero.value, 16), 0);
+            EXPECT_EQ(std::memcmp(i.sourceGuid.value, zero.value, 16), 0);
+            EXPECT_EQ(std::memcmp(i.relatedReaderGuid.value, zero.value, 16), 0);
+            EXPECT_EQ(std::memcmp(i.relatedSourceGuid.value, zero.value, 16), 0);
+            EXPECT_EQ(std::memcmp(i.topicQueryGuid.value, zero.value, 16), 0);
+            EXPECT_EQ(std::memcmp(i.sampleIdentityGuid.value, octetGuid(w->guid()).value, 16), 0);
+        }
+    }
+    // The buffers were used again, not made for each write.
+    EXPECT_LE(w->poolBuffersMade() - madeBefore, 3);
+}
+
 TEST_F(DeliveryTest, InstancesByKeyAndHandle) {
     LocalWriter *w = endpoints.writer();
     LocalReader *r = endpoints.reader(topicDescriptor(), readerKeepAll());
