@@ -179,13 +179,26 @@ struct Round {
     ProcessCounts counts;
 };
 
+// The creations of either case, apart in profiles (never folded into one
+// function; a callgrind run can collect one alone with --toggle-collect).
+[[gnu::noipa]] bool createWhileWatched(Creator &creator) {
+    const bool created = creator.createAll();
+    asm volatile("" ::: "memory");  // a frame of its own: not left by a tail call
+    return created;
+}
+[[gnu::noipa]] bool createWithNobodyWatching(Creator &creator) {
+    const bool created = creator.createAll();
+    asm volatile("" ::: "memory");
+    return created;
+}
+
 // Creates every writer (timed), then deletes them again.
-Round timedRound(Creator &creator) {
+Round timedRound(Creator &creator, bool watched) {
     Round r;
     const ProcessCounts before = ProcessCounts::now();
     const double cpuBefore = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
-    r.created = creator.createAll();
+    r.created = watched ? createWhileWatched(creator) : createWithNobodyWatching(creator);
     const auto end = std::chrono::steady_clock::now();
     r.cpuMs = threadCpuMs() - cpuBefore;
     const ProcessCounts after = ProcessCounts::now();
@@ -349,13 +362,13 @@ void runPairs(benchmark::State &state, Watch watch) {
     Taker taker(watched.reader(), watch);
     auto watchedRound = [&] {
         taker.start();
-        const Round r = timedRound(watched.creator());
+        const Round r = timedRound(watched.creator(), true);
         taker.stop();
         return r;
     };
     // One untimed round of each first: the first creations in a process
     // grow its heap (thousands of page faults).
-    if (!watchedRound().created || !timedRound(unwatched.creator()).created) {
+    if (!watchedRound().created || !timedRound(unwatched.creator(), false).created) {
         state.SkipWithError("a writer could not be created");
         return;
     }
@@ -365,11 +378,11 @@ void runPairs(benchmark::State &state, Watch watch) {
         Round u;
         Round w;
         if (unwatchedFirst) {
-            u = timedRound(unwatched.creator());
+            u = timedRound(unwatched.creator(), false);
             w = watchedRound();
         } else {
             w = watchedRound();
-            u = timedRound(unwatched.creator());
+            u = timedRound(unwatched.creator(), false);
         }
         unwatchedFirst = !unwatchedFirst;
         if (!u.created || !w.created) {
