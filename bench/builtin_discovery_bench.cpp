@@ -1,22 +1,35 @@
-// What watching discovery costs: one loopback participant creates 1,000
-// writers on distinct topics (and deletes them again, outside the timing)
-// while a second participant of its domain takes its DCPSPublication
-// samples on another thread (either as fast as it can, or as an
-// application does, waking on data available), beside the same creation
-// with nobody watching.  The watched creation should cost at most 1.25
-// times the unwatched one.  Each case makes one untimed round first (the
-// first creations of a process grow its heap), and counts the page faults
-// and context switches of its timed creations.  Apart, the publication and
-// topic transforms, which turn one discovered writer (or topic) into a
-// built-in sample from the reader's pools, are timed with their
-// allocations counted: none once the pools are warm.
+// What watching discovery costs the participant that is watched: one
+// loopback participant creates 1,000 writers on distinct topics (and
+// deletes them again, outside the timing) while a second participant of
+// its domain takes its DCPSPublication samples on another thread (either
+// as fast as it can, or as an application does, waking on data available).
+// The target compares, within one run, that watched creation with the same
+// creation nobody watches: at most 1.25 times.  The two are measured in
+// alternating pairs (each pair's order swapped from the last), each case in
+// a domain of its own that lives for the whole run, so that a pair sees the
+// same machine; the figure is the median of the pairs' ratios, with their
+// lowest and highest beside it.  Next to the wall-clock ratio stands the
+// ratio of the creating thread's own CPU time, which the machine's other
+// load moves less; the medians of both times per case, and the page faults
+// and context switches of the process per round, are reported too.  Each
+// case makes one untimed round first (the first creations of a process
+// grow its heap).  Apart, the publication and topic transforms, which turn
+// one discovered writer (or topic) into a built-in sample from the
+// reader's pools, are timed with their allocations counted: none once the
+// pools are warm.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,10 +47,11 @@
 namespace {
 
 constexpr int kWriters = 1000;
-constexpr int kDomain = 57;
+constexpr int kDomain = 57;  // and the next one
+constexpr int kPairs = 20;
 
-DDS_DomainParticipant *participant() {
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(kDomain);
+DDS_DomainParticipant *participant(int domain = kDomain, const char *tag = "qolv-discovery-bench") {
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, tag);
     if (p == nullptr) return nullptr;
     PRESTypePlugin *plugin = DDS_StringPlugin_new();
     const bool registered =
@@ -74,7 +88,8 @@ int takeAll(DDS_DataReader *reader) {
 // The publisher's writers, one topic each (made once and kept).
 class Creator {
 public:
-    explicit Creator(DDS_DomainParticipant *p) : p_(p) {
+    explicit Creator(DDS_DomainParticipant *p) {
+        if (p == nullptr) return;
         publisher_ = DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
         for (int i = 0; i < kWriters && publisher_ != nullptr; ++i) {
             const std::string name = "BenchTopic" + std::to_string(i);
@@ -99,13 +114,44 @@ public:
     }
 
 private:
-    DDS_DomainParticipant *p_;
     DDS_Publisher *publisher_ = nullptr;
     std::vector<DDS_Topic *> topics_;
     std::vector<DDS_DataWriter *> writers_;
 };
 
-enum class Watch { kNobody, kSpinning, kWaiting };
+// One domain's two participants: the announcer with its topics, and the
+// other one, whose DCPSPublication reader is looked up when the case is
+// watched (a reader once looked up stays: the unwatched case has a domain
+// of its own).
+class Scene {
+public:
+    Scene(int domain, const std::string &tag, bool watched)
+        : announcer_(participant(domain, tag.c_str())),
+          watcher_(participant(domain, tag.c_str())),
+          creator_(announcer_),
+          reader_(watched && watcher_ != nullptr ? publicationReader(watcher_) : nullptr),
+          watched_(watched) {}
+    ~Scene() {
+        remove(announcer_);
+        remove(watcher_);
+    }
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+    bool ready() const {
+        return announcer_ != nullptr && watcher_ != nullptr && creator_.ready() && (!watched_ || reader_ != nullptr);
+    }
+    Creator &creator() { return creator_; }
+    DDS_DataReader *reader() const { return reader_; }
+
+private:
+    DDS_DomainParticipant *announcer_;
+    DDS_DomainParticipant *watcher_;
+    Creator creator_;
+    DDS_DataReader *reader_;
+    bool watched_;
+};
+
+enum class Watch { kSpinning, kWaiting };
 
 // The process's page faults and context switches (all its threads), to
 // tell what the timed creations cost beyond their own work.
@@ -119,88 +165,240 @@ struct ProcessCounts {
     }
 };
 
-// Takes on data available until told to stop (a wait wakes every few
-// milliseconds to look).
-int64_t takeWhenAvailable(DDS_DataReader *reader, const std::atomic<bool> &stop) {
-    DDS_WaitSet *waitSet = DDS_WaitSet_new();
-    DDS_StatusCondition *condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(reader));
-    if (waitSet == nullptr || condition == nullptr) return 0;
-    DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
-    DDS_WaitSet_attach_condition(waitSet, condition);
-    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
-    const DDS_Duration_t look{0, 5000000};
-    int64_t taken = 0;
-    while (!stop.load(std::memory_order_relaxed)) {
-        if (DDS_WaitSet_wait(waitSet, &active, &look) == DDS_RETCODE_OK) taken += takeAll(reader);
-    }
-    DDS_ConditionSeq_finalize(&active);
-    DDS_WaitSet_detach_condition(waitSet, condition);
-    DDS_WaitSet_delete(waitSet);
-    return taken;
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void runCreation(benchmark::State &state, Watch watch) {
-    const bool watched = watch != Watch::kNobody;
-    DDS_DomainParticipant *announcer = participant();
-    DDS_DomainParticipant *watcher = participant();
-    DDS_DataReader *reader = watcher != nullptr && watched ? publicationReader(watcher) : nullptr;
-    Creator creator(announcer);
-    if (announcer == nullptr || watcher == nullptr || !creator.ready() || (watched && reader == nullptr)) {
-        state.SkipWithError("could not set up the two participants");
-        remove(announcer);
-        remove(watcher);
+// What one timed round of creations cost.
+struct Round {
+    bool created = false;
+    double wallMs = 0;
+    double cpuMs = 0;  // the creating thread's own
+    ProcessCounts counts;
+};
+
+// The creations of either case, apart in profiles (never folded into one
+// function; a callgrind run can collect one alone with --toggle-collect).
+[[gnu::noipa]] bool createWhileWatched(Creator &creator) {
+    const bool created = creator.createAll();
+    asm volatile("" ::: "memory");  // a frame of its own: not left by a tail call
+    return created;
+}
+[[gnu::noipa]] bool createWithNobodyWatching(Creator &creator) {
+    const bool created = creator.createAll();
+    asm volatile("" ::: "memory");
+    return created;
+}
+
+// Creates every writer (timed), then deletes them again.
+Round timedRound(Creator &creator, bool watched) {
+    Round r;
+    const ProcessCounts before = ProcessCounts::now();
+    const double cpuBefore = threadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    r.created = watched ? createWhileWatched(creator) : createWithNobodyWatching(creator);
+    const auto end = std::chrono::steady_clock::now();
+    r.cpuMs = threadCpuMs() - cpuBefore;
+    const ProcessCounts after = ProcessCounts::now();
+    r.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+    r.counts = {after.pageFaults - before.pageFaults, after.switches - before.switches};
+    creator.deleteAll();
+    return r;
+}
+
+// Takes on data available until told to stop (a wait wakes every few
+// milliseconds to look).
+class WaitingTake {
+public:
+    explicit WaitingTake(DDS_DataReader *reader)
+        : reader_(reader),
+          waitSet_(DDS_WaitSet_new()),
+          condition_(DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(reader))) {
+        if (waitSet_ == nullptr || condition_ == nullptr) return;
+        DDS_StatusCondition_set_enabled_statuses(condition_, DDS_DATA_AVAILABLE_STATUS);
+        DDS_WaitSet_attach_condition(waitSet_, condition_);
+    }
+    ~WaitingTake() {
+        DDS_ConditionSeq_finalize(&active_);
+        if (waitSet_ == nullptr) return;
+        if (condition_ != nullptr) DDS_WaitSet_detach_condition(waitSet_, condition_);
+        DDS_WaitSet_delete(waitSet_);
+    }
+    WaitingTake(const WaitingTake &) = delete;
+    WaitingTake &operator=(const WaitingTake &) = delete;
+    int once() {
+        const DDS_Duration_t look{0, 5000000};
+        if (waitSet_ == nullptr || condition_ == nullptr) return 0;
+        return DDS_WaitSet_wait(waitSet_, &active_, &look) == DDS_RETCODE_OK ? takeAll(reader_) : 0;
+    }
+
+private:
+    DDS_DataReader *reader_;
+    DDS_WaitSet *waitSet_;
+    DDS_StatusCondition *condition_;
+    DDS_ConditionSeq active_ = DDS_SEQUENCE_INITIALIZER;
+};
+
+// Takes the watched case's DCPSPublication samples on a thread of its own
+// while let (through the watched rounds); in between it rests, blocked, so
+// that the unwatched rounds run beside no busy thread.
+class Taker {
+public:
+    Taker(DDS_DataReader *reader, Watch watch) : reader_(reader), watch_(watch), thread_([this] { run(); }) {}
+    ~Taker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Taker(const Taker &) = delete;
+    Taker &operator=(const Taker &) = delete;
+    void start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        let_ = true;
+        taking_.store(true, std::memory_order_relaxed);
+        changed_.notify_all();
+    }
+    // Returns once the thread rests.
+    void stop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        let_ = false;
+        taking_.store(false, std::memory_order_relaxed);
+        changed_.wait(lock, [this] { return resting_; });
+    }
+    int64_t taken() const { return taken_.load(); }
+
+private:
+    void run() {
+        pthread_setname_np(pthread_self(), "taker");  // apart from the creator in profiles
+        WaitingTake waiting(reader_);
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                resting_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return let_ || ended_; });
+                if (ended_) return;
+                resting_ = false;
+            }
+            while (taking_.load(std::memory_order_relaxed))
+                taken_ += watch_ == Watch::kWaiting ? waiting.once() : takeAll(reader_);
+        }
+    }
+
+    DDS_DataReader *reader_;
+    const Watch watch_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool let_ = false;
+    bool ended_ = false;
+    bool resting_ = false;
+    std::atomic<bool> taking_{false};
+    std::atomic<int64_t> taken_{0};
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The rounds of both cases, pair by pair.
+struct PairFigures {
+    std::vector<double> unwatchedMs, watchedMs, unwatchedCpuMs, watchedCpuMs, ratios, cpuRatios;
+    ProcessCounts unwatchedCounts, watchedCounts;
+
+    void add(const Round &unwatched, const Round &watched) {
+        unwatchedMs.push_back(unwatched.wallMs);
+        watchedMs.push_back(watched.wallMs);
+        unwatchedCpuMs.push_back(unwatched.cpuMs);
+        watchedCpuMs.push_back(watched.cpuMs);
+        ratios.push_back(watched.wallMs / unwatched.wallMs);
+        cpuRatios.push_back(watched.cpuMs / unwatched.cpuMs);
+        unwatchedCounts.pageFaults += unwatched.counts.pageFaults;
+        unwatchedCounts.switches += unwatched.counts.switches;
+        watchedCounts.pageFaults += watched.counts.pageFaults;
+        watchedCounts.switches += watched.counts.switches;
+    }
+    void report(benchmark::State &state) const {
+        if (ratios.empty()) return;
+        const double pairs = double(ratios.size());
+        state.counters["ratio"] = median(ratios);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["cpu_ratio"] = median(cpuRatios);
+        state.counters["cpu_ratio_min"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+        state.counters["cpu_ratio_max"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
+        state.counters["unwatched_ms"] = median(unwatchedMs);
+        state.counters["watched_ms"] = median(watchedMs);
+        state.counters["unwatched_cpu_ms"] = median(unwatchedCpuMs);
+        state.counters["watched_cpu_ms"] = median(watchedCpuMs);
+        state.counters["unwatched_faults"] = double(unwatchedCounts.pageFaults) / pairs;
+        state.counters["watched_faults"] = double(watchedCounts.pageFaults) / pairs;
+        state.counters["unwatched_switches"] = double(unwatchedCounts.switches) / pairs;
+        state.counters["watched_switches"] = double(watchedCounts.switches) / pairs;
+    }
+};
+
+// A domain tag of this run's own: two runs at once never see each other.
+std::string runTag() { return "qolv-discovery-bench-" + std::to_string(getpid()); }
+
+// Pairs of rounds, one unwatched and one watched each, in alternating
+// order; the time reported per iteration is the watched round's.
+void runPairs(benchmark::State &state, Watch watch) {
+    const std::string tag = runTag();
+    Scene unwatched(kDomain, tag, false);
+    Scene watched(kDomain + 1, tag, true);
+    if (!unwatched.ready() || !watched.ready()) {
+        state.SkipWithError("could not set up the participants");
         return;
     }
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> taken{0};
-    std::thread taker;
-    if (watched) {
-        taker = std::thread([&] {
-            pthread_setname_np(pthread_self(), "taker");  // apart from the creator in profiles
-            if (watch == Watch::kWaiting) {
-                taken += takeWhenAvailable(reader, stop);
-                return;
-            }
-            while (!stop.load(std::memory_order_relaxed)) taken += takeAll(reader);
-        });
+    Taker taker(watched.reader(), watch);
+    auto watchedRound = [&] {
+        taker.start();
+        const Round r = timedRound(watched.creator(), true);
+        taker.stop();
+        return r;
+    };
+    // One untimed round of each first: the first creations in a process
+    // grow its heap (thousands of page faults).
+    if (!watchedRound().created || !timedRound(unwatched.creator(), false).created) {
+        state.SkipWithError("a writer could not be created");
+        return;
     }
-    // One untimed round first: the first creations in a process grow its
-    // heap (thousands of page faults), which would be charged to whichever
-    // case runs first.
-    const bool warm = creator.createAll();
-    creator.deleteAll();
-    if (!warm) state.SkipWithError("a writer could not be created");
-    ProcessCounts timed;
+    PairFigures figures;
+    bool unwatchedFirst = true;
     for (auto _ : state) {
-        const ProcessCounts start = ProcessCounts::now();
-        const bool created = creator.createAll();
-        const ProcessCounts end = ProcessCounts::now();
-        timed.pageFaults += end.pageFaults - start.pageFaults;
-        timed.switches += end.switches - start.switches;
-        if (!created) {
+        Round u;
+        Round w;
+        if (unwatchedFirst) {
+            u = timedRound(unwatched.creator(), false);
+            w = watchedRound();
+        } else {
+            w = watchedRound();
+            u = timedRound(unwatched.creator(), false);
+        }
+        unwatchedFirst = !unwatchedFirst;
+        if (!u.created || !w.created) {
             state.SkipWithError("a writer could not be created");
             break;
         }
-        state.PauseTiming();
-        creator.deleteAll();
-        state.ResumeTiming();
+        state.SetIterationTime(w.wallMs / 1e3);
+        figures.add(u, w);
     }
-    stop = true;
-    if (taker.joinable()) taker.join();
-    state.counters["samples_taken"] = double(taken.load());
-    const double iterations = double(std::max<int64_t>(1, int64_t(state.iterations())));
-    state.counters["page_faults"] = double(timed.pageFaults) / iterations;
-    state.counters["switches"] = double(timed.switches) / iterations;
+    figures.report(state);
+    state.counters["samples_taken"] = double(taker.taken());
     state.SetItemsProcessed(int64_t(state.iterations()) * kWriters);
-    remove(announcer);
-    remove(watcher);
 }
 
-void BM_CreateWriters_Unwatched(benchmark::State &state) { runCreation(state, Watch::kNobody); }
-void BM_CreateWriters_WatchedByPublicationReader(benchmark::State &state) { runCreation(state, Watch::kSpinning); }
-void BM_CreateWriters_WatchedByWaitingPublicationReader(benchmark::State &state) {
-    runCreation(state, Watch::kWaiting);
-}
+void BM_CreateWriters_SpinningTakerPairs(benchmark::State &state) { runPairs(state, Watch::kSpinning); }
+void BM_CreateWriters_WaitingTakerPairs(benchmark::State &state) { runPairs(state, Watch::kWaiting); }
 
 // One discovered writer as the publication transform reads it.
 struct Described {
@@ -301,8 +499,7 @@ void BM_TopicTransform(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_CreateWriters_Unwatched)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CreateWriters_WatchedByPublicationReader)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CreateWriters_WatchedByWaitingPublicationReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateWriters_SpinningTakerPairs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+BENCHMARK(BM_CreateWriters_WaitingTakerPairs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 BENCHMARK(BM_PublicationTransform);
 BENCHMARK(BM_TopicTransform);

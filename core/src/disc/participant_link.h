@@ -48,6 +48,9 @@ public:
     // false when memory runs out.
     bool ignore(const PRESGuid &guid);
     bool isIgnored(const PRESGuid &guid);
+    // Whether the participant of the GUID's prefix is fully discovered
+    // (looked at in place: nothing is copied).
+    bool knowsFully(const PRESGuid &guid);
     std::vector<RemoteParticipant> snapshot();
     size_t size();
 

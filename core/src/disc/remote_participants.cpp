@@ -53,6 +53,14 @@ bool RemoteParticipantTable::isIgnored(const PRESGuid &guid) {
     return ignored_.count(prefixOf(guid)) != 0;
 }
 
+bool RemoteParticipantTable::knowsFully(const PRESGuid &guid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(remotes_.begin(), remotes_.end(), [&](const RemoteParticipant &r) {
+        return r.state == 1 && r.guid.hostId == guid.hostId && r.guid.appId == guid.appId &&
+               r.guid.instanceId == guid.instanceId;
+    });
+}
+
 std::vector<RemoteParticipant> RemoteParticipantTable::snapshot() {
     std::lock_guard<std::mutex> lock(mutex_);
     return remotes_;

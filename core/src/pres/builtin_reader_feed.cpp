@@ -124,8 +124,16 @@ private:
     bool lend(Lent *lent);
     bool lendTopic(Lent *lent);
     // One writer or reader described into the feed's own storage (under
-    // mutex_): nothing to give back, and no allocation once warm.
-    bool describe(Lent *lent);
+    // mutex_), with the changes announced of it: nothing to give back, and
+    // no allocation once warm.  A core result: NOT_FOUND when no discovery
+    // view of this participant shows it.
+    int describe(Lent *lent, uint64_t *changes);
+    // One writer, reader or topic brought up to date: its instance made
+    // from the description in scratch_.
+    void feedDescribed(const Lent &l);
+    // A writer or reader this reader was never fed: described at once,
+    // the description telling whether it shows and its changes.
+    void feedNew(const EntityKey &key);
     void giveBack(Lent *lent);
     const void *recordOf(const Lent &lent) const {
         if (kind_ == kParticipantKind) return &lent.participant;
@@ -232,10 +240,12 @@ bool BuiltinReaderFeed::lend(Lent *lent) {
                                                  nullptr) != 0;
 }
 
-bool BuiltinReaderFeed::describe(Lent *lent) {
+int BuiltinReaderFeed::describe(Lent *lent, uint64_t *changes) {
     const PRESGuid guid = guidOf(lent->key);
-    if (kind_ == kPublicationKind) return describer_.describeWriter(participant_->service, guid, &lent->publication);
-    return describer_.describeReader(participant_->service, guid, &lent->subscription);
+    if (kind_ == kPublicationKind) {
+        return describer_.describeWriter(participant_->service, guid, &lent->publication, changes);
+    }
+    return describer_.describeReader(participant_->service, guid, &lent->subscription, changes);
 }
 
 void BuiltinReaderFeed::giveBack(Lent *lent) {
@@ -429,15 +439,50 @@ void BuiltinReaderFeed::update() {
     for (const EntityKey &key : gone) fed_.erase(key);
 }
 
+void BuiltinReaderFeed::feedDescribed(const Lent &l) {
+    // Made ready before the reader's lock is taken: only the store holds it.
+    const ZUVNtpTime t = now();
+    Prepared prepared;
+    if (prepare(l, t, &prepared)) {
+        bool kept = false;
+        reader_->local->feedCache([&](ReaderCache &cache) {
+            kept = keep(cache, l, prepared, t);
+            return kept ? 1 : 0;
+        });
+        finish(prepared, kept);
+    }
+    try {
+        fed_[l.key] = l.changes;
+    } catch (const std::bad_alloc &) {
+        stale_.store(true, std::memory_order_release);
+    }
+}
+
+void BuiltinReaderFeed::feedNew(const EntityKey &key) {
+    Lent &l = scratch_;
+    l.key = key;
+    const int rc = describe(&l, &l.changes);
+    if (rc == ZUV_RESULT_NOT_FOUND) return;  // nothing to show, as before it was told of
+    if (rc != ZUV_RESULT_OK) {
+        stale_.store(true, std::memory_order_release);  // looked at again at the next access
+        return;
+    }
+    feedDescribed(l);
+}
+
 void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
     if (kind != kind_ || kind_ == kParticipantKind) return;
     if (samePrefix(guid, participant_->guid)) return;  // its own are not announced to it
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
     const EntityKey key = keyOf(guid);
+    const auto fed = fed_.find(key);
+    if (fed == fed_.end() && kind_ != kTopicKind) {
+        feedNew(key);
+        return;
+    }
     uint64_t changes = 0;
     const bool known = isKnown(guid, &changes);
-    const auto fed = fed_.find(key);
     if (!known) {
         if (fed == fed_.end()) return;
         if (!ignored(key)) {
@@ -453,27 +498,13 @@ void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
     Lent &l = scratch_;
     l.key = key;
     l.changes = changes;
-    const bool described = kind_ == kTopicKind ? lend(&l) : describe(&l);
-    if (!described) {
+    uint64_t described = changes;
+    const bool ok = kind_ == kTopicKind ? lend(&l) : describe(&l, &described) == ZUV_RESULT_OK;
+    if (!ok) {
         stale_.store(true, std::memory_order_release);  // looked at again at the next access
         return;
     }
-    // Made ready before the reader's lock is taken: only the store holds it.
-    const ZUVNtpTime t = now();
-    Prepared prepared;
-    if (prepare(l, t, &prepared)) {
-        bool kept = false;
-        reader_->local->feedCache([&](ReaderCache &cache) {
-            kept = keep(cache, l, prepared, t);
-            return kept ? 1 : 0;
-        });
-        finish(prepared, kept);
-    }
-    try {
-        fed_[key] = changes;
-    } catch (const std::bad_alloc &) {
-        stale_.store(true, std::memory_order_release);
-    }
+    feedDescribed(l);
 }
 
 // Every feed of the process, so that a change reaches the readers of the

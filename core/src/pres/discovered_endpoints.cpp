@@ -442,16 +442,37 @@ void returnDescription(Data *data) {
 EndpointDescriber::EndpointDescriber() : storage_(std::make_unique<EndpointStorage>()) {}
 EndpointDescriber::~EndpointDescriber() = default;
 
-bool EndpointDescriber::describeWriter(PRESPsService *service, const PRESGuid &guid,
-                                       DISCPublicationDiscoveryData *data) {
-    return fillDescription(service, data, static_cast<PRESPsReader *>(nullptr), guid, &EndpointStorage::publication,
-                           finishPublication, storage_.get()) == ZUV_RESULT_OK;
+namespace {
+
+// Whether discovery views list the endpoint described (as the directory's
+// announced changes do).
+bool isListed(const PRESGuid &guid, const EndpointDirectory::Described &d) {
+    if (d.local) return !isParticipantMessageEndpoint(guid) && !isPairUnreported(d.descriptor);
+    return !isChannelEndpoint(d.descriptor);
 }
 
-bool EndpointDescriber::describeReader(PRESPsService *service, const PRESGuid &guid,
-                                       DISCSubscriptionDiscoveryData *data) {
-    return fillDescription(service, data, static_cast<PRESPsWriter *>(nullptr), guid, &EndpointStorage::subscription,
-                           finishSubscription, storage_.get()) == ZUV_RESULT_OK;
+// The described endpoint's announced changes, once it shows as listed.
+int listedResult(int rc, const PRESGuid &guid, const EndpointStorage &s, uint64_t *changes) {
+    if (rc != ZUV_RESULT_OK) return rc;
+    if (!isListed(guid, s.described)) return ZUV_RESULT_NOT_FOUND;
+    *changes = s.described.announcedChanges;
+    return ZUV_RESULT_OK;
+}
+
+}  // namespace
+
+int EndpointDescriber::describeWriter(PRESPsService *service, const PRESGuid &guid, DISCPublicationDiscoveryData *data,
+                                      uint64_t *changes) {
+    const int rc = fillDescription(service, data, static_cast<PRESPsReader *>(nullptr), guid,
+                                   &EndpointStorage::publication, finishPublication, storage_.get());
+    return listedResult(rc, guid, *storage_, changes);
+}
+
+int EndpointDescriber::describeReader(PRESPsService *service, const PRESGuid &guid, DISCSubscriptionDiscoveryData *data,
+                                      uint64_t *changes) {
+    const int rc = fillDescription(service, data, static_cast<PRESPsWriter *>(nullptr), guid,
+                                   &EndpointStorage::subscription, finishSubscription, storage_.get());
+    return listedResult(rc, guid, *storage_, changes);
 }
 
 }  // namespace zuv::pres

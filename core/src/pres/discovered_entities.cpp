@@ -50,11 +50,7 @@ std::vector<disc::RemoteParticipant> fullyDiscovered(PRESParticipant *self) {
     return out;
 }
 
-bool knowsParticipant(PRESParticipant *self, const PRESGuid &guid) {
-    const std::vector<disc::RemoteParticipant> known = fullyDiscovered(self);
-    return std::any_of(known.begin(), known.end(),
-                       [&](const disc::RemoteParticipant &r) { return samePrefix(r.guid, guid); });
-}
+bool knowsParticipant(PRESParticipant *self, const PRESGuid &guid) { return self->remotes.knowsFully(guid); }
 
 std::vector<PRESGuid> discoveredEndpoints(PRESParticipant *self, bool writers) {
     EndpointDirectory &directory = EndpointDirectory::ofDomain(self->domainId);

@@ -99,10 +99,13 @@ public:
     EndpointDescriber(const EndpointDescriber &) = delete;
     EndpointDescriber &operator=(const EndpointDescriber &) = delete;
     // The writer (or reader) of the GUID as the service's queries lend it,
-    // valid until the next call; false when the service does not know it
-    // (or it is ignored) or memory ran out.
-    bool describeWriter(PRESPsService *service, const PRESGuid &guid, DISCPublicationDiscoveryData *data);
-    bool describeReader(PRESPsService *service, const PRESGuid &guid, DISCSubscriptionDiscoveryData *data);
+    // valid until the next call, with the changes announced of it; a core
+    // result: NOT_FOUND when the service does not know it, it is ignored
+    // or no discovery view lists it, OUT_OF_RESOURCES when memory ran out.
+    int describeWriter(PRESPsService *service, const PRESGuid &guid, DISCPublicationDiscoveryData *data,
+                       uint64_t *changes);
+    int describeReader(PRESPsService *service, const PRESGuid &guid, DISCSubscriptionDiscoveryData *data,
+                       uint64_t *changes);
 
 private:
     std::unique_ptr<EndpointStorage> storage_;

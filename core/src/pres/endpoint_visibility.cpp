@@ -24,11 +24,22 @@ bool shownUnder(TrustDiscoveryView view, uint32_t securityAttributes) {
     return false;
 }
 
+TrustDiscoveryView EndpointVisibility::viewOf(const PRESGuid &owner) {
+    const Prefix prefix{owner.hostId, owner.appId, owner.instanceId};
+    if (hasFirst_ && firstPrefix_ == prefix) return firstView_;
+    if (!hasFirst_) {
+        firstView_ = trustDiscoveryView(owner, viewer_);
+        firstPrefix_ = prefix;
+        hasFirst_ = true;
+        return firstView_;
+    }
+    auto it = others_.find(prefix);
+    if (it == others_.end()) it = others_.emplace(prefix, trustDiscoveryView(owner, viewer_)).first;
+    return it->second;
+}
+
 bool EndpointVisibility::shows(const PRESGuid &owner, uint32_t securityAttributes) {
-    const std::array<uint32_t, 3> prefix{owner.hostId, owner.appId, owner.instanceId};
-    auto it = views_.find(prefix);
-    if (it == views_.end()) it = views_.emplace(prefix, trustDiscoveryView(owner, viewer_)).first;
-    return shownUnder(it->second, securityAttributes);
+    return shownUnder(viewOf(owner), securityAttributes);
 }
 
 }  // namespace zuv::pres

@@ -22,7 +22,9 @@ bool shownUnder(TrustDiscoveryView view, uint32_t securityAttributes);
 
 // What one participant may see, asking the trust registry once per other
 // participant (a listing asks for many endpoints of a few participants).
-// Short-lived: a view taken now may change with the next handshake.
+// Short-lived: a view taken now may change with the next handshake.  The
+// first participant's view is kept in place, so that asking about one
+// endpoint (as each discovered change does) allocates nothing.
 class EndpointVisibility {
 public:
     explicit EndpointVisibility(const PRESGuid &viewer) : viewer_(viewer) {}
@@ -30,8 +32,14 @@ public:
     bool shows(const PRESGuid &owner, uint32_t securityAttributes);
 
 private:
+    using Prefix = std::array<uint32_t, 3>;
+    TrustDiscoveryView viewOf(const PRESGuid &owner);
+
     PRESGuid viewer_;
-    std::map<std::array<uint32_t, 3>, TrustDiscoveryView> views_;
+    bool hasFirst_ = false;
+    Prefix firstPrefix_{};
+    TrustDiscoveryView firstView_ = TrustDiscoveryView::kNone;
+    std::map<Prefix, TrustDiscoveryView> others_;
 };
 
 }  // namespace zuv::pres
