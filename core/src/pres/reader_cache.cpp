@@ -11,6 +11,12 @@ namespace zuv::pres {
 ReaderCache::ReaderCache(const ReaderCacheConfig &config, const TypeSupport &type) : config_(config), type_(type) {
     if (!config_.keyed) config_.maxInstances = kUnlimited;
     rejected_.lastInstanceHandle = nilHandle();
+    resolveArrivalChecks();
+}
+
+void ReaderCache::resolveArrivalChecks() {
+    checksArrivals_ = config_.contentFilter.accept != nullptr || config_.destinationOrder == kBySourceTimestamp ||
+                      !(config_.minimumSeparation == kTimeZero) || config_.ownership == kExclusiveOwnership;
 }
 
 ReaderCache::~ReaderCache() {
@@ -39,6 +45,7 @@ ReaderCache::~ReaderCache() {
 void ReaderCache::updateMutable(const ReaderCacheConfig &config) {
     config_.minimumSeparation = config.minimumSeparation;
     config_.sourceTimestampTolerance = config.sourceTimestampTolerance;
+    resolveArrivalChecks();
     const bool purgesChanged = !(config_.autopurgeNoWriterSamplesDelay == config.autopurgeNoWriterSamplesDelay) ||
                                !(config_.autopurgeDisposedSamplesDelay == config.autopurgeDisposedSamplesDelay) ||
                                !(config_.autopurgeDisposedInstancesDelay == config.autopurgeDisposedInstancesDelay);
@@ -56,6 +63,7 @@ void ReaderCache::reconfigure(const ReaderCacheConfig &config) {
     config_ = config;
     config_.contentFilter = filter;
     if (!config_.keyed) config_.maxInstances = kUnlimited;
+    resolveArrivalChecks();
     // What was stored before (queued samples) counts against the new
     // per-instance limit.
     fullInstances_ = 0;
@@ -391,8 +399,7 @@ bool ReaderCache::removeWriterFrom(Instance *instance, const PRESGuid &writer) {
     return true;
 }
 
-void ReaderCache::settleKeptAhead() {
-    if (keptAhead_ == nullptr) return;
+void ReaderCache::settleKeptAheadNow() {
     if (payloadCrypto_ != nullptr) payloadCrypto_->letGo(keptAhead_->writerGuid);
     keptAhead_ = nullptr;
 }
@@ -630,7 +637,10 @@ void ReaderCache::noteAccepted(const Arrival &a) {
 
 StoreResult ReaderCache::storeData(Arrival &a) {
     StoreResult result;
-    if (filteredOut(a) || !admit(a, &result)) return result;
+    // Without arrival checks nothing is filtered; without finite limits
+    // there is always room and nothing for the hint to say.
+    const bool limited = this->limited();
+    if ((checksArrivals_ && filteredOut(a)) || (limited && !admit(a, &result))) return result;
     if (a.instance == nullptr) {
         a.instance = newInstance(a.key);
         if (a.instance == nullptr) {
@@ -640,7 +650,7 @@ StoreResult ReaderCache::storeData(Arrival &a) {
         }
         a.instance->placeholder = true;
     }
-    revive(a.instance);
+    if (a.instance->placeholder || a.instance->instanceState != PRES_ALIVE_INSTANCE_STATE) revive(a.instance);
     noteAccepted(a);
     if (addNode(a.instance, a.sample, true, a.receptionTime) == nullptr) {
         result.outcome = StoreOutcome::kRejected;
@@ -649,7 +659,7 @@ StoreResult ReaderCache::storeData(Arrival &a) {
         return result;
     }
     result.outcome = StoreOutcome::kStored;
-    updateHint();
+    if (limited) updateHint();
     return result;
 }
 

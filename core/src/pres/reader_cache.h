@@ -161,7 +161,10 @@ public:
     // included): what a reader not enabled yet may still change.
     void reconfigure(const ReaderCacheConfig &config);
     // The filter data samples pass from now on (none: accept is null).
-    void setContentFilter(const ContentFilter &filter) { config_.contentFilter = filter; }
+    void setContentFilter(const ContentFilter &filter) {
+        config_.contentFilter = filter;
+        resolveArrivalChecks();
+    }
     // The writer's ownership strength changed: the instances it writes,
     // and those it owns, see the new one.
     void updateWriterStrength(const PRESGuid &writer, int32_t strength);
@@ -215,7 +218,9 @@ public:
     // that count over.  Settling gives the count back when no record took
     // it (the sample was dropped, rejected or held).
     void keptAhead(const SerializedSample *sample) { keptAhead_ = sample; }
-    void settleKeptAhead();
+    void settleKeptAhead() {
+        if (keptAhead_ != nullptr) settleKeptAheadNow();
+    }
     // A sample that cannot be opened: lost, as one that cannot be
     // deserialized.
     void noteUnreadable();
@@ -379,6 +384,11 @@ private:
     StoreResult storeData(Arrival &arrival);
     StoreResult storeInstanceChange(Arrival &arrival);
     bool filteredOut(const Arrival &arrival);
+    // Whether any of the QoS checks filteredOut makes can turn a sample
+    // away, resolved whenever the configuration changes: most readers
+    // have none, and their arrivals skip the checks.
+    void resolveArrivalChecks();
+    void settleKeptAheadNow();
     enum class FilterVerdict { kPasses, kFilteredOut, kUnreadable };
     FilterVerdict contentFilterVerdict(const Arrival &arrival) const;
     // Whether a data sample is kept protected (opened when it is read).
@@ -510,6 +520,7 @@ private:
     std::vector<Instance *> scratchReclaim_;    // deferred reclaims
     bool sortedValid_ = false;
     bool storingIncomplete_ = false;  // what the store under way marks its nodes with
+    bool checksArrivals_ = false;     // see resolveArrivalChecks
 
     PRESSampleLostStatus lost_{0, 0, PRES_SAMPLE_NOT_LOST};
     PRESSampleRejectedStatus rejected_{};
