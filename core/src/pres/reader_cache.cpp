@@ -100,7 +100,7 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
     return i;
 }
 
-ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
+inline ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
 
 void ReaderCache::freeNode(Node *node) {
     // Most records never had a native form nor hold a protected sample:
@@ -132,7 +132,7 @@ void ReaderCache::freeNodeWithNative(Node *node) {
     nodeSlab_.put(node);
 }
 
-void ReaderCache::append(Instance *instance, Node *node) {
+inline void ReaderCache::append(Instance *instance, Node *node) {
     node->instance = instance;
     node->prev = tail_;
     node->next = nullptr;
@@ -380,7 +380,7 @@ void ReaderCache::noteLost(int32_t rejectedReason) {
 
 // ---- Writers and states ------------------------------------------------------------
 
-void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
+inline void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
     for (WriterSlot &w : instance->writers) {
         if (w.guid == writer.guid) {
             w.strength = writer.strength;
@@ -404,8 +404,8 @@ void ReaderCache::settleKeptAheadNow() {
     keptAhead_ = nullptr;
 }
 
-ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sample, bool valid,
-                                        const ZUVNtpTime &receptionTime) {
+[[gnu::always_inline]] inline ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sample,
+                                                                      bool valid, const ZUVNtpTime &receptionTime) {
     if (config_.historyKind == kKeepLast) {
         while (instance->samples >= config_.historyDepth && instance->head != nullptr) {
             Node *oldest = instance->head;
@@ -618,7 +618,7 @@ void ReaderCache::revive(Instance *instance) {
 
 // The instance's record of the accepted sample: its writer (and owner),
 // times and key form.
-void ReaderCache::noteAccepted(const Arrival &a) {
+inline void ReaderCache::noteAccepted(const Arrival &a) {
     Instance *instance = a.instance;
     addWriter(instance, a.writer);
     if (config_.ownership == kExclusiveOwnership) {
@@ -635,7 +635,7 @@ void ReaderCache::noteAccepted(const Arrival &a) {
     }
 }
 
-StoreResult ReaderCache::storeData(Arrival &a) {
+[[gnu::always_inline]] inline StoreResult ReaderCache::storeData(Arrival &a) {
     StoreResult result;
     // Without arrival checks nothing is filtered; without finite limits
     // there is always room and nothing for the hint to say.
