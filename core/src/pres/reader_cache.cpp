@@ -11,12 +11,13 @@ namespace zuv::pres {
 ReaderCache::ReaderCache(const ReaderCacheConfig &config, const TypeSupport &type) : config_(config), type_(type) {
     if (!config_.keyed) config_.maxInstances = kUnlimited;
     rejected_.lastInstanceHandle = nilHandle();
-    resolveArrivalChecks();
+    resolveStoreDecisions();
 }
 
-void ReaderCache::resolveArrivalChecks() {
+void ReaderCache::resolveStoreDecisions() {
     checksArrivals_ = config_.contentFilter.accept != nullptr || config_.destinationOrder == kBySourceTimestamp ||
                       !(config_.minimumSeparation == kTimeZero) || config_.ownership == kExclusiveOwnership;
+    limited_ = config_.maxSamples >= 0 || config_.maxInstances >= 0 || config_.maxSamplesPerInstance >= 0;
 }
 
 ReaderCache::~ReaderCache() {
@@ -45,7 +46,7 @@ ReaderCache::~ReaderCache() {
 void ReaderCache::updateMutable(const ReaderCacheConfig &config) {
     config_.minimumSeparation = config.minimumSeparation;
     config_.sourceTimestampTolerance = config.sourceTimestampTolerance;
-    resolveArrivalChecks();
+    resolveStoreDecisions();
     const bool purgesChanged = !(config_.autopurgeNoWriterSamplesDelay == config.autopurgeNoWriterSamplesDelay) ||
                                !(config_.autopurgeDisposedSamplesDelay == config.autopurgeDisposedSamplesDelay) ||
                                !(config_.autopurgeDisposedInstancesDelay == config.autopurgeDisposedInstancesDelay);
@@ -63,7 +64,7 @@ void ReaderCache::reconfigure(const ReaderCacheConfig &config) {
     config_ = config;
     config_.contentFilter = filter;
     if (!config_.keyed) config_.maxInstances = kUnlimited;
-    resolveArrivalChecks();
+    resolveStoreDecisions();
     // What was stored before (queued samples) counts against the new
     // per-instance limit.
     fullInstances_ = 0;
@@ -99,8 +100,6 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
     sortedValid_ = false;
     return i;
 }
-
-inline ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
 
 void ReaderCache::freeNode(Node *node) {
     // Most records never had a native form nor hold a protected sample:
@@ -380,7 +379,7 @@ void ReaderCache::noteLost(int32_t rejectedReason) {
 
 // ---- Writers and states ------------------------------------------------------------
 
-inline void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
+[[gnu::always_inline]] inline void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
     for (WriterSlot &w : instance->writers) {
         if (w.guid == writer.guid) {
             w.strength = writer.strength;
@@ -413,18 +412,17 @@ void ReaderCache::settleKeptAheadNow() {
             dispose(oldest);
         }
     }
-    Node *node = newNode();
-    if (node == nullptr) return nullptr;
+    void *storage = nodeSlab_.getStorage();
+    if (storage == nullptr) return nullptr;
+    Node *node = new (storage) Node{.sample = sample,
+                                    .receptionSequence = ++receptionSequence_,
+                                    .receptionTime = receptionTime,
+                                    .disposedGeneration = instance->disposedGeneration,
+                                    .noWritersGeneration = instance->noWritersGeneration,
+                                    .valid = valid,
+                                    .incompleteSet = storingIncomplete_};
     if (sample != nullptr) sample->retain();
-    node->sample = sample;
-    node->valid = valid;
-    node->incompleteSet = storingIncomplete_;
-    node->receptionTime = receptionTime;
-    node->receptionSequence = ++receptionSequence_;
     instance->lastReception = node->receptionSequence;
-    node->disposedGeneration = instance->disposedGeneration;
-    node->noWritersGeneration = instance->noWritersGeneration;
-    node->sampleState = PRES_NOT_READ_SAMPLE_STATE;
     if (pendingNative_ != nullptr && valid) {
         node->native = pendingNative_;
         node->ownsNative = true;
@@ -639,8 +637,7 @@ inline void ReaderCache::noteAccepted(const Arrival &a) {
     StoreResult result;
     // Without arrival checks nothing is filtered; without finite limits
     // there is always room and nothing for the hint to say.
-    const bool limited = this->limited();
-    if ((checksArrivals_ && filteredOut(a)) || (limited && !admit(a, &result))) return result;
+    if ((checksArrivals_ && filteredOut(a)) || (limited_ && !admit(a, &result))) return result;
     if (a.instance == nullptr) {
         a.instance = newInstance(a.key);
         if (a.instance == nullptr) {
@@ -659,7 +656,7 @@ inline void ReaderCache::noteAccepted(const Arrival &a) {
         return result;
     }
     result.outcome = StoreOutcome::kStored;
-    if (limited) updateHint();
+    if (limited_) updateHint();
     return result;
 }
 

@@ -163,7 +163,7 @@ public:
     // The filter data samples pass from now on (none: accept is null).
     void setContentFilter(const ContentFilter &filter) {
         config_.contentFilter = filter;
-        resolveArrivalChecks();
+        resolveStoreDecisions();
     }
     // The writer's ownership strength changed: the instances it writes,
     // and those it owns, see the new one.
@@ -202,9 +202,7 @@ public:
     bool mayReject() const { return mayRejectHint_.load(std::memory_order_relaxed); }
     // Whether a store can ever be refused for room: some resource limit
     // is finite.
-    bool limited() const {
-        return config_.maxSamples >= 0 || config_.maxInstances >= 0 || config_.maxSamplesPerInstance >= 0;
-    }
+    bool limited() const { return limited_; }
     // A refusal for room: counted as rejected (reliable writers retry) or,
     // from a best-effort writer, also as lost (by the rejection's reason).
     void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
@@ -384,10 +382,11 @@ private:
     StoreResult storeData(Arrival &arrival);
     StoreResult storeInstanceChange(Arrival &arrival);
     bool filteredOut(const Arrival &arrival);
-    // Whether any of the QoS checks filteredOut makes can turn a sample
-    // away, resolved whenever the configuration changes: most readers
-    // have none, and their arrivals skip the checks.
-    void resolveArrivalChecks();
+    // What a store decides from the configuration alone, resolved whenever
+    // it changes: whether any of the QoS checks filteredOut makes can turn
+    // a sample away, and whether any resource limit is finite (most
+    // readers have neither, and their arrivals skip the checks).
+    void resolveStoreDecisions();
     void settleKeptAheadNow();
     enum class FilterVerdict { kPasses, kFilteredOut, kUnreadable };
     FilterVerdict contentFilterVerdict(const Arrival &arrival) const;
@@ -405,7 +404,6 @@ private:
     void noteAccepted(const Arrival &arrival);
     bool applyDispose(const Arrival &arrival);
     bool applyUnregister(const Arrival &arrival);
-    Node *newNode();
     void append(Instance *instance, Node *node);
     void unlink(Node *node);
     void dispose(Node *node);  // out of the cache: freed now or when loans end
@@ -520,7 +518,8 @@ private:
     std::vector<Instance *> scratchReclaim_;    // deferred reclaims
     bool sortedValid_ = false;
     bool storingIncomplete_ = false;  // what the store under way marks its nodes with
-    bool checksArrivals_ = false;     // see resolveArrivalChecks
+    bool checksArrivals_ = false;     // see resolveStoreDecisions
+    bool limited_ = false;
 
     PRESSampleLostStatus lost_{0, 0, PRES_SAMPLE_NOT_LOST};
     PRESSampleRejectedStatus rejected_{};
