@@ -101,17 +101,6 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
     return i;
 }
 
-void ReaderCache::freeNode(Node *node) {
-    // Most records never had a native form nor hold a protected sample:
-    // their sample goes back alone.
-    if (!node->ownsNative && node->native == nullptr && !node->sealed) {
-        if (node->sample != nullptr) node->sample->release();
-        nodeSlab_.put(node);
-        return;
-    }
-    freeNodeWithNative(node);
-}
-
 void ReaderCache::freeNodeWithNative(Node *node) {
     if (node->ownsNative) {
         releaseOwnedNative(node);
@@ -157,30 +146,7 @@ inline void ReaderCache::append(Instance *instance, Node *node) {
     touch(instance);
 }
 
-void ReaderCache::unlink(Node *node) {
-    Instance *instance = node->instance;
-    (node->prev != nullptr ? node->prev->next : head_) = node->next;
-    (node->next != nullptr ? node->next->prev : tail_) = node->prev;
-    (node->instancePrev != nullptr ? node->instancePrev->instanceNext : instance->head) = node->instanceNext;
-    (node->instanceNext != nullptr ? node->instanceNext->instancePrev : instance->tail) = node->instancePrev;
-    node->prev = node->next = node->instancePrev = node->instanceNext = nullptr;
-    node->inCache = false;
-    --instance->samples;
-    --sampleCount_;
-    if (sampleCount_ == 0) updateIdleHint();
-    touch(instance);
-}
-
-void ReaderCache::dispose(Node *node) {
-    if (openLoans_ > 0) {
-        zombies_.push_back(node);
-    } else {
-        freeNode(node);
-    }
-}
-
-void ReaderCache::touch(Instance *instance) {
-    if (config_.maxSamplesPerInstance < 0) return;
+void ReaderCache::touchLimited(Instance *instance) {
     const bool full = instance->samples + instance->reserved >= config_.maxSamplesPerInstance;
     if (full != instance->full) {
         instance->full = full;
@@ -188,11 +154,10 @@ void ReaderCache::touch(Instance *instance) {
     }
 }
 
-void ReaderCache::updateHint() {
-    bool may = (config_.maxSamples >= 0 && sampleCount_ + reservedSamples_ + 1 > config_.maxSamples) ||
-               (config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) ||
-               (config_.historyKind == kKeepAll && fullInstances_ > 0);
-    mayRejectHint_.store(may, std::memory_order_relaxed);
+bool ReaderCache::mayRejectNow() const {
+    return (config_.maxSamples >= 0 && sampleCount_ + reservedSamples_ + 1 > config_.maxSamples) ||
+           (config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) ||
+           (config_.historyKind == kKeepAll && fullInstances_ > 0);
 }
 
 void ReaderCache::setInstanceState(Instance *instance, uint8_t state) {
@@ -218,7 +183,7 @@ bool ReaderCache::isReclaimable(const Instance *instance) const {
     return instance->instanceState == PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE && instance->writers.empty();
 }
 
-void ReaderCache::maybeReclaim(Instance *instance) {
+void ReaderCache::maybeReclaimEmpty(Instance *instance) {
     if (!isReclaimable(instance)) return;
     if (openLoans_ > 0) {
         if (!instance->reclaimPending) {

@@ -405,13 +405,48 @@ private:
     bool applyDispose(const Arrival &arrival);
     bool applyUnregister(const Arrival &arrival);
     void append(Instance *instance, Node *node);
-    void unlink(Node *node);
-    void dispose(Node *node);  // out of the cache: freed now or when loans end
-    void freeNode(Node *node);
+    // Unlinking and freeing run for every sample taken or replaced; they
+    // are here, in line, for the access side's callers too.
+    void unlink(Node *node) {
+        Instance *instance = node->instance;
+        (node->prev != nullptr ? node->prev->next : head_) = node->next;
+        (node->next != nullptr ? node->next->prev : tail_) = node->prev;
+        (node->instancePrev != nullptr ? node->instancePrev->instanceNext : instance->head) = node->instanceNext;
+        (node->instanceNext != nullptr ? node->instanceNext->instancePrev : instance->tail) = node->instancePrev;
+        node->prev = node->next = node->instancePrev = node->instanceNext = nullptr;
+        node->inCache = false;
+        --instance->samples;
+        --sampleCount_;
+        if (sampleCount_ == 0) updateIdleHint();
+        touch(instance);
+    }
+    // Out of the cache: freed now, or when the loans end.
+    void dispose(Node *node) {
+        if (openLoans_ > 0) {
+            zombies_.push_back(node);
+        } else {
+            freeNode(node);
+        }
+    }
+    void freeNode(Node *node) {
+        // Most records never had a native form nor hold a protected sample:
+        // their sample goes back alone.
+        if (!node->ownsNative && node->native == nullptr && !node->sealed) {
+            if (node->sample != nullptr) node->sample->release();
+            nodeSlab_.put(node);
+            return;
+        }
+        freeNodeWithNative(node);
+    }
     void freeNodeWithNative(Node *node);
     void releaseOwnedNative(Node *node);
     bool isReclaimable(const Instance *instance) const;
-    void maybeReclaim(Instance *instance);
+    // An instance that holds samples or room is kept (the usual case, seen
+    // in line); otherwise it may go.
+    void maybeReclaim(Instance *instance) {
+        if (instance->samples == 0 && instance->reserved == 0) maybeReclaimEmpty(instance);
+    }
+    void maybeReclaimEmpty(Instance *instance);
     void reclaim(Instance *instance);
     // Frees what waited for the loans to end; a look at two fields on
     // every store and access, the work only when there is some.
@@ -435,8 +470,15 @@ private:
     Node *addNode(Instance *instance, SerializedSample *sample, bool valid, const ZUVNtpTime &receptionTime);
     void enforceDepth(Instance *instance);
     void setInstanceState(Instance *instance, uint8_t state);
-    void touch(Instance *instance);
-    void updateHint();
+    // Keeps the instance's at-the-limit mark (only a per-instance limit
+    // has one).
+    void touch(Instance *instance) {
+        if (config_.maxSamplesPerInstance >= 0) touchLimited(instance);
+    }
+    void touchLimited(Instance *instance);
+    // Without a finite limit nothing is ever refused: the hint stays false.
+    void updateHint() { mayRejectHint_.store(limited_ && mayRejectNow(), std::memory_order_relaxed); }
+    bool mayRejectNow() const;
     void updateIdleHint() { idleHint_.store(sampleCount_ == 0 && isInfinite(nextPurge_), std::memory_order_release); }
     void schedulePurge(const Instance *instance);
     ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
