@@ -123,6 +123,17 @@ public:
         t->~T();
         return new (t) T();
     }
+    // A free record's storage, its old record destroyed: the caller builds
+    // a T in it at once (placement new with an initializer that writes
+    // each member once), since the slab destroys every record at the end.
+    void *getStorage() {
+        if (free_ == nullptr && !grow()) return nullptr;
+        T *t = free_;
+        free_ = t->nextFree;
+        ++inUse_;
+        t->~T();
+        return t;
+    }
     void put(T *t) {
         t->nextFree = free_;
         free_ = t;

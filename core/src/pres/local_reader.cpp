@@ -158,7 +158,7 @@ LocalReader::Delivered LocalReader::deliver(SerializedSample *sample, const Writ
                                             bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
                                             const std::atomic<bool> *giveUp) {
     std::unique_lock lock(mutex_);
-    const Delivered d = storeLocked(lock, sample, writer, now, reserved, reliableDelivery, maxBlockingTime, giveUp);
+    const Delivered d = storeArrival(lock, sample, writer, now, reserved, reliableDelivery, maxBlockingTime, giveUp);
     if (closed_) return d;
     // The status condition wakes a thread that takes at once: it finds the
     // reader's lock free.
@@ -172,6 +172,15 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<EndpointMutex> 
                                                 const WriterInfo &writer, const ZUVNtpTime &now, bool reserved,
                                                 bool reliableDelivery, const ZUVNtpTime &maxBlockingTime,
                                                 const std::atomic<bool> *giveUp) {
+    return storeArrival(lock, sample, writer, now, reserved, reliableDelivery, maxBlockingTime, giveUp);
+}
+
+// The body of storeLocked, in line in deliver (once per sample and reader):
+// counts the arrival, screens it (protected, held back with its set,
+// already had), stores it, waits for room when a reliable one is refused.
+[[gnu::always_inline]] inline LocalReader::Delivered LocalReader::storeArrival(
+    std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now,
+    bool reserved, bool reliableDelivery, const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp) {
     if (reserved) cache_.unreserve(sample->keyHash);
     if (closed_) return Delivered::kDropped;
     ++protocol_.receivedSampleCount;
@@ -192,68 +201,79 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<EndpointMutex> 
         if (!holds) cache_.keptAhead(sample);
     }
     const KeptAheadSettler settler{cache_};
-    if (holds) {
-        // Held back until its set ends (stored at once when memory runs
-        // out: late rather than lost).
-        bool held = true;
-        try {
-            held_.push_back(HeldSample{sample, writer, now});
-        } catch (const std::bad_alloc &) {
-            held = false;
-        }
-        if (held) {
-            sample->retain();
-            return Delivered::kStored;
-        }
-    }
+    if (holds && holdBack(sample, writer, now)) return Delivered::kStored;
     // Samples the application said it already has.
     const WriterProgress *progress = progressOf(writer.guid);
     if (progress != nullptr && sample->sequenceNumber <= progress->lastReceived) return Delivered::kDropped;
     StoreResult r = cache_.store(sample, writer, now);
+    if (r.outcome == StoreOutcome::kStored) {
+        noteInstanceSample(sample->keyHash, sample->kind == kSampleData);
+        return Delivered::kStored;
+    }
     if (r.outcome == StoreOutcome::kRejected && reliableDelivery) {
-        // Room is made by takes; the writer waits for it (its own lock
-        // held: its samples stay in order).
-        int32_t reason = 0;
-        const Clock::time_point deadline =
-            isInfinite(maxBlockingTime) ? Clock::time_point::max()
-                                        : Clock::now() + std::chrono::nanoseconds(toNanoseconds(maxBlockingTime));
-        // Other deliveries store while this one waits: the count taken
-        // ahead goes back now, and the record made later takes its own.
-        cache_.settleKeptAhead();
-        ++waiting_;
         bool gaveUp = false;
-        while (!closed_ && !cache_.hasRoom(sample->keyHash, &reason)) {
-            gaveUp = giveUp != nullptr && giveUp->load(std::memory_order_acquire);
-            if (gaveUp || (room_.wait_until(lock, deadline) == std::cv_status::timeout &&
-                           !cache_.hasRoom(sample->keyHash, &reason))) {
-                break;
-            }
-        }
-        --waiting_;
-        if (closed_) return Delivered::kDropped;
-        if (cache_.hasRoom(sample->keyHash, &reason)) r = cache_.store(sample, writer, now);
+        if (!storeWhenRoom(lock, sample, writer, now, maxBlockingTime, giveUp, &r, &gaveUp)) return Delivered::kDropped;
         // A writer that went while waiting leaves the sample lost here.
         if (gaveUp) reliableDelivery = false;
     }
-    Delivered d = Delivered::kDropped;
-    switch (r.outcome) {
-        case StoreOutcome::kStored:
-            d = Delivered::kStored;
-            noteInstanceSample(sample->keyHash, sample->kind == kSampleData);
-            break;
-        case StoreOutcome::kDropped: d = Delivered::kDropped; break;
-        case StoreOutcome::kRejected:
-            ++protocol_.rejectedSampleCount;
-            ++protocol_.rejectedSampleCountChange;
-            if (reliableDelivery) {
-                d = Delivered::kTimedOut;
-            } else {
-                cache_.noteLost(r.rejectedReason);
-                d = Delivered::kRejected;
-            }
-            break;
+    return settle(r, sample, reliableDelivery);
+}
+
+// Held back until its set ends (stored at once when memory runs out:
+// late rather than lost).
+bool LocalReader::holdBack(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now) {
+    try {
+        held_.push_back(HeldSample{sample, writer, now});
+    } catch (const std::bad_alloc &) {
+        return false;
     }
-    return d;
+    sample->retain();
+    return true;
+}
+
+// Room is made by takes; the writer waits for it (its own lock held: its
+// samples stay in order), then stores again.  False when the reader
+// closed meanwhile.
+bool LocalReader::storeWhenRoom(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample,
+                                const WriterInfo &writer, const ZUVNtpTime &now, const ZUVNtpTime &maxBlockingTime,
+                                const std::atomic<bool> *giveUp, StoreResult *result, bool *gaveUp) {
+    int32_t reason = 0;
+    const Clock::time_point deadline = isInfinite(maxBlockingTime)
+                                           ? Clock::time_point::max()
+                                           : Clock::now() + std::chrono::nanoseconds(toNanoseconds(maxBlockingTime));
+    // Other deliveries store while this one waits: the count taken
+    // ahead goes back now, and the record made later takes its own.
+    cache_.settleKeptAhead();
+    ++waiting_;
+    while (!closed_ && !cache_.hasRoom(sample->keyHash, &reason)) {
+        *gaveUp = giveUp != nullptr && giveUp->load(std::memory_order_acquire);
+        if (*gaveUp || (room_.wait_until(lock, deadline) == std::cv_status::timeout &&
+                        !cache_.hasRoom(sample->keyHash, &reason))) {
+            break;
+        }
+    }
+    --waiting_;
+    if (closed_) return false;
+    if (cache_.hasRoom(sample->keyHash, &reason)) *result = cache_.store(sample, writer, now);
+    return true;
+}
+
+// What a store that did not keep the sample at once comes to: stored
+// after a wait, dropped, or refused for room (timed out for a reliable
+// writer, else lost).
+LocalReader::Delivered LocalReader::settle(const StoreResult &result, SerializedSample *sample, bool reliableDelivery) {
+    switch (result.outcome) {
+        case StoreOutcome::kStored:
+            noteInstanceSample(sample->keyHash, sample->kind == kSampleData);
+            return Delivered::kStored;
+        case StoreOutcome::kDropped: return Delivered::kDropped;
+        case StoreOutcome::kRejected: break;
+    }
+    ++protocol_.rejectedSampleCount;
+    ++protocol_.rejectedSampleCountChange;
+    if (reliableDelivery) return Delivered::kTimedOut;
+    cache_.noteLost(result.rejectedReason);
+    return Delivered::kRejected;
 }
 
 bool LocalReader::tryReserve(const KeyHash &key) {

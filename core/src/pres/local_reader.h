@@ -275,6 +275,14 @@ private:
     Delivered storeLocked(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer,
                           const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
                           const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp);
+    Delivered storeArrival(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer,
+                           const ZUVNtpTime &now, bool reserved, bool reliableDelivery,
+                           const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp);
+    bool holdBack(SerializedSample *sample, const WriterInfo &writer, const ZUVNtpTime &now);
+    bool storeWhenRoom(std::unique_lock<EndpointMutex> &lock, SerializedSample *sample, const WriterInfo &writer,
+                       const ZUVNtpTime &now, const ZUVNtpTime &maxBlockingTime, const std::atomic<bool> *giveUp,
+                       StoreResult *result, bool *gaveUp);
+    Delivered settle(const StoreResult &result, SerializedSample *sample, bool reliableDelivery);
     void finishLocked(Loan *loan, bool completed);  // under mutex_
     // Tells the read conditions; the status changes for raiseStatus.
     uint32_t collectCacheChanges();  // under mutex_

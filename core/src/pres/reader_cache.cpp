@@ -11,6 +11,13 @@ namespace zuv::pres {
 ReaderCache::ReaderCache(const ReaderCacheConfig &config, const TypeSupport &type) : config_(config), type_(type) {
     if (!config_.keyed) config_.maxInstances = kUnlimited;
     rejected_.lastInstanceHandle = nilHandle();
+    resolveStoreDecisions();
+}
+
+void ReaderCache::resolveStoreDecisions() {
+    checksArrivals_ = config_.contentFilter.accept != nullptr || config_.destinationOrder == kBySourceTimestamp ||
+                      !(config_.minimumSeparation == kTimeZero) || config_.ownership == kExclusiveOwnership;
+    limited_ = config_.maxSamples >= 0 || config_.maxInstances >= 0 || config_.maxSamplesPerInstance >= 0;
 }
 
 ReaderCache::~ReaderCache() {
@@ -39,6 +46,7 @@ ReaderCache::~ReaderCache() {
 void ReaderCache::updateMutable(const ReaderCacheConfig &config) {
     config_.minimumSeparation = config.minimumSeparation;
     config_.sourceTimestampTolerance = config.sourceTimestampTolerance;
+    resolveStoreDecisions();
     const bool purgesChanged = !(config_.autopurgeNoWriterSamplesDelay == config.autopurgeNoWriterSamplesDelay) ||
                                !(config_.autopurgeDisposedSamplesDelay == config.autopurgeDisposedSamplesDelay) ||
                                !(config_.autopurgeDisposedInstancesDelay == config.autopurgeDisposedInstancesDelay);
@@ -56,6 +64,7 @@ void ReaderCache::reconfigure(const ReaderCacheConfig &config) {
     config_ = config;
     config_.contentFilter = filter;
     if (!config_.keyed) config_.maxInstances = kUnlimited;
+    resolveStoreDecisions();
     // What was stored before (queued samples) counts against the new
     // per-instance limit.
     fullInstances_ = 0;
@@ -92,19 +101,6 @@ ReaderCache::Instance *ReaderCache::newInstance(const KeyHash &key) {
     return i;
 }
 
-ReaderCache::Node *ReaderCache::newNode() { return nodeSlab_.get(); }
-
-void ReaderCache::freeNode(Node *node) {
-    // Most records never had a native form nor hold a protected sample:
-    // their sample goes back alone.
-    if (!node->ownsNative && node->native == nullptr && !node->sealed) {
-        if (node->sample != nullptr) node->sample->release();
-        nodeSlab_.put(node);
-        return;
-    }
-    freeNodeWithNative(node);
-}
-
 void ReaderCache::freeNodeWithNative(Node *node) {
     if (node->ownsNative) {
         releaseOwnedNative(node);
@@ -124,7 +120,7 @@ void ReaderCache::freeNodeWithNative(Node *node) {
     nodeSlab_.put(node);
 }
 
-void ReaderCache::append(Instance *instance, Node *node) {
+inline void ReaderCache::append(Instance *instance, Node *node) {
     node->instance = instance;
     node->prev = tail_;
     node->next = nullptr;
@@ -150,30 +146,7 @@ void ReaderCache::append(Instance *instance, Node *node) {
     touch(instance);
 }
 
-void ReaderCache::unlink(Node *node) {
-    Instance *instance = node->instance;
-    (node->prev != nullptr ? node->prev->next : head_) = node->next;
-    (node->next != nullptr ? node->next->prev : tail_) = node->prev;
-    (node->instancePrev != nullptr ? node->instancePrev->instanceNext : instance->head) = node->instanceNext;
-    (node->instanceNext != nullptr ? node->instanceNext->instancePrev : instance->tail) = node->instancePrev;
-    node->prev = node->next = node->instancePrev = node->instanceNext = nullptr;
-    node->inCache = false;
-    --instance->samples;
-    --sampleCount_;
-    if (sampleCount_ == 0) updateIdleHint();
-    touch(instance);
-}
-
-void ReaderCache::dispose(Node *node) {
-    if (openLoans_ > 0) {
-        zombies_.push_back(node);
-    } else {
-        freeNode(node);
-    }
-}
-
-void ReaderCache::touch(Instance *instance) {
-    if (config_.maxSamplesPerInstance < 0) return;
+void ReaderCache::touchLimited(Instance *instance) {
     const bool full = instance->samples + instance->reserved >= config_.maxSamplesPerInstance;
     if (full != instance->full) {
         instance->full = full;
@@ -181,11 +154,10 @@ void ReaderCache::touch(Instance *instance) {
     }
 }
 
-void ReaderCache::updateHint() {
-    bool may = (config_.maxSamples >= 0 && sampleCount_ + reservedSamples_ + 1 > config_.maxSamples) ||
-               (config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) ||
-               (config_.historyKind == kKeepAll && fullInstances_ > 0);
-    mayRejectHint_.store(may, std::memory_order_relaxed);
+bool ReaderCache::mayRejectNow() const {
+    return (config_.maxSamples >= 0 && sampleCount_ + reservedSamples_ + 1 > config_.maxSamples) ||
+           (config_.maxInstances >= 0 && int64_t(instances_.size()) >= config_.maxInstances) ||
+           (config_.historyKind == kKeepAll && fullInstances_ > 0);
 }
 
 void ReaderCache::setInstanceState(Instance *instance, uint8_t state) {
@@ -211,7 +183,7 @@ bool ReaderCache::isReclaimable(const Instance *instance) const {
     return instance->instanceState == PRES_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE && instance->writers.empty();
 }
 
-void ReaderCache::maybeReclaim(Instance *instance) {
+void ReaderCache::maybeReclaimEmpty(Instance *instance) {
     if (!isReclaimable(instance)) return;
     if (openLoans_ > 0) {
         if (!instance->reclaimPending) {
@@ -372,7 +344,7 @@ void ReaderCache::noteLost(int32_t rejectedReason) {
 
 // ---- Writers and states ------------------------------------------------------------
 
-void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
+[[gnu::always_inline]] inline void ReaderCache::addWriter(Instance *instance, const WriterInfo &writer) {
     for (WriterSlot &w : instance->writers) {
         if (w.guid == writer.guid) {
             w.strength = writer.strength;
@@ -391,14 +363,13 @@ bool ReaderCache::removeWriterFrom(Instance *instance, const PRESGuid &writer) {
     return true;
 }
 
-void ReaderCache::settleKeptAhead() {
-    if (keptAhead_ == nullptr) return;
+void ReaderCache::settleKeptAheadNow() {
     if (payloadCrypto_ != nullptr) payloadCrypto_->letGo(keptAhead_->writerGuid);
     keptAhead_ = nullptr;
 }
 
-ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sample, bool valid,
-                                        const ZUVNtpTime &receptionTime) {
+[[gnu::always_inline]] inline ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sample,
+                                                                      bool valid, const ZUVNtpTime &receptionTime) {
     if (config_.historyKind == kKeepLast) {
         while (instance->samples >= config_.historyDepth && instance->head != nullptr) {
             Node *oldest = instance->head;
@@ -406,18 +377,17 @@ ReaderCache::Node *ReaderCache::addNode(Instance *instance, SerializedSample *sa
             dispose(oldest);
         }
     }
-    Node *node = newNode();
-    if (node == nullptr) return nullptr;
+    void *storage = nodeSlab_.getStorage();
+    if (storage == nullptr) return nullptr;
+    Node *node = new (storage) Node{.sample = sample,
+                                    .receptionSequence = ++receptionSequence_,
+                                    .receptionTime = receptionTime,
+                                    .disposedGeneration = instance->disposedGeneration,
+                                    .noWritersGeneration = instance->noWritersGeneration,
+                                    .valid = valid,
+                                    .incompleteSet = storingIncomplete_};
     if (sample != nullptr) sample->retain();
-    node->sample = sample;
-    node->valid = valid;
-    node->incompleteSet = storingIncomplete_;
-    node->receptionTime = receptionTime;
-    node->receptionSequence = ++receptionSequence_;
     instance->lastReception = node->receptionSequence;
-    node->disposedGeneration = instance->disposedGeneration;
-    node->noWritersGeneration = instance->noWritersGeneration;
-    node->sampleState = PRES_NOT_READ_SAMPLE_STATE;
     if (pendingNative_ != nullptr && valid) {
         node->native = pendingNative_;
         node->ownsNative = true;
@@ -611,7 +581,7 @@ void ReaderCache::revive(Instance *instance) {
 
 // The instance's record of the accepted sample: its writer (and owner),
 // times and key form.
-void ReaderCache::noteAccepted(const Arrival &a) {
+inline void ReaderCache::noteAccepted(const Arrival &a) {
     Instance *instance = a.instance;
     addWriter(instance, a.writer);
     if (config_.ownership == kExclusiveOwnership) {
@@ -628,9 +598,11 @@ void ReaderCache::noteAccepted(const Arrival &a) {
     }
 }
 
-StoreResult ReaderCache::storeData(Arrival &a) {
+[[gnu::always_inline]] inline StoreResult ReaderCache::storeData(Arrival &a) {
     StoreResult result;
-    if (filteredOut(a) || !admit(a, &result)) return result;
+    // Without arrival checks nothing is filtered; without finite limits
+    // there is always room and nothing for the hint to say.
+    if ((checksArrivals_ && filteredOut(a)) || (limited_ && !admit(a, &result))) return result;
     if (a.instance == nullptr) {
         a.instance = newInstance(a.key);
         if (a.instance == nullptr) {
@@ -640,7 +612,7 @@ StoreResult ReaderCache::storeData(Arrival &a) {
         }
         a.instance->placeholder = true;
     }
-    revive(a.instance);
+    if (a.instance->placeholder || a.instance->instanceState != PRES_ALIVE_INSTANCE_STATE) revive(a.instance);
     noteAccepted(a);
     if (addNode(a.instance, a.sample, true, a.receptionTime) == nullptr) {
         result.outcome = StoreOutcome::kRejected;
@@ -649,7 +621,7 @@ StoreResult ReaderCache::storeData(Arrival &a) {
         return result;
     }
     result.outcome = StoreOutcome::kStored;
-    updateHint();
+    if (limited_) updateHint();
     return result;
 }
 

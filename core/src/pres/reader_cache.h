@@ -161,7 +161,10 @@ public:
     // included): what a reader not enabled yet may still change.
     void reconfigure(const ReaderCacheConfig &config);
     // The filter data samples pass from now on (none: accept is null).
-    void setContentFilter(const ContentFilter &filter) { config_.contentFilter = filter; }
+    void setContentFilter(const ContentFilter &filter) {
+        config_.contentFilter = filter;
+        resolveStoreDecisions();
+    }
     // The writer's ownership strength changed: the instances it writes,
     // and those it owns, see the new one.
     void updateWriterStrength(const PRESGuid &writer, int32_t strength);
@@ -199,9 +202,7 @@ public:
     bool mayReject() const { return mayRejectHint_.load(std::memory_order_relaxed); }
     // Whether a store can ever be refused for room: some resource limit
     // is finite.
-    bool limited() const {
-        return config_.maxSamples >= 0 || config_.maxInstances >= 0 || config_.maxSamplesPerInstance >= 0;
-    }
+    bool limited() const { return limited_; }
     // A refusal for room: counted as rejected (reliable writers retry) or,
     // from a best-effort writer, also as lost (by the rejection's reason).
     void noteRejected(int32_t reason, const KeyHash &key) { countRejected(reason, key); }
@@ -215,7 +216,9 @@ public:
     // that count over.  Settling gives the count back when no record took
     // it (the sample was dropped, rejected or held).
     void keptAhead(const SerializedSample *sample) { keptAhead_ = sample; }
-    void settleKeptAhead();
+    void settleKeptAhead() {
+        if (keptAhead_ != nullptr) settleKeptAheadNow();
+    }
     // A sample that cannot be opened: lost, as one that cannot be
     // deserialized.
     void noteUnreadable();
@@ -379,6 +382,12 @@ private:
     StoreResult storeData(Arrival &arrival);
     StoreResult storeInstanceChange(Arrival &arrival);
     bool filteredOut(const Arrival &arrival);
+    // What a store decides from the configuration alone, resolved whenever
+    // it changes: whether any of the QoS checks filteredOut makes can turn
+    // a sample away, and whether any resource limit is finite (most
+    // readers have neither, and their arrivals skip the checks).
+    void resolveStoreDecisions();
+    void settleKeptAheadNow();
     enum class FilterVerdict { kPasses, kFilteredOut, kUnreadable };
     FilterVerdict contentFilterVerdict(const Arrival &arrival) const;
     // Whether a data sample is kept protected (opened when it is read).
@@ -395,15 +404,49 @@ private:
     void noteAccepted(const Arrival &arrival);
     bool applyDispose(const Arrival &arrival);
     bool applyUnregister(const Arrival &arrival);
-    Node *newNode();
     void append(Instance *instance, Node *node);
-    void unlink(Node *node);
-    void dispose(Node *node);  // out of the cache: freed now or when loans end
-    void freeNode(Node *node);
+    // Unlinking and freeing run for every sample taken or replaced; they
+    // are here, in line, for the access side's callers too.
+    void unlink(Node *node) {
+        Instance *instance = node->instance;
+        (node->prev != nullptr ? node->prev->next : head_) = node->next;
+        (node->next != nullptr ? node->next->prev : tail_) = node->prev;
+        (node->instancePrev != nullptr ? node->instancePrev->instanceNext : instance->head) = node->instanceNext;
+        (node->instanceNext != nullptr ? node->instanceNext->instancePrev : instance->tail) = node->instancePrev;
+        node->prev = node->next = node->instancePrev = node->instanceNext = nullptr;
+        node->inCache = false;
+        --instance->samples;
+        --sampleCount_;
+        if (sampleCount_ == 0) updateIdleHint();
+        touch(instance);
+    }
+    // Out of the cache: freed now, or when the loans end.
+    void dispose(Node *node) {
+        if (openLoans_ > 0) {
+            zombies_.push_back(node);
+        } else {
+            freeNode(node);
+        }
+    }
+    void freeNode(Node *node) {
+        // Most records never had a native form nor hold a protected sample:
+        // their sample goes back alone.
+        if (!node->ownsNative && node->native == nullptr && !node->sealed) {
+            if (node->sample != nullptr) node->sample->release();
+            nodeSlab_.put(node);
+            return;
+        }
+        freeNodeWithNative(node);
+    }
     void freeNodeWithNative(Node *node);
     void releaseOwnedNative(Node *node);
     bool isReclaimable(const Instance *instance) const;
-    void maybeReclaim(Instance *instance);
+    // An instance that holds samples or room is kept (the usual case, seen
+    // in line); otherwise it may go.
+    void maybeReclaim(Instance *instance) {
+        if (instance->samples == 0 && instance->reserved == 0) maybeReclaimEmpty(instance);
+    }
+    void maybeReclaimEmpty(Instance *instance);
     void reclaim(Instance *instance);
     // Frees what waited for the loans to end; a look at two fields on
     // every store and access, the work only when there is some.
@@ -427,8 +470,15 @@ private:
     Node *addNode(Instance *instance, SerializedSample *sample, bool valid, const ZUVNtpTime &receptionTime);
     void enforceDepth(Instance *instance);
     void setInstanceState(Instance *instance, uint8_t state);
-    void touch(Instance *instance);
-    void updateHint();
+    // Keeps the instance's at-the-limit mark (only a per-instance limit
+    // has one).
+    void touch(Instance *instance) {
+        if (config_.maxSamplesPerInstance >= 0) touchLimited(instance);
+    }
+    void touchLimited(Instance *instance);
+    // Without a finite limit nothing is ever refused: the hint stays false.
+    void updateHint() { mayRejectHint_.store(limited_ && mayRejectNow(), std::memory_order_relaxed); }
+    bool mayRejectNow() const;
     void updateIdleHint() { idleHint_.store(sampleCount_ == 0 && isInfinite(nextPurge_), std::memory_order_release); }
     void schedulePurge(const Instance *instance);
     ZUVNtpTime nextPurgeOf(const Instance *instance, const ZUVNtpTime &after, bool anySamples) const;
@@ -517,6 +567,8 @@ private:
     std::vector<Instance *> scratchReclaim_;    // deferred reclaims
     bool sortedValid_ = false;
     bool storingIncomplete_ = false;  // what the store under way marks its nodes with
+    bool checksArrivals_ = false;     // see resolveStoreDecisions
+    bool limited_ = false;
 
     PRESSampleLostStatus lost_{0, 0, PRES_SAMPLE_NOT_LOST};
     PRESSampleRejectedStatus rejected_{};

@@ -357,6 +357,59 @@ TEST_F(ReaderCacheTest, OrderOwnershipAndFiltersDropSamples) {
     EXPECT_EQ(even.instanceCount(), 2u);
 }
 
+// A cache made without filters or limits turns samples away once one is
+// set on it later (the checks an arrival goes through follow every change
+// of the configuration).
+TEST_F(ReaderCacheTest, FiltersAndLimitsSetLaterApplyToArrivals) {
+    const ZUVNtpTime t = now();
+    struct Case {
+        const char *name;
+        void (*change)(ReaderCache &cache);
+        std::vector<int32_t> kept;  // of values 1, 2, 3 (instance 1, writers A, B, A)
+    };
+    const Case cases[] = {
+        {"content filter",
+         [](ReaderCache &cache) {
+             cache.setContentFilter(ContentFilter{[](void *, const SerializedSample &s) {
+                                                      int32_t value;
+                                                      std::memcpy(&value, s.data() + 8, 4);
+                                                      return value != 2;
+                                                  },
+                                                  nullptr});
+         },
+         {1, 3}},
+        {"time-based filter",
+         [](ReaderCache &cache) {
+             ReaderCacheConfig c = cache.config();
+             c.minimumSeparation = seconds(10);
+             cache.updateMutable(c);
+         },
+         {1}},
+        {"exclusive ownership",
+         [](ReaderCache &cache) {
+             ReaderCacheConfig c = cache.config();
+             c.ownership = kExclusiveOwnership;
+             cache.reconfigure(c);
+         },
+         {1, 3}},
+        {"sample limit",
+         [](ReaderCache &cache) {
+             ReaderCacheConfig c = cache.config();
+             c.maxSamples = 2;
+             cache.reconfigure(c);
+         },
+         {1, 2}},
+    };
+    for (const Case &c : cases) {
+        ReaderCache cache(keepAll(), type.support());
+        c.change(cache);
+        put(cache, 1, 1, kSampleData, kWriterA, 5, t);
+        put(cache, 1, 2, kSampleData, kWriterB, 1, addTime(t, millis(1)));
+        put(cache, 1, 3, kSampleData, kWriterA, 5, addTime(t, millis(2)));
+        EXPECT_EQ(valuesOf(takeAll(cache)), c.kept) << c.name;
+    }
+}
+
 TEST_F(ReaderCacheTest, LifespanAndAutopurgeRemoveSamples) {
     ReaderCache cache(keepAll(), type.support());
     const ZUVNtpTime t = now();
