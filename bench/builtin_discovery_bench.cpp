@@ -7,7 +7,9 @@
 // creation nobody watches: at most 1.25 times.  The two are measured in
 // alternating pairs (each pair's order swapped from the last), each case in
 // a domain of its own that lives for the whole run, so that a pair sees the
-// same machine; the figure is the median of the pairs' ratios, with their
+// same machine (the watching participant and its reader are made before
+// each watched round and deleted after it, so every round starts from an
+// empty reader, as the first did); the figure is the median of the pairs' ratios, with their
 // lowest and highest beside it.  Next to the wall-clock ratio stands the
 // ratio of the creating thread's own CPU time, which the machine's other
 // load moves less; the medians of both times per case, and the page faults
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -119,35 +122,38 @@ private:
     std::vector<DDS_DataWriter *> writers_;
 };
 
-// One domain's two participants: the announcer with its topics, and the
-// other one, whose DCPSPublication reader is looked up when the case is
-// watched (a reader once looked up stays: the unwatched case has a domain
-// of its own).
+// One domain's announcer with its topics and, in the unwatched case, a
+// second participant that never looks at discovery.  The watched case's
+// second participant is made afresh for each round (`Watcher`): a built-in
+// reader keeps the disposed instance of every writer it ever saw, so one
+// watcher kept through the run would hold the instances of all earlier
+// rounds, and each round would measure a larger reader than the last.
 class Scene {
 public:
     Scene(int domain, const std::string &tag, bool watched)
-        : announcer_(participant(domain, tag.c_str())),
-          watcher_(participant(domain, tag.c_str())),
+        : domain_(domain),
+          tag_(tag),
+          announcer_(participant(domain, tag.c_str())),
+          other_(watched ? nullptr : participant(domain, tag.c_str())),
           creator_(announcer_),
-          reader_(watched && watcher_ != nullptr ? publicationReader(watcher_) : nullptr),
           watched_(watched) {}
     ~Scene() {
         remove(announcer_);
-        remove(watcher_);
+        remove(other_);
     }
     Scene(const Scene &) = delete;
     Scene &operator=(const Scene &) = delete;
-    bool ready() const {
-        return announcer_ != nullptr && watcher_ != nullptr && creator_.ready() && (!watched_ || reader_ != nullptr);
-    }
+    bool ready() const { return announcer_ != nullptr && (watched_ || other_ != nullptr) && creator_.ready(); }
     Creator &creator() { return creator_; }
-    DDS_DataReader *reader() const { return reader_; }
+    int domain() const { return domain_; }
+    const std::string &tag() const { return tag_; }
 
 private:
+    int domain_;
+    std::string tag_;
     DDS_DomainParticipant *announcer_;
-    DDS_DomainParticipant *watcher_;
+    DDS_DomainParticipant *other_;
     Creator creator_;
-    DDS_DataReader *reader_;
     bool watched_;
 };
 
@@ -302,6 +308,31 @@ private:
     std::thread thread_;  // last: it starts once the rest is made
 };
 
+// The watched case's second participant for one round: its
+// DCPSPublication reader, looked up before the round, and the thread that
+// takes from it (made untimed, deleted after the round).
+class Watcher {
+public:
+    Watcher(const Scene &scene, Watch watch)
+        : participant_(participant(scene.domain(), scene.tag().c_str())),
+          reader_(participant_ != nullptr ? publicationReader(participant_) : nullptr) {
+        if (reader_ != nullptr) taker_ = std::make_unique<Taker>(reader_, watch);
+    }
+    ~Watcher() {
+        taker_.reset();
+        remove(participant_);
+    }
+    Watcher(const Watcher &) = delete;
+    Watcher &operator=(const Watcher &) = delete;
+    bool ready() const { return taker_ != nullptr; }
+    Taker &taker() { return *taker_; }
+
+private:
+    DDS_DomainParticipant *participant_;
+    DDS_DataReader *reader_;
+    std::unique_ptr<Taker> taker_;
+};
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -359,11 +390,14 @@ void runPairs(benchmark::State &state, Watch watch) {
         state.SkipWithError("could not set up the participants");
         return;
     }
-    Taker taker(watched.reader(), watch);
+    int64_t taken = 0;
     auto watchedRound = [&] {
-        taker.start();
+        Watcher watcher(watched, watch);
+        if (!watcher.ready()) return Round{};
+        watcher.taker().start();
         const Round r = timedRound(watched.creator(), true);
-        taker.stop();
+        watcher.taker().stop();
+        taken += watcher.taker().taken();
         return r;
     };
     // One untimed round of each first: the first creations in a process
@@ -393,7 +427,7 @@ void runPairs(benchmark::State &state, Watch watch) {
         figures.add(u, w);
     }
     figures.report(state);
-    state.counters["samples_taken"] = double(taker.taken());
+    state.counters["samples_taken"] = double(taken);
     state.SetItemsProcessed(int64_t(state.iterations()) * kWriters);
 }
 
