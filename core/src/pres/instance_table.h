@@ -116,12 +116,8 @@ public:
     }
 
     T *get() {
-        if (free_ == nullptr && !grow()) return nullptr;
-        T *t = free_;
-        free_ = t->nextFree;
-        ++inUse_;
-        t->~T();
-        return new (t) T();
+        void *storage = getStorage();
+        return storage == nullptr ? nullptr : new (storage) T();
     }
     // A free record's storage, its old record destroyed: the caller builds
     // a T in it at once (placement new with an initializer that writes
