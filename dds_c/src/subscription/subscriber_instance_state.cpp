@@ -10,6 +10,8 @@
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
 
+#include <atomic>
+
 #define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
@@ -114,18 +116,22 @@ bool createUserReader(DDS_Subscriber *self, const char *method) {
         return false;
     }
     DDS_Boolean needsEnable = DDS_BOOLEAN_FALSE;
-    self->instance_state_user_reader = DDS_DataReader_createI(&needsEnable, self, DDS_Topic_as_topicdescription(topic),
-                                                              &qos.value, nullptr, 0, 0, 0x3C, nullptr, worker);
-    if (self->instance_state_user_reader == nullptr) {
+    DDS_DataReader *reader = DDS_DataReader_createI(&needsEnable, self, DDS_Topic_as_topicdescription(topic),
+                                                    &qos.value, nullptr, 0, 0, 0x3C, nullptr, worker);
+    if (reader == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "%s",
                                  "User instance state datareader");
         return false;
     }
-    if (!enableIfAsked(self->instance_state_user_reader, needsEnable)) {
+    if (!enableIfAsked(reader, needsEnable)) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_ENABLE_TEMPLATE, "%s",
                                  "User instance state datareader");
+        deleteSlotReader(self, &reader, method, "User instance state DataReader ('%s')");
         return false;
     }
+    // Published whole: the instance-state listener finds it from its own
+    // thread without the participant's lock.
+    std::atomic_ref<DDS_DataReader *>(self->instance_state_user_reader).store(reader, std::memory_order_release);
     return true;
 }
 
@@ -150,7 +156,8 @@ DDS_Boolean DDS_Subscriber_assertInstanceStateReader(DDS_Subscriber *self, DDS_B
 }
 
 DDS_DataReader *DDS_Subscriber_getInstanceStateUserReader(DDS_Subscriber *self) {
-    return self != nullptr ? self->instance_state_user_reader : nullptr;
+    if (self == nullptr) return nullptr;
+    return std::atomic_ref<DDS_DataReader *>(self->instance_state_user_reader).load(std::memory_order_acquire);
 }
 
 DDS_DataReader *DDS_Subscriber_assertInstanceStateUserReader(DDS_Subscriber *self) {
@@ -168,14 +175,12 @@ DDS_DataReader *DDS_Subscriber_assertInstanceStateUserReader(DDS_Subscriber *sel
         return self->instance_state_user_reader;
     }
     bool ok = createUserReader(self, kMethod);
-    if (!ok)
-        deleteSlotReader(self, &self->instance_state_user_reader, kMethod, "User instance state DataReader ('%s')");
     ok = lock.release() && ok;
     if (!ok) {
         DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "%s",
                                  "Instance state user DataReader");
     }
-    return self->instance_state_user_reader;
+    return DDS_Subscriber_getInstanceStateUserReader(self);
 }
 
 }  // extern "C"
