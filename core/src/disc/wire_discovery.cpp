@@ -45,7 +45,8 @@ struct SharedPayload {
 rtps::WireWriterSettings builtinWriterSettings() {
     rtps::WireWriterSettings s;
     s.reliable = true;
-    s.durable = true;  // the last announcement of each endpoint, for readers that come later
+    s.durable = true;                // the last announcement of each endpoint, for readers that come later
+    s.forgetsEndedInstances = true;  // an endpoint's disposal, once its readers have it
     s.keyed = true;
     s.depth = 1;
     s.heartbeatPeriodNs = 200'000'000;

@@ -12,6 +12,9 @@
 namespace zuv::pres {
 
 bool isParticipantMessageEndpoint(const PRESGuid &guid) {
+    // An application's endpoint (a kind whose two high bits are clear) may
+    // reach the same entity key: it is announced like any other.
+    if ((guid.objectId & 0xC0u) == 0) return false;
     const uint32_t entity = guid.objectId & 0xFFFFFF00u;
     return entity == 0x00020100u || entity == 0xFF020200u;
 }

@@ -229,21 +229,38 @@ void WireWriter::keep(const OutgoingSample &sample) {
     }
     // KEEP_ALL with a capacity: what every reader acknowledged makes room.
     const int64_t acknowledged = minimumAcknowledged();
+    if (settings_.forgetsEndedInstances && (sample.statusInfo & kStatusUnregistered) != 0) {
+        ended_.push_back(sample.sequenceNumber);
+        forgetEndedInstances(acknowledged);
+    }
     while (settings_.capacity > 0 && kept_.size() > size_t(settings_.capacity) &&
            kept_.front().sequenceNumber <= acknowledged) {
         forget(kept_.front());
     }
 }
 
+void WireWriter::forgetEndedInstances(int64_t acknowledged) {
+    while (!ended_.empty() && ended_.front() <= acknowledged) {
+        if (OutgoingSample *s = kept_.find(ended_.front())) forget(*s);
+        ended_.pop_front();
+    }
+}
+
 void WireWriter::trimAcknowledged() {
-    if (settings_.durable) return;  // kept for later readers by depth alone
     const int64_t acknowledged = minimumAcknowledged();
+    forgetEndedInstances(acknowledged);
+    if (settings_.durable) return;  // kept for later readers by depth alone
     while (!kept_.empty() && kept_.front().sequenceNumber <= acknowledged) forget(kept_.front());
 }
 
 int64_t WireWriter::firstAvailable(const Reader &r) const {
     const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
     return std::min(std::max(first, r.start), lastSequenceNumber_ + 1);
+}
+
+size_t WireWriter::keptCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return kept_.size();
 }
 
 int64_t WireWriter::acknowledgedUpTo() const {

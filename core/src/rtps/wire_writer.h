@@ -30,6 +30,10 @@ struct WireWriterSettings {
     // Keeps its samples for readers that match later (by depth, whatever
     // the acknowledgments), not only until every reader acknowledged them.
     bool durable = false;
+    // A durable writer forgets an instance once its unregistering sample is
+    // acknowledged by every reliable reader matched now: a reader that
+    // comes later never knew the instance and needs nothing of it.
+    bool forgetsEndedInstances = false;
     bool keyed = true;
     int32_t depth = 1;     // samples kept per instance (KEEP_LAST); 0: keep all
     int32_t capacity = 0;  // samples kept in all (KEEP_ALL); 0: unlimited
@@ -132,6 +136,8 @@ public:
     uint32_t piecesOf(uint32_t size, uint32_t *octets) const;
     // The largest sample that goes whole in one datagram.
     uint32_t largestWhole() const;
+    // The samples kept now (tests).
+    size_t keptCount() const;
     // Every sample up to this one is acknowledged by every reliable reader
     // (INT64_MAX while there is none).
     int64_t acknowledgedUpTo() const;
@@ -173,6 +179,7 @@ private:
     std::deque<int64_t> &instanceOf(const Key &key);  // under mutex_
     void forget(const OutgoingSample &sample);        // under mutex_
     void trimAcknowledged();                          // under mutex_
+    void forgetEndedInstances(int64_t acknowledged);  // under mutex_
     int64_t minimumAcknowledged() const;              // under mutex_
     int64_t firstAvailable(const Reader &r) const;    // under mutex_
     bool sendHeartbeat(Reader &r, bool final);        // under mutex_
@@ -244,6 +251,9 @@ private:
     // instance that starts: a writer whose samples are acknowledged one by
     // one allocates no entry per sample.
     std::map<Key, std::deque<int64_t>>::node_type spareInstance_;
+    // The kept unregistering samples, oldest first, when ended instances
+    // are forgotten.
+    std::deque<int64_t> ended_;
     int64_t lastSequenceNumber_ = 0;
     std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
     int32_t heartbeatCount_ = 0;

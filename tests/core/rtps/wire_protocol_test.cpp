@@ -21,6 +21,7 @@
 #include "pres/flow_controller.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/pres_participant.h"
+#include "eventually.h"
 #include "qolvcore/transport.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -648,6 +649,66 @@ TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
     std::lock_guard<std::mutex> lock(got.mutex);
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[n + i], int64_t(i + 1));
+}
+
+// A durable writer that forgets ended instances (discovery's announcement
+// writers) keeps an instance's unregistering sample only until every
+// reliable reader matched now has acknowledged it: the reader gets the
+// disposal, a reader that joins later only the live instances, and what
+// is kept no longer grows with every instance that came and went.
+TEST(WireProtocol, AnEndedInstanceIsForgottenOnceItsReadersHaveItsEnd) {
+    Wire a(basePort() + 15, 16);
+    Wire b(basePort() + 16, 17);
+    ASSERT_TRUE(a.session && b.session);
+    WireWriterSettings settings;
+    settings.durable = true;
+    settings.forgetsEndedInstances = true;
+    settings.heartbeatPeriodNs = 20'000'000;
+    settings.fastHeartbeatPeriodNs = 10'000'000;
+    WireWriter writer(a.session, 0x102, settings);
+    const size_t n = 64;
+    Samples samples(2 * n + 2);
+    auto keyed = [&](size_t i, uint8_t key, bool ended) {
+        OutgoingSample s = samples.at(i);
+        s.hasKeyHash = true;
+        s.keyHash[0] = key;
+        if (ended) s.statusInfo = kStatusDisposed | kStatusUnregistered;
+        return s;
+    };
+    // Nobody matched: an instance that ends is forgotten at once.
+    for (size_t i = 0; i < n; ++i) {
+        writer.publish(keyed(2 * i, uint8_t(i + 1), false));
+        writer.publish(keyed(2 * i + 1, uint8_t(i + 1), true));
+    }
+    EXPECT_EQ(writer.keptCount(), 0u);
+
+    // A reliable reader gets the end of an instance; once it acknowledged
+    // it, only the live instance is kept, and a later reader gets only that.
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    RemoteEndpoint durableReader = b.remote(0x107, true);
+    durableReader.durable = true;
+    writer.addReader(durableReader);
+    reader.addWriter(a.remote(0x102, true));
+    writer.publish(keyed(2 * n, 0xf0, false));
+    writer.publish(keyed(2 * n + 1, 0x01, true));
+    ASSERT_TRUE(got.waitFor(2, std::chrono::seconds(30)));
+    {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        EXPECT_EQ(got.sequenceNumbers.back(), int64_t(2 * n + 2)) << "the disposal reached the reader";
+    }
+    EXPECT_TRUE(qolvtest::eventually([&] { return writer.keptCount() == 1; }));
+
+    Received late;
+    WireReader lateReader(b.session, 0x207, true, SampleSink{&Received::deliver, &late});
+    RemoteEndpoint lateJoiner = b.remote(0x207, true);
+    lateJoiner.durable = true;
+    writer.addReader(lateJoiner);
+    lateReader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(late.waitFor(1, std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing else follows
+    std::lock_guard<std::mutex> lock(late.mutex);
+    EXPECT_EQ(late.sequenceNumbers, std::vector<int64_t>{int64_t(2 * n + 1)});
 }
 
 // A kept sample given a new form (its payload sealed again) is what a

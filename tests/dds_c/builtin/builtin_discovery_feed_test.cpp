@@ -3,6 +3,7 @@
 // DCPSTopic readers receive the other participants of the domain, their
 // writers, readers and topics as they appear, change and go.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -745,6 +746,85 @@ TEST_F(BuiltinDiscoveryFeed, TwoParticipantsChurnEndpointsWhileTakingEachOthersB
         for (DDS_DataReader *r : readers[i]) taken += takeAll(r).count;
     }
     EXPECT_GT(taken.load(), 0);
+}
+
+// The bytes the process's main heap holds now (the creating thread's
+// allocations land there).
+int64_t heldBytes() { return int64_t(mallinfo2().uordblks); }
+
+// Writers made and deleted again, round after round, while another
+// participant of the domain is there and a third one comes to watch each
+// round and goes: what the participants keep of the endpoints and
+// watchers that went stops growing after the first rounds (it once grew by
+// every endpoint's last announcement).
+TEST_F(BuiltinDiscoveryFeed, EndpointsAndWatchersThatComeAndGoLeaveNothingBehind) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    constexpr int kWriters = 100;
+    constexpr int kRounds = 10;
+    constexpr int kSettled = 3;  // rounds after which nothing more is kept
+    std::vector<DDS_Topic *> topics;
+    for (int i = 0; i < kWriters; ++i) topics.push_back(topic(b, ("Churned" + std::to_string(i)).c_str()));
+    DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(b, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
+    ASSERT_NE(pub, nullptr);
+    int64_t settled = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        DDS_DomainParticipant *watcher = participant("W");
+        ASSERT_NE(watcher, nullptr);
+        DDS_DataReader *publications = builtinReader(watcher, "DCPSPublication");
+        ASSERT_NE(publications, nullptr);
+        std::vector<DDS_DataWriter *> writers;
+        for (DDS_Topic *t : topics) {
+            writers.push_back(DDS_Publisher_create_datawriter(pub, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0));
+            ASSERT_NE(writers.back(), nullptr);
+        }
+        int seen = 0;
+        EXPECT_TRUE(qolvtest::eventually([&] { return (seen += takeAll(publications).count) >= kWriters; }))
+            << seen << " seen in round " << round;
+        for (DDS_DataWriter *w : writers) EXPECT_EQ(DDS_Publisher_delete_datawriter(pub, w), DDS_RETCODE_OK);
+        remove(watcher);
+        if (round == kSettled - 1) settled = heldBytes();
+    }
+    // The heap moves a little with every participant made and deleted;
+    // what was kept of each writer came to about a kilobyte.
+    const int64_t perWriterAndRound = (heldBytes() - settled) / ((kRounds - kSettled) * kWriters);
+    EXPECT_LT(perWriterAndRound, 100) << "bytes kept per writer and round";
+}
+
+// An application's writers are numbered on and on: the one whose number
+// meets the entity key of the messages between participants is still
+// announced to the others like every writer before and after it.
+TEST_F(BuiltinDiscoveryFeed, EveryWriterOfALongLivedParticipantAppearsWhateverItsNumber) {
+    DDS_DomainParticipant *a = participant("A");
+    DDS_DomainParticipant *b = participant("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NE(publications, nullptr);
+    constexpr int kWriters = 600;  // past the entity key 0x000201
+    DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(b, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
+    DDS_Topic *t = topic(b, "Numbered");
+    ASSERT_NE(pub, nullptr);
+    ASSERT_NE(t, nullptr);
+    bool reachedKey = false;
+    for (int i = 0; i < kWriters; ++i) {
+        DDS_DataWriter *w = DDS_Publisher_create_datawriter(pub, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0);
+        ASSERT_NE(w, nullptr);
+        const DDS_InstanceHandle_t h = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w));
+        reachedKey = reachedKey || (h.value[12] == 0x00 && h.value[13] == 0x02 && h.value[14] == 0x01);
+    }
+    ASSERT_TRUE(reachedKey);
+    int alive = 0;
+    EXPECT_TRUE(qolvtest::eventually([&] {
+        for (const DDS_SampleInfo &info : takeAll(publications).infos) {
+            if (info.instance_state == DDS_ALIVE_INSTANCE_STATE) ++alive;
+        }
+        return alive >= kWriters;
+    })) << alive
+        << " of " << kWriters;
+    EXPECT_EQ(alive, kWriters);
 }
 
 }  // namespace
