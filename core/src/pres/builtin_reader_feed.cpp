@@ -128,12 +128,16 @@ private:
     // no allocation once warm.  A core result: NOT_FOUND when no discovery
     // view of this participant shows it.
     int describe(Lent *lent, uint64_t *changes);
+    using Fed = std::map<EntityKey, uint64_t>;
     // One writer, reader or topic brought up to date: its instance made
-    // from the description in scratch_.
-    void feedDescribed(const Lent &l);
+    // from the description in scratch_, and its changes noted at the
+    // place of the fed map its look-up found (where it is, or would go).
+    void feedDescribed(const Lent &l, Fed::iterator place);
     // A writer or reader this reader was never fed: described at once,
     // the description telling whether it shows and its changes.
-    void feedNew(const EntityKey &key);
+    void feedNew(const EntityKey &key, Fed::iterator place);
+    // Notes the changes fed of the entity at the place its look-up found.
+    void noteFed(const Lent &l, Fed::iterator place);
     void giveBack(Lent *lent);
     const void *recordOf(const Lent &lent) const {
         if (kind_ == kParticipantKind) return &lent.participant;
@@ -170,7 +174,7 @@ private:
     const int32_t domainId_;
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
     bool closed_ = false;
-    std::map<EntityKey, uint64_t> fed_;
+    Fed fed_;
     EndpointDescriber describer_;
     Lent scratch_;  // the record updateOne describes into (under mutex_)
     // Whether an access must bring the reader up to date as a whole (it
@@ -439,7 +443,19 @@ void BuiltinReaderFeed::update() {
     for (const EntityKey &key : gone) fed_.erase(key);
 }
 
-void BuiltinReaderFeed::feedDescribed(const Lent &l) {
+void BuiltinReaderFeed::noteFed(const Lent &l, Fed::iterator place) {
+    if (place != fed_.end() && place->first == l.key) {
+        place->second = l.changes;
+        return;
+    }
+    try {
+        fed_.emplace_hint(place, l.key, l.changes);
+    } catch (const std::bad_alloc &) {
+        stale_.store(true, std::memory_order_release);
+    }
+}
+
+void BuiltinReaderFeed::feedDescribed(const Lent &l, Fed::iterator place) {
     // Made ready before the reader's lock is taken: only the store holds it.
     const ZUVNtpTime t = now();
     Prepared prepared;
@@ -451,14 +467,10 @@ void BuiltinReaderFeed::feedDescribed(const Lent &l) {
         });
         finish(prepared, kept);
     }
-    try {
-        fed_[l.key] = l.changes;
-    } catch (const std::bad_alloc &) {
-        stale_.store(true, std::memory_order_release);
-    }
+    noteFed(l, place);
 }
 
-void BuiltinReaderFeed::feedNew(const EntityKey &key) {
+void BuiltinReaderFeed::feedNew(const EntityKey &key, Fed::iterator place) {
     Lent &l = scratch_;
     l.key = key;
     const int rc = describe(&l, &l.changes);
@@ -467,7 +479,7 @@ void BuiltinReaderFeed::feedNew(const EntityKey &key) {
         stale_.store(true, std::memory_order_release);  // looked at again at the next access
         return;
     }
-    feedDescribed(l);
+    feedDescribed(l, place);
 }
 
 void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
@@ -476,9 +488,11 @@ void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
     const EntityKey key = keyOf(guid);
-    const auto fed = fed_.find(key);
+    // One look-up: where the entity is, or where it would go.
+    const Fed::iterator place = fed_.lower_bound(key);
+    const Fed::iterator fed = place != fed_.end() && place->first == key ? place : fed_.end();
     if (fed == fed_.end() && kind_ != kTopicKind) {
-        feedNew(key);
+        feedNew(key, place);
         return;
     }
     uint64_t changes = 0;
@@ -504,7 +518,7 @@ void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
         stale_.store(true, std::memory_order_release);  // looked at again at the next access
         return;
     }
-    feedDescribed(l);
+    feedDescribed(l, place);
 }
 
 // Every feed of the process, so that a change reaches the readers of the

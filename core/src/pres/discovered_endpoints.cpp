@@ -74,10 +74,12 @@ void releaseLoan(const void *record) {
 }
 
 // Forgets the previous description, keeping the room of its strings and
-// lists for the next.
-void clearStorage(EndpointStorage *s) {
-    s->publication = DISCPublicationParameters{};
-    s->subscription = DISCSubscriptionParameters{};
+// lists for the next.  Only the record the next description fills is
+// cleared (each is a few hundred bytes of fixed lists): the other is
+// never pointed at by it.
+template <typename Params>
+void clearStorage(EndpointStorage *s, Params EndpointStorage::*params) {
+    (*s).*params = Params{};
     s->name.clear();
     s->hasName = false;
     s->roleName.clear();
@@ -383,7 +385,7 @@ int fillDescription(PRESPsService *self, Data *data, Local *local, const PRESGui
                     Params EndpointStorage::*params, Finish finish, EndpointStorage *s) {
     EndpointDirectory::Described &d = s->described;
     try {
-        clearStorage(s);
+        clearStorage(s, params);
         const int rc = describeEndpoint(self, local, guid, std::is_same_v<Params, DISCPublicationParameters>, &d, s);
         if (rc != ZUV_RESULT_OK) return rc;
         bindCommon((*s).*params, d, s);
