@@ -94,6 +94,12 @@ struct Wire {
         e.reliable = reliable;
         return e;
     }
+    // A reliable reader of this session that asks for what the writer kept.
+    RemoteEndpoint durableReader(uint32_t entity) const {
+        RemoteEndpoint e = remote(entity, true);
+        e.durable = true;
+        return e;
+    }
     PRESLocator locator;
     ZUVNetioConfigurator *netio = nullptr;
     QOLV_Transport_Plugin *udp = nullptr;
@@ -637,9 +643,7 @@ TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     WireWriterSettings durable = reliableKeepAll(0);
     durable.durable = true;
     WireWriter writer(a.session, 0x102, durable);
-    RemoteEndpoint lateJoiner = b.remote(0x107, true);
-    lateJoiner.durable = true;
-    writer.addReader(lateJoiner);
+    writer.addReader(b.durableReader(0x107));
     reader.addWriter(a.remote(0x102, true));
     for (size_t i = 0; i < n; ++i) writer.publish(samples.at(i));
     ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
@@ -686,9 +690,7 @@ TEST(WireProtocol, AnEndedInstanceIsForgottenOnceItsReadersHaveItsEnd) {
     // it, only the live instance is kept, and a later reader gets only that.
     Received got;
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
-    RemoteEndpoint durableReader = b.remote(0x107, true);
-    durableReader.durable = true;
-    writer.addReader(durableReader);
+    writer.addReader(b.durableReader(0x107));
     reader.addWriter(a.remote(0x102, true));
     writer.publish(keyed(2 * n, 0xf0, false));
     writer.publish(keyed(2 * n + 1, 0x01, true));
@@ -701,9 +703,7 @@ TEST(WireProtocol, AnEndedInstanceIsForgottenOnceItsReadersHaveItsEnd) {
 
     Received late;
     WireReader lateReader(b.session, 0x207, true, SampleSink{&Received::deliver, &late});
-    RemoteEndpoint lateJoiner = b.remote(0x207, true);
-    lateJoiner.durable = true;
-    writer.addReader(lateJoiner);
+    writer.addReader(b.durableReader(0x207));
     lateReader.addWriter(a.remote(0x102, true));
     ASSERT_TRUE(late.waitFor(1, std::chrono::seconds(30)));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing else follows
@@ -732,9 +732,7 @@ TEST(WireProtocol, AKeptSampleGivenANewFormGoesInItFromThenOn) {
         WireWriterSettings durable = reliableKeepAll(0);
         durable.durable = true;
         WireWriter writer(a.session, 0x102, durable);
-        RemoteEndpoint lateJoiner = b.remote(0x107, true);
-        lateJoiner.durable = true;
-        writer.addReader(lateJoiner);
+        writer.addReader(b.durableReader(0x107));
         reader.addWriter(a.remote(0x102, true));
         for (size_t i = 0; i < n; ++i) {
             OutgoingSample s = samples.at(i);

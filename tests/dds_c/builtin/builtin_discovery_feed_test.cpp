@@ -156,17 +156,26 @@ protected:
         return r;
     }
 
+    // Participants A and B, and A's DCPSPublication reader watching B's
+    // writers.
+    void watchWritersOfB() {
+        a = participant("A");
+        b = participant("B");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        publications = builtinReader(a, "DCPSPublication");
+        ASSERT_NE(publications, nullptr);
+    }
+
     DDS_DomainParticipantFactory *factory = nullptr;
     std::vector<DDS_DomainParticipant *> made;
+    DDS_DomainParticipant *a = nullptr;
+    DDS_DomainParticipant *b = nullptr;
+    DDS_DataReader *publications = nullptr;
 };
 
 TEST_F(BuiltinDiscoveryFeed, AWriterReachesThePublicationReaderWithItsDescriptionAndIsDisposedWhenItGoes) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
-    ASSERT_NE(publications, nullptr);
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_DataWriter *w = writer(b, "Orders", {"P1", "P2"}, {1, 2, 3, 4}, "w");
     ASSERT_NE(w, nullptr);
     DDS_BuiltinTopicKey_t bKey{};
@@ -217,12 +226,7 @@ TEST_F(BuiltinDiscoveryFeed, WritersDescribedOneAfterTheOtherShowOnlyTheirOwnDes
         {"Trades", {"X"}, {9}, "t"},
         {"Orders", {}, {7, 7}, nullptr},
     };
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
-    ASSERT_NE(publications, nullptr);
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.topic);
         ASSERT_NE(writer(b, c.topic, c.partitions, c.userData, c.name), nullptr);
@@ -251,8 +255,8 @@ TEST_F(BuiltinDiscoveryFeed, WritersDescribedOneAfterTheOtherShowOnlyTheirOwnDes
 }
 
 TEST_F(BuiltinDiscoveryFeed, AReaderLookedUpLateReceivesWhatIsAlreadyDiscovered) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
+    a = participant("A");
+    b = participant("B");
     ASSERT_NE(reader(b, "Orders", "the subscription"), nullptr);
     DDS_DataReader *subscriptions = builtinReader(a, "DCPSSubscription");
     ASSERT_NE(subscriptions, nullptr);
@@ -294,8 +298,8 @@ std::vector<DDS_InstanceHandle_t> listedSubscriptions(DDS_DomainParticipant *p) 
 // their DCPSSubscription reader was there before (announcements) or is
 // looked up after (what is listed), and through the handle list.
 TEST_F(BuiltinDiscoveryFeed, BuiltinReadersAreNeverListedToOtherParticipants) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
+    a = participant("A");
+    b = participant("B");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     DDS_DataReader *early = builtinReader(b, "DCPSSubscription");
@@ -342,11 +346,11 @@ TEST_F(BuiltinDiscoveryFeed, BuiltinReadersAreNeverListedToOtherParticipants) {
 }
 
 TEST_F(BuiltinDiscoveryFeed, ParticipantsAppearWithTheirNameAndDomainAndAreDisposedWhenDeleted) {
-    DDS_DomainParticipant *a = participant("A");
+    a = participant("A");
     DDS_DataReader *participants = builtinReader(a, "DCPSParticipant");
     ASSERT_NE(participants, nullptr);
     EXPECT_EQ(takeAll(participants).count, 0);  // its own participant is not announced to it
-    DDS_DomainParticipant *b = participant("B");
+    b = participant("B");
     ASSERT_NE(b, nullptr);
     int seen = 0;
     const Taken appeared = takeAll(participants, [&](void *sample, const DDS_SampleInfo &) {
@@ -365,11 +369,11 @@ TEST_F(BuiltinDiscoveryFeed, ParticipantsAppearWithTheirNameAndDomainAndAreDispo
 }
 
 TEST_F(BuiltinDiscoveryFeed, UserDataLongerThanTheReaderTakesNeverAppearsAndLeavesNoBufferOut) {
-    DDS_DomainParticipant *a = participant("A", 4);
-    DDS_DomainParticipant *b = participant("B");
+    a = participant("A", 4);
+    b = participant("B");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    publications = builtinReader(a, "DCPSPublication");
     ASSERT_NE(publications, nullptr);
     ASSERT_NE(writer(b, "TooLong", {}, {1, 2, 3, 4, 5}, "five"), nullptr);
     EXPECT_EQ(takeAll(publications).count, 0);
@@ -388,10 +392,7 @@ TEST_F(BuiltinDiscoveryFeed, UserDataLongerThanTheReaderTakesNeverAppearsAndLeav
 }
 
 TEST_F(BuiltinDiscoveryFeed, AChangedWriterIsANewSampleAndTheCacheStatusCountsTheSamples) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
-    ASSERT_NE(publications, nullptr);
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
     ASSERT_NE(w, nullptr);
     ASSERT_NE(writer(b, "Invoices", {}, {}, "v"), nullptr);
@@ -418,9 +419,7 @@ TEST_F(BuiltinDiscoveryFeed, AChangedWriterIsANewSampleAndTheCacheStatusCountsTh
 }
 
 TEST_F(BuiltinDiscoveryFeed, IgnoredWritersReceiveNothingMore) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(takeAll(publications).count, 1);
@@ -441,11 +440,8 @@ TEST_F(BuiltinDiscoveryFeed, IgnoredWritersReceiveNothingMore) {
 }
 
 TEST_F(BuiltinDiscoveryFeed, ChangesRaiseDataAvailableBeforeTheReaderIsAccessed) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_DataReader *participants = builtinReader(a, "DCPSParticipant");
-    ASSERT_NE(publications, nullptr);
     ASSERT_NE(participants, nullptr);
     auto dataAvailable = [](DDS_DataReader *r) {
         return (DDS_Entity_get_status_changes(DDS_DataReader_as_entity(r)) & DDS_DATA_AVAILABLE_STATUS) != 0;
@@ -460,10 +456,7 @@ TEST_F(BuiltinDiscoveryFeed, ChangesRaiseDataAvailableBeforeTheReaderIsAccessed)
 }
 
 TEST_F(BuiltinDiscoveryFeed, InstancesAreFoundByTheirKeyAndGiveTheirKeyBackAliveOrDisposed) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
-    ASSERT_NE(publications, nullptr);
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_PublicationBuiltinTopicDataDataReader *typed = DDS_PublicationBuiltinTopicDataDataReader_narrow(publications);
     ASSERT_NE(typed, nullptr);
     DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
@@ -517,9 +510,7 @@ std::vector<std::string> takePartitions(DDS_DataReader *reader) {
 }
 
 TEST_F(BuiltinDiscoveryFeed, APublisherOrSubscriberChangingItsPartitionsAnnouncesItsEndpointsAnew) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_DataReader *subscriptions = builtinReader(a, "DCPSSubscription");
     ASSERT_NE(publications, nullptr);
     ASSERT_NE(subscriptions, nullptr);
@@ -588,8 +579,8 @@ Taken takeTopics(DDS_DataReader *reader, std::vector<TopicSeen> *seen) {
 }
 
 TEST_F(BuiltinDiscoveryFeed, TopicsOfOtherParticipantsAppearChangeAndAreDisposedButNeverTheirOwnOrBuiltinOnes) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
+    a = participant("A");
+    b = participant("B");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     DDS_DataReader *topics = builtinReader(a, "DCPSTopic");
@@ -632,8 +623,8 @@ TEST_F(BuiltinDiscoveryFeed, TopicsOfOtherParticipantsAppearChangeAndAreDisposed
 }
 
 TEST_F(BuiltinDiscoveryFeed, ATopicReaderLookedUpLateReceivesTheKnownTopicsWhichGoWithTheirParticipant) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
+    a = participant("A");
+    b = participant("B");
     ASSERT_NE(topic(b, "Orders"), nullptr);
     ASSERT_NE(topic(b, "Invoices"), nullptr);
     DDS_DataReader *topics = builtinReader(a, "DCPSTopic");
@@ -660,12 +651,7 @@ TEST_F(BuiltinDiscoveryFeed, ATopicReaderLookedUpLateReceivesTheKnownTopicsWhich
 // every writer appears once with its own user data, every one goes, and
 // no buffer of the pools is left out afterwards.
 TEST_F(BuiltinDiscoveryFeed, WritersMadeWhileAnotherThreadTakesAllAppearAndGoAndLeaveNoBufferOut) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
-    ASSERT_NE(publications, nullptr);
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     constexpr int kWriters = 40;
     std::atomic<int> appeared{0};
     std::atomic<int> disposed{0};
@@ -758,8 +744,8 @@ int64_t heldBytes() { return int64_t(mallinfo2().uordblks); }
 // watchers that went stops growing after the first rounds (it once grew by
 // every endpoint's last announcement).
 TEST_F(BuiltinDiscoveryFeed, EndpointsAndWatchersThatComeAndGoLeaveNothingBehind) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
+    a = participant("A");
+    b = participant("B");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     constexpr int kWriters = 100;
@@ -773,15 +759,15 @@ TEST_F(BuiltinDiscoveryFeed, EndpointsAndWatchersThatComeAndGoLeaveNothingBehind
     for (int round = 0; round < kRounds; ++round) {
         DDS_DomainParticipant *watcher = participant("W");
         ASSERT_NE(watcher, nullptr);
-        DDS_DataReader *publications = builtinReader(watcher, "DCPSPublication");
-        ASSERT_NE(publications, nullptr);
+        DDS_DataReader *watching = builtinReader(watcher, "DCPSPublication");
+        ASSERT_NE(watching, nullptr);
         std::vector<DDS_DataWriter *> writers;
         for (DDS_Topic *t : topics) {
             writers.push_back(DDS_Publisher_create_datawriter(pub, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0));
             ASSERT_NE(writers.back(), nullptr);
         }
         int seen = 0;
-        EXPECT_TRUE(qolvtest::eventually([&] { return (seen += takeAll(publications).count) >= kWriters; }))
+        EXPECT_TRUE(qolvtest::eventually([&] { return (seen += takeAll(watching).count) >= kWriters; }))
             << seen << " seen in round " << round;
         for (DDS_DataWriter *w : writers) EXPECT_EQ(DDS_Publisher_delete_datawriter(pub, w), DDS_RETCODE_OK);
         remove(watcher);
@@ -797,12 +783,7 @@ TEST_F(BuiltinDiscoveryFeed, EndpointsAndWatchersThatComeAndGoLeaveNothingBehind
 // meets the entity key of the messages between participants is still
 // announced to the others like every writer before and after it.
 TEST_F(BuiltinDiscoveryFeed, EveryWriterOfALongLivedParticipantAppearsWhateverItsNumber) {
-    DDS_DomainParticipant *a = participant("A");
-    DDS_DomainParticipant *b = participant("B");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    DDS_DataReader *publications = builtinReader(a, "DCPSPublication");
-    ASSERT_NE(publications, nullptr);
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     constexpr int kWriters = 600;  // past the entity key 0x000201
     DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(b, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
     DDS_Topic *t = topic(b, "Numbered");
