@@ -129,6 +129,32 @@ public:
         uint64_t announcedChanges = 0;
     };
     bool describe(const PRESGuid &guid, bool writers, Described *out);
+    // The same, shown to read under the directory's lock rather than
+    // copied: read(const DescriptionView &) keeps what it needs and takes
+    // no lock meanwhile.  False (read not called) when it lists none with
+    // the GUID.
+    struct DescriptionView {
+        const EndpointDescriptor &descriptor;
+        const std::vector<PRESLocator> &locators;  // none for a local endpoint
+        const LocalEndpoint *local;                // null for one of another process
+        int32_t ownershipStrength;
+        uint64_t announcedChanges;
+    };
+    template <typename Read>
+    bool readDescription(const PRESGuid &guid, bool writers, Read &&read) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const LocalEndpoint *e = localOf(guid, writers)) {
+            const int32_t strength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
+            read(DescriptionView{e->descriptor(), noLocators_, e, strength, e->announcedChanges()});
+            return true;
+        }
+        if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
+            read(DescriptionView{remote->descriptor, remote->locators, nullptr, remote->ownershipStrength,
+                                 remote->announcedChanges});
+            return true;
+        }
+        return false;
+    }
     // The changes announced of a listed writer (or reader), without its
     // description, and its security attribute word when asked; false when
     // it lists none with the GUID.
@@ -157,6 +183,7 @@ private:
     private:
         EndpointDirectory *directory_;
     };
+    static EndpointDirectory &findOrMake(int32_t domainId);
     using Pair = std::pair<LocalWriter *, LocalReader *>;
     using LocatorKey = std::pair<const LocalEndpoint *, std::array<uint8_t, 24>>;
     // Under mutex_: a matching pair of the local endpoint came or went.
@@ -199,6 +226,7 @@ private:
     void unindexRemote(const RemoteEndpointProxy *remote);
 
     std::mutex mutex_;
+    const std::vector<PRESLocator> noLocators_;
     std::vector<LocalWriter *> writers_;
     std::vector<LocalReader *> readers_;
     std::vector<Pair> matches_;
