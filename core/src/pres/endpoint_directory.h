@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -217,9 +218,18 @@ private:
     void announce(LocalEndpoint *local);
     void leaveWire(LocalEndpoint *local);
 
-    // The GUID as an ordered key of the indexes.
+    // The GUID as a key of the indexes.
     using GuidKey = std::array<uint32_t, 4>;
     static GuidKey keyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId, g.objectId}; }
+    // The local indexes are only looked into (each description of an
+    // endpoint asks them once): hashed rather than ordered.
+    struct GuidKeyHash {
+        size_t operator()(const GuidKey &k) const {
+            uint64_t h = 0x9E3779B97F4A7C15ull;
+            for (uint32_t word : k) h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            return size_t(h ^ (h >> 31));
+        }
+    };
     // Under mutex_: the endpoint of the GUID (null: none).
     const LocalEndpoint *localOf(const PRESGuid &guid, bool writers) const;
     const RemoteEndpointProxy *remoteOf(const PRESGuid &guid, bool writers) const;
@@ -235,8 +245,8 @@ private:
     std::vector<std::unique_ptr<RemoteEndpointProxy>> remotes_;
     // The same endpoints by GUID (a remote one once per participant that
     // discovered it).
-    std::map<GuidKey, LocalWriter *> writerIndex_;
-    std::map<GuidKey, LocalReader *> readerIndex_;
+    std::unordered_map<GuidKey, LocalWriter *, GuidKeyHash> writerIndex_;
+    std::unordered_map<GuidKey, LocalReader *, GuidKeyHash> readerIndex_;
     std::multimap<GuidKey, RemoteEndpointProxy *> remoteIndex_;
     std::vector<RemotePair> remoteMatches_;
     std::vector<RemotePair> remoteIncompatible_;
