@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "disc/wire_discovery.h"
@@ -97,15 +98,29 @@ void clearStorage(EndpointStorage *s, Params EndpointStorage::*params) {
     s->groupObjectId = 0;
 }
 
+// A local endpoint held as a call under way (its deletion waits for it),
+// released however the holder's scope ends.
+class HeldEndpoint {
+public:
+    explicit HeldEndpoint(PsEndpoint *endpoint = nullptr) : endpoint_(endpoint) {}
+    ~HeldEndpoint() {
+        if (endpoint_ != nullptr) releaseLocalEndpoint(endpoint_);
+    }
+    HeldEndpoint(const HeldEndpoint &) = delete;
+    HeldEndpoint &operator=(const HeldEndpoint &) = delete;
+    void hold(PsEndpoint *endpoint) { endpoint_ = endpoint; }
+    PsEndpoint *get() const { return endpoint_; }
+    PsEndpoint *handOver() { return std::exchange(endpoint_, nullptr); }
+
+private:
+    PsEndpoint *endpoint_;
+};
+
 // What only the endpoint's own participant knows of it, from the endpoint
 // held as a call under way (released here).
 void describeAcquired(PsEndpoint *endpoint, EndpointStorage *s) {
     if (endpoint == nullptr) return;
-    // Released however the copies end: its deletion waits for it.
-    struct Held {
-        PsEndpoint *endpoint;
-        ~Held() { releaseLocalEndpoint(endpoint); }
-    } held{endpoint};
+    const HeldEndpoint held(endpoint);
     if (PRESGroup *group = endpoint->group) {
         std::lock_guard<std::mutex> lock(group->mutex);
         s->name = endpoint->entityName;
@@ -223,18 +238,15 @@ int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &
     }
     // A local endpoint is held while the directory lists it (its deletion
     // leaves the directory before it waits for the calls under way).
-    PsEndpoint *owned = nullptr;
+    HeldEndpoint owned;
     const bool found = EndpointDirectory::ofDomain(self->domainId)
                            .readDescription(guid, writers, [&](const EndpointDirectory::DescriptionView &v) {
                                bindView((*s).*params, guid, v, s);
-                               if (v.local != nullptr) owned = acquireOwnedEndpoint(*v.local);
+                               if (v.local != nullptr) owned.hold(acquireOwnedEndpoint(*v.local));
                            });
     if (!found) return ZUV_RESULT_NOT_FOUND;
-    if (local == nullptr && !showsTo(self, guid, *s)) {
-        if (owned != nullptr) releaseLocalEndpoint(owned);
-        return ZUV_RESULT_NOT_FOUND;
-    }
-    if (s->local) describeAcquired(owned != nullptr ? owned : acquireInProcess(self, guid), s);
+    if (local == nullptr && !showsTo(self, guid, *s)) return ZUV_RESULT_NOT_FOUND;
+    if (s->local) describeAcquired(owned.get() != nullptr ? owned.handOver() : acquireInProcess(self, guid), s);
     return ZUV_RESULT_OK;
 }
 
