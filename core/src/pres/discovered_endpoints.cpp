@@ -4,8 +4,10 @@
 // matched or not.
 //
 // An endpoint is described by the domain's directory (its descriptor, and
-// for one of another process its locators); one of this process also gives
-// what only its participant holds (names, user data, its group).
+// for one of another process its locators), read straight into the record
+// under the directory's lock; one of this process also gives what only its
+// participant holds (names, user data, its group), once that lock is let
+// go.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "disc/wire_discovery.h"
@@ -44,7 +47,13 @@ struct zuv::pres::EndpointStorage {
     std::vector<int16_t> representations;
     uint32_t groupObjectId = 0;
     std::string partition;  // the names joined, before they are cut to the record's room
-    EndpointDirectory::Described described;
+    // What the description tells beside the record.
+    PRESGuid participantGuid{};
+    uint32_t securityAttributes = 0;
+    bool local = false;
+    bool listed = false;  // discovery views list it
+    int32_t ownershipStrength = 0;
+    uint64_t announcedChanges = 0;
 };
 
 namespace {
@@ -79,7 +88,8 @@ void releaseLoan(const void *record) {
 // never pointed at by it.
 template <typename Params>
 void clearStorage(EndpointStorage *s, Params EndpointStorage::*params) {
-    (*s).*params = Params{};
+    static_assert(std::is_trivially_copyable_v<Params>, "a plain record: cleared in place");
+    std::memset(&((*s).*params), 0, sizeof(Params));
     s->name.clear();
     s->hasName = false;
     s->roleName.clear();
@@ -88,10 +98,29 @@ void clearStorage(EndpointStorage *s, Params EndpointStorage::*params) {
     s->groupObjectId = 0;
 }
 
+// A local endpoint held as a call under way (its deletion waits for it),
+// released however the holder's scope ends.
+class HeldEndpoint {
+public:
+    explicit HeldEndpoint(PsEndpoint *endpoint = nullptr) : endpoint_(endpoint) {}
+    ~HeldEndpoint() {
+        if (endpoint_ != nullptr) releaseLocalEndpoint(endpoint_);
+    }
+    HeldEndpoint(const HeldEndpoint &) = delete;
+    HeldEndpoint &operator=(const HeldEndpoint &) = delete;
+    void hold(PsEndpoint *endpoint) { endpoint_ = endpoint; }
+    PsEndpoint *get() const { return endpoint_; }
+    PsEndpoint *handOver() { return std::exchange(endpoint_, nullptr); }
+
+private:
+    PsEndpoint *endpoint_;
+};
+
 // What only the endpoint's own participant knows of it, from the endpoint
 // held as a call under way (released here).
 void describeAcquired(PsEndpoint *endpoint, EndpointStorage *s) {
     if (endpoint == nullptr) return;
+    const HeldEndpoint held(endpoint);
     if (PRESGroup *group = endpoint->group) {
         std::lock_guard<std::mutex> lock(group->mutex);
         s->name = endpoint->entityName;
@@ -101,28 +130,40 @@ void describeAcquired(PsEndpoint *endpoint, EndpointStorage *s) {
         s->userData = endpoint->userData;
         s->groupObjectId = group->head.guid.objectId;
     }
-    releaseLocalEndpoint(endpoint);
 }
 
 void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointStorage *s) {
     describeAcquired(acquireLocalEndpoint(participant, guid), s);
 }
 
-// The members writers and readers share, from the descriptor.
+// The members writers and readers share that the descriptor and the
+// locators give.  The topic name is kept whole (the ignore lists know a
+// topic by it) until bindStrings cuts it.
 template <typename Params>
-void bindCommon(Params &p, const EndpointDirectory::Described &d, EndpointStorage *s) {
-    const EndpointDescriptor &e = d.descriptor;
-    s->topicName.assign(e.topicName, 0, DISC_ENTITY_NAME_MAX_LENGTH);
+void bindDescriptor(Params &p, const EndpointDescriptor &e, const std::vector<PRESLocator> &locatorList,
+                    EndpointStorage *s) {
+    s->topicName = e.topicName;
     s->typeName.assign(e.typeName, 0, DISC_ENTITY_NAME_MAX_LENGTH);
     s->representations = e.qos.representations;
-    p.topicName = s->topicName.data();
-    p.typeName = s->typeName.data();
     copyDescribedQos(p, e);
     joinInto(e.partitions, &s->partition);
     const size_t partitionLength = std::min(s->partition.size(), size_t(DISC_PARTITION_BUFFER_SIZE - 1));
     std::memcpy(p.partition, s->partition.data(), partitionLength);
     p.partition[partitionLength] = '\0';
     p.partitionLength = uint32_t(partitionLength);
+    const size_t locators = std::min(locatorList.size(), size_t(DISC_ENDPOINT_UNICAST_LOCATOR_MAX));
+    p.noOwnLocators = locators == 0 ? 1 : 0;
+    p.unicastLocators.count = int32_t(locators);
+    std::copy_n(locatorList.begin(), locators, p.unicastLocators.locator);
+    p.protocolVersion = 0x0205;
+}
+
+// The record's strings and lists, cut to its room and pointed at.
+template <typename Params>
+void bindStrings(Params &p, EndpointStorage *s) {
+    s->topicName.resize(std::min(s->topicName.size(), size_t(DISC_ENTITY_NAME_MAX_LENGTH)));
+    p.topicName = s->topicName.data();
+    p.typeName = s->typeName.data();
     p.userData = s->userData.empty() ? nullptr : s->userData.data();
     p.userDataLength = int32_t(s->userData.size());
     p.dataRepresentation = s->representations.empty() ? nullptr : s->representations.data();
@@ -135,11 +176,26 @@ void bindCommon(Params &p, const EndpointDirectory::Described &d, EndpointStorag
         s->roleName.resize(std::min(s->roleName.size(), size_t(DISC_ENTITY_NAME_MAX_LENGTH)));
         p.roleName = s->roleName.data();
     }
-    const size_t locators = std::min(d.locators.size(), size_t(DISC_ENDPOINT_UNICAST_LOCATOR_MAX));
-    p.noOwnLocators = locators == 0 ? 1 : 0;
-    p.unicastLocators.count = int32_t(locators);
-    std::copy_n(d.locators.begin(), locators, p.unicastLocators.locator);
-    p.protocolVersion = 0x0205;
+}
+
+// Whether discovery views list the endpoint (as the directory's announced
+// changes do).
+bool isListed(const PRESGuid &guid, const EndpointDirectory::DescriptionView &v) {
+    if (v.local != nullptr) return !isParticipantMessageEndpoint(guid) && !isPairUnreported(v.descriptor);
+    return !isChannelEndpoint(v.descriptor);
+}
+
+// Under the directory's lock: the descriptor's part of the record and what
+// the description tells beside it.
+template <typename Params>
+void bindView(Params &p, const PRESGuid &guid, const EndpointDirectory::DescriptionView &v, EndpointStorage *s) {
+    bindDescriptor(p, v.descriptor, v.locators, s);
+    s->participantGuid = v.descriptor.participantGuid;
+    s->securityAttributes = v.descriptor.securityAttributes;
+    s->local = v.local != nullptr;
+    s->listed = isListed(guid, v);
+    s->ownershipStrength = v.ownershipStrength;
+    s->announcedChanges = v.announcedChanges;
 }
 
 // Whether the local endpoint (a writer asking of a reader, or the other
@@ -149,10 +205,30 @@ bool matchedWith(PsEndpoint *local, const PRESGuid &guid) {
     return static_cast<PRESPsReader *>(local)->local->isMatchedWith(guid);
 }
 
-// The endpoint's storage, or the failure reason; local (may be null)
-// narrows the search to its matches.
-int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &guid, bool writers,
-                     EndpointDirectory::Described *d, EndpointStorage *s) {
+// The local endpoint of the GUID held as a call under way, found through
+// the process registry (an engine made without its entity).  Only found
+// under the registry's lock; described once that is released (the group's
+// lock is taken under the endpoint directory's, which the registry's must
+// never be).
+PsEndpoint *acquireInProcess(PRESParticipant *self, const PRESGuid &guid) {
+    PsEndpoint *endpoint = nullptr;
+    visitParticipantOf(self, guid, [&](PRESParticipant *owner) { endpoint = acquireLocalEndpoint(owner, guid); });
+    return endpoint;
+}
+
+// Whether the participant may be told of the endpoint: it is not ignored
+// and its participant's authentication lets it be seen.
+bool showsTo(PRESParticipant *self, const PRESGuid &guid, const EndpointStorage &s) {
+    return !isRemoteIgnored(self->guid, guid, s.topicName) &&
+           EndpointVisibility(self->guid).shows(guid, s.securityAttributes);
+}
+
+// The endpoint described into its storage, or the failure reason; local
+// (may be null) narrows the search to its matches.
+template <typename Params>
+int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &guid, Params EndpointStorage::*params,
+                     EndpointStorage *s) {
+    constexpr bool writers = std::is_same_v<Params, DISCPublicationParameters>;
     PRESParticipant *self = serviceParticipant(service);
     if (self == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     if (local != nullptr) {
@@ -160,26 +236,24 @@ int describeEndpoint(PRESPsService *service, PsEndpoint *local, const PRESGuid &
     } else if (!knowsParticipant(self, guid)) {
         return ZUV_RESULT_NOT_FOUND;
     }
-    if (!EndpointDirectory::ofDomain(self->domainId).describe(guid, writers, d)) return ZUV_RESULT_NOT_FOUND;
-    if (local == nullptr && (isRemoteIgnored(self->guid, guid, d->descriptor.topicName) ||
-                             !EndpointVisibility(self->guid).shows(guid, d->descriptor.securityAttributes))) {
-        return ZUV_RESULT_NOT_FOUND;
-    }
-    if (d->local) {
-        // Only found under the process registry's lock; described once that
-        // is released (the group's lock is taken under the endpoint
-        // directory's, which the registry's must never be).
-        PsEndpoint *endpoint = nullptr;
-        visitParticipantOf(self, guid, [&](PRESParticipant *owner) { endpoint = acquireLocalEndpoint(owner, guid); });
-        describeAcquired(endpoint, s);
-    }
+    // A local endpoint is held while the directory lists it (its deletion
+    // leaves the directory before it waits for the calls under way).
+    HeldEndpoint owned;
+    const bool found = EndpointDirectory::ofDomain(self->domainId)
+                           .readDescription(guid, writers, [&](const EndpointDirectory::DescriptionView &v) {
+                               bindView((*s).*params, guid, v, s);
+                               if (v.local != nullptr) owned.hold(acquireOwnedEndpoint(*v.local));
+                           });
+    if (!found) return ZUV_RESULT_NOT_FOUND;
+    if (local == nullptr && !showsTo(self, guid, *s)) return ZUV_RESULT_NOT_FOUND;
+    if (s->local) describeAcquired(owned.get() != nullptr ? owned.handOver() : acquireInProcess(self, guid), s);
     return ZUV_RESULT_OK;
 }
 
 template <typename Data>
-void setIdentity(Data *data, const EndpointDirectory::Described &d, const PRESGuid &guid) {
+void setIdentity(Data *data, const PRESGuid &participantGuid, const PRESGuid &guid) {
     data->guid = guid;
-    data->participantGuid = d.descriptor.participantGuid;
+    data->participantGuid = participantGuid;
     data->participantGuid.objectId = PRES_OBJECT_ID_PARTICIPANT;
 }
 
@@ -336,19 +410,21 @@ void reportLocalEndpoint(PsEndpoint *e, disc::LocalEndpointEvent event) {
         auto s = std::make_unique<EndpointStorage>();
         describeLocal(participant, guid, s.get());
         if (e->writer) {
-            bindCommon(s->publication, d, s.get());
+            bindDescriptor(s->publication, d.descriptor, d.locators, s.get());
+            bindStrings(s->publication, s.get());
             s->publication.ownershipStrength = d.ownershipStrength;
             s->publication.publisherObjectId = s->groupObjectId;
             DISCPublicationDiscoveryData data{};
-            setIdentity(&data, d, guid);
+            setIdentity(&data, d.descriptor.participantGuid, guid);
             data.parameters = &s->publication;
             disc::reportLocalWriter(participant, event, guid, &data);
         } else {
-            bindCommon(s->subscription, d, s.get());
+            bindDescriptor(s->subscription, d.descriptor, d.locators, s.get());
+            bindStrings(s->subscription, s.get());
             s->subscription.subscriberObjectId = s->groupObjectId;
             s->subscription.receiveQueueSize = 1;
             DISCSubscriptionDiscoveryData data{};
-            setIdentity(&data, d, guid);
+            setIdentity(&data, d.descriptor.participantGuid, guid);
             data.parameters = &s->subscription;
             disc::reportLocalReader(participant, event, guid, &data);
         }
@@ -383,17 +459,16 @@ void reportLocalEndpointDeleted(PRESParticipant *participant, const PRESGuid &gu
 template <typename Data, typename Params, typename Local, typename Finish>
 int fillDescription(PRESPsService *self, Data *data, Local *local, const PRESGuid &guid,
                     Params EndpointStorage::*params, Finish finish, EndpointStorage *s) {
-    EndpointDirectory::Described &d = s->described;
     try {
         clearStorage(s, params);
-        const int rc = describeEndpoint(self, local, guid, std::is_same_v<Params, DISCPublicationParameters>, &d, s);
+        const int rc = describeEndpoint(self, local, guid, params, s);
         if (rc != ZUV_RESULT_OK) return rc;
-        bindCommon((*s).*params, d, s);
+        bindStrings((*s).*params, s);
     } catch (const std::bad_alloc &) {
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
-    finish(*s, d);
-    setIdentity(data, d, guid);
+    finish(*s);
+    setIdentity(data, s->participantGuid, guid);
     data->parameters = &((*s).*params);
     return ZUV_RESULT_OK;
 }
@@ -424,12 +499,12 @@ int lendDescription(PRESPsService *self, int *failReason, Data *data, Local *loc
     return 1;
 }
 
-void finishPublication(EndpointStorage &s, const EndpointDirectory::Described &d) {
-    s.publication.ownershipStrength = d.ownershipStrength;
+void finishPublication(EndpointStorage &s) {
+    s.publication.ownershipStrength = s.ownershipStrength;
     s.publication.publisherObjectId = s.groupObjectId;
 }
 
-void finishSubscription(EndpointStorage &s, const EndpointDirectory::Described &) {
+void finishSubscription(EndpointStorage &s) {
     s.subscription.subscriberObjectId = s.groupObjectId;
     s.subscription.receiveQueueSize = 1;
 }
@@ -446,18 +521,11 @@ EndpointDescriber::~EndpointDescriber() = default;
 
 namespace {
 
-// Whether discovery views list the endpoint described (as the directory's
-// announced changes do).
-bool isListed(const PRESGuid &guid, const EndpointDirectory::Described &d) {
-    if (d.local) return !isParticipantMessageEndpoint(guid) && !isPairUnreported(d.descriptor);
-    return !isChannelEndpoint(d.descriptor);
-}
-
 // The described endpoint's announced changes, once it shows as listed.
-int listedResult(int rc, const PRESGuid &guid, const EndpointStorage &s, uint64_t *changes) {
+int listedResult(int rc, const EndpointStorage &s, uint64_t *changes) {
     if (rc != ZUV_RESULT_OK) return rc;
-    if (!isListed(guid, s.described)) return ZUV_RESULT_NOT_FOUND;
-    *changes = s.described.announcedChanges;
+    if (!s.listed) return ZUV_RESULT_NOT_FOUND;
+    *changes = s.announcedChanges;
     return ZUV_RESULT_OK;
 }
 
@@ -467,14 +535,14 @@ int EndpointDescriber::describeWriter(PRESPsService *service, const PRESGuid &gu
                                       uint64_t *changes) {
     const int rc = fillDescription(service, data, static_cast<PRESPsReader *>(nullptr), guid,
                                    &EndpointStorage::publication, finishPublication, storage_.get());
-    return listedResult(rc, guid, *storage_, changes);
+    return listedResult(rc, *storage_, changes);
 }
 
 int EndpointDescriber::describeReader(PRESPsService *service, const PRESGuid &guid, DISCSubscriptionDiscoveryData *data,
                                       uint64_t *changes) {
     const int rc = fillDescription(service, data, static_cast<PRESPsWriter *>(nullptr), guid,
                                    &EndpointStorage::subscription, finishSubscription, storage_.get());
-    return listedResult(rc, guid, *storage_, changes);
+    return listedResult(rc, *storage_, changes);
 }
 
 }  // namespace zuv::pres

@@ -100,6 +100,12 @@ PsEndpoint *acquireLocalEndpoint(PRESParticipant *participant, const PRESGuid &g
 
 void releaseLocalEndpoint(PsEndpoint *endpoint) { endpoint->calls.fetch_sub(1, std::memory_order_acq_rel); }
 
+PsEndpoint *acquireOwnedEndpoint(const LocalEndpoint &engine) {
+    PsEndpoint *endpoint = engine.owner();
+    if (endpoint != nullptr) endpoint->calls.fetch_add(1, std::memory_order_acq_rel);
+    return endpoint;
+}
+
 bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,
                         const std::function<void(PRESParticipant *)> &visit) {
     if (samePrefix(self->guid, guid)) {

@@ -18,6 +18,7 @@ struct PRESPsService;
 namespace zuv::pres {
 
 struct PsEndpoint;
+class LocalEndpoint;
 
 struct ParticipantStorage {
     DISCParticipantParameters params{};
@@ -80,6 +81,10 @@ PsEndpoint *localEndpointOf(PRESParticipant *participant, const PRESGuid &guid);
 // releaseLocalEndpoint) when it is found: another thread may be deleting it.
 PsEndpoint *acquireLocalEndpoint(PRESParticipant *participant, const PRESGuid &guid);
 void releaseLocalEndpoint(PsEndpoint *endpoint);
+// The entity an engine works for, held the same way (null for an engine
+// made on its own).  The caller makes sure it is not freed meanwhile: the
+// directory still lists the engine.
+PsEndpoint *acquireOwnedEndpoint(const LocalEndpoint &engine);
 // Runs visit on the participant of the GUID's prefix when it is this one
 // or another of the process; false otherwise.
 bool visitParticipantOf(PRESParticipant *self, const PRESGuid &guid,

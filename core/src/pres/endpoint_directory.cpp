@@ -34,6 +34,19 @@ bool isUnlisted(const LocalEndpoint &endpoint) {
 }
 
 EndpointDirectory &EndpointDirectory::ofDomain(int32_t domainId) {
+    // The directory a thread asked for last, kept without the lock (a
+    // directory lives as long as the process): most threads work in one
+    // domain, and each endpoint change asks several times.
+    thread_local int32_t lastDomain = 0;
+    thread_local EndpointDirectory *last = nullptr;
+    if (last != nullptr && lastDomain == domainId) return *last;
+    EndpointDirectory &directory = findOrMake(domainId);
+    lastDomain = domainId;
+    last = &directory;
+    return directory;
+}
+
+EndpointDirectory &EndpointDirectory::findOrMake(int32_t domainId) {
     static std::mutex mutex;
     static std::map<int32_t, std::unique_ptr<EndpointDirectory>> *directories =
         new std::map<int32_t, std::unique_ptr<EndpointDirectory>>();  // lives as long as the process
@@ -286,26 +299,15 @@ const RemoteEndpointProxy *EndpointDirectory::remoteOf(const PRESGuid &guid, boo
 }
 
 bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *out) {
-    std::lock_guard<std::mutex> lock(mutex_);
     // Assigned member by member: a description filled again keeps the room
     // of its strings and lists.
-    if (const LocalEndpoint *e = localOf(guid, writers)) {
-        out->descriptor = e->descriptor();
-        out->locators.clear();
-        out->local = true;
-        out->ownershipStrength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
-        out->announcedChanges = e->announcedChanges();
-        return true;
-    }
-    if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
-        out->descriptor = remote->descriptor;
-        out->locators = remote->locators;
-        out->local = false;
-        out->ownershipStrength = remote->ownershipStrength;
-        out->announcedChanges = remote->announcedChanges;
-        return true;
-    }
-    return false;
+    return readDescription(guid, writers, [out](const DescriptionView &v) {
+        out->descriptor = v.descriptor;
+        out->locators = v.locators;
+        out->local = v.local != nullptr;
+        out->ownershipStrength = v.ownershipStrength;
+        out->announcedChanges = v.announcedChanges;
+    });
 }
 
 bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes,

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,32 @@ public:
         uint64_t announcedChanges = 0;
     };
     bool describe(const PRESGuid &guid, bool writers, Described *out);
+    // The same, shown to read under the directory's lock rather than
+    // copied: read(const DescriptionView &) keeps what it needs and takes
+    // no lock meanwhile.  False (read not called) when it lists none with
+    // the GUID.
+    struct DescriptionView {
+        const EndpointDescriptor &descriptor;
+        const std::vector<PRESLocator> &locators;  // none for a local endpoint
+        const LocalEndpoint *local;                // null for one of another process
+        int32_t ownershipStrength;
+        uint64_t announcedChanges;
+    };
+    template <typename Read>
+    bool readDescription(const PRESGuid &guid, bool writers, Read &&read) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const LocalEndpoint *e = localOf(guid, writers)) {
+            const int32_t strength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
+            read(DescriptionView{e->descriptor(), noLocators_, e, strength, e->announcedChanges()});
+            return true;
+        }
+        if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
+            read(DescriptionView{remote->descriptor, remote->locators, nullptr, remote->ownershipStrength,
+                                 remote->announcedChanges});
+            return true;
+        }
+        return false;
+    }
     // The changes announced of a listed writer (or reader), without its
     // description, and its security attribute word when asked; false when
     // it lists none with the GUID.
@@ -157,6 +184,7 @@ private:
     private:
         EndpointDirectory *directory_;
     };
+    static EndpointDirectory &findOrMake(int32_t domainId);
     using Pair = std::pair<LocalWriter *, LocalReader *>;
     using LocatorKey = std::pair<const LocalEndpoint *, std::array<uint8_t, 24>>;
     // Under mutex_: a matching pair of the local endpoint came or went.
@@ -190,15 +218,25 @@ private:
     void announce(LocalEndpoint *local);
     void leaveWire(LocalEndpoint *local);
 
-    // The GUID as an ordered key of the indexes.
+    // The GUID as a key of the indexes.
     using GuidKey = std::array<uint32_t, 4>;
     static GuidKey keyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId, g.objectId}; }
+    // The local indexes are only looked into (each description of an
+    // endpoint asks them once): hashed rather than ordered.
+    struct GuidKeyHash {
+        size_t operator()(const GuidKey &k) const {
+            uint64_t h = 0x9E3779B97F4A7C15ull;
+            for (uint32_t word : k) h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            return size_t(h ^ (h >> 31));
+        }
+    };
     // Under mutex_: the endpoint of the GUID (null: none).
     const LocalEndpoint *localOf(const PRESGuid &guid, bool writers) const;
     const RemoteEndpointProxy *remoteOf(const PRESGuid &guid, bool writers) const;
     void unindexRemote(const RemoteEndpointProxy *remote);
 
     std::mutex mutex_;
+    const std::vector<PRESLocator> noLocators_;
     std::vector<LocalWriter *> writers_;
     std::vector<LocalReader *> readers_;
     std::vector<Pair> matches_;
@@ -207,8 +245,8 @@ private:
     std::vector<std::unique_ptr<RemoteEndpointProxy>> remotes_;
     // The same endpoints by GUID (a remote one once per participant that
     // discovered it).
-    std::map<GuidKey, LocalWriter *> writerIndex_;
-    std::map<GuidKey, LocalReader *> readerIndex_;
+    std::unordered_map<GuidKey, LocalWriter *, GuidKeyHash> writerIndex_;
+    std::unordered_map<GuidKey, LocalReader *, GuidKeyHash> readerIndex_;
     std::multimap<GuidKey, RemoteEndpointProxy *> remoteIndex_;
     std::vector<RemotePair> remoteMatches_;
     std::vector<RemotePair> remoteIncompatible_;

@@ -39,6 +39,9 @@ TrustDiscoveryView EndpointVisibility::viewOf(const PRESGuid &owner) {
 }
 
 bool EndpointVisibility::shows(const PRESGuid &owner, uint32_t securityAttributes) {
+    // Without a secure participant every view shows what is not
+    // protected: the registry is not asked.
+    if (!isDiscoveryProtected(securityAttributes) && !anySecureParticipant()) return true;
     return shownUnder(viewOf(owner), securityAttributes);
 }
 

@@ -3,6 +3,7 @@
 #include "pres/ignore_lists.h"
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <new>
@@ -32,6 +33,12 @@ struct IgnoreList {
 struct Registry {
     std::mutex mutex;
     std::map<Prefix, IgnoreList> lists;
+    // How many lists there are, read without the lock: where no participant
+    // ignores anything, nothing is looked up.
+    std::atomic<size_t> listCount{0};
+    bool anyList() const { return listCount.load(std::memory_order_acquire) != 0; }
+    // Under the lock, after the lists changed.
+    void countLists() { listCount.store(lists.size(), std::memory_order_release); }
 };
 
 Registry &registry() {
@@ -44,7 +51,9 @@ bool update(const PRESGuid &owner, Add add) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     try {
-        add(r.lists[prefixOf(owner)]);
+        IgnoreList &list = r.lists[prefixOf(owner)];
+        r.countLists();
+        add(list);
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -79,6 +88,7 @@ void forgetIgnoreLists(const PRESGuid &owner) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.lists.erase(prefixOf(owner));
+    r.countLists();
 }
 
 bool isPairIgnored(void *, const LocalWriter &writer, const LocalReader &reader) {
@@ -86,12 +96,14 @@ bool isPairIgnored(void *, const LocalWriter &writer, const LocalReader &reader)
     const Prefix r = prefixOf(reader.guid());
     if (w == r) return false;  // a participant does not ignore its own endpoints
     Registry &reg = registry();
+    if (!reg.anyList()) return false;
     std::lock_guard<std::mutex> lock(reg.mutex);
     return hides(reg, r, writer) || hides(reg, w, reader);
 }
 
 bool isRemoteIgnored(const PRESGuid &owner, const PRESGuid &endpoint, const std::string &topicName) {
     Registry &reg = registry();
+    if (!reg.anyList()) return false;
     std::lock_guard<std::mutex> lock(reg.mutex);
     auto it = reg.lists.find(prefixOf(owner));
     if (it == reg.lists.end()) return false;

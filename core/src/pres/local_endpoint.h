@@ -22,6 +22,7 @@
 namespace zuv::pres {
 
 class EndpointDirectory;
+struct PsEndpoint;
 
 // Told when status bits a listener may want become changed (interest
 // below); it queues them for the participant's listener thread.
@@ -83,6 +84,11 @@ public:
     PRESInstanceHandle handle() const { return endpointHandle(guid_); }
     // Read and changed by the directory under its lock.
     const EndpointDescriptor &descriptor() const { return descriptor_; }
+    // The entity this engine works for, so that what only the entity holds
+    // is found from the engine directly; set once, before the engine joins
+    // its directory (null for an engine made on its own).
+    void setOwner(PsEndpoint *owner) { owner_ = owner; }
+    PsEndpoint *owner() const { return owner_; }
     // Changes of the endpoint the domain was told of (announcements after
     // its first).
     void noteAnnounced() { announced_.fetch_add(1, std::memory_order_relaxed); }
@@ -272,6 +278,7 @@ protected:
     const Kind kind_;
     const PRESGuid guid_;
     EndpointDescriptor descriptor_;
+    PsEndpoint *owner_ = nullptr;
     PRESStatusCondition *const condition_;
     const std::atomic<bool> *conditionObserved_ = nullptr;
     static uint32_t changesOf(const void *self) { return static_cast<const LocalEndpoint *>(self)->statusChanges(); }

@@ -500,6 +500,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 config.historyPlugin = historyPlugin;
                 w->local = std::make_unique<LocalWriter>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          config, e->type->support(), e->head.entity.statusCondition);
+                w->local->setOwner(e);
                 w->sendListener.store(listener, std::memory_order_release);
                 w->local->setDataSource(deferredWriteSource(w));
                 if (group->suspensionDepth > 0) suspendWriter(w);
@@ -519,6 +520,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 r->local = std::make_unique<LocalReader>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          readerConfigOf(p, e->handleKind), e->type->support(),
                                                          e->head.entity.statusCondition);
+                r->local->setOwner(e);
             }
             if (reason != ZUV_RESULT_OK) {
                 // The flow controller refused the writer.

@@ -21,6 +21,7 @@
 // lock is held, so a message never reaches a deleted one.
 #include "pres/participant_trust.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -107,6 +108,9 @@ Registry &registry() {
     static Registry *r = new Registry();  // lives for the process
     return *r;
 }
+
+// The members given security, read without the registry's lock.
+std::atomic<int> secureMembers{0};
 
 Member *memberOf(PRESParticipant *p) {
     auto it = registry().members.find(p);
@@ -679,10 +683,14 @@ void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
     fail(*self, peer);
 }
 
+bool anySecureParticipant() { return secureMembers.load(std::memory_order_acquire) != 0; }
+
 void trustForget(PRESParticipant *participant) {
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    if (memberOf(participant) == nullptr) return;
+    Member *m = memberOf(participant);
+    if (m == nullptr) return;
+    if (m->secure) secureMembers.fetch_sub(1, std::memory_order_acq_rel);
     releaseAllFor(participant);
     r.members.erase(participant);
 }
@@ -739,6 +747,7 @@ int PRESParticipant_setTrust(PRESParticipant *self, const PRESParticipantTrust *
     if (m.secure || m.joined) return 0;
     m.participant = self;
     m.secure = true;
+    secureMembers.fetch_add(1, std::memory_order_acq_rel);
     m.trust = *trust;
     return 1;
 }

@@ -44,6 +44,9 @@ bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor
 // judged by protection alone.
 enum class TrustDiscoveryView { kAll, kUnprotected, kNone };
 TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &viewer);
+// Whether any participant of the process was given security (without one,
+// every view is of all endpoints or of the unprotected ones).
+bool anySecureParticipant();
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
 // What a secure participant was given; false for one without security.
