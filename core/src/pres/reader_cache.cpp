@@ -354,6 +354,15 @@ void ReaderCache::noteLost(int32_t rejectedReason) {
     instance->writers.push_back({writer.guid, writer.strength});
 }
 
+void ReaderCache::InstanceWriters::grow() {
+    const uint32_t capacity = capacity_ * 2;
+    auto *slots = new WriterSlot[capacity];
+    std::copy(begin(), end(), slots);
+    if (slots_ != &first_) delete[] slots_;
+    slots_ = slots;
+    capacity_ = capacity;
+}
+
 bool ReaderCache::removeWriterFrom(Instance *instance, const PRESGuid &writer) {
     auto it = std::find_if(instance->writers.begin(), instance->writers.end(),
                            [&writer](const WriterSlot &w) { return w.guid == writer; });

@@ -16,6 +16,7 @@
 #ifndef QOLVCORE_PRES_READER_CACHE_H
 #define QOLVCORE_PRES_READER_CACHE_H
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -336,6 +337,40 @@ private:
         PRESGuid guid;
         int32_t strength;
     };
+    // The writers an instance has heard from: nearly always one, kept in
+    // the instance's own record, so that a new instance allocates nothing
+    // for it; more move to the heap.
+    class InstanceWriters {
+    public:
+        InstanceWriters() = default;
+        InstanceWriters(const InstanceWriters &) = delete;
+        InstanceWriters &operator=(const InstanceWriters &) = delete;
+        ~InstanceWriters() {
+            if (slots_ != &first_) delete[] slots_;
+        }
+        WriterSlot *begin() { return slots_; }
+        WriterSlot *end() { return slots_ + size_; }
+        const WriterSlot *begin() const { return slots_; }
+        const WriterSlot *end() const { return slots_ + size_; }
+        bool empty() const { return size_ == 0; }
+        uint32_t size() const { return size_; }
+        void push_back(const WriterSlot &w) {
+            if (size_ == capacity_) grow();
+            slots_[size_++] = w;
+        }
+        void erase(WriterSlot *at) {
+            std::copy(at + 1, end(), at);
+            --size_;
+        }
+
+    private:
+        void grow();  // throws std::bad_alloc, as a vector's growth does
+
+        WriterSlot first_{};
+        WriterSlot *slots_ = &first_;
+        uint32_t size_ = 0;
+        uint32_t capacity_ = 1;
+    };
     struct Instance {
         Instance *nextFree = nullptr;
         KeyHash key{};
@@ -352,7 +387,7 @@ private:
         int32_t disposedGeneration = 0;
         int32_t noWritersGeneration = 0;
         WriterSlot owner{};
-        std::vector<WriterSlot> writers;
+        InstanceWriters writers;
         ZUVNtpTime lastSourceTimestamp{-1, 0};
         ZUVNtpTime lastAccepted{-1, 0};
         ZUVNtpTime notAliveSince{};
