@@ -30,6 +30,7 @@
 // trust registry then brings the feeds up to date), and one that stops
 // showing (the pair failed, or forgot the other) is disposed as one that
 // went.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <map>
@@ -62,6 +63,9 @@ constexpr int32_t kTopicKind = 3;
 // The built-in writers that announce each kind.
 constexpr uint32_t kAnnouncerObjectId[] = {0x000100c2u, 0x000003c2u, 0x000004c2u, 0x000002c2u};
 constexpr uint32_t kParticipantObjectId = 0x000001c1u;
+// Samples and records made ahead for a new reader at most, whatever its
+// QoS asks (more grow as they are needed).
+constexpr int32_t kMostWarmed = 1024;
 
 using zuv::disc::DiscoveredKind;
 using zuv::disc::EntityKey;
@@ -97,6 +101,9 @@ public:
     }
     ~BuiltinReaderFeed() override { pool_->close(); }
     int32_t domainId() const { return domainId_; }
+    // Makes the records and the plug-in's samples the reader's first
+    // entities need ahead of them, as many as its QoS says it starts with.
+    void warm();
     // The reader is going: no update touches it from now on (one under
     // way ends first).
     void close() {
@@ -147,11 +154,11 @@ private:
     int32_t store(ReaderCache &cache, const std::vector<Lent> &lent, const std::vector<EntityKey> &gone);
     bool storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now);
     // One sample made ready to store: the plug-in's sample, filled by the
-    // transform, and the records the cache keeps with it.
+    // transform, and the record the cache keeps with it (its payload the
+    // key form, which the instance keeps for reading its key back).
     struct Prepared {
         void *sample = nullptr;
         SerializedSample *meta = nullptr;
-        SerializedSample *key = nullptr;
     };
     bool prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared);
     bool keep(ReaderCache &cache, const Lent &lent, const Prepared &prepared, const ZUVNtpTime &now);
@@ -159,6 +166,7 @@ private:
     void returnSample(void *sample);
     void disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now);
     SerializedSample *metaSample(const EntityKey &key, SampleKind kind, const ZUVNtpTime &now);
+    bool writeKeyForm(SerializedSample *meta, const void *sample);
     SerializedSample *keyFormOf(const SerializedSample &meta, const void *sample);
     WriterInfo announcerOf(const EntityKey &key) const {
         WriterInfo w;
@@ -280,6 +288,29 @@ void BuiltinReaderFeed::returnSample(void *sample) {
     reader_->type->plugin().returnSample(reader_->type->endpointData(), sample, nullptr);
 }
 
+void BuiltinReaderFeed::warm() {
+    const PRESResourceLimitsQosPolicy &limits = reader_->property.resourceLimits;
+    const int32_t count = std::clamp(std::max(limits.initialSamples, limits.initialInstances), 0, kMostWarmed);
+    if (count == 0) return;
+    pool_->reserve(0, count);
+    const PRESTypePlugin &plugin = reader_->type->plugin();
+    if (plugin.getSample == nullptr || plugin.returnSample == nullptr) return;
+    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
+    std::vector<void *> samples;
+    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    try {
+        samples.reserve(size_t(count));
+        for (int32_t i = 0; i < count; ++i) {
+            void *sample = plugin.getSample(endpointData, nullptr);
+            if (sample == nullptr) break;
+            samples.push_back(sample);
+        }
+    } catch (const std::bad_alloc &) {
+        // what was made is given back all the same
+    }
+    for (void *sample : samples) plugin.returnSample(endpointData, sample, nullptr);
+}
+
 // A sample of the reader's plug-in filled by the transform, with its
 // records (under the lock of the plug-in's pools only); false, and
 // nothing held, when the plug-in or the transform refuses it.
@@ -303,8 +334,7 @@ bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepare
     }
     prepared->sample = sample;
     prepared->meta = meta;
-    prepared->key = keyFormOf(*meta, sample);
-    meta->keySample = prepared->key;
+    if (!writeKeyForm(meta, sample)) meta->keySample = keyFormOf(*meta, sample);
     return true;
 }
 
@@ -316,7 +346,7 @@ bool BuiltinReaderFeed::keep(ReaderCache &cache, const Lent &lent, const Prepare
 // Lets go of the records (the instance holds its own references) and
 // gives the sample back to the plug-in when the cache refused it.
 void BuiltinReaderFeed::finish(const Prepared &prepared, bool kept) {
-    if (prepared.key != nullptr) prepared.key->release();
+    if (prepared.meta->keySample != nullptr) prepared.meta->keySample->release();
     prepared.meta->keySample = nullptr;
     prepared.meta->release();
     if (!kept) returnSample(prepared.sample);
@@ -332,8 +362,23 @@ bool BuiltinReaderFeed::storeOne(ReaderCache &cache, const Lent &lent, const ZUV
     return kept;
 }
 
-// The key form of the sample, which the instance keeps for reading its key
-// back; null when the type gives none (the sample is stored all the same).
+// The key form of the sample written into the record's own payload, so
+// that one record is both the sample's and its instance's key: false,
+// the record left as it was, when the type gives none or it does not fit.
+bool BuiltinReaderFeed::writeKeyForm(SerializedSample *meta, const void *sample) {
+    const TypeSupport &type = reader_->type->support();
+    uint32_t size = 0;
+    if (type.serializeKey == nullptr || !type.serializeKey(type.context, sample, meta->data(), meta->capacity, &size)) {
+        return false;
+    }
+    meta->keyOnly = true;
+    meta->size = size;
+    return true;
+}
+
+// The key form of the sample in a record of its own (one too large for the
+// sample's record), which the instance keeps for reading its key back;
+// null when the type gives none (the sample is stored all the same).
 SerializedSample *BuiltinReaderFeed::keyFormOf(const SerializedSample &meta, const void *sample) {
     const TypeSupport &type = reader_->type->support();
     if (type.serializeKey == nullptr || type.serializedKeySize == nullptr) return nullptr;
@@ -555,6 +600,7 @@ bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32
     FeedRegistry &registry = feedRegistry();
     try {
         feed = std::make_shared<BuiltinReaderFeed>(participant, reader, kind, transform);
+        feed->warm();  // before any update can reach it
         std::lock_guard<std::mutex> lock(registry.mutex);
         registry.feeds.push_back(feed);
     } catch (const std::bad_alloc &) {
