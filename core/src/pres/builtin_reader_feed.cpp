@@ -73,6 +73,77 @@ using zuv::disc::EntityKey;
 PRESGuid guidOf(const EntityKey &key) { return PRESGuid{key[0], key[1], key[2], key[3]}; }
 EntityKey keyOf(const PRESGuid &guid) { return EntityKey{guid.hostId, guid.appId, guid.instanceId, guid.objectId}; }
 
+// The nodes of one feed's map of what it fed, made a block at a time and
+// used again once erased: a reader fed thousands of entities makes one
+// allocation per block of them rather than one each.  The map's nodes all
+// have one size (any other request goes to the heap as usual); used under
+// the feed's lock only.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena &) = delete;
+    NodeArena &operator=(const NodeArena &) = delete;
+    ~NodeArena() {
+        for (void *block : blocks_) ::operator delete(block);
+    }
+    void *take(size_t size) {
+        if (nodeSize_ == 0) nodeSize_ = std::max(size, sizeof(void *));
+        if (size > nodeSize_) return ::operator new(size);
+        if (free_ != nullptr) {
+            void *node = free_;
+            free_ = *static_cast<void **>(node);
+            return node;
+        }
+        if (left_ == 0) {
+            blocks_.reserve(blocks_.size() + 1);
+            next_ = static_cast<uint8_t *>(::operator new(nodeSize_ *kNodesPerBlock));
+            blocks_.push_back(next_);
+            left_ = kNodesPerBlock;
+        }
+        void *node = next_;
+        next_ += nodeSize_;
+        --left_;
+        return node;
+    }
+    void give(void *node, size_t size) {
+        if (size > nodeSize_) {
+            ::operator delete(node);
+            return;
+        }
+        *static_cast<void **>(node) = free_;
+        free_ = node;
+    }
+
+private:
+    static constexpr size_t kNodesPerBlock = 64;
+    size_t nodeSize_ = 0;
+    void *free_ = nullptr;
+    uint8_t *next_ = nullptr;
+    size_t left_ = 0;
+    std::vector<void *> blocks_;
+};
+
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    NodeArena *arena;
+    explicit ArenaAllocator(NodeArena *a) : arena(a) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U> &other) : arena(other.arena) {}  // NOLINT: rebinding
+    T *allocate(size_t n) { return static_cast<T *>(n == 1 ? arena->take(sizeof(T)) : ::operator new(n * sizeof(T))); }
+    void deallocate(T *p, size_t n) {
+        if (n == 1) {
+            arena->give(p, sizeof(T));
+        } else {
+            ::operator delete(p);
+        }
+    }
+    template <typename U>
+    bool operator==(const ArenaAllocator<U> &other) const {
+        return arena == other.arena;
+    }
+};
+
 // One description lent by discovery, in the record the transform reads.
 struct Lent {
     EntityKey key{};
@@ -135,7 +206,8 @@ private:
     // no allocation once warm.  A core result: NOT_FOUND when no discovery
     // view of this participant shows it.
     int describe(Lent *lent, uint64_t *changes);
-    using Fed = std::map<EntityKey, uint64_t>;
+    using Fed =
+        std::map<EntityKey, uint64_t, std::less<EntityKey>, ArenaAllocator<std::pair<const EntityKey, uint64_t>>>;
     // One writer, reader or topic brought up to date: its instance made
     // from the description in scratch_, and its changes noted at the
     // place of the fed map its look-up found (where it is, or would go).
@@ -182,7 +254,8 @@ private:
     const int32_t domainId_;
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
     bool closed_ = false;
-    Fed fed_;
+    NodeArena fedNodes_;  // before fed_: outlives it
+    Fed fed_{Fed::key_compare(), Fed::allocator_type(&fedNodes_)};
     EndpointDescriber describer_;
     Lent scratch_;  // the record updateOne describes into (under mutex_)
     // Whether an access must bring the reader up to date as a whole (it
