@@ -233,6 +233,9 @@ private:
         SerializedSample *meta = nullptr;
     };
     bool prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared);
+    // The plug-in's sample filled by the transform, under the lock of its
+    // pools; null (nothing held) when either refuses.
+    void *transformedSample(const Lent &lent);
     bool keep(ReaderCache &cache, const Lent &lent, const Prepared &prepared, const ZUVNtpTime &now);
     void finish(const Prepared &prepared, bool kept);
     void returnSample(void *sample);
@@ -385,30 +388,34 @@ void BuiltinReaderFeed::warm() {
 }
 
 // A sample of the reader's plug-in filled by the transform, with its
-// records (under the lock of the plug-in's pools only); false, and
-// nothing held, when the plug-in or the transform refuses it.
+// record (the plug-in's pools locked once, for the sample alone); false,
+// and nothing held, when the pool, the plug-in or the transform refuses
+// it.  The record comes first: without it no sample is taken.
 bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared) {
-    const PRESTypePlugin &plugin = reader_->type->plugin();
-    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
-    void *sample = nullptr;
-    {
-        std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
-        sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
-        if (sample == nullptr) return false;
-        if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
-            plugin.returnSample(endpointData, sample, nullptr);
-            return false;
-        }
-    }
     SerializedSample *meta = metaSample(lent.key, kSampleData, now);
-    if (meta == nullptr) {
-        returnSample(sample);
+    if (meta == nullptr) return false;
+    void *sample = transformedSample(lent);
+    if (sample == nullptr) {
+        meta->release();
         return false;
     }
     prepared->sample = sample;
     prepared->meta = meta;
     if (!writeKeyForm(meta, sample)) meta->keySample = keyFormOf(*meta, sample);
     return true;
+}
+
+void *BuiltinReaderFeed::transformedSample(const Lent &lent) {
+    const PRESTypePlugin &plugin = reader_->type->plugin();
+    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
+    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    void *sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
+    if (sample == nullptr) return nullptr;
+    if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
+        plugin.returnSample(endpointData, sample, nullptr);
+        return nullptr;
+    }
+    return sample;
 }
 
 // The cache keeps the prepared sample (under the reader's lock).
