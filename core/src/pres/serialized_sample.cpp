@@ -97,12 +97,19 @@ int SamplePool::classOf(uint32_t payload) {
 }
 
 SerializedSample *SamplePool::get(uint32_t payload) {
-    SerializedSample *s = take(payload);
-    if (s != nullptr) s->resetWriteFields();
+    bool made = false;
+    SerializedSample *s = takeBuffer(payload, &made);
+    // A buffer just made holds what a reset would set.
+    if (s != nullptr && !made) s->resetWriteFields();
     return s;
 }
 
 SerializedSample *SamplePool::take(uint32_t payload) {
+    bool made = false;
+    return takeBuffer(payload, &made);
+}
+
+SerializedSample *SamplePool::takeBuffer(uint32_t payload, bool *made) {
     const int c = classOf(payload);
     if (c >= kClasses) return nullptr;
     SizeClass &sc = classes_[c];
@@ -123,6 +130,7 @@ SerializedSample *SamplePool::take(uint32_t payload) {
     if (s == nullptr) {
         s = makeBuffer(c);
         if (s == nullptr) return nullptr;
+        *made = true;
         std::lock_guard<SpinLock> lock(sc.mutex);
         ++sc.taken;
     } else {

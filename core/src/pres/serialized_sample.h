@@ -145,6 +145,9 @@ private:
     // A new buffer of the class, counted as made (null when memory runs
     // out).
     SerializedSample *makeBuffer(int sizeClass);
+    // A buffer of the payload's class, from the free ones or made (made
+    // tells which).
+    SerializedSample *takeBuffer(uint32_t payload, bool *made);
 
     void giveBack(SerializedSample *s);
     // One buffer (or the owner) less; the last one out frees the pool.

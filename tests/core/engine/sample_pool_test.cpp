@@ -82,6 +82,35 @@ TEST(SamplePool, BuffersMadeAheadServeTheFirstTakes) {
     pool->close();
 }
 
+// What a write set on a buffer is gone when get hands it out again, and a
+// buffer just made shows the same defaults.
+TEST(SamplePool, GetHandsOutBuffersAsNewWhetherMadeOrReused) {
+    qolvtest::HeapCheck heap;
+    SamplePool *pool = new SamplePool();
+    auto looksNew = [](const SerializedSample &s) {
+        return s.kind == zuv::pres::kSampleData && !s.keyOnly && s.encapsulationId == 0xffff && s.size == 0 &&
+               s.sequenceNumber == 0 && s.writerGuid.objectId == 0 && s.keySample == nullptr &&
+               s.sourceInfoTime.sec == -1 && !s.cookieOnly;
+    };
+    SerializedSample *made = pool->get(40);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(looksNew(*made));
+    made->kind = zuv::pres::kSampleDispose;
+    made->keyOnly = true;
+    made->encapsulationId = 1;
+    made->size = 20;
+    made->sequenceNumber = 7;
+    made->setWriterGuid(PRESGuid{1, 2, 3, 4});
+    made->setSourceTimestamp(ZUVNtpTime{5, 0});
+    made->cookieOnly = true;
+    made->release();
+    SerializedSample *reused = pool->get(40);
+    ASSERT_EQ(reused, made);
+    EXPECT_TRUE(looksNew(*reused));
+    reused->release();
+    pool->close();
+}
+
 // Taken on one thread, given back on another, as a writer's samples are
 // acknowledged on a receive thread: the pool reuses what came back, counts
 // what is out, and the last buffer back after the owner closed it frees it
