@@ -19,7 +19,9 @@
 // announcers' locks are never taken under the reader's; the reader's
 // plug-in then turns them into samples under the lock of the reader's
 // sample pools (the pool record they borrow buffers from is the
-// reader's), and the cache keeps those samples as they are.  One endpoint
+// reader's), and the cache keeps those samples as they are.  The samples
+// and records a reader starts with, as many as its QoS says, are made
+// when it is made, not by the first announcers.  One endpoint
 // that appears or goes is made into its sample before the reader's own
 // lock is taken, so that a thread taking from the reader meanwhile waits
 // only for the store itself.
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,7 +90,7 @@ public:
         for (void *block : blocks_) ::operator delete(block);
     }
     void *take(size_t size) {
-        if (nodeSize_ == 0) nodeSize_ = std::max(size, sizeof(void *));
+        if (nodeSize_ == 0) nodeSize_ = (std::max(size, sizeof(void *)) + kAlign - 1) / kAlign * kAlign;
         if (size > nodeSize_) return ::operator new(size);
         if (free_ != nullptr) {
             void *node = free_;
@@ -116,6 +119,7 @@ public:
 
 private:
     static constexpr size_t kNodesPerBlock = 64;
+    static constexpr size_t kAlign = alignof(std::max_align_t);  // every node of a block as the heap aligns one
     size_t nodeSize_ = 0;
     void *free_ = nullptr;
     uint8_t *next_ = nullptr;
