@@ -19,7 +19,9 @@
 // announcers' locks are never taken under the reader's; the reader's
 // plug-in then turns them into samples under the lock of the reader's
 // sample pools (the pool record they borrow buffers from is the
-// reader's), and the cache keeps those samples as they are.  One endpoint
+// reader's), and the cache keeps those samples as they are.  The samples
+// and records a reader starts with, as many as its QoS says, are made
+// when it is made, not by the first announcers.  One endpoint
 // that appears or goes is made into its sample before the reader's own
 // lock is taken, so that a thread taking from the reader meanwhile waits
 // only for the store itself.
@@ -30,8 +32,10 @@
 // trust registry then brings the feeds up to date), and one that stops
 // showing (the pair failed, or forgot the other) is disposed as one that
 // went.
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,12 +66,87 @@ constexpr int32_t kTopicKind = 3;
 // The built-in writers that announce each kind.
 constexpr uint32_t kAnnouncerObjectId[] = {0x000100c2u, 0x000003c2u, 0x000004c2u, 0x000002c2u};
 constexpr uint32_t kParticipantObjectId = 0x000001c1u;
+// Samples and records made ahead for a new reader at most, whatever its
+// QoS asks (more grow as they are needed).
+constexpr int32_t kMostWarmed = 1024;
 
 using zuv::disc::DiscoveredKind;
 using zuv::disc::EntityKey;
 
 PRESGuid guidOf(const EntityKey &key) { return PRESGuid{key[0], key[1], key[2], key[3]}; }
 EntityKey keyOf(const PRESGuid &guid) { return EntityKey{guid.hostId, guid.appId, guid.instanceId, guid.objectId}; }
+
+// The nodes of one feed's map of what it fed, made a block at a time and
+// used again once erased: a reader fed thousands of entities makes one
+// allocation per block of them rather than one each.  The map's nodes all
+// have one size (any other request goes to the heap as usual); used under
+// the feed's lock only.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena &) = delete;
+    NodeArena &operator=(const NodeArena &) = delete;
+    ~NodeArena() {
+        for (void *block : blocks_) ::operator delete(block);
+    }
+    void *take(size_t size) {
+        if (nodeSize_ == 0) nodeSize_ = (std::max(size, sizeof(void *)) + kAlign - 1) / kAlign * kAlign;
+        if (size > nodeSize_) return ::operator new(size);
+        if (free_ != nullptr) {
+            void *node = free_;
+            free_ = *static_cast<void **>(node);
+            return node;
+        }
+        if (left_ == 0) {
+            blocks_.reserve(blocks_.size() + 1);
+            next_ = static_cast<uint8_t *>(::operator new(nodeSize_ *kNodesPerBlock));
+            blocks_.push_back(next_);
+            left_ = kNodesPerBlock;
+        }
+        void *node = next_;
+        next_ += nodeSize_;
+        --left_;
+        return node;
+    }
+    void give(void *node, size_t size) {
+        if (size > nodeSize_) {
+            ::operator delete(node);
+            return;
+        }
+        *static_cast<void **>(node) = free_;
+        free_ = node;
+    }
+
+private:
+    static constexpr size_t kNodesPerBlock = 64;
+    static constexpr size_t kAlign = alignof(std::max_align_t);  // every node of a block as the heap aligns one
+    size_t nodeSize_ = 0;
+    void *free_ = nullptr;
+    uint8_t *next_ = nullptr;
+    size_t left_ = 0;
+    std::vector<void *> blocks_;
+};
+
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    NodeArena *arena;
+    explicit ArenaAllocator(NodeArena *a) : arena(a) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U> &other) : arena(other.arena) {}  // NOLINT: rebinding
+    T *allocate(size_t n) { return static_cast<T *>(n == 1 ? arena->take(sizeof(T)) : ::operator new(n * sizeof(T))); }
+    void deallocate(T *p, size_t n) {
+        if (n == 1) {
+            arena->give(p, sizeof(T));
+        } else {
+            ::operator delete(p);
+        }
+    }
+    template <typename U>
+    bool operator==(const ArenaAllocator<U> &other) const {
+        return arena == other.arena;
+    }
+};
 
 // One description lent by discovery, in the record the transform reads.
 struct Lent {
@@ -97,6 +176,9 @@ public:
     }
     ~BuiltinReaderFeed() override { pool_->close(); }
     int32_t domainId() const { return domainId_; }
+    // Makes the records and the plug-in's samples the reader's first
+    // entities need ahead of them, as many as its QoS says it starts with.
+    void warm();
     // The reader is going: no update touches it from now on (one under
     // way ends first).
     void close() {
@@ -128,7 +210,8 @@ private:
     // no allocation once warm.  A core result: NOT_FOUND when no discovery
     // view of this participant shows it.
     int describe(Lent *lent, uint64_t *changes);
-    using Fed = std::map<EntityKey, uint64_t>;
+    using Fed =
+        std::map<EntityKey, uint64_t, std::less<EntityKey>, ArenaAllocator<std::pair<const EntityKey, uint64_t>>>;
     // One writer, reader or topic brought up to date: its instance made
     // from the description in scratch_, and its changes noted at the
     // place of the fed map its look-up found (where it is, or would go).
@@ -147,18 +230,22 @@ private:
     int32_t store(ReaderCache &cache, const std::vector<Lent> &lent, const std::vector<EntityKey> &gone);
     bool storeOne(ReaderCache &cache, const Lent &lent, const ZUVNtpTime &now);
     // One sample made ready to store: the plug-in's sample, filled by the
-    // transform, and the records the cache keeps with it.
+    // transform, and the record the cache keeps with it (its payload the
+    // key form, which the instance keeps for reading its key back).
     struct Prepared {
         void *sample = nullptr;
         SerializedSample *meta = nullptr;
-        SerializedSample *key = nullptr;
     };
     bool prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared);
+    // The plug-in's sample filled by the transform, under the lock of its
+    // pools; null (nothing held) when either refuses.
+    void *transformedSample(const Lent &lent);
     bool keep(ReaderCache &cache, const Lent &lent, const Prepared &prepared, const ZUVNtpTime &now);
     void finish(const Prepared &prepared, bool kept);
     void returnSample(void *sample);
     void disposeOne(ReaderCache &cache, const EntityKey &key, const ZUVNtpTime &now);
     SerializedSample *metaSample(const EntityKey &key, SampleKind kind, const ZUVNtpTime &now);
+    bool writeKeyForm(SerializedSample *meta, const void *sample);
     SerializedSample *keyFormOf(const SerializedSample &meta, const void *sample);
     WriterInfo announcerOf(const EntityKey &key) const {
         WriterInfo w;
@@ -174,7 +261,8 @@ private:
     const int32_t domainId_;
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
     bool closed_ = false;
-    Fed fed_;
+    NodeArena fedNodes_;  // before fed_: outlives it
+    Fed fed_{Fed::key_compare(), Fed::allocator_type(&fedNodes_)};
     EndpointDescriber describer_;
     Lent scratch_;  // the record updateOne describes into (under mutex_)
     // Whether an access must bring the reader up to date as a whole (it
@@ -280,32 +368,58 @@ void BuiltinReaderFeed::returnSample(void *sample) {
     reader_->type->plugin().returnSample(reader_->type->endpointData(), sample, nullptr);
 }
 
-// A sample of the reader's plug-in filled by the transform, with its
-// records (under the lock of the plug-in's pools only); false, and
-// nothing held, when the plug-in or the transform refuses it.
-bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared) {
+void BuiltinReaderFeed::warm() {
+    const PRESResourceLimitsQosPolicy &limits = reader_->property.resourceLimits;
+    const int32_t count = std::clamp(std::max(limits.initialSamples, limits.initialInstances), 0, kMostWarmed);
+    if (count == 0) return;
+    pool_->reserve(0, count);
     const PRESTypePlugin &plugin = reader_->type->plugin();
+    if (plugin.getSample == nullptr || plugin.returnSample == nullptr) return;
     PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
-    void *sample = nullptr;
-    {
-        std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
-        sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
-        if (sample == nullptr) return false;
-        if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
-            plugin.returnSample(endpointData, sample, nullptr);
-            return false;
+    std::vector<void *> samples;
+    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    try {
+        samples.reserve(size_t(count));
+        for (int32_t i = 0; i < count; ++i) {
+            void *sample = plugin.getSample(endpointData, nullptr);
+            if (sample == nullptr) break;
+            samples.push_back(sample);
         }
+    } catch (const std::bad_alloc &) {
+        // what was made is given back all the same
     }
+    for (void *sample : samples) plugin.returnSample(endpointData, sample, nullptr);
+}
+
+// A sample of the reader's plug-in filled by the transform, with its
+// record (the plug-in's pools locked once, for the sample alone); false,
+// and nothing held, when the pool, the plug-in or the transform refuses
+// it.  The record comes first: without it no sample is taken.
+bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepared *prepared) {
     SerializedSample *meta = metaSample(lent.key, kSampleData, now);
-    if (meta == nullptr) {
-        returnSample(sample);
+    if (meta == nullptr) return false;
+    void *sample = transformedSample(lent);
+    if (sample == nullptr) {
+        meta->release();
         return false;
     }
     prepared->sample = sample;
     prepared->meta = meta;
-    prepared->key = keyFormOf(*meta, sample);
-    meta->keySample = prepared->key;
+    if (!writeKeyForm(meta, sample)) meta->keySample = keyFormOf(*meta, sample);
     return true;
+}
+
+void *BuiltinReaderFeed::transformedSample(const Lent &lent) {
+    const PRESTypePlugin &plugin = reader_->type->plugin();
+    PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
+    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    void *sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
+    if (sample == nullptr) return nullptr;
+    if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
+        plugin.returnSample(endpointData, sample, nullptr);
+        return nullptr;
+    }
+    return sample;
 }
 
 // The cache keeps the prepared sample (under the reader's lock).
@@ -316,7 +430,7 @@ bool BuiltinReaderFeed::keep(ReaderCache &cache, const Lent &lent, const Prepare
 // Lets go of the records (the instance holds its own references) and
 // gives the sample back to the plug-in when the cache refused it.
 void BuiltinReaderFeed::finish(const Prepared &prepared, bool kept) {
-    if (prepared.key != nullptr) prepared.key->release();
+    if (prepared.meta->keySample != nullptr) prepared.meta->keySample->release();
     prepared.meta->keySample = nullptr;
     prepared.meta->release();
     if (!kept) returnSample(prepared.sample);
@@ -332,8 +446,23 @@ bool BuiltinReaderFeed::storeOne(ReaderCache &cache, const Lent &lent, const ZUV
     return kept;
 }
 
-// The key form of the sample, which the instance keeps for reading its key
-// back; null when the type gives none (the sample is stored all the same).
+// The key form of the sample written into the record's own payload, so
+// that one record is both the sample's and its instance's key: false,
+// the record left as it was, when the type gives none or it does not fit.
+bool BuiltinReaderFeed::writeKeyForm(SerializedSample *meta, const void *sample) {
+    const TypeSupport &type = reader_->type->support();
+    uint32_t size = 0;
+    if (type.serializeKey == nullptr || !type.serializeKey(type.context, sample, meta->data(), meta->capacity, &size)) {
+        return false;
+    }
+    meta->keyOnly = true;
+    meta->size = size;
+    return true;
+}
+
+// The key form of the sample in a record of its own (one too large for the
+// sample's record), which the instance keeps for reading its key back;
+// null when the type gives none (the sample is stored all the same).
 SerializedSample *BuiltinReaderFeed::keyFormOf(const SerializedSample &meta, const void *sample) {
     const TypeSupport &type = reader_->type->support();
     if (type.serializeKey == nullptr || type.serializedKeySize == nullptr) return nullptr;
@@ -555,6 +684,7 @@ bool feedBuiltinReader(PRESParticipant *participant, PRESPsReader *reader, int32
     FeedRegistry &registry = feedRegistry();
     try {
         feed = std::make_shared<BuiltinReaderFeed>(participant, reader, kind, transform);
+        feed->warm();  // before any update can reach it
         std::lock_guard<std::mutex> lock(registry.mutex);
         registry.feeds.push_back(feed);
     } catch (const std::bad_alloc &) {

@@ -97,12 +97,19 @@ int SamplePool::classOf(uint32_t payload) {
 }
 
 SerializedSample *SamplePool::get(uint32_t payload) {
-    SerializedSample *s = take(payload);
-    if (s != nullptr) s->resetWriteFields();
+    bool made = false;
+    SerializedSample *s = takeBuffer(payload, &made);
+    // A buffer just made holds what a reset would set.
+    if (s != nullptr && !made) s->resetWriteFields();
     return s;
 }
 
 SerializedSample *SamplePool::take(uint32_t payload) {
+    bool made = false;
+    return takeBuffer(payload, &made);
+}
+
+SerializedSample *SamplePool::takeBuffer(uint32_t payload, bool *made) {
     const int c = classOf(payload);
     if (c >= kClasses) return nullptr;
     SizeClass &sc = classes_[c];
@@ -121,24 +128,45 @@ SerializedSample *SamplePool::take(uint32_t payload) {
     // filled, rather than when it is taken.
     if (s != nullptr) prefetchRecord(s->nextFree);
     if (s == nullptr) {
-        const uint64_t capacity = capacityOf(c);
-        void *block = nullptr;
-        if (capacity > 0xffffffffull ||
-            !ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(SerializedSample) + size_t(capacity), 8, 0, 0,
-                                                   "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, "SerializedSample")) {
-            return nullptr;
-        }
-        s = new (block) SerializedSample();
-        s->pool = this;
-        s->capacity = uint32_t(capacity);
-        s->sizeClass = uint8_t(c);
-        made_.fetch_add(1, std::memory_order_relaxed);
+        s = makeBuffer(c);
+        if (s == nullptr) return nullptr;
+        *made = true;
         std::lock_guard<SpinLock> lock(sc.mutex);
         ++sc.taken;
     } else {
         s->refs.store(1, std::memory_order_relaxed);
     }
     return s;
+}
+
+SerializedSample *SamplePool::makeBuffer(int c) {
+    const uint64_t capacity = capacityOf(c);
+    void *block = nullptr;
+    if (capacity > 0xffffffffull ||
+        !ZUVOsapiHeap_reallocateMemoryInternal(&block, sizeof(SerializedSample) + size_t(capacity), 8, 0, 0,
+                                               "SamplePool", ZUV_OSAPI_HEAP_KIND_MEMORY, "SerializedSample")) {
+        return nullptr;
+    }
+    auto *s = new (block) SerializedSample();
+    s->pool = this;
+    s->capacity = uint32_t(capacity);
+    s->sizeClass = uint8_t(c);
+    made_.fetch_add(1, std::memory_order_relaxed);
+    return s;
+}
+
+int32_t SamplePool::reserve(uint32_t payload, int32_t count) {
+    const int c = classOf(payload);
+    if (c >= kClasses || capacityOf(c) > kLargestKept) return 0;
+    int32_t made = 0;
+    for (; made < count; ++made) {
+        SerializedSample *s = makeBuffer(c);
+        if (s == nullptr) break;
+        std::lock_guard<SpinLock> lock(classes_[c].mutex);
+        s->nextFree = classes_[c].free;
+        classes_[c].free = s;
+    }
+    return made;
 }
 
 void SamplePool::giveBack(SerializedSample *s) {

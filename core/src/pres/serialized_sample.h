@@ -124,6 +124,10 @@ public:
     // write set (never a reference to a key form), for a caller that sets
     // every write field itself.
     SerializedSample *take(uint32_t payload);
+    // Makes count buffers with room for payload octets ahead of their
+    // use, so that the first takes find them made (a size the pool would
+    // not keep is not made); how many it made before memory ran out.
+    int32_t reserve(uint32_t payload, int32_t count);
     // The owner lets go of the pool.
     void close();
 
@@ -138,6 +142,12 @@ private:
     static constexpr uint32_t kLargestKept = 256u << 10;
     static int classOf(uint32_t payload);
     static uint64_t capacityOf(int sizeClass);
+    // A new buffer of the class, counted as made (null when memory runs
+    // out).
+    SerializedSample *makeBuffer(int sizeClass);
+    // A buffer of the payload's class, from the free ones or made (made
+    // tells which).
+    SerializedSample *takeBuffer(uint32_t payload, bool *made);
 
     void giveBack(SerializedSample *s);
     // One buffer (or the owner) less; the last one out frees the pool.

@@ -1,5 +1,5 @@
 // The serialized-sample pool: buffers that fit, reused once given back (large ones freed),
-// and a pool that outlives its owner while buffers are out, also when
+// made ahead of their first use, and a pool that outlives its owner while buffers are out, also when
 // another thread gives them back while the owner closes it.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,66 @@ TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     pool->close();
     kept->release();
     kept->release();
+}
+
+// Buffers made ahead are the ones the first takes of their size find (no
+// more are made for them); a size the pool would not keep is not made
+// ahead; a pool closed with buffers made ahead and never taken frees them
+// (the heap check sees nothing left).
+TEST(SamplePool, BuffersMadeAheadServeTheFirstTakes) {
+    qolvtest::HeapCheck heap;
+    SamplePool *pool = new SamplePool();
+    EXPECT_EQ(pool->reserve(20, 8), 8);
+    EXPECT_EQ(pool->madeCount(), 8);
+    EXPECT_EQ(pool->outstandingCount(), 0);
+    std::vector<SerializedSample *> taken;
+    for (int i = 0; i < 8; ++i) taken.push_back(pool->get(i % 2 == 0 ? 0 : 64));
+    EXPECT_EQ(pool->madeCount(), 8);
+    EXPECT_EQ(pool->outstandingCount(), 8);
+    for (SerializedSample *s : taken) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_GE(s->capacity, 64u);
+        EXPECT_EQ(s->refs.load(), 1);
+        EXPECT_EQ(s->keySample, nullptr);
+    }
+    SerializedSample *ninth = pool->get(1);
+    EXPECT_EQ(pool->madeCount(), 9);
+    EXPECT_EQ(pool->reserve(1u << 20, 4), 0);  // never kept: not made ahead
+    EXPECT_EQ(pool->madeCount(), 9);
+    ninth->release();
+    for (SerializedSample *s : taken) s->release();
+    EXPECT_EQ(pool->outstandingCount(), 0);
+    EXPECT_EQ(pool->reserve(5000, 3), 3);
+    pool->close();
+}
+
+// What a write set on a buffer is gone when get hands it out again, and a
+// buffer just made shows the same defaults.
+TEST(SamplePool, GetHandsOutBuffersAsNewWhetherMadeOrReused) {
+    qolvtest::HeapCheck heap;
+    SamplePool *pool = new SamplePool();
+    auto looksNew = [](const SerializedSample &s) {
+        return s.kind == zuv::pres::kSampleData && !s.keyOnly && s.encapsulationId == 0xffff && s.size == 0 &&
+               s.sequenceNumber == 0 && s.writerGuid.objectId == 0 && s.keySample == nullptr &&
+               s.sourceInfoTime.sec == -1 && !s.cookieOnly;
+    };
+    SerializedSample *made = pool->get(40);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(looksNew(*made));
+    made->kind = zuv::pres::kSampleDispose;
+    made->keyOnly = true;
+    made->encapsulationId = 1;
+    made->size = 20;
+    made->sequenceNumber = 7;
+    made->setWriterGuid(PRESGuid{1, 2, 3, 4});
+    made->setSourceTimestamp(ZUVNtpTime{5, 0});
+    made->cookieOnly = true;
+    made->release();
+    SerializedSample *reused = pool->get(40);
+    ASSERT_EQ(reused, made);
+    EXPECT_TRUE(looksNew(*reused));
+    reused->release();
+    pool->close();
 }
 
 // Taken on one thread, given back on another, as a writer's samples are
