@@ -364,7 +364,7 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
 }
 
 void BuiltinReaderFeed::returnSample(void *sample) {
-    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolMutex);
     reader_->type->plugin().returnSample(reader_->type->endpointData(), sample, nullptr);
 }
 
@@ -377,7 +377,7 @@ void BuiltinReaderFeed::warm() {
     if (plugin.getSample == nullptr || plugin.returnSample == nullptr) return;
     PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
     std::vector<void *> samples;
-    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolMutex);
     try {
         samples.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i) {
@@ -412,7 +412,7 @@ bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepare
 void *BuiltinReaderFeed::transformedSample(const Lent &lent) {
     const PRESTypePlugin &plugin = reader_->type->plugin();
     PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
-    std::lock_guard<std::mutex> pools(reader_->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolMutex);
     void *sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
     if (sample == nullptr) return nullptr;
     if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
@@ -668,7 +668,7 @@ void returnNative(void *context, void *native) {
     auto *reader = static_cast<PRESPsReader *>(context);
     const PRESTypePlugin &plugin = reader->type->plugin();
     if (plugin.returnSample == nullptr) return;
-    std::lock_guard<std::mutex> pools(reader->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader->nativePoolMutex);
     plugin.returnSample(reader->type->endpointData(), native, nullptr);
 }
 

@@ -24,6 +24,7 @@
 #include "pres/plugin_type.h"
 #include "pres/topic_query_pacing.h"
 #include "qolvcore/disc.h"
+#include "qolvcore/osapi_spin_lock.h"
 #include "qolvcore/pres_content_filter.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/pres_participant.h"
@@ -360,8 +361,8 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     // The plug-in's sample pools of a fed reader: the feed fills samples
     // from them outside the reader's lock, the cache gives them back under
     // it (this one is taken after the reader's, never before; it outlives
-    // the cache).
-    std::mutex nativePoolMutex;
+    // the cache).  Held for a sample's get, fill or return alone.
+    zuv::osapi::SpinLock nativePoolMutex;
     std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
     // Its topic queries in creation order (topic_query.cpp).
     std::mutex topicQueriesMutex;

@@ -10,6 +10,7 @@
 #include "qolvcore/cdr_compliance.h"
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_spin_lock.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "qolvcore/reda_pool.h"
 
@@ -23,7 +24,7 @@ struct PRESTypePluginSampleStore {
     void *destroyParam = nullptr;
     int32_t max = -1;
 
-    std::mutex mutex;
+    zuv::osapi::SpinLock mutex;  // held for a free list's push or pop
     std::vector<void *> free;
     int32_t made = 0;
 
@@ -54,7 +55,7 @@ struct PRESTypePluginSampleStore {
 
     void *get() {
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<zuv::osapi::SpinLock> lock(mutex);
             if (!free.empty()) {
                 void *s = free.back();
                 free.pop_back();
@@ -65,7 +66,7 @@ struct PRESTypePluginSampleStore {
         }
         void *s = make();
         if (s == nullptr) {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<zuv::osapi::SpinLock> lock(mutex);
             --made;
         }
         return s;
@@ -73,7 +74,7 @@ struct PRESTypePluginSampleStore {
 
     void put(void *sample) {
         if (sample == nullptr) return;
-        std::unique_lock<std::mutex> lock(mutex);
+        std::unique_lock<zuv::osapi::SpinLock> lock(mutex);
         try {
             free.push_back(sample);
             return;

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "qolvcore/osapi.h"
+#include "qolvcore/osapi_spin_lock.h"
 #include "qolvcore/reda_pool.h"
 
 struct REDAFastBufferPool {
-    std::mutex mutex;
+    zuv::osapi::SpinLock mutex;  // held for a free list's push or pop (or a growth)
     size_t bufferSize = 0;
     size_t stride = 0;
     size_t alignment = 8;
@@ -137,7 +138,7 @@ void *REDAFastBufferPool_getBuffer(REDAFastBufferPool *self) {
     if (self == nullptr) {
         return nullptr;
     }
-    std::lock_guard<std::mutex> guard(self->mutex);
+    std::lock_guard<zuv::osapi::SpinLock> guard(self->mutex);
     if (self->free.empty()) {
         int room =
             self->growth.maximal == REDA_FAST_BUFFER_POOL_UNLIMITED ? INT32_MAX : self->growth.maximal - self->count;
@@ -166,7 +167,7 @@ void REDAFastBufferPool_returnBuffer(REDAFastBufferPool *self, void *buffer) {
     if (self == nullptr || buffer == nullptr) {
         return;
     }
-    std::lock_guard<std::mutex> guard(self->mutex);
+    std::lock_guard<zuv::osapi::SpinLock> guard(self->mutex);
     if (self->outstanding == 0) {
         return;  // more returns than takes: nothing of ours
     }
@@ -183,7 +184,7 @@ int REDAFastBufferPool_getBufferCount(const REDAFastBufferPool *self) {
     if (self == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> guard(const_cast<REDAFastBufferPool *>(self)->mutex);
+    std::lock_guard<zuv::osapi::SpinLock> guard(const_cast<REDAFastBufferPool *>(self)->mutex);
     return self->count;
 }
 
@@ -191,7 +192,7 @@ int REDAFastBufferPool_getOutstandingBufferCount(const REDAFastBufferPool *self)
     if (self == nullptr) {
         return 0;
     }
-    std::lock_guard<std::mutex> guard(const_cast<REDAFastBufferPool *>(self)->mutex);
+    std::lock_guard<zuv::osapi::SpinLock> guard(const_cast<REDAFastBufferPool *>(self)->mutex);
     return self->outstanding;
 }
 
