@@ -6,14 +6,23 @@
 // only of the participants of this process: no topic is announced
 // between processes.
 //
-// A writer, reader or topic that is enabled, changes or goes is told to
-// the feeds by its GUID, and each feed updates that one instance alone (by the
-// thread that made the change, once it holds no lock of the engine, or by
-// the wire discovery's timer thread for one of another process).  A
-// participant that joins or leaves brings every feed of its domain up to
-// date as a whole, and so does a reader's first access (what was known
-// before it was looked up) or an access after an update that could not
-// finish.  The descriptions are lent from discovery first (one writer or
+// A writer, reader or topic that is enabled, changes or goes is only noted
+// by its GUID in each feed of its domain, by the thread that made the
+// change (or the wire discovery's timer thread for one of another
+// process): that thread neither describes nor stores anything, so making
+// endpoints costs the same whether anybody watches or not.  The noted
+// GUIDs are brought into the reader one after the other, in the order they
+// were noted, by whoever reads the reader first (every access drains them
+// before it looks at the cache), or else by the feed worker, a thread of
+// the process woken by a feed's first noted GUID, which lets a burst of
+// changes gather for a millisecond and then drains every feed that has
+// some (for readers nobody reads: wait sets, listeners).  A participant
+// that joins or leaves brings every feed of its domain up to date as a
+// whole, and so does a reader's first access (what was known before it
+// was looked up) or an access after an update that could not finish; a
+// whole update leaves nothing noted.
+//
+// The descriptions are lent from discovery first (one writer or
 // reader is described into storage the feed keeps, so that a warm update
 // allocates nothing for it), holding only the feed's own lock, so the
 // announcers' locks are never taken under the reader's; the reader's
@@ -35,11 +44,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "disc/disc_private.h"
@@ -52,6 +64,7 @@
 #include "pres/ps_entities.h"
 #include "pres/serialized_sample.h"
 #include "qolvcore/disc.h"
+#include "qolvcore/osapi_thread.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/result.h"
 
@@ -180,10 +193,11 @@ public:
     // entities need ahead of them, as many as its QoS says it starts with.
     void warm();
     // The reader is going: no update touches it from now on (one under
-    // way ends first).
+    // way ends first), and what was noted is dropped.
     void close() {
         std::lock_guard<std::mutex> lock(mutex_);
         closed_ = true;
+        forgetNoted();
     }
     BuiltinReaderFeed(const BuiltinReaderFeed &) = delete;
     BuiltinReaderFeed &operator=(const BuiltinReaderFeed &) = delete;
@@ -192,13 +206,24 @@ public:
     void update();
     void catchUp() override {
         if (stale_.load(std::memory_order_acquire)) update();
+        drain();
+        // A GUID the drain could not bring in is looked at again with the
+        // whole reader, before this access reads it.
+        if (stale_.load(std::memory_order_acquire)) update();
     }
-    // The writer (or reader) of the GUID appeared, changed or went: its
-    // instance alone is brought up to date.
-    void updateOne(const PRESGuid &guid, int32_t kind);
+    // The writer, reader or topic of the GUID appeared, changed or went:
+    // noted for the next drain, nothing more.  True when it is the first
+    // noted since the last drain (the feed worker is then wanted).
+    bool note(const PRESGuid &guid, int32_t kind);
+    bool hasNoted() const { return hasNoted_.load(std::memory_order_acquire); }
+    // Brings what was noted into the reader, in the order it was noted.
+    void drain();
     const PRESParticipant *participant() const { return participant_; }
 
 private:
+    // The instance of the GUID alone brought up to date (under mutex_).
+    void updateOne(const PRESGuid &guid);
+    void forgetNoted();  // under mutex_
     zuv::disc::DiscoveredEntities known() const;
     bool isKnown(const PRESGuid &guid, uint64_t *changes) const;
     void compare(const zuv::disc::DiscoveredEntities &known, std::vector<Lent> *changed, std::vector<EntityKey> *gone);
@@ -261,6 +286,14 @@ private:
     const int32_t domainId_;
     std::mutex mutex_;  // one update at a time; before any lock discovery takes
     bool closed_ = false;
+    // What was noted since the last drain, in order: the noting thread
+    // holds notedMutex_ for the push alone.  draining_ is the list a drain
+    // works through (under mutex_), swapped with noted_ so that both keep
+    // their room.
+    std::mutex notedMutex_;
+    std::vector<PRESGuid> noted_;
+    std::vector<PRESGuid> draining_;
+    std::atomic<bool> hasNoted_{false};
     NodeArena fedNodes_;  // before fed_: outlives it
     Fed fed_{Fed::key_compare(), Fed::allocator_type(&fedNodes_)};
     EndpointDescriber describer_;
@@ -540,6 +573,8 @@ bool BuiltinReaderFeed::ignored(const EntityKey &key) {
 void BuiltinReaderFeed::update() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
+    // What is known from here on covers everything noted until now.
+    forgetNoted();
     stale_.store(false, std::memory_order_release);
     std::vector<Lent> changed;
     std::vector<EntityKey> gone;
@@ -611,11 +646,47 @@ void BuiltinReaderFeed::feedNew(const EntityKey &key, Fed::iterator place) {
     feedDescribed(l, place);
 }
 
-void BuiltinReaderFeed::updateOne(const PRESGuid &guid, int32_t kind) {
-    if (kind != kind_ || kind_ == kParticipantKind) return;
-    if (samePrefix(guid, participant_->guid)) return;  // its own are not announced to it
+bool BuiltinReaderFeed::note(const PRESGuid &guid, int32_t kind) {
+    if (kind != kind_ || kind_ == kParticipantKind) return false;
+    if (samePrefix(guid, participant_->guid)) return false;  // its own are not announced to it
+    std::lock_guard<std::mutex> lock(notedMutex_);
+    const bool first = noted_.empty();
+    try {
+        noted_.push_back(guid);
+    } catch (const std::bad_alloc &) {
+        stale_.store(true, std::memory_order_release);  // the next access updates the whole reader
+        return false;
+    }
+    hasNoted_.store(true, std::memory_order_release);
+    return first;
+}
+
+void BuiltinReaderFeed::forgetNoted() {
+    std::lock_guard<std::mutex> lock(notedMutex_);
+    noted_.clear();
+    hasNoted_.store(false, std::memory_order_release);
+}
+
+void BuiltinReaderFeed::drain() {
+    if (!hasNoted()) return;
+    // mutex_ is held throughout: a drain that finds the list taken by
+    // another waits until that one has fed it, and GUIDs noted apart are
+    // fed in their order.
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;
+    {
+        std::lock_guard<std::mutex> noted(notedMutex_);
+        draining_.swap(noted_);
+    }
+    for (const PRESGuid &guid : draining_) updateOne(guid);
+    draining_.clear();
+    // Cleared only once fed: an access meanwhile must wait for this drain
+    // (on mutex_), not read the reader before it is stored.
+    std::lock_guard<std::mutex> noted(notedMutex_);
+    hasNoted_.store(!noted_.empty(), std::memory_order_release);
+}
+
+void BuiltinReaderFeed::updateOne(const PRESGuid &guid) {
     const EntityKey key = keyOf(guid);
     // One look-up: where the entity is, or where it would go.
     const Fed::iterator place = fed_.lower_bound(key);
@@ -747,6 +818,93 @@ void feedsOf(int32_t domainId, const PRESParticipant *only, HeldFeeds *feeds) {
     }
 }
 
+// The feeds of the process that have something noted.
+void notedFeeds(HeldFeeds *feeds) {
+    FeedRegistry &registry = feedRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const std::shared_ptr<BuiltinReaderFeed> &f : registry.feeds) {
+        if (f->hasNoted()) feeds->add(f);
+    }
+}
+
+// The thread that drains the feeds nobody reads: made on first need, it
+// lives for the process.  Woken by a feed's first noted GUID, it waits a
+// little first, so that a burst of changes wakes it about once a
+// millisecond rather than once per endpoint.
+class FeedWorker {
+public:
+    static FeedWorker &instance() {
+        static auto *w = new FeedWorker();  // lives for the process, as its thread
+        return *w;
+    }
+    void wake() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = true;
+            if (!started_) started_ = start();
+        }
+        wakeUp_.notify_one();
+    }
+
+private:
+    static constexpr auto kGather = std::chrono::milliseconds(1);
+    bool start() {
+        ZUVOsapiThreadFactory *factory = ZUVOsapiThreadFactory_newDefault();
+        if (factory == nullptr) return false;  // the readers' accesses still drain them
+        ZUVOsapiThread *thread = ZUVOsapiThreadFactory_createThread(factory, "zFeed", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
+                                                                    0, ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr,
+                                                                    &FeedWorker::routine, this);
+        if (thread == nullptr) {
+            ZUVOsapiThreadFactory_delete(factory);
+            return false;
+        }
+        return true;  // the factory and thread stay for the process
+    }
+    static void *routine(void *param) {
+        static_cast<FeedWorker *>(param)->run();
+        return nullptr;
+    }
+    [[noreturn]] void run() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wakeUp_.wait(lock, [this] { return wanted_; });
+                wanted_ = false;
+            }
+            std::this_thread::sleep_for(kGather);
+            drainNoted();
+        }
+    }
+    static void drainNoted() {
+        HeldFeeds feeds;
+        try {
+            notedFeeds(&feeds);
+        } catch (const std::bad_alloc &) {
+            return;  // the readers' accesses drain them
+        }
+        feeds.forEach([](BuiltinReaderFeed &f) { f.drain(); });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wakeUp_;
+    bool wanted_ = false;
+    bool started_ = false;
+};
+
+// Notes the change in every feed of the domain (of one participant only
+// when it is given), and wakes the worker for those that had nothing.
+void noteChange(int32_t domainId, const PRESParticipant *only, const PRESGuid &guid, int32_t kind) {
+    HeldFeeds feeds;
+    try {
+        feedsOf(domainId, only, &feeds);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    bool wanted = false;
+    feeds.forEach([&](BuiltinReaderFeed &f) { wanted = f.note(guid, kind) || wanted; });
+    if (wanted) FeedWorker::instance().wake();
+}
+
 }  // namespace
 
 void announceDiscoveryChange(int32_t domainId, const PRESParticipant *only) {
@@ -760,24 +918,9 @@ void announceDiscoveryChange(int32_t domainId, const PRESParticipant *only) {
 }
 
 void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool writer, const PRESParticipant *only) {
-    HeldFeeds feeds;
-    try {
-        feedsOf(domainId, only, &feeds);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    const int32_t kind = writer ? kPublicationKind : kSubscriptionKind;
-    feeds.forEach([&](BuiltinReaderFeed &f) { f.updateOne(endpoint, kind); });
+    noteChange(domainId, only, endpoint, writer ? kPublicationKind : kSubscriptionKind);
 }
 
-void announceTopicChange(int32_t domainId, const PRESGuid &topic) {
-    HeldFeeds feeds;
-    try {
-        feedsOf(domainId, nullptr, &feeds);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    feeds.forEach([&](BuiltinReaderFeed &f) { f.updateOne(topic, kTopicKind); });
-}
+void announceTopicChange(int32_t domainId, const PRESGuid &topic) { noteChange(domainId, nullptr, topic, kTopicKind); }
 
 }  // namespace zuv::pres

@@ -663,6 +663,7 @@ PRESPsReader *PRESPsReaderGroup_getNextPsReader(PRESPsReaderGroup *self, int *fa
         request.viewStates = viewStates;
         request.instanceStates = instanceStates;
         Loan *loan = nullptr;
+        catchUpFeed(r);
         if (r->local->readOrTake(request, &loan) == ZUV_RESULT_OK && loan != nullptr) {
             r->local->finish(loan, false);
             return r;

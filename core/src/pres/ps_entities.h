@@ -321,7 +321,7 @@ struct KeptPropertyList {
 namespace zuv::pres {
 // What fills a built-in reader from its participant's discovery: told of
 // each change as it happens, and caught up before an access of the reader
-// (holding no lock) when it may have missed something.
+// (holding no lock) with what it was told and what it may have missed.
 struct ReaderFeed {
     virtual ~ReaderFeed() = default;
     virtual void catchUp() = 0;
@@ -347,6 +347,12 @@ void announceEndpointChange(int32_t domainId, const PRESGuid &endpoint, bool wri
 // built-in topic readers update its instance alone.  The caller holds no
 // lock of the engine.
 void announceTopicChange(int32_t domainId, const PRESGuid &topic);
+}  // namespace zuv::pres
+
+namespace zuv::pres {
+// A reader discovery fills is brought up to date before its cache is read
+// (nothing for any other reader).  The caller holds no lock of the engine.
+void catchUpFeed(PRESPsReader *reader);
 }  // namespace zuv::pres
 
 struct PRESPsReader : zuv::pres::PsEndpoint {

@@ -15,6 +15,10 @@ void endGuidSnapshot(void *iterator);
 
 using namespace zuv::pres;
 
+void zuv::pres::catchUpFeed(PRESPsReader *reader) {
+    if (ReaderFeed *feed = reader->feed.load(std::memory_order_acquire)) feed->catchUp();
+}
+
 namespace {
 
 inline bool enabled(const PRESPsReader *r) {
@@ -88,18 +92,13 @@ int copyInOneCall(PRESPsReader *self, int *failReason, PRESReadRequest *request,
     return 1;
 }
 
-// A reader discovery fills first catches up with what it may have missed.
-void updateFeed(PRESPsReader *self) {
-    if (zuv::pres::ReaderFeed *feed = self->feed.load(std::memory_order_acquire)) feed->catchUp();
-}
-
 int nextSample(bool take, PRESPsReader *self, int *failReason, void *sample, PRESSampleInfo *info, int32_t *count) {
     if (count != nullptr) *count = 0;
     if (self == nullptr || sample == nullptr || info == nullptr || count == nullptr) {
         return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     }
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
-    updateFeed(self);
+    catchUpFeed(self);
     ReadRequest r;
     r.take = take ? 1 : 0;
     r.lend = 0;
@@ -174,7 +173,7 @@ int PRESPsReader_readOrTake(PRESPsReader *self, int *failReason, PRESReadRequest
     const ConditionSelection *condition = nullptr;
     int rc = ZUV_RESULT_OK;
     if (!resolveSelection(self, *request, &selection, &condition, &rc)) return result(failReason, rc);
-    updateFeed(self);
+    catchUpFeed(self);
     // The caller's record goes down as it is.
     if (request->copyBuffer != nullptr) return copyInOneCall(self, failReason, request, condition);
     Loan *loan = nullptr;
@@ -290,6 +289,7 @@ int PRESPsReader_setLastReceivedSn(PRESPsReader *self, int *failReason, const PR
 int PRESPsReader_lookupInstance(PRESPsReader *self, const void *keyHolder, PRESInstanceHandle *handle, REDAWorker *) {
     if (handle != nullptr) *handle = nilHandle();
     if (self == nullptr || keyHolder == nullptr || handle == nullptr) return 0;
+    catchUpFeed(self);
     *handle = self->local->lookupInstance(keyHolder);
     return 1;
 }
@@ -299,6 +299,7 @@ int PRESPsReader_getKey(PRESPsReader *self, int *failReason, void *keyHolder, co
     if (self == nullptr || keyHolder == nullptr || handle == nullptr) {
         return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     }
+    catchUpFeed(self);
     return result(failReason, self->local->getKey(keyHolder, *handle));
 }
 
@@ -333,7 +334,7 @@ int PRESPsReader_getSampleRejectedStatus(PRESPsReader *self, PRESSampleRejectedS
 
 int PRESPsReader_getDataReaderCacheStatus(PRESPsReader *self, void *status, REDAWorker *) {
     if (self == nullptr || status == nullptr) return 0;
-    updateFeed(self);
+    catchUpFeed(self);
     self->local->getCacheStatus(static_cast<PRESDataReaderCacheStatus *>(status));
     return 1;
 }

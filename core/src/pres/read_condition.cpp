@@ -159,6 +159,7 @@ bool joinReader(ReadCondition *c) {
         return false;
     }
     // The trigger starts from what the cache holds now.
+    catchUpFeed(reader);
     reader->local->setCacheWatcher(LocalReader::CacheWatcher{&cacheChanged, reader});
     return true;
 }
@@ -182,7 +183,10 @@ int leaveReader(PRESPsReader *self, PRESCondition *condition, REDAWorker *worker
     return ZUV_RESULT_OK;
 }
 
-void refreshTrigger(ReadCondition *c) { c->reader->local->visitCache(&refreshFromCache, c); }
+void refreshTrigger(ReadCondition *c) {
+    catchUpFeed(c->reader);
+    c->reader->local->visitCache(&refreshFromCache, c);
+}
 
 bool readConditionSelection(PRESPsReader *reader, const PRESCondition *condition, ConditionSelection *selection) {
     ReadCondition *c = findCondition(condition);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -448,11 +450,169 @@ TEST_F(BuiltinDiscoveryFeed, ChangesRaiseDataAvailableBeforeTheReaderIsAccessed)
     };
     EXPECT_FALSE(dataAvailable(publications));
     ASSERT_NE(writer(b, "Orders", {}, {}, "w"), nullptr);
-    EXPECT_TRUE(dataAvailable(publications));
+    // Stored, and raised, by the feed worker: nobody reads the reader.
+    EXPECT_TRUE(qolvtest::eventually([&] { return dataAvailable(publications); }));
     EXPECT_EQ(takeAll(participants).count, 1);  // B
     EXPECT_FALSE(dataAvailable(participants));
     ASSERT_NE(participant("C"), nullptr);
     EXPECT_TRUE(dataAvailable(participants));
+}
+
+// Every road that reads a fed reader brings what was noted of the domain
+// into its cache first: a writer made just before is seen by the first
+// access, whichever it is.
+TEST_F(BuiltinDiscoveryFeed, EveryAccessRoadSeesAWriterMadeJustBefore) {
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
+    DDS_PublicationBuiltinTopicDataDataReader *typed = DDS_PublicationBuiltinTopicDataDataReader_narrow(publications);
+    ASSERT_NE(typed, nullptr);
+    // The writer's instance in the reader, found from its key alone.
+    const auto handleOf = [](DDS_DataWriter *w) { return DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(w)); };
+    const auto countOf = [&](DDS_ReturnCode_t rc, DDS_PublicationBuiltinTopicDataSeq *data, DDS_SampleInfoSeq *infos) {
+        const DDS_Long n = rc == DDS_RETCODE_OK ? DDS_PublicationBuiltinTopicDataSeq_get_length(data) : 0;
+        if (rc == DDS_RETCODE_OK) {
+            EXPECT_EQ(DDS_PublicationBuiltinTopicDataDataReader_return_loan(typed, data, infos), DDS_RETCODE_OK);
+        }
+        return n;
+    };
+    struct Road {
+        const char *name;
+        std::function<bool(DDS_DataWriter *)> sees;
+    };
+    const std::vector<Road> roads = {
+        {"take",
+         [&](DDS_DataWriter *) {
+             DDS_PublicationBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+             DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+             return countOf(DDS_PublicationBuiltinTopicDataDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED,
+                                                                           DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                                           DDS_ANY_INSTANCE_STATE),
+                            &data, &infos) == 1;
+         }},
+        {"read",
+         [&](DDS_DataWriter *) {
+             DDS_PublicationBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+             DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+             return countOf(DDS_PublicationBuiltinTopicDataDataReader_read(typed, &data, &infos, DDS_LENGTH_UNLIMITED,
+                                                                           DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                                           DDS_ANY_INSTANCE_STATE),
+                            &data, &infos) == 1;
+         }},
+        {"take_next_sample",
+         [&](DDS_DataWriter *) {
+             DDS_PublicationBuiltinTopicData sample;
+             EXPECT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&sample));
+             DDS_SampleInfo info;
+             const DDS_ReturnCode_t rc =
+                 DDS_PublicationBuiltinTopicDataDataReader_take_next_sample(typed, &sample, &info);
+             DDS_PublicationBuiltinTopicData_finalize(&sample);
+             return rc == DDS_RETCODE_OK;
+         }},
+        {"read_instance",
+         [&](DDS_DataWriter *w) {
+             DDS_PublicationBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+             DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+             const DDS_InstanceHandle_t handle = handleOf(w);
+             return countOf(DDS_PublicationBuiltinTopicDataDataReader_read_instance(
+                                typed, &data, &infos, DDS_LENGTH_UNLIMITED, &handle, DDS_ANY_SAMPLE_STATE,
+                                DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),
+                            &data, &infos) == 1;
+         }},
+        {"lookup_instance",
+         [&](DDS_DataWriter *w) {
+             DDS_PublicationBuiltinTopicData holder;
+             EXPECT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&holder));
+             EXPECT_EQ(DDS_DataWriter_get_builtin_topic_key(w, &holder.key), DDS_RETCODE_OK);
+             const DDS_InstanceHandle_t found =
+                 DDS_PublicationBuiltinTopicDataDataReader_lookup_instance(typed, &holder);
+             DDS_PublicationBuiltinTopicData_finalize(&holder);
+             return !DDS_InstanceHandle_equals(&found, &DDS_HANDLE_NIL);
+         }},
+        {"get_key_value",
+         [&](DDS_DataWriter *w) {
+             DDS_PublicationBuiltinTopicData key;
+             EXPECT_TRUE(DDS_PublicationBuiltinTopicData_initialize(&key));
+             const DDS_InstanceHandle_t handle = handleOf(w);
+             const DDS_ReturnCode_t rc = DDS_PublicationBuiltinTopicDataDataReader_get_key_value(typed, &key, &handle);
+             DDS_PublicationBuiltinTopicData_finalize(&key);
+             return rc == DDS_RETCODE_OK;
+         }},
+        {"cache status",
+         [&](DDS_DataWriter *) {
+             DDS_DataReaderCacheStatus status = DDS_DataReaderCacheStatus_INITIALIZER;
+             EXPECT_EQ(DDS_DataReader_get_datareader_cache_status(publications, &status), DDS_RETCODE_OK);
+             return status.sample_count == 1;
+         }},
+    };
+    int n = 0;
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        DDS_DataWriter *w = writer(b, ("Road" + std::to_string(n++)).c_str(), {}, {}, "w");
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(road.sees(w));
+        // Gone again, and its disposal taken, so that the next road starts
+        // from an empty reader.
+        ASSERT_EQ(DDS_Publisher_delete_datawriter(DDS_DataWriter_get_publisher(w), w), DDS_RETCODE_OK);
+        (void)takeAll(publications);
+        EXPECT_EQ(takeAll(publications).count, 0);
+    }
+}
+
+// The feed worker may be bringing a writer in just as the thread that
+// made it takes: the take waits for it rather than find the reader empty.
+TEST_F(BuiltinDiscoveryFeed, ATakeRightAfterEachCreationSeesTheWriterWhileTheWorkerDrains) {
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
+    DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(b, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
+    ASSERT_NE(pub, nullptr);
+    DDS_Topic *t = topic(b, "Often");
+    int missed = 0;
+    for (int i = 0; i < 600; ++i) {
+        DDS_DataWriter *w = DDS_Publisher_create_datawriter(pub, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0);
+        ASSERT_NE(w, nullptr);
+        if (takeAll(publications).count != 1) ++missed;
+        // Spread the creations over the worker's naps.
+        if (i % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_EQ(missed, 0);
+}
+
+// A reader nobody reads is filled all the same: a wait set on its read
+// condition wakes for a writer made after it waits, and its listener
+// hears of the data.
+TEST_F(BuiltinDiscoveryFeed, AReadConditionInAWaitSetWakesForAWriterMadeLater) {
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
+    DDS_ReadCondition *condition = DDS_DataReader_create_readcondition(publications, DDS_NOT_READ_SAMPLE_STATE,
+                                                                       DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+    ASSERT_NE(condition, nullptr);
+    DDS_WaitSet *waitSet = DDS_WaitSet_new();
+    ASSERT_NE(waitSet, nullptr);
+    ASSERT_EQ(DDS_WaitSet_attach_condition(waitSet, DDS_ReadCondition_as_condition(condition)), DDS_RETCODE_OK);
+    std::thread maker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(writer(b, "Later", {}, {}, "w"), nullptr);
+    });
+    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
+    const DDS_Duration_t patience{5, 0};
+    EXPECT_EQ(DDS_WaitSet_wait(waitSet, &active, &patience), DDS_RETCODE_OK);
+    maker.join();
+    EXPECT_EQ(DDS_ConditionSeq_get_length(&active), 1);
+    DDS_ConditionSeq_finalize(&active);
+    EXPECT_EQ(DDS_WaitSet_detach_condition(waitSet, DDS_ReadCondition_as_condition(condition)), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_WaitSet_delete(waitSet), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DataReader_delete_readcondition(publications, condition), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(publications).count, 1);
+}
+
+TEST_F(BuiltinDiscoveryFeed, AListenerHearsOfDataForAWriterMadeLater) {
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
+    static std::atomic<int> heard{0};
+    heard = 0;
+    DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
+    listener.on_data_available = [](void *, DDS_DataReader *) { heard.fetch_add(1); };
+    ASSERT_EQ(DDS_DataReader_set_listener(publications, &listener, DDS_DATA_AVAILABLE_STATUS), DDS_RETCODE_OK);
+    ASSERT_NE(writer(b, "Later", {}, {}, "w"), nullptr);
+    EXPECT_TRUE(qolvtest::eventually([] { return heard.load() > 0; }));
+    ASSERT_EQ(DDS_DataReader_set_listener(publications, nullptr, DDS_STATUS_MASK_NONE), DDS_RETCODE_OK);
+    EXPECT_EQ(takeAll(publications).count, 1);
 }
 
 TEST_F(BuiltinDiscoveryFeed, InstancesAreFoundByTheirKeyAndGiveTheirKeyBackAliveOrDisposed) {
