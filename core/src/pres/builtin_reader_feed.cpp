@@ -849,16 +849,17 @@ public:
 private:
     static constexpr auto kGather = std::chrono::milliseconds(1);
     bool start() {
-        ZUVOsapiThreadFactory *factory = ZUVOsapiThreadFactory_newDefault();
-        if (factory == nullptr) return false;  // the readers' accesses still drain them
-        ZUVOsapiThread *thread = ZUVOsapiThreadFactory_createThread(factory, "zFeed", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT,
-                                                                    0, ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr,
-                                                                    &FeedWorker::routine, this);
-        if (thread == nullptr) {
-            ZUVOsapiThreadFactory_delete(factory);
+        factory_ = ZUVOsapiThreadFactory_newDefault();
+        if (factory_ == nullptr) return false;  // the readers' accesses still drain them
+        thread_ = ZUVOsapiThreadFactory_createThread(factory_, "zFeed", ZUV_OSAPI_THREAD_PRIORITY_DEFAULT, 0,
+                                                     ZUV_OSAPI_THREAD_STACK_SIZE_DEFAULT, nullptr, &FeedWorker::routine,
+                                                     this);
+        if (thread_ == nullptr) {
+            ZUVOsapiThreadFactory_delete(factory_);
+            factory_ = nullptr;
             return false;
         }
-        return true;  // the factory and thread stay for the process
+        return true;
     }
     static void *routine(void *param) {
         static_cast<FeedWorker *>(param)->run();
@@ -889,6 +890,9 @@ private:
     std::condition_variable wakeUp_;
     bool wanted_ = false;
     bool started_ = false;
+    // Kept for the process, as the thread runs for it.
+    ZUVOsapiThreadFactory *factory_ = nullptr;
+    ZUVOsapiThread *thread_ = nullptr;
 };
 
 // Notes the change in every feed of the domain (of one participant only
