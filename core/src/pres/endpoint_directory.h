@@ -236,7 +236,7 @@ private:
     void unindexRemote(const RemoteEndpointProxy *remote);
 
     std::mutex mutex_;
-    const std::vector<PRESLocator> noLocators_;
+    const std::vector<PRESLocator> noLocators_{};
     std::vector<LocalWriter *> writers_;
     std::vector<LocalReader *> readers_;
     std::vector<Pair> matches_;
