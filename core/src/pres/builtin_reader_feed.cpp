@@ -397,7 +397,7 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
 }
 
 void BuiltinReaderFeed::returnSample(void *sample) {
-    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolLock);
     reader_->type->plugin().returnSample(reader_->type->endpointData(), sample, nullptr);
 }
 
@@ -410,7 +410,7 @@ void BuiltinReaderFeed::warm() {
     if (plugin.getSample == nullptr || plugin.returnSample == nullptr) return;
     PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
     std::vector<void *> samples;
-    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolLock);
     try {
         samples.reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i) {
@@ -445,7 +445,7 @@ bool BuiltinReaderFeed::prepare(const Lent &lent, const ZUVNtpTime &now, Prepare
 void *BuiltinReaderFeed::transformedSample(const Lent &lent) {
     const PRESTypePlugin &plugin = reader_->type->plugin();
     PRESTypePluginEndpointData endpointData = reader_->type->endpointData();
-    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader_->nativePoolLock);
     void *sample = plugin.getSample != nullptr ? plugin.getSample(endpointData, nullptr) : nullptr;
     if (sample == nullptr) return nullptr;
     if (transform_(sample, recordOf(lent), endpointData, nullptr) == 0) {
@@ -739,7 +739,7 @@ void returnNative(void *context, void *native) {
     auto *reader = static_cast<PRESPsReader *>(context);
     const PRESTypePlugin &plugin = reader->type->plugin();
     if (plugin.returnSample == nullptr) return;
-    std::lock_guard<zuv::osapi::SpinLock> pools(reader->nativePoolMutex);
+    std::lock_guard<zuv::osapi::SpinLock> pools(reader->nativePoolLock);
     plugin.returnSample(reader->type->endpointData(), native, nullptr);
 }
 

@@ -122,7 +122,7 @@ void describeAcquired(PsEndpoint *endpoint, EndpointStorage *s) {
     if (endpoint == nullptr) return;
     const HeldEndpoint held(endpoint);
     if (PRESGroup *group = endpoint->group) {
-        std::lock_guard<std::mutex> lock(group->mutex);
+        std::lock_guard<zuv::osapi::SpinLock> names(endpoint->namesLock);
         s->name = endpoint->entityName;
         s->hasName = !endpoint->entityName.empty();
         s->roleName = endpoint->roleName;

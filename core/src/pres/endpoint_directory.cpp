@@ -60,12 +60,12 @@ EndpointDirectory &EndpointDirectory::findOrMake(int32_t domainId) {
 }
 
 void EndpointDirectory::setTypeMatcher(const TypeMatcher &matcher) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     types_ = matcher;
 }
 
 void EndpointDirectory::setIgnoreFilter(const IgnoreFilter &filter) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     ignore_ = filter;
 }
 
@@ -84,7 +84,7 @@ thread_local EndpointDirectory *heldReports = nullptr;
 void EndpointDirectory::reportPending() {
     std::vector<PairEvent> events;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         events.swap(pairEvents_);
     }
     reportPairEvents(events);
@@ -98,14 +98,14 @@ EndpointDirectory::PairReport::~PairReport() {
 void EndpointDirectory::settleAwaitingKeys() {
     std::vector<std::pair<PRESGuid, PRESGuid>> pairs;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         pairs.swap(awaitingKeys_);
     }
     if (pairs.empty()) return;
     // One that fails still matches: its reader then tries again with the
     // first sample and keeps none it cannot open.
     for (const auto &[writer, reader] : pairs) (void)exchangePairTokens(writer, reader);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     settling_ = true;
     for (const auto &[writerGuid, readerGuid] : pairs) {
         // Either may have gone meanwhile.
@@ -184,7 +184,7 @@ void EndpointDirectory::evaluate(LocalWriter *writer, LocalReader *reader) {
 
 void EndpointDirectory::addWriter(LocalWriter *writer) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     writers_.push_back(writer);
     writerIndex_[keyOf(writer->guid())] = writer;
     for (LocalReader *r : readers_) evaluate(writer, r);
@@ -195,7 +195,7 @@ void EndpointDirectory::addWriter(LocalWriter *writer) {
 
 void EndpointDirectory::addReader(LocalReader *reader) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     readers_.push_back(reader);
     readerIndex_[keyOf(reader->guid())] = reader;
     for (LocalWriter *w : writers_) evaluate(w, reader);
@@ -206,7 +206,7 @@ void EndpointDirectory::addReader(LocalReader *reader) {
 
 void EndpointDirectory::removeWriter(LocalWriter *writer) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (LocalReader *r : readers_) {
         if (matchedLocked(writer, r)) disconnect(writer, r);
     }
@@ -221,7 +221,7 @@ void EndpointDirectory::removeWriter(LocalWriter *writer) {
 void EndpointDirectory::removeReader(LocalReader *reader) {
     reader->close();
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (LocalWriter *w : writers_) {
         if (matchedLocked(w, reader)) disconnect(w, reader);
     }
@@ -235,7 +235,7 @@ void EndpointDirectory::removeReader(LocalReader *reader) {
 
 void EndpointDirectory::updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     writer->descriptor_ = descriptor;
     for (LocalReader *r : readers_) evaluate(writer, r);
     evaluateRemotes(writer);
@@ -244,7 +244,7 @@ void EndpointDirectory::updateWriter(LocalWriter *writer, const EndpointDescript
 
 void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescriptor &descriptor) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     reader->descriptor_ = descriptor;
     for (LocalWriter *w : writers_) evaluate(w, reader);
     evaluateRemotes(reader);
@@ -253,7 +253,7 @@ void EndpointDirectory::updateReader(LocalReader *reader, const EndpointDescript
 
 void EndpointDirectory::updatePartitions(LocalWriter *writer, const std::vector<std::string> &partitions) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     writer->descriptor_.partitions = partitions;
     writer->noteAnnounced();
     for (LocalReader *r : readers_) evaluate(writer, r);
@@ -263,7 +263,7 @@ void EndpointDirectory::updatePartitions(LocalWriter *writer, const std::vector<
 
 void EndpointDirectory::updatePartitions(LocalReader *reader, const std::vector<std::string> &partitions) {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     reader->descriptor_.partitions = partitions;
     reader->noteAnnounced();
     for (LocalWriter *w : writers_) evaluate(w, reader);
@@ -273,7 +273,7 @@ void EndpointDirectory::updatePartitions(LocalReader *reader, const std::vector<
 
 void EndpointDirectory::rematchAll() {
     PairReport report(this);
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     for (LocalWriter *w : writers_) {
         for (LocalReader *r : readers_) evaluate(w, r);
         evaluateRemotes(w);
@@ -312,7 +312,7 @@ bool EndpointDirectory::describe(const PRESGuid &guid, bool writers, Described *
 
 bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uint64_t *changes,
                                          uint32_t *securityAttributes) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     const EndpointDescriptor *descriptor = nullptr;
     if (const LocalEndpoint *e = localOf(guid, writers)) {
         if (isUnlisted(*e)) return false;
@@ -330,7 +330,7 @@ bool EndpointDirectory::announcedChanges(const PRESGuid &guid, bool writers, uin
 }
 
 std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     std::vector<Listed> out;
     const auto add = [&out](const LocalEndpoint *e) {
         if (isUnlisted(*e)) return;
@@ -358,14 +358,14 @@ std::vector<EndpointDirectory::Listed> EndpointDirectory::listed(bool writers) {
 }
 
 bool EndpointDirectory::isMatched(const LocalWriter *writer, const LocalReader *reader) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return matchedLocked(writer, reader);
 }
 
 void EndpointDirectory::acknowledge(LocalReader *reader, const std::vector<SerializedSample *> &samples,
                                     const std::vector<uint8_t> *response) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         for (const SerializedSample *s : samples) {
             for (const Pair &m : matches_) {
                 if (m.second == reader && m.first->guid() == s->writerGuid) {
@@ -379,12 +379,12 @@ void EndpointDirectory::acknowledge(LocalReader *reader, const std::vector<Seria
 }
 
 size_t EndpointDirectory::writerCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return writers_.size();
 }
 
 size_t EndpointDirectory::readerCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(mutex_);
     return readers_.size();
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "osapi/watched_mutex.h"
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
 #include "pres/matching.h"
@@ -143,7 +144,7 @@ public:
     };
     template <typename Read>
     bool readDescription(const PRESGuid &guid, bool writers, Read &&read) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (const LocalEndpoint *e = localOf(guid, writers)) {
             const int32_t strength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
             read(DescriptionView{e->descriptor(), noLocators_, e, strength, e->announcedChanges()});
@@ -235,7 +236,9 @@ private:
     const RemoteEndpointProxy *remoteOf(const PRESGuid &guid, bool writers) const;
     void unindexRemote(const RemoteEndpointProxy *remote);
 
-    std::mutex mutex_;
+    // Met often by creations and discovery's descriptions, each holding
+    // it a moment: a waiter watches it before it sleeps.
+    zuv::osapi::WatchedMutex mutex_;
     const std::vector<PRESLocator> noLocators_{};
     std::vector<LocalWriter *> writers_;
     std::vector<LocalReader *> readers_;

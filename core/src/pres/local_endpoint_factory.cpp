@@ -153,9 +153,12 @@ void keepProperty(PsEndpoint *e, Property *kept, const Property &p) {
     std::string entityName = p.entityName.name != nullptr ? p.entityName.name : "";
     std::string roleName = p.entityName.roleName != nullptr ? p.entityName.roleName : "";
     *kept = p;
-    e->userData.swap(userData);
-    e->entityName.swap(entityName);
-    e->roleName.swap(roleName);
+    {
+        std::lock_guard<zuv::osapi::SpinLock> names(e->namesLock);
+        e->userData.swap(userData);
+        e->entityName.swap(entityName);
+        e->roleName.swap(roleName);
+    }
     kept->durability.storageSettings.fileName = nullptr;
     kept->durability.storageSettings.traceFileName = nullptr;
     kept->userData = PRESSequenceOctet{uint32_t(e->userData.size()), uint32_t(e->userData.size()),

@@ -202,6 +202,10 @@ struct PsEndpoint {
     int32_t domainId = 0;
     uint32_t handleKind = 1;
     std::unique_ptr<TypePluginEndpoint> type;
+    // Set under the group mutex and this lock both: a describer reads
+    // them under this one alone, never waiting for the group's work
+    // (creating and matching its other endpoints).
+    zuv::osapi::SpinLock namesLock;
     std::vector<uint8_t> userData;
     std::string entityName;
     std::string roleName;
@@ -368,7 +372,7 @@ struct PRESPsReader : zuv::pres::PsEndpoint {
     // from them outside the reader's lock, the cache gives them back under
     // it (this one is taken after the reader's, never before; it outlives
     // the cache).  Held for a sample's get, fill or return alone.
-    zuv::osapi::SpinLock nativePoolMutex;
+    zuv::osapi::SpinLock nativePoolLock;
     std::unique_ptr<zuv::pres::LocalReader> local;  // goes first
     // Its topic queries in creation order (topic_query.cpp).
     std::mutex topicQueriesMutex;

@@ -420,6 +420,45 @@ TEST_F(BuiltinDiscoveryFeed, AChangedWriterIsANewSampleAndTheCacheStatusCountsTh
     EXPECT_EQ(seen, 1);
 }
 
+// The writer's user data is changed again and again while another thread
+// takes its descriptions: each sample carries one whole value set (all its
+// octets equal to its length), and the last one set arrives last.
+TEST_F(BuiltinDiscoveryFeed, UserDataChangedWhileAnotherThreadTakesArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
+    DDS_DataWriter *w = writer(b, "Orders", {}, {1}, "w");
+    ASSERT_NE(w, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<DDS_Octet> last;  // the taker's own until joined
+    auto see = [&](void *sample, const DDS_SampleInfo &) {
+        const auto *data = static_cast<const DDS_PublicationBuiltinTopicData *>(sample);
+        const DDS_Long length = DDS_OctetSeq_get_length(&data->user_data.value);
+        last.assign(size_t(length), 0);
+        for (DDS_Long i = 0; i < length; ++i) {
+            last[size_t(i)] = *DDS_OctetSeq_get_reference(&data->user_data.value, i);
+            if (last[size_t(i)] != length) ++torn;
+        }
+    };
+    std::thread taker([&] {
+        while (!stop.load()) takeAll(publications, see);
+    });
+    DDS_DataWriterQos qos;
+    DDS_DataWriterQos_initialize(&qos);
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &qos), DDS_RETCODE_OK);
+    const std::vector<DDS_Octet> values[] = {{1}, {8, 8, 8, 8, 8, 8, 8, 8}, {3, 3, 3}};
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<DDS_Octet> &v = values[round % 3];
+        DDS_OctetSeq_from_array(&qos.user_data.value, v.data(), DDS_Long(v.size()));
+        EXPECT_EQ(DDS_DataWriter_set_qos(w, &qos), DDS_RETCODE_OK);
+    }
+    DDS_DataWriterQos_finalize(&qos);
+    stop = true;
+    taker.join();
+    takeAll(publications, see);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(last, values[299 % 3]);
+}
+
 TEST_F(BuiltinDiscoveryFeed, IgnoredWritersReceiveNothingMore) {
     ASSERT_NO_FATAL_FAILURE(watchWritersOfB());
     DDS_DataWriter *w = writer(b, "Orders", {}, {}, "w");
@@ -478,25 +517,22 @@ TEST_F(BuiltinDiscoveryFeed, EveryAccessRoadSeesAWriterMadeJustBefore) {
         const char *name;
         std::function<bool(DDS_DataWriter *)> sees;
     };
+    // A road that reads or takes every sample of the reader: one of them.
+    using ReadAll = DDS_ReturnCode_t (*)(DDS_PublicationBuiltinTopicDataDataReader *,
+                                         DDS_PublicationBuiltinTopicDataSeq *, DDS_SampleInfoSeq *, DDS_Long,
+                                         DDS_SampleStateMask, DDS_ViewStateMask, DDS_InstanceStateMask);
+    const auto seesThroughAll = [&](ReadAll readAll) {
+        return [&, readAll](DDS_DataWriter *) {
+            DDS_PublicationBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+            DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+            return countOf(readAll(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                   DDS_ANY_INSTANCE_STATE),
+                           &data, &infos) == 1;
+        };
+    };
     const std::vector<Road> roads = {
-        {"take",
-         [&](DDS_DataWriter *) {
-             DDS_PublicationBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
-             DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-             return countOf(DDS_PublicationBuiltinTopicDataDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED,
-                                                                           DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-                                                                           DDS_ANY_INSTANCE_STATE),
-                            &data, &infos) == 1;
-         }},
-        {"read",
-         [&](DDS_DataWriter *) {
-             DDS_PublicationBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
-             DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-             return countOf(DDS_PublicationBuiltinTopicDataDataReader_read(typed, &data, &infos, DDS_LENGTH_UNLIMITED,
-                                                                           DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-                                                                           DDS_ANY_INSTANCE_STATE),
-                            &data, &infos) == 1;
-         }},
+        {"take", seesThroughAll(DDS_PublicationBuiltinTopicDataDataReader_take)},
+        {"read", seesThroughAll(DDS_PublicationBuiltinTopicDataDataReader_read)},
         {"take_next_sample",
          [&](DDS_DataWriter *) {
              DDS_PublicationBuiltinTopicData sample;
