@@ -93,7 +93,10 @@ struct DDS_AWSTaskInfo {
     void *task_data;
     DDS_AsyncWaitSetTask_ExecuteFunction execute;
     void *argument;
-    DDS_Long executed_count;
+    // Counted by each pool thread under the wait set's lock as it picks
+    // the task up; read by the task itself outside it, while another
+    // thread may be picking it up.
+    std::atomic<DDS_Long> executed_count;
     DDS_Long notified_count;
     DDS_AsyncWaitSetCompletionToken *token;
 };
