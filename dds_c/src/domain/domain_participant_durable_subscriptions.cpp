@@ -5,6 +5,7 @@
 // teardown; they are vendor-specific and never count as the
 // application's entities.
 #include <cstring>
+#include <mutex>
 
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_datawriter_qos.h"
@@ -14,6 +15,7 @@
 #include "dds_c/dds_c_virtual_subscription.h"
 #include "domain/domain_participant_durable_subscriptions.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/cdr_md5.h"
 #include "runtime/log_private.h"
@@ -114,9 +116,12 @@ struct Announcement {
     Announcement &operator=(const Announcement &) = delete;
 };
 
-// Runs publish on the participant's writer under its entity lock.
+// Runs publish on the participant's writer under its entity lock.  The
+// topic records' lock is taken first, as every creation takes it: the
+// writer's first use makes its topic.
 template <class Publish>
 DDS_ReturnCode_t underLock(DDS_DomainParticipant *self, const char *method, Publish publish) {
+    std::lock_guard<std::recursive_mutex> records(qolv::topicRecordsMutex());
     if (DDS_Entity_lock(entityOf(self)) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "Local %s.\n", "DP");
         return DDS_RETCODE_ERROR;
