@@ -183,9 +183,12 @@ std::string layout(unsigned int mask, int level, const ZUVLogEntry &entry, const
             const char *last = std::strrchr(context, '|');
             if (last != nullptr) shown = last + 1;
         }
-        out += '[';
-        out += shown;
-        out += "] ";
+        // A context of empty entries only (a user message's own) shows nothing.
+        if (*shown != '\0') {
+            out += '[';
+            out += shown;
+            out += "] ";
+        }
     }
     if ((mask & ZUV_LOG_PRINT_BIT_METHOD) != 0 && entry.method != nullptr) {
         out += entry.method;

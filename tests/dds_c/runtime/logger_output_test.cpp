@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "dds_c/dds_c_domain.h"
 #include "logger_capture.h"
 #include "logger_fixture.h"
 #include "qolvcore/osapi_thread.h"
@@ -53,6 +54,20 @@ TEST_F(LoggerTest, MessagesAreLaidOutAsThePrintFormatSays) {
     EXPECT_NE(msgs[2].text.find("QOLV_Config_Logger_log:verbose\n"), std::string::npos) << msgs[2].text;
     // The capture always sees the bare text.
     EXPECT_EQ(log.messages().back().text, "verbose");
+}
+
+TEST_F(LoggerTest, AUserMessageShowsNoEmptyContextOnceAParticipantWasMade) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipant *participant = DDS_DomainParticipantFactory_create_participant(
+        factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(participant, nullptr);
+    ASSERT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
+    qolvtest::LoggerDeviceCapture device;
+    enableUserLog(logger);
+    QOLV_Config_Logger_warning(logger, "plain");
+    auto msgs = device.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, "QOLV_Config_Logger_log:plain\n");
 }
 
 TEST_F(LoggerTest, UserDeviceSetBeforeInstallationReceivesBeforeAndAfter) {
