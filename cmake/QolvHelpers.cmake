@@ -1,9 +1,41 @@
+# qolv_unity_batches(<target> <srcs...>): with unity builds on, the sources
+# of a target are compiled in batches of a few sources of one folder, so a
+# batch only ever joins files of one area (and a name clash stays between
+# neighbours).  A source's macros end with it: every source of the project
+# may name its own log submodule.
+function(qolv_unity_batches target)
+  if(NOT QOLV_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+                                             UNITY_BUILD_CODE_AFTER_INCLUDE "#undef SUBMODULE")
+  set(folder "")
+  set(batch 0)
+  set(count 0)
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(alone ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(alone)
+      continue()
+    endif()
+    get_filename_component(src_folder ${src} DIRECTORY)
+    if(NOT src_folder STREQUAL folder OR count EQUAL CMAKE_UNITY_BUILD_BATCH_SIZE)
+      math(EXPR batch "${batch} + 1")
+      set(folder ${src_folder})
+      set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${target}_${batch}")
+  endforeach()
+endfunction()
+
 # qolv_library(<target> <dir>): a shared library made of every source
 # under <dir>/src (one folder per area), with <dir>/include public.
 function(qolv_library target dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${dir}/src/*.cpp ${dir}/src/*.c)
+  list(SORT srcs)
   add_library(${target} SHARED ${srcs})
+  qolv_unity_batches(${target} ${srcs})
   # The shared object carries the project's version; its SONAME changes
   # with the major version only.
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
@@ -17,6 +49,34 @@ function(qolv_library target dir)
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
+endfunction()
+
+# qolv_test_program(<target> <srcs...>): a GoogleTest program compiled in
+# batches, with the test framework's headers read from the precompiled
+# header every test program shares, and line tables for its debug
+# information (the libraries under test keep the preset's).
+function(qolv_test_program target)
+  list(SORT ARGN)
+  add_executable(${target} ${ARGN})
+  qolv_unity_batches(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE qolv_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
+  target_precompile_headers(${target} REUSE_FROM qolv_test_pch)
+  target_compile_options(${target} PRIVATE -g1)
+endfunction()
+
+# qolv_register_tests(<target> <test properties...>): the tests of a
+# GoogleTest program, each a CTest test run in a process of its own, or,
+# with QOLV_TEST_WHOLE_PROGRAMS (where starting a process costs much, as
+# under the address sanitizer), the whole program as one CTest test.
+function(qolv_register_tests target)
+  if(QOLV_TEST_WHOLE_PROGRAMS)
+    add_test(NAME ${target} COMMAND ${target})
+    if(ARGN)
+      set_tests_properties(${target} PROPERTIES ${ARGN})
+    endif()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${ARGN})
+  endif()
 endfunction()
 
 # qolv_test_dirs(<root> <libs...>): one GoogleTest program per folder of
@@ -33,9 +93,8 @@ function(qolv_test_dirs root)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
-    add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${ARGN} qolv_testsupport
-                          GTest::gtest GTest::gtest_main Threads::Threads)
+    qolv_test_program(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARGN})
     # Participants of the unit tests announce themselves to nobody: no
     # test process discovers another (the tests that talk across
     # processes give their participants their own peers).
@@ -43,8 +102,12 @@ function(qolv_test_dirs root)
     # The tests that start processes share the ports of domain 0: one at a
     # time.
     if(name STREQUAL "test_dds_c_wire")
-      list(APPEND properties RESOURCE_LOCK wire_processes TIMEOUT 300)
+      if(QOLV_TEST_WHOLE_PROGRAMS)
+        list(APPEND properties RESOURCE_LOCK wire_processes TIMEOUT 900)
+      else()
+        list(APPEND properties RESOURCE_LOCK wire_processes TIMEOUT 300)
+      endif()
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    qolv_register_tests(${name} ${properties})
   endforeach()
 endfunction()

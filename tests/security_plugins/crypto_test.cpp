@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "clear_text.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
@@ -68,24 +69,14 @@ enum class Unit { payload, submessage, message };
 const char *nameOf(Protection p) { return p == Protection::encrypt ? "ENCRYPT" : "SIGN"; }
 const char *nameOf(Unit u) { return u == Unit::payload ? "payload" : u == Unit::submessage ? "submessage" : "message"; }
 
-const std::string kText = "top secret 42 top secret 42 top secret 42!!!";  // 44 octets: no padding
+const std::string kSecretText = "top secret 42 top secret 42 top secret 42!!!";  // 44 octets: no padding
 
 Octets octetsOf(const std::string &s) { return Octets(s.begin(), s.end()); }
 
-bool contains(const Octets &haystack, const std::string &needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
-}
+using pkitest::contains;
+using pkitest::submessageOf;
 
-// A DATA-like submessage carrying the text, and an RTPS message of it.
-Octets submessageOf(const std::string &text) {
-    Octets s(4 + text.size());
-    s[0] = 0x15;
-    s[1] = 0x01;
-    s[2] = static_cast<unsigned char>(text.size());
-    std::copy(text.begin(), text.end(), s.begin() + 4);
-    return s;
-}
-
+// An RTPS message of a DATA-like submessage carrying the text.
 Octets messageOf(const std::string &text) {
     const unsigned char header[20] = {'R', 'T', 'P', 'S', 2, 3, 1, 2, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
     const Octets s = submessageOf(text);
@@ -351,7 +342,9 @@ protected:
     }
 
     static Octets inputOf(Unit u) {
-        return u == Unit::payload ? octetsOf(kText) : u == Unit::submessage ? submessageOf(kText) : messageOf(kText);
+        return u == Unit::payload      ? octetsOf(kSecretText)
+               : u == Unit::submessage ? submessageOf(kSecretText)
+                                       : messageOf(kSecretText);
     }
 
     void *library = nullptr;
@@ -374,7 +367,7 @@ TEST_F(Crypto, EveryUnitRoundTripsEncryptedWithoutTheTextOrSignedWithIt) {
             const Octets in = inputOf(u);
             Octets wire, bob, dave;
             ASSERT_TRUE(encode(w, u, in, &wire));
-            EXPECT_EQ(contains(wire, kText), p == Protection::sign);
+            EXPECT_EQ(contains(wire, kSecretText), p == Protection::sign);
             ASSERT_TRUE(decodeAtBob(w, u, wire, &bob));
             ASSERT_TRUE(decodeAtDave(w, u, wire, &dave));
             EXPECT_EQ(bob, in);
@@ -391,23 +384,23 @@ TEST_F(Crypto, OutputsHaveTheirExactSizeAndFraming) {
         Octets wire;
         // Payload: header, length, content, tag, no receiver tags; the
         // size query gives the same.
-        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
-        EXPECT_EQ(wire.size(), kText.size() + 44);
-        EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, DDS_Long(kText.size())),
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &wire));
+        EXPECT_EQ(wire.size(), kSecretText.size() + 44);
+        EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, DDS_Long(kSecretText.size())),
                   DDS_Long(wire.size()));
         EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, -1), -1);
         EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, 0x7fffffff), -1);
         EXPECT_EQ(wire[3], encrypted ? 4 : 3) << "transformation kind";
         // Submessage: SEC_PREFIX, SEC_BODY or the clear submessage,
         // SEC_POSTFIX.
-        const Octets sub = submessageOf(kText);
+        const Octets sub = submessageOf(kSecretText);
         ASSERT_TRUE(encode(w, Unit::submessage, sub, &wire));
         ASSERT_EQ(wire.size(), 24 + (encrypted ? 8 : 0) + sub.size() + 24);
         EXPECT_EQ(wire[0], 0x31);
         EXPECT_EQ(wire[24], encrypted ? 0x30 : 0x15);
         EXPECT_EQ(wire[wire.size() - 24], 0x32);
         // Message: the RTPS header kept, then SRTPS_PREFIX ... SRTPS_POSTFIX.
-        const Octets message = messageOf(kText);
+        const Octets message = messageOf(kSecretText);
         ASSERT_TRUE(encode(w, Unit::message, message, &wire));
         ASSERT_EQ(wire.size(), 20 + 24 + (encrypted ? 8 : 0) + (message.size() - 20) + 24);
         EXPECT_TRUE(std::equal(message.begin(), message.begin() + 20, wire.begin()));
@@ -471,7 +464,7 @@ TEST_F(Crypto, AWriterWhoseKeysTheReaderWasNotGivenIsRefused) {
     // A second writer of Alice's: Bob's record of the first writer holds
     // another key id.
     DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
-    const Octets in = octetsOf(kText);
+    const Octets in = octetsOf(kSecretText);
     Octets wire(in.size() + 44), out;
     REDABuffer o{int32_t(wire.size()), chars(wire.data())};
     const REDABuffer i{int32_t(in.size()), chars(in.data())};
@@ -485,8 +478,8 @@ TEST_F(Crypto, TwoEncodingsOfOneInputDifferInTheirInitializationVector) {
     for (Protection p : kProtections) {
         const World w = world(p);
         Octets first, second;
-        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &first));
-        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &second));
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &first));
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &second));
         EXPECT_TRUE(std::equal(first.begin(), first.begin() + 12, second.begin())) << "same kind, key and session";
         EXPECT_FALSE(std::equal(first.begin() + 12, first.begin() + 20, second.begin() + 12)) << nameOf(p);
         EXPECT_NE(first, second);
@@ -499,9 +492,9 @@ TEST_F(Crypto, SessionsRenewBeforeTheirBlockLimitAndStillDecode) {
     std::vector<Octets> sessions;
     for (int n = 0; n < 6; ++n) {
         Octets wire, out;
-        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
+        ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &wire));
         ASSERT_TRUE(decodeAtBob(w, Unit::payload, wire, &out)) << n;
-        EXPECT_EQ(out, octetsOf(kText));
+        EXPECT_EQ(out, octetsOf(kSecretText));
         const Octets session(wire.begin() + 8, wire.begin() + 12);
         if (sessions.empty() || sessions.back() != session) sessions.push_back(session);
     }
@@ -522,7 +515,7 @@ TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
 
     // Not yet active: both still read.
     Octets before, wire, out;
-    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &before));
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &before));
     EXPECT_TRUE(decodeAtBob(w, Unit::payload, before, &out));
     EXPECT_TRUE(decodeAtDave(w, Unit::payload, before, &out));
 
@@ -543,7 +536,7 @@ TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
     ASSERT_TRUE(crypto->retransform_outgoing_serialized_data(crypto, &o, &i, w.writer, nullptr, nullptr));
     EXPECT_NE(again, before);
     EXPECT_TRUE(decodeAtDave(w, Unit::payload, again, &out));
-    EXPECT_EQ(out, octetsOf(kText));
+    EXPECT_EQ(out, octetsOf(kSecretText));
     EXPECT_FALSE(decodeAtBob(w, Unit::payload, again, &out));
 
     // A damaged revision token is refused and teaches nothing.
@@ -609,7 +602,7 @@ TEST_F(Crypto, EndpointTokensAreCheckedWhole) {
     }
     // The refusals left Bob's keys as they were.
     Octets wire, out;
-    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kText), &wire));
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &wire));
     EXPECT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
 }
 
@@ -654,7 +647,7 @@ TEST_F(Crypto, ASecureSubmessageIsPlacedByItsKeyIdAndDecodesWithTheHandlesFound)
     for (Protection p : kProtections) {
         SCOPED_TRACE(nameOf(p));
         const World w = world(p);
-        const Octets in = submessageOf(kText);
+        const Octets in = submessageOf(kSecretText);
         // Alice's writer's submessage, at Bob and at Dave.
         Octets wire, out;
         ASSERT_TRUE(encode(w, Unit::submessage, in, &wire));
@@ -688,7 +681,7 @@ TEST_F(Crypto, ASubmessageUnderTheSendersParticipantKeyIsAnInfoSubmessage) {
     // A whole message of Alice's carries her participant key id in an
     // SRTPS_PREFIX; as a SEC_PREFIX it names no endpoint.
     Octets wire;
-    ASSERT_TRUE(encode(w, Unit::message, messageOf(kText), &wire));
+    ASSERT_TRUE(encode(w, Unit::message, messageOf(kSecretText), &wire));
     Octets prefix(wire.begin() + 20, wire.begin() + 44);
     ASSERT_EQ(prefix[0], 0x33);
     prefix[0] = 0x31;
@@ -704,7 +697,7 @@ TEST_F(Crypto, AnUnknownKeyIdACutPrefixOrAKindItsKeyDoesNotAllowIsRefused) {
         SCOPED_TRACE(nameOf(p));
         const World w = world(p);
         Octets wire;
-        ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+        ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kSecretText), &wire));
         const unsigned char otherKind = p == Protection::encrypt ? 3 : 4;
         struct Damage {
             const char *what;
@@ -737,14 +730,14 @@ TEST_F(Crypto, AnUnknownKeyIdACutPrefixOrAKindItsKeyDoesNotAllowIsRefused) {
 TEST_F(Crypto, AfterAKeyRevisionTheNewKeyIdIsFound) {
     const World w = world(Protection::encrypt);
     Octets before, after, out;
-    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &before));
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kSecretText), &before));
     DDS_Long revision = 0;
     ASSERT_TRUE(crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr));
     DDS_DataHolderSeq *latest = newTokens();
     ASSERT_TRUE(crypto->create_local_key_revision_tokens(crypto, latest, nullptr, 0, w.alice, nullptr));
     ASSERT_TRUE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, latest, nullptr));
     ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision, nullptr));
-    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &after));
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kSecretText), &after));
     ASSERT_FALSE(std::equal(before.begin() + 8, before.begin() + 12, after.begin() + 8)) << "a new key id";
 
     const Placed atBob = preprocess(w.bob, w.aliceAtBob, after);
@@ -753,7 +746,7 @@ TEST_F(Crypto, AfterAKeyRevisionTheNewKeyIdIsFound) {
     EXPECT_EQ(atBob.writer, w.bobMatch.writerAtReader);
     EXPECT_EQ(atBob.reader, w.bobReader);
     ASSERT_TRUE(decodePlaced(atBob, after, &out));
-    EXPECT_EQ(out, submessageOf(kText));
+    EXPECT_EQ(out, submessageOf(kSecretText));
     EXPECT_TRUE(preprocess(w.bob, w.aliceAtBob, before).ok) << "the key id before the revision still names it";
     EXPECT_FALSE(preprocess(w.dave, w.aliceAtDave, after).ok) << "Dave was not sent the revision";
 
@@ -771,7 +764,7 @@ TEST_F(Crypto, AfterAKeyRevisionTheNewKeyIdIsFound) {
 TEST_F(Crypto, AGivenBackEndpointsKeyIdIsNoLongerFound) {
     const World w = world(Protection::encrypt);
     Octets wire;
-    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kSecretText), &wire));
     forgetEndpoint(w.bobMatch.writerAtReader, true);
     EXPECT_FALSE(preprocess(w.bob, w.aliceAtBob, wire).ok);
     EXPECT_TRUE(preprocess(w.dave, w.aliceAtDave, wire).ok);
@@ -802,8 +795,8 @@ TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationV
         threads.emplace_back([&, t] {
             for (int n = 0; n < kUnits; ++n) {
                 Octets wire, out;
-                if (!encode(w, Unit::payload, octetsOf(kText), &wire)) break;
-                if (!decodeAtBob(w, Unit::payload, wire, &out) || out != octetsOf(kText)) break;
+                if (!encode(w, Unit::payload, octetsOf(kSecretText), &wire)) break;
+                if (!decodeAtBob(w, Unit::payload, wire, &out) || out != octetsOf(kSecretText)) break;
                 wires[t].push_back(wire);
             }
         });
@@ -823,7 +816,7 @@ TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationV
 TEST_F(CryptoConcurrency, PlacingSubmessagesWhileEndpointsAndRevisionsChangeFindsTheSameEndpoints) {
     const World w = world(Protection::encrypt);
     Octets wire;
-    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kText), &wire));
+    ASSERT_TRUE(encode(w, Unit::submessage, submessageOf(kSecretText), &wire));
     const DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
     const DDS_TrustHandle bobAtOther =
         crypto->register_matched_remote_datareader(crypto, other, w.bobAtAlice, nullptr, nullptr);

@@ -26,7 +26,7 @@ namespace {
 
 using pkitest::Credentials;
 
-const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char *const kRtpsEncryptedGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
 <dds><domain_access_rules><domain_rule>
   <domains><id>7</id></domains>
   <allow_unauthenticated_participants>false</allow_unauthenticated_participants>
@@ -46,20 +46,21 @@ const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
 </domain_rule></domain_access_rules></dds>
 )";
 
-std::string grant(const std::string &subject) {
+std::string publisherGrant(const std::string &subject) {
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity><allow_rule><domains><id>7</id></domains>"
            "<publish><topics><topic>*</topic></topics></publish></allow_rule><default>DENY</default></grant>";
 }
 
-std::string permissionsText() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grant("CN=Alice,O=Qolv Test,C=US") +
-           grant("CN=Bob,O=Qolv Test,C=US") + grant("CN=Mallory,O=Qolv Test,C=US") + grant("CN=Bob,O=Example Test") +
+std::string handshakePermissionsText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
+           publisherGrant("CN=Alice,O=Qolv Test,C=US") + publisherGrant("CN=Bob,O=Qolv Test,C=US") +
+           publisherGrant("CN=Mallory,O=Qolv Test,C=US") + publisherGrant("CN=Bob,O=Example Test") +
            "</permissions></dds>\n";
 }
 
-struct Pki {
+struct HandshakePki {
     Credentials ca = pkitest::authority("Identity CA");
     Credentials permissionsCa = pkitest::authority("Permissions CA");
     Credentials otherCa = pkitest::authority("Other CA");
@@ -67,8 +68,8 @@ struct Pki {
     Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, ""});
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
     Credentials bobOfExample = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Bob"}});
-    std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
-    std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
+    std::string governance = pkitest::signDocument(permissionsCa, kRtpsEncryptedGovernance);
+    std::string permissions = pkitest::signDocument(permissionsCa, handshakePermissionsText());
 };
 
 // A participant as the plug-ins know it.
@@ -102,7 +103,7 @@ DDS_BinaryProperty_t *propertyOf(DDS_DataHolder *token, const char *name) {
 
 class Handshake : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pki = new Pki; }
+    static void SetUpTestSuite() { pki = new HandshakePki; }
     static void TearDownTestSuite() {
         delete pki;
         pki = nullptr;
@@ -256,7 +257,7 @@ protected:
         replier = initiator == &aliceSide ? &bobSide : &aliceSide;
     }
 
-    static Pki *pki;
+    static HandshakePki *pki;
     void *library = nullptr;
     DDS_TrustPluginSuite *suite = nullptr;
     DDS_TrustAuthenticationPlugin *auth = nullptr;
@@ -269,7 +270,7 @@ protected:
     Side *replier = nullptr;
 };
 
-Pki *Handshake::pki = nullptr;
+HandshakePki *Handshake::pki = nullptr;
 
 TEST_F(Handshake, TheLowerGuidRequestsAndTheOtherAwaitsItsMessage) {
     aliceMeetsBob();
@@ -488,7 +489,7 @@ TEST_F(Handshake, APeersPermissionsAreReadOnlyOnceAuthenticatedAndSignedByThePer
     DDS_BinaryProperty_t *document = propertyOf(&credential, "c.perm");
     std::string altered = pki->permissions;
     altered[altered.find("<default>DENY")] = ' ';
-    for (const std::string &text : {altered, pkitest::signDocument(pki->otherCa, permissionsText())}) {
+    for (const std::string &text : {altered, pkitest::signDocument(pki->otherCa, handshakePermissionsText())}) {
         setOctets(document, text);
         ex = DDS_TrustPluginException{};
         EXPECT_EQ(

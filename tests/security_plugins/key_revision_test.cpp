@@ -41,11 +41,11 @@ std::string domainsElement() {
 }
 constexpr const char *kDepthProperty = "dds.participant.trust_plugins.key_revision_max_history_depth";
 
-std::string governanceText() {
+std::string allEncryptedGovernanceText() {
     return pkitest::governanceDocument(domainsElement(), pkitest::topicRule("*", "NONE", "ENCRYPT", "true"));
 }
 
-std::string permissionsText() {
+std::string renewalPermissionsText() {
     const std::string everything = "<allow_rule>" + domainsElement() +
                                    "<publish><topics><topic>*</topic></topics></publish>"
                                    "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>";
@@ -64,22 +64,22 @@ Credentials member(const Credentials &ca, const char *name) {
     return pkitest::issue(ca, pkitest::Subject{{"O", "Renewal Test"}, {"CN", name}});
 }
 
-struct Pki {
+struct KeyRevisionPki {
     Credentials ca = pkitest::authority("Identity CA");
     Credentials permissionsCa = pkitest::authority("Permissions CA");
     Credentials alice = member(ca, "Alice");
     Credentials bob = member(ca, "Bob");
     Credentials dave = member(ca, "Dave");
     Credentials erin = member(ca, "Erin");
-    std::string governance = pkitest::signDocument(permissionsCa, governanceText());
-    std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
+    std::string governance = pkitest::signDocument(permissionsCa, allEncryptedGovernanceText());
+    std::string permissions = pkitest::signDocument(permissionsCa, renewalPermissionsText());
 };
 
 class KeyRevision : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
-        pki = new Pki;
+        pki = new KeyRevisionPki;
     }
     static void TearDownTestSuite() {
         delete pki;
@@ -206,12 +206,12 @@ protected:
         return DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(p));
     }
 
-    static Pki *pki;
+    static KeyRevisionPki *pki;
     DDS_DomainParticipantFactory *factory = nullptr;
     std::vector<DDS_DomainParticipant *> participants;
 };
 
-Pki *KeyRevision::pki = nullptr;
+KeyRevisionPki *KeyRevision::pki = nullptr;
 
 TEST_F(KeyRevision, BanishingRenewsKeysForTrustedPeersAndLateReadersOnly) {
     Met m;

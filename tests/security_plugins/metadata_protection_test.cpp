@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "clear_text.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_trust_plugins.h"
 #include "infrastructure/endpoint_access.h"
@@ -22,20 +23,22 @@
 
 namespace {
 
+using pkitest::contains;
 using pkitest::Credentials;
+using pkitest::submessageOf;
 
 // Its own domain: the program's tests run at once.
 constexpr DDS_DomainId_t kMetadataDomain = 73;
-const std::string kText = "metadata in clear 42";
+const std::string kMetadataText = "metadata in clear 42";
 
-std::string governanceText() {
+std::string metadataGovernanceText() {
     return pkitest::governanceDocument("<domains><id>" + std::to_string(kMetadataDomain) + "</id></domains>",
                                        pkitest::topicRule("EncryptedMetadata", "ENCRYPT", "NONE") +
                                            pkitest::topicRule("SignedMetadata", "SIGN", "NONE") +
                                            pkitest::topicRule("*", "NONE", "NONE"));
 }
 
-std::string permissionsText() {
+std::string metadataPermissionsText() {
     const std::string subject = "CN=Alice,O=Qolv Test,C=US";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions><grant name=\"Alice\"><subject_name>" +
            subject +
@@ -45,20 +48,6 @@ std::string permissionsText() {
            "</id></domains><publish><topics><topic>*</topic></topics></publish>"
            "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
            "<default>DENY</default></grant></permissions></dds>\n";
-}
-
-// A DATA-like submessage carrying the text.
-std::vector<unsigned char> submessageOf(const std::string &text) {
-    std::vector<unsigned char> s(4 + text.size());
-    s[0] = 0x15;
-    s[1] = 0x01;
-    s[2] = static_cast<unsigned char>(text.size());
-    std::copy(text.begin(), text.end(), s.begin() + 4);
-    return s;
-}
-
-bool contains(const std::vector<unsigned char> &haystack, const std::string &needle) {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
 
 class MetadataProtection : public ::testing::Test {
@@ -74,8 +63,8 @@ protected:
                                                    alice.certificate,
                                                    alice.privateKey,
                                                    permissionsCa.certificate,
-                                                   pkitest::signDocument(permissionsCa, governanceText()),
-                                                   pkitest::signDocument(permissionsCa, permissionsText())};
+                                                   pkitest::signDocument(permissionsCa, metadataGovernanceText()),
+                                                   pkitest::signDocument(permissionsCa, metadataPermissionsText())};
         participant = pkitest::createSecureParticipant(factory, documents, kMetadataDomain);
         ASSERT_NE(participant, nullptr);
         ASSERT_EQ(DDS_StringTypeSupport_register_type(participant, DDS_StringTYPENAME), DDS_RETCODE_OK);
@@ -114,7 +103,7 @@ protected:
 
     // The writer's submessage of the text as the plug-in protects it.
     std::vector<unsigned char> sealed(DDS_TrustHandle writer) {
-        const std::vector<unsigned char> in = submessageOf(kText);
+        const std::vector<unsigned char> in = submessageOf(kMetadataText);
         std::vector<unsigned char> out(in.size() + 200);
         REDABuffer o{int32_t(out.size()), reinterpret_cast<char *>(out.data())};
         const REDABuffer i{int32_t(in.size()), reinterpret_cast<char *>(const_cast<unsigned char *>(in.data()))};
@@ -146,7 +135,7 @@ TEST_F(MetadataProtection, AnEncryptTopicsSubmessagesHideTheirTextWhileASignTopi
         ASSERT_GT(wire.size(), 24u);
         EXPECT_EQ(wire[0], 0x31) << "SEC_PREFIX";
         EXPECT_EQ(wire[7], c.encrypted ? 4 : 3) << "AES-256 GCM, or GMAC";
-        EXPECT_EQ(contains(wire, kText), !c.encrypted);
+        EXPECT_EQ(contains(wire, kMetadataText), !c.encrypted);
     }
 }
 

@@ -58,14 +58,14 @@ constexpr const char *kObservedHistory = "observed.history";
 constexpr const char *kKeepExpression = "value MATCH 'keep*'";
 
 // "SecretData" encrypted, "SignedData" signed, the rest open.
-std::string governanceText() {
+std::string dataProtectionGovernanceText() {
     return pkitest::governanceDocument("<domains><id_range><min>21</min><max>28</max></id_range></domains>",
                                        pkitest::topicRule("SecretData", "NONE", "ENCRYPT") +
                                            pkitest::topicRule("SignedData", "NONE", "SIGN") +
                                            pkitest::topicRule("*", "NONE", "NONE"));
 }
 
-std::string permissionsText(const std::vector<std::string> &subjects) {
+std::string dataPermissionsText(const std::vector<std::string> &subjects) {
     std::string grants;
     for (const std::string &subject : subjects) {
         grants += "<grant name=\"" + subject + "\"><subject_name>" + subject +
@@ -79,16 +79,16 @@ std::string permissionsText(const std::vector<std::string> &subjects) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grants + "</permissions></dds>\n";
 }
 
-struct Pki {
+struct ProtectedDataPki {
     Credentials ca = pkitest::authority("Identity CA");
     Credentials permissionsCa = pkitest::authority("Permissions CA");
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials bob = pkitest::issue(ca, "Bob");
     Credentials dave = pkitest::issue(ca, "Dave");
-    std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+    std::string governance = pkitest::signDocument(permissionsCa, dataProtectionGovernanceText());
     std::string permissions = pkitest::signDocument(
         permissionsCa,
-        permissionsText({"CN=Alice,O=Qolv Test,C=US", "CN=Bob,O=Qolv Test,C=US", "CN=Dave,O=Qolv Test,C=US"}));
+        dataPermissionsText({"CN=Alice,O=Qolv Test,C=US", "CN=Bob,O=Qolv Test,C=US", "CN=Dave,O=Qolv Test,C=US"}));
 };
 
 // A history over the memory plug-in that copies the data samples it is
@@ -144,7 +144,7 @@ class ProtectedDataDomain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
-        pki = new Pki;
+        pki = new ProtectedDataPki;
     }
     static void TearDownTestSuite() {
         delete pki;
@@ -308,14 +308,14 @@ protected:
         return DDS_StringDataWriter_write(w, text, &DDS_HANDLE_NIL) == DDS_RETCODE_OK;
     }
 
-    static Pki *pki;
+    static ProtectedDataPki *pki;
     DDS_DomainParticipantFactory *factory = nullptr;
     std::vector<DDS_DomainParticipant *> participants;
     ObservedHistory history;
     bool registeredHistory = false;
 };
 
-Pki *ProtectedDataDomain::pki = nullptr;
+ProtectedDataPki *ProtectedDataDomain::pki = nullptr;
 
 TEST_F(ProtectedDataDomain, EncryptedSamplesReachEveryReaderWhileTheSharedFormHidesTheText) {
     DDS_DomainParticipant *alice = secure(pki->alice, kEncryptDomain);

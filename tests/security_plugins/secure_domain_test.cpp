@@ -86,7 +86,7 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
            "</topic_access_rules></domain_rule>";
 }
 
-std::string governanceText() {
+std::string closedAndOpenGovernanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kCarolDomain, false) + domainRule(kBanishDomain, false) + domainRule(kDeletionDomain, false) +
            domainRule(kMalloryDomain, false) + domainRule(kOpenDomain, true) + domainRule(kProtectedViewDomain, true) +
@@ -99,7 +99,7 @@ std::string openGovernanceText() {
            domainRule(kCarolDomain, false, true) + "</domain_access_rules></dds>\n";
 }
 
-std::string grant(const std::string &subject, const std::string &rules) {
+std::string oneLineGrant(const std::string &subject, const std::string &rules) {
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -108,7 +108,7 @@ std::string grant(const std::string &subject, const std::string &rules) {
 
 // Alice and Mallory may do anything; Bob may read "GuardedData" and use
 // the open topics; Carol only the open topics.
-std::string permissionsText() {
+std::string domainPermissionsText() {
     const std::string everything =
         "<allow_rule><domains><id>7</id><id>8</id><id>9</id><id>10</id><id>12</id><id>57</id><id>60</id></"
         "domains><publish><topics><topic>*</"
@@ -123,12 +123,12 @@ std::string permissionsText() {
         "<allow_rule><domains><id>8</id></domains><publish><topics><topic>Open*</topic></topics></publish>"
         "<subscribe><topics><topic>Open*</topic></topics></subscribe></allow_rule>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
-           grant("CN=Alice,O=Qolv Test,C=US", everything) + grant("CN=Bob,O=Example Test", bob) +
-           grant("CN=Carol,O=Example Test", carol) + grant("CN=Mallory,O=Qolv Test,C=US", everything) +
+           oneLineGrant("CN=Alice,O=Qolv Test,C=US", everything) + oneLineGrant("CN=Bob,O=Example Test", bob) +
+           oneLineGrant("CN=Carol,O=Example Test", carol) + oneLineGrant("CN=Mallory,O=Qolv Test,C=US", everything) +
            "</permissions></dds>\n";
 }
 
-struct Pki {
+struct SecureDomainPki {
     Credentials ca = pkitest::authority("Identity CA");
     Credentials otherCa = pkitest::authority("Other CA");
     Credentials permissionsCa = pkitest::authority("Permissions CA");
@@ -136,9 +136,9 @@ struct Pki {
     Credentials bob = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Bob"}});
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
     Credentials carol = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Carol"}});
-    std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+    std::string governance = pkitest::signDocument(permissionsCa, closedAndOpenGovernanceText());
     std::string openGovernance = pkitest::signDocument(permissionsCa, openGovernanceText());
-    std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
+    std::string permissions = pkitest::signDocument(permissionsCa, domainPermissionsText());
 };
 
 struct Handles {
@@ -231,7 +231,7 @@ protected:
     static void SetUpTestSuite() {
         // Participants of this process find each other, and only them.
         setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
-        pki = new Pki;
+        pki = new SecureDomainPki;
     }
     static void TearDownTestSuite() {
         delete pki;
@@ -323,12 +323,12 @@ protected:
         return DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(p));
     }
 
-    static Pki *pki;
+    static SecureDomainPki *pki;
     DDS_DomainParticipantFactory *factory = nullptr;
     std::vector<DDS_DomainParticipant *> participants;
 };
 
-Pki *SecureDomain::pki = nullptr;
+SecureDomainPki *SecureDomain::pki = nullptr;
 
 TEST_F(SecureDomain, ParticipantsOfOneAuthorityAuthenticateAndExchangeGuardedData) {
     DDS_DomainParticipant *alice = secure(pki->alice, pki->ca, kClosedDomain);

@@ -28,7 +28,7 @@ namespace {
 using pkitest::Credentials;
 using pkitest::IssueOptions;
 
-const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char *const kProtectedTopicsGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
 <dds>
   <domain_access_rules>
     <domain_rule>
@@ -81,7 +81,7 @@ const char *const kGovernance = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dds>
 )";
 
-std::string grant(const std::string &subject, const std::string &rules) {
+std::string indentedGrant(const std::string &subject, const std::string &rules) {
     return "    <grant name=\"" + subject + "\">\n      <subject_name>" + subject +
            "</subject_name>\n      <validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>\n" +
@@ -96,29 +96,30 @@ std::string permissionsDocument() {
     const std::string everything = "<topics><topic>*</topic></topics>";
     const std::string shared = "<topics><topic>Shared*</topic></topics>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds>\n  <permissions>\n" +
-           grant("CN=Alice,O=Qolv Test,C=US", "<allow_rule><domains><id>0</id></domains><publish>" + everything +
-                                                  "</publish><subscribe>" + everything +
-                                                  "</subscribe></allow_rule>\n") +
-           grant("C=US, O=Qolv Test, CN=Bob",
-                 "<deny_rule><domains><id>0</id></domains><publish><topics><topic>Secret*</topic></topics></publish>"
-                 "</deny_rule>\n<allow_rule><domains><id>0</id></domains><subscribe><topics><topic>Secret*</topic>"
-                 "</topics></subscribe><publish><topics><topic>Open*</topic></topics></publish></allow_rule>\n") +
-           grant("C=US, O=Qolv Test, CN=Carol",
-                 "<allow_rule><domains><id>0</id></domains><publish><topics><topic>Other*</topic></topics>"
-                 "</publish></allow_rule>\n") +
-           grant("CN=Dave,O=Qolv Test,C=US",
-                 "<allow_rule><domains><id>0</id></domains><publish>" + shared +
-                     "<partitions><partition>A*</partition><partition>B</partition></partitions></publish>"
-                     "</allow_rule>\n<deny_rule><domains><id>0</id></domains><subscribe>" +
-                     shared +
-                     "<partitions><partition>Hidden</partition></partitions></subscribe></deny_rule>\n"
-                     "<allow_rule><domains><id>0</id></domains><subscribe>" +
-                     shared + "</subscribe><subscribe>" + shared +
-                     "<partitions><partition>*</partition></partitions></subscribe></allow_rule>\n") +
+           indentedGrant("CN=Alice,O=Qolv Test,C=US", "<allow_rule><domains><id>0</id></domains><publish>" +
+                                                          everything + "</publish><subscribe>" + everything +
+                                                          "</subscribe></allow_rule>\n") +
+           indentedGrant(
+               "C=US, O=Qolv Test, CN=Bob",
+               "<deny_rule><domains><id>0</id></domains><publish><topics><topic>Secret*</topic></topics></publish>"
+               "</deny_rule>\n<allow_rule><domains><id>0</id></domains><subscribe><topics><topic>Secret*</topic>"
+               "</topics></subscribe><publish><topics><topic>Open*</topic></topics></publish></allow_rule>\n") +
+           indentedGrant("C=US, O=Qolv Test, CN=Carol",
+                         "<allow_rule><domains><id>0</id></domains><publish><topics><topic>Other*</topic></topics>"
+                         "</publish></allow_rule>\n") +
+           indentedGrant("CN=Dave,O=Qolv Test,C=US",
+                         "<allow_rule><domains><id>0</id></domains><publish>" + shared +
+                             "<partitions><partition>A*</partition><partition>B</partition></partitions></publish>"
+                             "</allow_rule>\n<deny_rule><domains><id>0</id></domains><subscribe>" +
+                             shared +
+                             "<partitions><partition>Hidden</partition></partitions></subscribe></deny_rule>\n"
+                             "<allow_rule><domains><id>0</id></domains><subscribe>" +
+                             shared + "</subscribe><subscribe>" + shared +
+                             "<partitions><partition>*</partition></partitions></subscribe></allow_rule>\n") +
            "  </permissions>\n</dds>\n";
 }
 
-struct Pki {
+struct SecureParticipantPki {
     Credentials ca = pkitest::authority("Identity CA");
     Credentials permissionsCa = pkitest::authority("Permissions CA");
     Credentials otherCa = pkitest::authority("Other CA");
@@ -128,7 +129,7 @@ struct Pki {
     Credentials dave = pkitest::issue(ca, "Dave");
     Credentials stranger = pkitest::issue(otherCa, "Alice");
     Credentials expired = pkitest::issue(ca, "Alice", {pkitest::KeyKind::ecP256, -30, -1, ""});
-    std::string governance = pkitest::signDocument(permissionsCa, kGovernance);
+    std::string governance = pkitest::signDocument(permissionsCa, kProtectedTopicsGovernance);
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsDocument());
 };
 
@@ -149,7 +150,7 @@ protected:
     static void SetUpTestSuite() {
         // Announced to nobody, as every unit test participant.
         setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
-        pki = new Pki;
+        pki = new SecureParticipantPki;
     }
     static void TearDownTestSuite() {
         delete pki;
@@ -237,13 +238,13 @@ protected:
                                                        &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     }
 
-    static Pki *pki;
+    static SecureParticipantPki *pki;
     DDS_DomainParticipantFactory *factory = nullptr;
     DDS_DomainParticipant *participant = nullptr;
     std::string folder;
 };
 
-Pki *SecureParticipant::pki = nullptr;
+SecureParticipantPki *SecureParticipant::pki = nullptr;
 
 bool securityLibraryMapped() {
     std::ifstream maps("/proc/self/maps");
@@ -283,7 +284,7 @@ TEST_F(SecureParticipant, InvalidCredentialsOrDocumentsMakeNoParticipant) {
              s.permissions[at + 1] = 'A';
          }},
         {"governance signed by another CA",
-         [](Configuration &s) { s.governance = pkitest::signDocument(pki->otherCa, kGovernance); }},
+         [](Configuration &s) { s.governance = pkitest::signDocument(pki->otherCa, kProtectedTopicsGovernance); }},
         {"a domain no grant allows", [](Configuration &s) { s.domain = 3; }},
         {"a domain no governance rule covers", [](Configuration &s) { s.domain = 11; }},
         {"no identity CA", [](Configuration &s) { s.identityCa.clear(); }},
@@ -486,7 +487,7 @@ TEST_F(SecureParticipant, DataProtectionFollowsTheGovernance) {
 // The governance above with its catch-all rule made strict: every other
 // topic access-controlled, its data and submessages encrypted.
 std::string strictGovernance() {
-    std::string text = kGovernance;
+    std::string text = kProtectedTopicsGovernance;
     const size_t catchAll = text.find("<topic_expression>*</topic_expression>");
     const std::pair<const char *, const char *> changes[] = {
         {"<enable_read_access_control>false", "<enable_read_access_control>true"},

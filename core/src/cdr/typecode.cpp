@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cdr/typecode_walk.h"
 #include "qolvcore/osapi.h"
 
 namespace {
@@ -26,15 +27,9 @@ namespace {
 constexpr uint32_t STREAM_FLAG_OPEN = 0x40000u;
 constexpr uint32_t REF_NONE = 0, REF_BLOCK = 1, REF_BACK = 2;
 
-// The first word of either form.  Nested stream blocks are only 4-aligned,
-// so their words are read by copy, never through the record.
-uint32_t wordOf(const ZUVCdrTypeCode *tc) {
-    uint32_t word;
-    std::memcpy(&word, tc, 4);
-    return word;
+bool isStream(const ZUVCdrTypeCode *tc) {
+    return tc != nullptr && (zuvcdr::wordOf(tc) & ZUV_CDR_TYPECODE_FLAG_STREAM) != 0;
 }
-
-bool isStream(const ZUVCdrTypeCode *tc) { return tc != nullptr && (wordOf(tc) & ZUV_CDR_TYPECODE_FLAG_STREAM) != 0; }
 
 int32_t streamLengthOf(const ZUVCdrTypeCode *tc) {
     int32_t length;
@@ -133,7 +128,7 @@ bool openStream(const ZUVCdrTypeCode *tc, StreamHead &h) {
     int32_t length = streamLengthOf(tc);
     if (length < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH) return false;
     h.r = Reader{reinterpret_cast<const uint8_t *>(tc), static_cast<uint32_t>(length), 8};
-    h.kind = wordOf(tc) & ZUV_CDR_TYPECODE_KIND_MASK;
+    h.kind = zuvcdr::wordOf(tc) & ZUV_CDR_TYPECODE_KIND_MASK;
     h.isPointer = h.r.u32();
     h.defaultIndex = h.r.i32();
     h.typeModifier = h.r.i32();
@@ -379,8 +374,8 @@ bool encode(Writer &w, const ZUVCdrTypeCode *tc, std::vector<Frame> &path) {
     uint32_t kind = 0;
     if (!ZUVCdrTypeCode_get_kindFunc(tc, &kind)) return false;
     uint32_t start = w.pos();
-    uint32_t flags = wordOf(tc) & (ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK | ZUV_CDR_TYPECODE_FLAG_FLAT_DATA |
-                                   ZUV_CDR_TYPECODE_FLAG_SHMEM_REF);
+    uint32_t flags = zuvcdr::wordOf(tc) & (ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK | ZUV_CDR_TYPECODE_FLAG_FLAT_DATA |
+                                           ZUV_CDR_TYPECODE_FLAG_SHMEM_REF);
     if (!w.put(ZUV_CDR_TYPECODE_FLAG_STREAM | kind | flags) || !w.put(0)) return false;
     path.push_back(Frame{tc, start});
 
@@ -535,7 +530,7 @@ int32_t ZUVCdrTypeCode_get_stream_length(const ZUVCdrTypeCode *tc) {
 }
 
 ZUVBoolean ZUVCdrTypeCode_is_indexed(const ZUVCdrTypeCode *tc) {
-    return tc != nullptr && !isStream(tc) && (wordOf(tc) & ZUV_CDR_TYPECODE_FLAG_INDEXED) != 0;
+    return tc != nullptr && !isStream(tc) && (zuvcdr::wordOf(tc) & ZUV_CDR_TYPECODE_FLAG_INDEXED) != 0;
 }
 
 void **ZUVCdrTypeCode_get_index_reference(ZUVCdrTypeCode *tc) {
@@ -546,13 +541,13 @@ void **ZUVCdrTypeCode_get_index_reference(ZUVCdrTypeCode *tc) {
 ZUVBoolean ZUVCdrTypeCode_get_kindFunc(const ZUVCdrTypeCode *tc, uint32_t *kind) {
     if (tc == nullptr || kind == nullptr) return ZUV_FALSE;
     if (isStream(tc) && ZUVCdrTypeCode_get_stream_length(tc) < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH) return ZUV_FALSE;
-    *kind = kindOf(wordOf(tc));
+    *kind = kindOf(zuvcdr::wordOf(tc));
     return ZUV_TRUE;
 }
 
 ZUVBoolean ZUVCdrTypeCode_get_extensibility_kind(const ZUVCdrTypeCode *tc, uint32_t *ext) {
     if (tc == nullptr || ext == nullptr) return ZUV_FALSE;
-    uint32_t word = wordOf(tc);
+    uint32_t word = zuvcdr::wordOf(tc);
     uint32_t k = kindOf(word);
     if (k <= ZUV_CDR_TK_OCTET || (k >= ZUV_CDR_TK_LONGLONG && k <= ZUV_CDR_TK_WCHAR)) {
         // Primitives have a fixed layout: final, whatever their flags say.
@@ -989,7 +984,7 @@ ZUVBoolean ZUVCdrTypeCodeStream_initialize(void *memory, int32_t length) {
 
 int32_t ZUVCdrTypeCodeStream_get_copy_length(const ZUVCdrTypeCode *tc) {
     if (!isStream(tc)) return 0;
-    if ((wordOf(tc) & STREAM_FLAG_OPEN) == 0) return ZUVCdrTypeCode_get_stream_length(tc);
+    if ((zuvcdr::wordOf(tc) & STREAM_FLAG_OPEN) == 0) return ZUVCdrTypeCode_get_stream_length(tc);
     uint32_t needed = ZUVCdrTypeCode_get_serialized_size(tc, 0);
     return needed > 0x7FFFFFF0u ? 0 : static_cast<int32_t>(needed);
 }
@@ -998,7 +993,7 @@ ZUVBoolean ZUVCdrTypeCodeStream_copy(ZUVCdrTypeCode *dst, const ZUVCdrTypeCode *
     if (!isStream(dst) || !isStream(src)) return ZUV_FALSE;
     int32_t length = ZUVCdrTypeCodeStream_get_copy_length(src);
     if (length < ZUV_CDR_TYPECODE_STREAM_MIN_LENGTH || length > ZUVCdrTypeCode_get_stream_length(dst)) return ZUV_FALSE;
-    if ((wordOf(src) & STREAM_FLAG_OPEN) != 0) {
+    if ((zuvcdr::wordOf(src) & STREAM_FLAG_OPEN) != 0) {
         // Refers to enclosing blocks: re-encode it into a closed block.
         uint32_t needed = ZUVCdrTypeCode_get_serialized_size(src, 0);
         if (needed == 0 || needed > static_cast<uint32_t>(length)) return ZUV_FALSE;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "cdr/typecode_walk.h"
 #include "qolvcore/cdr_typecode_print.h"
 
 namespace {
@@ -11,13 +12,6 @@ using Pair = std::pair<const ZUVCdrTypeCode *, const ZUVCdrTypeCode *>;
 
 constexpr uint32_t COMPARED_FLAGS =
     ZUV_CDR_TYPECODE_EXTENSIBILITY_MASK | ZUV_CDR_TYPECODE_FLAG_FLAT_DATA | ZUV_CDR_TYPECODE_FLAG_SHMEM_REF;
-
-// Nested stream blocks are only 4-aligned: read the word by copy.
-uint32_t wordOf(const ZUVCdrTypeCode *tc) {
-    uint32_t word;
-    std::memcpy(&word, tc, 4);
-    return word;
-}
 
 bool sameString(const char *a, const char *b) {
     if (a == nullptr || b == nullptr) return a == b;
@@ -44,7 +38,7 @@ public:
         }
         uint32_t ka = 0, kb = 0;
         if (!ZUVCdrTypeCode_get_kindFunc(a, &ka) || !ZUVCdrTypeCode_get_kindFunc(b, &kb)) return false;
-        if (ka != kb || (wordOf(a) & COMPARED_FLAGS) != (wordOf(b) & COMPARED_FLAGS)) return true;
+        if (ka != kb || (zuvcdr::wordOf(a) & COMPARED_FLAGS) != (zuvcdr::wordOf(b) & COMPARED_FLAGS)) return true;
         path_.emplace_back(a, b);
         bool ok = body(a, b, ka, equal);
         path_.pop_back();

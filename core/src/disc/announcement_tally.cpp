@@ -10,7 +10,7 @@ namespace zuv::disc {
 
 namespace {
 
-EntityKey keyOf(const PRESGuid &guid) { return {guid.hostId, guid.appId, guid.instanceId, guid.objectId}; }
+EntityKey entityKeyOf(const PRESGuid &guid) { return {guid.hostId, guid.appId, guid.instanceId, guid.objectId}; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKi
     std::set<std::array<uint32_t, 3>> full;  // the prefixes of the fully discovered
     for (const RemoteParticipant &r : link.remotes().snapshot()) {
         if (kind == DiscoveredKind::kParticipants) {
-            out.emplace_back(keyOf(r.guid), 0);
+            out.emplace_back(entityKeyOf(r.guid), 0);
         } else if (r.state == 1) {
             full.insert({r.guid.hostId, r.guid.appId, r.guid.instanceId});
         }
@@ -69,7 +69,8 @@ DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKi
     if (kind == DiscoveredKind::kParticipants || full.empty()) return out;
     for (const ListedEndpoint &e : link.listedEndpoints(kind == DiscoveredKind::kPublications)) {
         const PRESGuid &p = e.participantGuid;
-        if (full.count({p.hostId, p.appId, p.instanceId}) != 0) out.emplace_back(keyOf(e.guid), e.announcedChanges);
+        if (full.count({p.hostId, p.appId, p.instanceId}) != 0)
+            out.emplace_back(entityKeyOf(e.guid), e.announcedChanges);
     }
     return out;
 }

@@ -37,7 +37,7 @@ Registry &registry() {
     return *r;
 }
 
-DomainKey keyOf(PRESParticipant *p) {
+DomainKey domainKeyOf(PRESParticipant *p) {
     zuv::disc::ParticipantLink &link = zuv::disc::linkOf(p);
     return DomainKey(link.domainId(), link.domainTag());
 }
@@ -146,7 +146,7 @@ void reportChanges(Registry &r, const std::vector<PairingChange> &changes) {
 bool isMember(PRESParticipant *participant) {
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.domains.find(keyOf(participant));
+    auto it = r.domains.find(domainKeyOf(participant));
     return it != r.domains.end() && std::find(it->second.begin(), it->second.end(), participant) != it->second.end();
 }
 
@@ -192,7 +192,7 @@ void join(PRESParticipant *participant) {
     std::vector<PRESParticipant *> listeners;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
-        std::vector<PRESParticipant *> &members = r.domains[keyOf(participant)];
+        std::vector<PRESParticipant *> &members = r.domains[domainKeyOf(participant)];
         if (std::find(members.begin(), members.end(), participant) != members.end()) {
             return;
         }
@@ -249,7 +249,7 @@ void leave(PRESParticipant *participant) {
         std::unique_lock<std::mutex> lock(r.mutex);
         // Its plug-ins may still be hearing of another participant.
         r.released.wait(lock, [&] { return r.held.count(participant) == 0; });
-        auto it = r.domains.find(keyOf(participant));
+        auto it = r.domains.find(domainKeyOf(participant));
         if (it == r.domains.end()) {
             return;
         }
@@ -301,7 +301,7 @@ void refresh(PRESParticipant *participant) {
     std::vector<PairingChange> changes;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.domains.find(keyOf(participant));
+        auto it = r.domains.find(domainKeyOf(participant));
         if (it == r.domains.end()) {
             return;
         }

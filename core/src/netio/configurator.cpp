@@ -32,22 +32,10 @@ const BuiltinTransport kTransports[] = {
     {ZUV_NETIO_TRANSPORT_UDPv6, "builtin.udpv6", 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
 };
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // An alias names the transport by its full or its short form ("udpv4").
 bool aliasNames(std::string_view alias, const BuiltinTransport &t) {
     std::string_view full = t.alias;
-    return iequals(alias, full) || iequals(alias, full.substr(full.find('.') + 1));
+    return zuv::netio::iequals(alias, full) || zuv::netio::iequals(alias, full.substr(full.find('.') + 1));
 }
 
 // An empty list allows every transport.
@@ -246,8 +234,8 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
     // "::1" is IPv6 although its octets look like an IPv4 address stored
     // in the IPv6 form: the text tells.
     uint8_t dotted[4];
-    const bool v4 =
-        resolved && isIpv4(address) && (inet_pton(AF_INET, text, dotted) == 1 || iequals(text, "localhost"));
+    const bool v4 = resolved && isIpv4(address) &&
+                    (inet_pton(AF_INET, text, dotted) == 1 || zuv::netio::iequals(text, "localhost"));
     for (const BuiltinTransport &t : kTransports) {
         bool reaches = false;
         if (text[0] == '\0') {

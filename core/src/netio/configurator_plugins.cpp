@@ -11,18 +11,6 @@
 
 namespace zuv::netio {
 
-bool iequals(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::vector<std::string> splitAliases(const char *list) {
     std::vector<std::string> out;
     if (list == nullptr) {
@@ -68,13 +56,13 @@ using zuv::netio::Route;
 
 namespace {
 
-const char *classNameOf(QOLV_Transport_Plugin *plugin) {
+const char *reportedClassName(QOLV_Transport_Plugin *plugin) {
     return plugin->get_class_name_cEA != nullptr ? plugin->get_class_name_cEA(plugin) : nullptr;
 }
 
 // The built-in transport bit a plug-in stands for, or 0.
 uint32_t builtinBitOf(QOLV_Transport_Plugin *plugin) {
-    const char *name = classNameOf(plugin);
+    const char *name = reportedClassName(plugin);
     switch (plugin->property->classid) {
         case QOLV_TRANSPORT_CLASSID_UDPv4: return ZUV_NETIO_TRANSPORT_UDPv4;
         case QOLV_TRANSPORT_CLASSID_UDPv4_WAN: return ZUV_NETIO_TRANSPORT_UDPv4_WAN;

@@ -2,9 +2,11 @@
 #ifndef QOLVCORE_NETIO_NETIO_PRIVATE_H
 #define QOLVCORE_NETIO_NETIO_PRIVATE_H
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "netio/udp_socket.h"
@@ -33,7 +35,17 @@ struct Route {
 struct Reservation;
 
 // Case-insensitive equality.
-bool iequals(const std::string &a, const std::string &b);
+inline bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 // The aliases of a comma-separated list, blanks trimmed, empty ones dropped.
 std::vector<std::string> splitAliases(const char *list);
 // Whether a requested alias names an installed alias ("udpv4" names

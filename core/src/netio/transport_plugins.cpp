@@ -93,18 +93,6 @@ constexpr QOLV_Transport_Shmem_Property_t shmemDefault() {
     return p;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 enum class Kind { UDPv4, UDPv4Wan, UDPv6, Shmem };
 
 // A built-in plug-in: the public record first, then a deep copy of its
@@ -126,7 +114,7 @@ struct BuiltinPlugin {
     std::unique_ptr<zuv::netio::UdpPluginSockets> sockets;  // UDPv4 and UDPv6
 };
 
-const char *classNameOf(QOLV_Transport_Plugin *self) {
+const char *builtinClassName(QOLV_Transport_Plugin *self) {
     switch (reinterpret_cast<BuiltinPlugin *>(self)->kind) {
         case Kind::UDPv4: return "udpv4";
         case Kind::UDPv4Wan: return "udpv4_wan";
@@ -232,7 +220,7 @@ QOLV_Transport_Plugin *newUdp(const QOLV_Transport_UDP_Property_t *property, Kin
             std::make_unique<zuv::netio::UdpPluginSockets>(zuv::netio::settingsOf(plugin->udp, kind == Kind::UDPv6));
     }
     plugin->base.property = &plugin->udp.parent;
-    plugin->base.get_class_name_cEA = classNameOf;
+    plugin->base.get_class_name_cEA = builtinClassName;
     plugin->base.register_listener = registerListener;
     plugin->base.delete_cEA = deletePlugin;
     return &plugin->base;
@@ -385,7 +373,7 @@ int QOLV_Transport_SocketUtil_StringAddress_to_transportAddress(uint8_t address[
         return 1;
     }
     // Only the loopback name resolves: nothing here asks a name service.
-    if (iequals(text, "localhost")) {
+    if (zuv::netio::iequals(text, "localhost")) {
         std::memset(address, 0, 16);
         if (family == 2) {
             address[15] = 1;
@@ -503,7 +491,7 @@ QOLV_Transport_Plugin *QOLV_Transport_Shmem_newI(const QOLV_Transport_Shmem_Prop
         return nullptr;
     }
     plugin->base.property = &plugin->shmem.parent;
-    plugin->base.get_class_name_cEA = classNameOf;
+    plugin->base.get_class_name_cEA = builtinClassName;
     plugin->base.register_listener = registerListener;
     plugin->base.delete_cEA = deletePlugin;
     return &plugin->base;

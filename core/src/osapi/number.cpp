@@ -5,11 +5,10 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "osapi/text_blanks.h"
 #include "qolvcore/osapi.h"
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 int digitOf(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,7 +28,7 @@ bool refuse(int why) {
 bool scan(const char *text, char **end, int base, bool allowSign, bool &negative, uint64_t &magnitude) {
     if (text == nullptr || base == 1 || base < 0 || base > 36) return refuse(EINVAL);
     const char *p = text;
-    while (isBlank(*p)) ++p;
+    while (zuv::osapi::isBlank(*p)) ++p;
     negative = false;
     if (*p == '+' || *p == '-') {
         if (!allowSign) return refuse(EINVAL);
@@ -55,7 +54,7 @@ bool scan(const char *text, char **end, int base, bool allowSign, bool &negative
         *end = const_cast<char *>(p);
     } else {
         const char *rest = p;
-        while (isBlank(*rest)) ++rest;
+        while (zuv::osapi::isBlank(*rest)) ++rest;
         if (*rest != '\0') return refuse(EINVAL);
     }
     if (tooLarge) return refuse(ERANGE);

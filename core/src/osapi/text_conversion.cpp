@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "osapi/text_blanks.h"
 #include "qolvcore/text_conversion.h"
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // The conversion stopped at stop: success when it read something and
 // what follows is the caller's (end given) or only blanks.
@@ -20,7 +19,7 @@ bool finished(const char *text, char *stop, char **end) {
         *end = stop;
         return true;
     }
-    while (isBlank(*stop)) ++stop;
+    while (zuv::osapi::isBlank(*stop)) ++stop;
     return *stop == '\0';
 }
 

@@ -14,13 +14,13 @@ namespace {
 // Wakes that come in quick succession (a sample per writer created, say)
 // then cost neither side a system call: the waker finds nobody asleep,
 // and the sleeper sees the change on its next look.
-constexpr auto kWatch = std::chrono::microseconds(50);
+constexpr auto kWakeWatch = std::chrono::microseconds(50);
 
 }  // namespace
 
 bool WakeWord::changedWhileWatched(uint32_t seen, Clock::time_point deadline) const {
     return word::watch([&] { return word_.load(std::memory_order_acquire) != seen; },
-                       std::min(deadline, Clock::now() + kWatch));
+                       std::min(deadline, Clock::now() + kWakeWatch));
 }
 
 void WakeWord::sleep(uint32_t seen, Clock::time_point deadline) {

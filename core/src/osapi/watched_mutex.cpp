@@ -10,7 +10,7 @@ namespace {
 
 // As long as a hold of the locks this serves lasts, give or take: a
 // waiter that watches longer sleeps.
-constexpr auto kWatch = std::chrono::microseconds(30);
+constexpr auto kLockWatch = std::chrono::microseconds(30);
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool WatchedMutex::takenWhileWatched() {
             return seen == kFree &&
                    state_.compare_exchange_weak(seen, kHeld, std::memory_order_acquire, std::memory_order_relaxed);
         },
-        word::Clock::now() + kWatch);
+        word::Clock::now() + kLockWatch);
 }
 
 // Marked as having sleepers before each sleep, so that whoever lets it go

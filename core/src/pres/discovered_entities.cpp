@@ -30,10 +30,6 @@
 
 namespace zuv::pres {
 
-bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
-    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
-}
-
 bool isWriterObject(uint32_t objectId) {
     const uint32_t kind = objectId & 0xffu;
     return kind == 0x02 || kind == 0x03 || kind == 0xc2 || kind == 0xc3;

@@ -39,8 +39,6 @@ struct ParticipantStorage {
 // a discovery plug-in asserted it; false when neither knows it.
 bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, ParticipantStorage *out);
 
-bool samePrefix(const PRESGuid &a, const PRESGuid &b);
-
 // The partition names joined by ',' into out (its room kept).
 inline void joinInto(const std::vector<std::string> &names, std::string *out) {
     out->clear();

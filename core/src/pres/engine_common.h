@@ -67,6 +67,11 @@ inline bool operator==(const PRESGuid &a, const PRESGuid &b) {
 }
 inline bool operator!=(const PRESGuid &a, const PRESGuid &b) { return !(a == b); }
 
+// Whether two GUIDs are of one participant.
+inline bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
+    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
+}
+
 // The octet form: each word big-endian.
 inline void toOctetGuid(PRESOctetGuid *o, const PRESGuid &g) {
     const uint32_t words[4] = {__builtin_bswap32(g.hostId), __builtin_bswap32(g.appId), __builtin_bswap32(g.instanceId),

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "pres/participant_private.h"
+#include "pres/ps_entities.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/result.h"
@@ -144,12 +145,6 @@ struct PRESFlowController {
 namespace {
 
 using namespace zuv::pres;
-
-void setReason(int *failReason, int reason) {
-    if (failReason != nullptr) {
-        *failReason = reason;
-    }
-}
 
 FlowControllerTable *tableOf(PRESParticipant *participant) {
     return participant != nullptr ? participant->flowControllers : nullptr;

@@ -128,10 +128,6 @@ PRESGuid guidFromOctets(const uint8_t *o) {
     return PRESGuid{word(0), word(1), word(2), word(3)};
 }
 
-bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
-    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
-}
-
 // Pairs already matched are matched again under the new lists.
 void rematch(PRESParticipant *participant) { EndpointDirectory::ofDomain(participant->domainId).rematchAll(); }
 

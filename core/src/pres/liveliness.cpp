@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "pres/engine_common.h"
 #include "qolvcore/pres_liveliness.h"
 
 namespace {
@@ -36,10 +37,6 @@ struct Channel {
         return state == s;
     }
 };
-
-bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
-    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
-}
 
 }  // namespace
 
@@ -142,7 +139,7 @@ int PRESLocatorPingChannel_suspendPingI(PRESLocatorPingChannel *self, const PRES
     if (self == nullptr || remote == nullptr) return 0;
     std::lock_guard<std::mutex> lock(self->channel.mutex);
     const auto found = std::find_if(self->suspended.begin(), self->suspended.end(),
-                                    [&](const PRESGuid &g) { return samePrefix(g, *remote); });
+                                    [&](const PRESGuid &g) { return zuv::pres::samePrefix(g, *remote); });
     if (found != self->suspended.end()) return 1;
     try {
         self->suspended.push_back(*remote);
@@ -156,7 +153,7 @@ int PRESLocatorPingChannel_resumePingI(PRESLocatorPingChannel *self, const PRESG
     if (self == nullptr || remote == nullptr) return 0;
     std::lock_guard<std::mutex> lock(self->channel.mutex);
     const auto found = std::find_if(self->suspended.begin(), self->suspended.end(),
-                                    [&](const PRESGuid &g) { return samePrefix(g, *remote); });
+                                    [&](const PRESGuid &g) { return zuv::pres::samePrefix(g, *remote); });
     if (found == self->suspended.end()) return 0;
     self->suspended.erase(found);
     return 1;
@@ -166,7 +163,7 @@ int PRESLocatorPingChannel_isPingSuspended(const PRESLocatorPingChannel *self, c
     if (self == nullptr || remote == nullptr) return 0;
     std::lock_guard<std::mutex> lock(self->channel.mutex);
     return std::any_of(self->suspended.begin(), self->suspended.end(),
-                       [&](const PRESGuid &g) { return samePrefix(g, *remote); })
+                       [&](const PRESGuid &g) { return zuv::pres::samePrefix(g, *remote); })
                ? 1
                : 0;
 }

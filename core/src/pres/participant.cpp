@@ -23,15 +23,17 @@
 #include "qolvcore/pres_locator_reachability.h"
 #include "qolvcore/reda_string.h"
 
+using zuv::pres::setReason;
+
 namespace {
 
-using Prefix = std::vector<uint32_t>;
+using PrefixKey = std::vector<uint32_t>;
 
 // The live participants of the process: their GUID prefixes (which must
 // differ) and their user objects.
 struct LiveParticipants {
     std::mutex mutex;
-    std::set<Prefix> prefixes;
+    std::set<PrefixKey> prefixes;
     std::vector<PRESParticipant *> participants;
 };
 
@@ -40,13 +42,7 @@ LiveParticipants &live() {
     return *l;
 }
 
-Prefix prefixOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId}; }
-
-void setReason(int *failReason, int reason) {
-    if (failReason != nullptr) {
-        *failReason = reason;
-    }
-}
+PrefixKey prefixKeyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId}; }
 
 void copyLocators(PRESLocatorQosPolicy *dst, const PRESLocatorQosPolicy *src) {
     std::memset(dst, 0, sizeof *dst);
@@ -350,17 +346,17 @@ PRESParticipant *PRESParticipant_new(int *failReason, const PRESGuid *guidPrefix
     LiveParticipants &l = live();
     {
         std::lock_guard<std::mutex> lock(l.mutex);
-        if (l.prefixes.count(prefixOf(self->guid)) != 0) {
+        if (l.prefixes.count(prefixKeyOf(self->guid)) != 0) {
             zuv::pres::deleteFlowControllerTable(self);
             delete storage;
             setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
             return nullptr;
         }
         try {
-            l.prefixes.insert(prefixOf(self->guid));
+            l.prefixes.insert(prefixKeyOf(self->guid));
             l.participants.push_back(self);
         } catch (...) {
-            l.prefixes.erase(prefixOf(self->guid));
+            l.prefixes.erase(prefixKeyOf(self->guid));
             zuv::pres::deleteFlowControllerTable(self);
             delete storage;
             setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
@@ -403,7 +399,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     LiveParticipants &l = live();
     {
         std::lock_guard<std::mutex> lock(l.mutex);
-        l.prefixes.erase(prefixOf(self->guid));
+        l.prefixes.erase(prefixKeyOf(self->guid));
         l.participants.erase(std::remove(l.participants.begin(), l.participants.end(), self), l.participants.end());
     }
     zuv::pres::forgetIgnoreLists(self->guid);
@@ -853,13 +849,13 @@ int PRESParticipant_ignoreRemoteParticipant(PRESParticipant *self, int *failReas
         setReason(failReason, ZUV_RESULT_BAD_PARAMETER);
         return 0;
     }
-    if (prefixOf(*guid) == prefixOf(self->guid)) {
+    if (prefixKeyOf(*guid) == prefixKeyOf(self->guid)) {
         setReason(failReason, ZUV_RESULT_PRECONDITION_NOT_MET);
         return 0;
     }
     const std::vector<zuv::disc::RemoteParticipant> known = self->remotes.snapshot();
     if (std::any_of(known.begin(), known.end(),
-                    [&](const zuv::disc::RemoteParticipant &r) { return prefixOf(r.guid) == prefixOf(*guid); })) {
+                    [&](const zuv::disc::RemoteParticipant &r) { return prefixKeyOf(r.guid) == prefixKeyOf(*guid); })) {
         zuv::disc::reportRemoteParticipantGone(self, *guid, zuv::disc::RemoteParticipantEnd::kIgnored);
     }
     if (!self->remotes.ignore(*guid)) {

@@ -103,6 +103,13 @@ inline void setReason(int *failReason, int reason) {
     if (failReason != nullptr) *failReason = reason;
 }
 
+// 1 for a core result of OK; else 0, with the result as the fail reason.
+inline int result(int *failReason, int rc) {
+    if (rc == ZUV_RESULT_OK) return 1;
+    setReason(failReason, rc);
+    return 0;
+}
+
 inline void callFinalizeHook(const PRESListenerPair &hook, void *userObject, REDAWorker *worker) {
     if (hook.callback != nullptr && userObject != nullptr) {
         reinterpret_cast<PRESEntityFinalizeCallback>(hook.callback)(hook.data, userObject, worker);

@@ -25,12 +25,6 @@ inline bool enabled(const PRESPsReader *r) {
     return __atomic_load_n(&r->head.state, __ATOMIC_ACQUIRE) == PRES_ENTITY_STATE_ENABLED;
 }
 
-inline int result(int *failReason, int rc) {
-    if (rc == ZUV_RESULT_OK) return 1;
-    setReason(failReason, rc);
-    return 0;
-}
-
 constexpr int32_t kAutomaticAcknowledgment = 1;
 
 // Acknowledges the read samples the identity names (null: all of them) to

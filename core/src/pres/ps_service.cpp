@@ -13,8 +13,11 @@
 #include "pres/listener_engine.h"
 #include "pres/pair_events.h"
 #include "pres/participant_private.h"
+#include "pres/ps_entities.h"
 #include "qolvcore/pres_instance_state.h"
 #include "qolvcore/pres_writer_history_plugin.h"
+
+using zuv::pres::setReason;
 
 namespace {
 
@@ -49,12 +52,6 @@ struct PRESPsService {
 };
 
 namespace {
-
-void setReason(int *failReason, int reason) {
-    if (failReason != nullptr) {
-        *failReason = reason;
-    }
-}
 
 using Prefix = std::array<uint32_t, 3>;
 

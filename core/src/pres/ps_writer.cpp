@@ -11,12 +11,6 @@ inline bool enabled(const PRESPsWriter *w) {
     return __atomic_load_n(&w->head.state, __ATOMIC_ACQUIRE) == PRES_ENTITY_STATE_ENABLED;
 }
 
-inline int result(int *failReason, int rc) {
-    if (rc == ZUV_RESULT_OK) return 1;
-    setReason(failReason, rc);
-    return 0;
-}
-
 struct HandleSnapshot {
     std::vector<PRESGuid> guids;
     size_t next = 0;

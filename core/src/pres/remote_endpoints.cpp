@@ -18,10 +18,6 @@ namespace zuv::pres {
 
 namespace {
 
-bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
-    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
-}
-
 int64_t periodOf(const ZUVNtpTime &t, int64_t fallback) {
     const int64_t ns = toNanoseconds(t);
     return ns > 0 && ns != INT64_MAX ? ns : fallback;

@@ -28,10 +28,6 @@ PRESGuid guidOfOctets(const PRESOctetGuid &o) {
                     __builtin_bswap32(words[3])};
 }
 
-bool samePrefix(const PRESGuid &a, const PRESGuid &b) {
-    return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
-}
-
 // A selection compiled for one writer: the filter class, the writer's
 // type and the compiled data, released with it.
 class CompiledSelection {

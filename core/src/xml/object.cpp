@@ -15,8 +15,6 @@ namespace {
 
 thread_local ZUVXMLContext *t_activeContext = nullptr;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Replaces *slot with a heap copy of text (null for null).
 bool replaceString(char **slot, const char *text) {
     char *copy = nullptr;
@@ -426,9 +424,9 @@ const char *ZUVXMLHelper_getAttribute(const char **attr, const char *name) {
 char *ZUVXMLHelper_strTrim(char *text) {
     if (text == nullptr) return nullptr;
     char *start = text;
-    while (isBlank(*start)) ++start;
+    while (zuvxml::isBlank(*start)) ++start;
     size_t n = std::strlen(start);
-    while (n > 0 && isBlank(start[n - 1])) --n;
+    while (n > 0 && zuvxml::isBlank(start[n - 1])) --n;
     std::memmove(text, start, n);
     text[n] = '\0';
     return text;

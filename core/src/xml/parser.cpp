@@ -58,18 +58,16 @@ void initLibxml() {
     std::call_once(once, [] { xmlInitParser(); });
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 std::string trimmed(const std::string &s) {
     size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && zuvxml::isBlank(s[b])) ++b;
+    while (e > b && zuvxml::isBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
 
 bool isBlankText(const std::string &s) {
     for (char c : s) {
-        if (!isBlank(c)) return false;
+        if (!zuvxml::isBlank(c)) return false;
     }
     return true;
 }

@@ -16,6 +16,9 @@
 
 namespace zuvxml {
 
+// The blanks XML allows between markup.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // The context of the parse running on this thread, or null.  Objects
 // initialized during a parse report their failures with its line.
 ZUVXMLContext *activeContext();

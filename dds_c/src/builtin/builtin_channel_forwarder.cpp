@@ -27,10 +27,12 @@
 
 namespace {
 
-bool same(const char *a, const char *b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+bool channelIs(const char *a, const char *b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
-bool isServiceRequestChannel(const char *channel) { return same(channel, DDS_SERVICE_REQUEST_TOPIC_NAME); }
-bool isGenericMessageChannel(const char *channel) { return same(channel, DDS_PARTICIPANT_GENERIC_MESSAGE_TOPIC_NAME); }
+bool isServiceRequestChannel(const char *channel) { return channelIs(channel, DDS_SERVICE_REQUEST_TOPIC_NAME); }
+bool isGenericMessageChannel(const char *channel) {
+    return channelIs(channel, DDS_PARTICIPANT_GENERIC_MESSAGE_TOPIC_NAME);
+}
 bool isInstanceStateRequest(const char *channel, int32_t id) {
     return isServiceRequestChannel(channel) && id == DDS_INSTANCE_STATE_SERVICE_REQUEST_ID;
 }

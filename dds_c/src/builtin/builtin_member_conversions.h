@@ -49,6 +49,13 @@ DDS_ReturnCode_t copyPartitionAllocating(DDS_PartitionQosPolicy *dst, const char
 // Whether the core's partition text is terminated within its buffer.
 bool partitionTerminated(const char *text, uint32_t length);
 
+// Whether a reader's record carries a content filter: any of its strings or
+// parameters.
+inline bool hasContentFilter(const DISCContentFilterProperty &f) {
+    return f.contentFilterTopicName != nullptr || f.relatedTopicName != nullptr || f.filterClassName != nullptr ||
+           f.filterExpression != nullptr || f.expressionParameterCount > 0;
+}
+
 }  // namespace qolv::builtin
 
 #endif

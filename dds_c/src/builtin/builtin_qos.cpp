@@ -34,7 +34,7 @@ constexpr DDS_UnsignedLong kSecureServiceRequestObjectId = 0xFF0200;
 constexpr DDS_UnsignedLong kStatelessObjectId = 0x000201;
 constexpr DDS_UnsignedLong kVolatileSecureObjectId = 0xFF0202;
 
-bool same(const char *a, const char *b) { return a != nullptr && std::strcmp(a, b) == 0; }
+bool topicNameIs(const char *a, const char *b) { return a != nullptr && std::strcmp(a, b) == 0; }
 
 bool fail(const char *method, const ZUVLogMessageTemplate *what, const char *name) {
     DDSLog_exception(SUBMODULE, method, what, name);
@@ -220,15 +220,15 @@ bool instanceStateReader(DDS_DataReaderQos *qos) {
 }
 
 bool readerOfTopic(DDS_DataReaderQos *qos, const DDS_DomainParticipantQos &p, const char *name) {
-    if (same(name, "DCPSParticipant")) return participantReader(qos, p);
-    if (same(name, "DCPSPublication")) return endpointReader(qos, p, true);
-    if (same(name, "DCPSSubscription")) return endpointReader(qos, p, false);
-    if (same(name, "DCPSTopic")) {
+    if (topicNameIs(name, "DCPSParticipant")) return participantReader(qos, p);
+    if (topicNameIs(name, "DCPSPublication")) return endpointReader(qos, p, true);
+    if (topicNameIs(name, "DCPSSubscription")) return endpointReader(qos, p, false);
+    if (topicNameIs(name, "DCPSTopic")) {
         return DDS_Builtin_create_topic_propertiesI(&qos->property, p.resource_limits.topic_data_max_length);
     }
-    if (same(name, "DDSServiceRequest")) return serviceRequestUserReader(qos, p);
-    if (same(name, "DCPSParticipantStatelessMessage")) return statelessReader(qos);
-    if (same(name, "DDSInstanceStateDataResponse")) return instanceStateReader(qos);
+    if (topicNameIs(name, "DDSServiceRequest")) return serviceRequestUserReader(qos, p);
+    if (topicNameIs(name, "DCPSParticipantStatelessMessage")) return statelessReader(qos);
+    if (topicNameIs(name, "DDSInstanceStateDataResponse")) return instanceStateReader(qos);
     return true;
 }
 
@@ -285,13 +285,13 @@ DDS_Boolean DDS_Builtin_get_default_datareader_qosI(void *, DDS_DataReaderQos *q
 DDS_Boolean DDS_Builtin_get_default_datawriter_qosI(void *, DDS_DataWriterQos *qos, const char *topic_name,
                                                     DDS_Boolean secure) {
     DDS_DataWriterQos_get_defaultI(qos);
-    if (same(topic_name, "DDSServiceRequest")) {
+    if (topicNameIs(topic_name, "DDSServiceRequest")) {
         qos->protocol.rtps_object_id = secure ? kSecureServiceRequestObjectId : kServiceRequestObjectId;
         qos->protocol.vendor_specific_entity = DDS_BOOLEAN_TRUE;
         qos->reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
         qos->durability.kind = DDS_TRANSIENT_LOCAL_DURABILITY_QOS;
         keepLastOne(&qos->history);
-    } else if (same(topic_name, "DCPSParticipantStatelessMessage")) {
+    } else if (topicNameIs(topic_name, "DCPSParticipantStatelessMessage")) {
         qos->protocol.rtps_object_id = kStatelessObjectId;
         qos->protocol.vendor_specific_entity = DDS_BOOLEAN_FALSE;
         qos->reliability.kind = DDS_BEST_EFFORT_RELIABILITY_QOS;
@@ -300,8 +300,8 @@ DDS_Boolean DDS_Builtin_get_default_datawriter_qosI(void *, DDS_DataWriterQos *q
         qos->resource_limits.max_samples = qos->resource_limits.max_instances = 1;
         qos->resource_limits.max_samples_per_instance = 1;
         qos->resource_limits.initial_samples = qos->resource_limits.initial_instances = 1;
-    } else if (!same(topic_name, "PRESInstanceStateDataResponse") &&
-               !same(topic_name, "PRESInstanceStateDataResponseSecure")) {
+    } else if (!topicNameIs(topic_name, "PRESInstanceStateDataResponse") &&
+               !topicNameIs(topic_name, "PRESInstanceStateDataResponseSecure")) {
         return fail(kWriterQos, ZUV_LOG_ANY_FAILURE_s, "unexpected builtin topic name");
     }
     qos->protocol.meta_entity = DDS_BOOLEAN_TRUE;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "builtin/builtin_failure_log.h"
 #include "builtin/builtin_member_conversions.h"
 #include "dds_c/dds_c_builtin_nopool_transforms.h"
 #include "dds_c/dds_c_builtin_topic_key.h"
@@ -63,18 +64,13 @@ struct SubscriptionKind {
     }
 };
 
-bool fail(const char *method, const char *text) {
+bool logFailure(const char *method, const char *text) {
     DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, text);
     return false;
 }
 
 bool setFailed(const char *method, const char *member) {
     DDSLog_exception(SUBMODULE, method, DDS_LOG_SET_FAILURE_s, member);
-    return false;
-}
-
-bool getFailed(const char *method, const char *member) {
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, member);
     return false;
 }
 
@@ -101,14 +97,14 @@ DDS_TypeCode *cloneTypeCode(const DDS_TypeCode *tc) {
 
 template <class K>
 bool copyNames(typename K::Data *sample, const typename K::Parameters &p) {
-    if (sample->topic_name == nullptr) return fail(K::kForward, "NULL topic name");
-    if (sample->type_name == nullptr) return fail(K::kForward, "NULL type name");
+    if (sample->topic_name == nullptr) return logFailure(K::kForward, "NULL topic name");
+    if (sample->type_name == nullptr) return logFailure(K::kForward, "NULL type name");
     if (!qolv::builtin::copyNameIntoBuffer(sample->topic_name, p.topicName) ||
         !qolv::builtin::copyNameIntoBuffer(sample->type_name, p.typeName)) {
-        return getFailed(K::kForward, "topic or type name");
+        return qolv::builtin::getFailed(K::kForward, "topic or type name");
     }
-    if (tooLong(p.name)) return fail(K::kForward, K::kNameTooLong);
-    if (tooLong(p.roleName)) return fail(K::kForward, K::kRoleTooLong);
+    if (tooLong(p.name)) return logFailure(K::kForward, K::kNameTooLong);
+    if (tooLong(p.roleName)) return logFailure(K::kForward, K::kRoleTooLong);
     return true;
 }
 
@@ -120,7 +116,7 @@ bool lendPartition(typename K::Data *sample, const typename K::Parameters &p) {
     DDS_StringSeq_set_maximum(&sample->partition.name, 0);
     if (p.partitionLength == 0 || p.partition[0] == '\0') return true;
     const size_t length = strnlen(p.partition, DISC_PARTITION_BUFFER_SIZE);
-    if (length == DISC_PARTITION_BUFFER_SIZE) return getFailed(K::kForward, "partition");
+    if (length == DISC_PARTITION_BUFFER_SIZE) return qolv::builtin::getFailed(K::kForward, "partition");
     DDS_Long count = 1;
     for (size_t i = 0; i < length; ++i) count += p.partition[i] == ',' ? 1 : 0;
     char **pointers = nullptr;
@@ -137,7 +133,7 @@ bool lendPartition(typename K::Data *sample, const typename K::Parameters &p) {
         if (!DDS_StringSeq_has_ownership(&sample->partition.name)) DDS_StringSeq_unloan(&sample->partition.name);
         ZUVOsapiHeap_freeString(buffer);
         ZUVOsapiHeap_freeArray(pointers);
-        return getFailed(K::kForward, "partition");
+        return qolv::builtin::getFailed(K::kForward, "partition");
     }
     return true;
 }
@@ -163,11 +159,11 @@ bool transformForward(typename K::Data *sample, const typename K::Record &record
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->key, &record.guid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->participant_key, &record.participantGuid);
     if (!copyNames<K>(sample, p)) return false;
-    if (K::copyFromCore(sample, &p) != DDS_RETCODE_OK) return fail(K::kForward, "transform members");
+    if (K::copyFromCore(sample, &p) != DDS_RETCODE_OK) return logFailure(K::kForward, "transform members");
     if (!lendPartition<K>(sample, p)) return false;
     if (p.typeCode == nullptr) return true;
     sample->type_code = cloneTypeCode(p.typeCode);
-    return sample->type_code != nullptr || getFailed(K::kForward, "clone typecode");
+    return sample->type_code != nullptr || qolv::builtin::getFailed(K::kForward, "clone typecode");
 }
 
 // The members the transform filled on the heap go; the sample stays
@@ -195,8 +191,8 @@ void releaseForward(typename K::Data *sample) {
 
 template <class K>
 bool reverseNames(const typename K::Data *sample, typename K::Parameters *p) {
-    if (p->topicName == nullptr) return fail(K::kReverse, "NULL topic name");
-    if (p->typeName == nullptr) return fail(K::kReverse, "NULL type name");
+    if (p->topicName == nullptr) return logFailure(K::kReverse, "NULL topic name");
+    if (p->typeName == nullptr) return logFailure(K::kReverse, "NULL type name");
     if (sample->topic_name == nullptr || sample->type_name == nullptr || tooLong(sample->topic_name) ||
         tooLong(sample->type_name)) {
         return setFailed(K::kReverse, "topic or type name");
@@ -209,7 +205,7 @@ bool reverseNames(const typename K::Data *sample, typename K::Parameters *p) {
 template <class K>
 bool reverseEntityName(char **slot, const char *name, const char *tooLongText, const char *word) {
     if (name == nullptr) return true;
-    if (tooLong(name)) return fail(K::kReverse, tooLongText);
+    if (tooLong(name)) return logFailure(K::kReverse, tooLongText);
     if (*slot == nullptr && !ZUVOsapiHeap_allocateString(slot, kNameMax)) return outOfResources(K::kReverse, word);
     std::strcpy(*slot, name);
     return true;
@@ -252,10 +248,10 @@ template <class K>
 bool reverseTypeAndLists(const typename K::Data *sample, typename K::Parameters *p) {
     p->typeCode = nullptr;
     p->typeObject = nullptr;
-    if (sample->type != nullptr) return fail(K::kReverse, "type object not supported in discovery plugins");
+    if (sample->type != nullptr) return logFailure(K::kReverse, "type object not supported in discovery plugins");
     if (sample->type_code != nullptr) {
         p->typeCode = cloneTypeCode(sample->type_code);
-        if (p->typeCode == nullptr) return getFailed(K::kReverse, "clone typecode");
+        if (p->typeCode == nullptr) return qolv::builtin::getFailed(K::kReverse, "clone typecode");
     }
     return reverseNamedValues(&p->property, &p->propertyCount, propertyAt, &sample->property.value,
                               DDS_PropertySeq_get_length(&sample->property.value), K::kReverse, "property") &&
@@ -339,7 +335,7 @@ template <class K>
 bool reverseVendor(const typename K::Data *sample, typename K::Parameters *p) {
     DDS_GUID_copy_to_pres_guid(&sample->virtual_guid, &p->virtualGuid);
     if (DDS_ServiceQosPolicy_to_presentation_service_kind(sample->service.kind, &p->serviceKind) != DDS_RETCODE_OK) {
-        return getFailed(K::kReverse, "service");
+        return qolv::builtin::getFailed(K::kReverse, "service");
     }
     p->protocolVersion =
         static_cast<uint16_t>(sample->rtps_protocol_version.major * 256 + sample->rtps_protocol_version.minor);
@@ -467,13 +463,13 @@ bool reverseContentFilter(const DDS_ContentFilterProperty_t &from, DISCContentFi
     if (from.content_filter_topic_name == nullptr) {
         if (from.related_topic_name != nullptr || from.filter_class_name != nullptr ||
             from.filter_expression != nullptr) {
-            return fail(method, "NULL content_filter_topic_name");
+            return logFailure(method, "NULL content_filter_topic_name");
         }
         return true;
     }
-    if (from.related_topic_name == nullptr) return fail(method, "NULL related_topic_name");
-    if (from.filter_class_name == nullptr) return fail(method, "NULL filter_class_name");
-    if (from.filter_expression == nullptr) return fail(method, "NULL filter_expression");
+    if (from.related_topic_name == nullptr) return logFailure(method, "NULL related_topic_name");
+    if (from.filter_class_name == nullptr) return logFailure(method, "NULL filter_class_name");
+    if (from.filter_expression == nullptr) return logFailure(method, "NULL filter_expression");
     struct Copy {
         char **slot;
         const char *text;
@@ -528,7 +524,7 @@ bool reverseSubscription(const DDS_SubscriptionBuiltinTopicData *sample, DISCSub
     if (!reverseEntityNames<K>(sample, p)) return false;
     if (DDS_TypeConsistencyEnforcementQosPolicy_to_presentation_qos_policy(
             &sample->type_consistency, &p->typeConsistency, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
-        return getFailed(K::kReverse, "type_consistency");
+        return qolv::builtin::getFailed(K::kReverse, "type_consistency");
     }
     if (!reverseRepresentation<K>(sample, p)) return false;
     reverseTrust<K>(sample, p);

@@ -7,6 +7,7 @@
 // the matching finalize, whatever the outcome.
 #include <cstring>
 
+#include "builtin/builtin_failure_log.h"
 #include "dds_c/dds_c_locator_filter.h"
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
@@ -46,11 +47,6 @@ Limits readerLimits(DDS_DomainParticipant *participant) {
             DDS_DomainParticipant_get_subscriber_group_data_max_lengthI(participant),
             DDS_DomainParticipant_get_reader_property_list_max_lengthI(participant),
             DDS_DomainParticipant_get_reader_data_tag_list_max_lengthI(participant)};
-}
-
-bool getFailed(const char *method, const char *member) {
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, member);
-    return false;
 }
 
 bool ensureName(char **slot) {
@@ -103,20 +99,24 @@ bool setupShared(Data *sample, Parameters *p, char *partitionBuffer, const Limit
     p->topicName = sample->topic_name;
     p->typeName = sample->type_name;
     if (!lendOctets(&sample->user_data.value, limits.userData, &p->userData, &p->userDataLength)) {
-        return getFailed(method, "user_data");
+        return qolv::builtin::getFailed(method, "user_data");
     }
     if (!lendOctets(&sample->topic_data.value, limits.topicData, &p->topicData, &p->topicDataLength)) {
-        return getFailed(method, "topic_data");
+        return qolv::builtin::getFailed(method, "topic_data");
     }
     if (!lendOctets(&sample->group_data.value, limits.groupData, &p->groupData, &p->groupDataLength)) {
-        return getFailed(method, "group_data");
+        return qolv::builtin::getFailed(method, "group_data");
     }
     if (partitionBuffer != nullptr) partitionBuffer[0] = '\0';
     p->partition[0] = '\0';
     p->partitionLength = 0;
-    if (!reserveList(&p->property, &p->propertyCount, limits.propertyList)) return getFailed(method, "property");
-    if (!reserveList(&p->dataTag, &p->dataTagCount, limits.dataTagList)) return getFailed(method, "data tag");
-    if (!reserveEntityName(&p->name, &p->roleName)) return getFailed(method, nameMember);
+    if (!reserveList(&p->property, &p->propertyCount, limits.propertyList)) {
+        return qolv::builtin::getFailed(method, "property");
+    }
+    if (!reserveList(&p->dataTag, &p->dataTagCount, limits.dataTagList)) {
+        return qolv::builtin::getFailed(method, "data tag");
+    }
+    if (!reserveEntityName(&p->name, &p->roleName)) return qolv::builtin::getFailed(method, nameMember);
     if (DDS_DurabilityQosPolicy_setup_presentation_policy(&sample->durability, &p->durability, kNameLength) != 0) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "durability PRES policy");
         return false;
@@ -152,7 +152,7 @@ DDS_Boolean DDS_PublicationBuiltinTopicData_setup_presentation_qos(DDS_Publicati
         (DDS_LocatorFilterQosPolicy_setup_presentation_policyI(
              nullptr, &property->locatorFilter, DDS_DomainParticipant_get_channel_seq_max_lengthI(participant),
              DDS_DomainParticipant_get_channel_filter_expression_max_lengthI(participant)) == DDS_RETCODE_OK ||
-         getFailed(METHOD_NAME, "locator_filter_data"));
+         qolv::builtin::getFailed(METHOD_NAME, "locator_filter_data"));
     if (prepared) return DDS_BOOLEAN_TRUE;
     DDS_PublicationBuiltinTopicData_finalize_presentation_qos(property);
     return DDS_BOOLEAN_FALSE;

@@ -49,7 +49,7 @@ Queues &queues() {
     return *q;
 }
 
-WriterKey keyOf(const DDS_GUID_t &guid) {
+WriterKey writerKeyOf(const DDS_GUID_t &guid) {
     WriterKey k{};
     std::memcpy(k.data(), guid.value, k.size());
     return k;
@@ -59,13 +59,13 @@ void rememberQueue(const DDS_DataReader *user, const DDS_GUID_t &writer) {
     Queues &q = queues();
     std::lock_guard<std::mutex> lock(q.mutex);
     try {
-        q.writers[user].insert(keyOf(writer));
+        q.writers[user].insert(writerKeyOf(writer));
     } catch (const std::bad_alloc &) {
         // Without memory only the last unmatched writer's queue is dropped.
     }
 }
 
-void fail(const char *method, const ZUVLogMessageTemplate *tmpl, const char *what) {
+void logTemplateFailure(const char *method, const ZUVLogMessageTemplate *tmpl, const char *what) {
     DDSLog_exceptionTemplate(SUBMODULE, method, tmpl, "%s", what);
 }
 
@@ -89,12 +89,12 @@ bool copyOne(DDS_DataReader *user, DDS_InstanceStateDataResponseDataReader *type
              const DDS_DataWriterQos &qos) {
     const DDS_InstanceStateDataResponse *sample = DDS_InstanceStateDataResponseSeq_get_reference(&batch.data, i);
     if (sample == nullptr) {
-        fail(kCopy, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "reference to instance state response sample");
+        logTemplateFailure(kCopy, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "reference to instance state response sample");
         return false;
     }
     const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&batch.infos, i);
     if (info == nullptr) {
-        fail(kCopy, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "reference to instance state sample info");
+        logTemplateFailure(kCopy, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "reference to instance state sample info");
         return false;
     }
     DDS_WriteParams_t params = DDS_WRITEPARAMS_DEFAULT;
@@ -102,7 +102,7 @@ bool copyOne(DDS_DataReader *user, DDS_InstanceStateDataResponseDataReader *type
     DDS_GUID_from_instance_handle(&writer, &info->publication_handle);
     DDS_WriteParams_from_sample_info(&params, info);
     if (DDS_DataReader_assert_remote_writer_queue(user, &writer, &qos) != DDS_RETCODE_OK) {
-        fail(kCopy, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "remote writer queue");
+        logTemplateFailure(kCopy, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "remote writer queue");
         return false;
     }
     rememberQueue(user, writer);
@@ -111,7 +111,7 @@ bool copyOne(DDS_DataReader *user, DDS_InstanceStateDataResponseDataReader *type
                                                                                       &params) == DDS_RETCODE_OK) {
             return true;
         }
-        fail(kCopy, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "sample to cache data reader");
+        logTemplateFailure(kCopy, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "sample to cache data reader");
         return false;
     }
     if (info->instance_state == DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE) {
@@ -119,11 +119,11 @@ bool copyOne(DDS_DataReader *user, DDS_InstanceStateDataResponseDataReader *type
                                                                                           &params) == DDS_RETCODE_OK) {
             return true;
         }
-        fail(kCopy, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "unregister to cache data reader");
+        logTemplateFailure(kCopy, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "unregister to cache data reader");
         return false;
     }
     if (info->instance_state == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
-        fail(kCopy, ZUV_LOG_FAILURE_TEMPLATE, "received dispose sample for unkeyed topic");
+        logTemplateFailure(kCopy, ZUV_LOG_FAILURE_TEMPLATE, "received dispose sample for unkeyed topic");
         return false;
     }
     return true;
@@ -135,11 +135,13 @@ void copyToUserReader(DDS_Subscriber *subscriber, const Batch &batch) {
     WriterQos qos;
     DDS_InstanceStateDataResponseDataReader *typedUser = DDS_InstanceStateDataResponseDataReader_narrow(user);
     bool ok = typedUser != nullptr;
-    if (!ok) fail(kCopy, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "narrow cache data reader");
+    if (!ok) logTemplateFailure(kCopy, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "narrow cache data reader");
     for (DDS_Long i = 0; ok && i < DDS_InstanceStateDataResponseSeq_get_length(&batch.data); ++i) {
         ok = copyOne(user, typedUser, batch, i, qos.value);
     }
-    if (!ok) fail(kDataAvailable, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "samples to user instance state DataReader");
+    if (!ok) {
+        logTemplateFailure(kDataAvailable, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "samples to user instance state DataReader");
+    }
 }
 
 // The keyed instances of one list, in the core's form.
@@ -161,12 +163,12 @@ enum class Dispatch { kDone, kRefused, kMissing };
 Dispatch dispatchOne(DDS_DomainParticipant *participant, const DDS_InstanceStateDataResponse &response) {
     PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(participant);
     if (core == nullptr) {
-        fail(kDispatch, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "presentation participant from DDS participant");
+        logTemplateFailure(kDispatch, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "presentation participant from DDS participant");
         return Dispatch::kMissing;
     }
     REDAWorker *worker = DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant));
     if (worker == nullptr) {
-        fail(kDispatch, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "worker");
+        logTemplateFailure(kDispatch, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "worker");
         return Dispatch::kMissing;
     }
     std::vector<PRESInstanceStateEntry> disposed;
@@ -175,7 +177,7 @@ Dispatch dispatchOne(DDS_DomainParticipant *participant, const DDS_InstanceState
         collect(response.disposed_instances, &disposed);
         collect(response.unregistered_instances, &unregistered);
     } catch (const std::bad_alloc &) {
-        fail(kDispatch, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "instance state response");
+        logTemplateFailure(kDispatch, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "instance state response");
         return Dispatch::kRefused;
     }
     const PRESInstanceStateResponse record{disposed.data(), uint32_t(disposed.size()), unregistered.data(),
@@ -188,7 +190,7 @@ Dispatch dispatchOne(DDS_DomainParticipant *participant, const DDS_InstanceState
     // Answered: the reader's next request may leave.
     DDS_InstanceStateRequests_onAnswered(participant, &reader, &writer);
     if (applied) return Dispatch::kDone;
-    fail(kDispatch, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "instance state response");
+    logTemplateFailure(kDispatch, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "instance state response");
     return Dispatch::kRefused;
 }
 
@@ -204,7 +206,7 @@ void dispatchToCore(DDS_DomainParticipant *participant, const Batch &batch) {
         allDone = false;
         if (d == Dispatch::kMissing) break;
     }
-    if (!allDone) fail(kDataAvailable, ZUV_LOG_FAILURE_TEMPLATE, "dispatching instance state responses");
+    if (!allDone) logTemplateFailure(kDataAvailable, ZUV_LOG_FAILURE_TEMPLATE, "dispatching instance state responses");
 }
 
 // Deletes the user reader's queue of the writer; a queue already gone is
@@ -225,7 +227,7 @@ bool matchedWriters(DDS_DataReader *reader, std::set<WriterKey> *out) {
     for (DDS_Long i = 0; ok && i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
         DDS_GUID_t guid = DDS_GUID_UNKNOWN;
         DDS_GUID_from_instance_handle(&guid, DDS_InstanceHandleSeq_get_reference(&handles, i));
-        out->insert(keyOf(guid));
+        out->insert(writerKeyOf(guid));
     }
     DDS_InstanceHandleSeq_finalize(&handles);
     return ok;
@@ -239,7 +241,7 @@ void DDS_InstanceStateListener_onDataAvailable(void *, DDS_DataReader *reader) {
     Batch batch;
     batch.reader = DDS_InstanceStateDataResponseDataReader_narrow(reader);
     if (batch.reader == nullptr) {
-        fail(kDataAvailable, ZUV_LOG_FAILURE_TEMPLATE, "narrowing instance state response reader");
+        logTemplateFailure(kDataAvailable, ZUV_LOG_FAILURE_TEMPLATE, "narrowing instance state response reader");
         return;
     }
     DDS_Subscriber *subscriber = DDS_DataReader_get_subscriber(reader);
@@ -250,14 +252,15 @@ void DDS_InstanceStateListener_onDataAvailable(void *, DDS_DataReader *reader) {
             DDS_ANY_INSTANCE_STATE);
         if (rc == DDS_RETCODE_NO_DATA) return;
         if (rc != DDS_RETCODE_OK) {
-            fail(kDataAvailable, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "taking instance state response samples");
+            logTemplateFailure(kDataAvailable, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+                               "taking instance state response samples");
             return;
         }
         copyToUserReader(subscriber, batch);
         dispatchToCore(participant, batch);
         if (DDS_InstanceStateDataResponseDataReader_return_loan(batch.reader, &batch.data, &batch.infos) !=
             DDS_RETCODE_OK) {
-            fail(kDataAvailable, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "instance state response loan");
+            logTemplateFailure(kDataAvailable, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "instance state response loan");
             return;
         }
     }
@@ -273,7 +276,7 @@ void DDS_InstanceStateListener_onSubscriptionMatched(void *, DDS_DataReader *rea
     std::set<WriterKey> gone;
     std::set<WriterKey> matched;
     try {
-        gone.insert(keyOf(last));
+        gone.insert(writerKeyOf(last));
         if (matchedWriters(reader, &matched)) {
             Queues &q = queues();
             std::lock_guard<std::mutex> lock(q.mutex);

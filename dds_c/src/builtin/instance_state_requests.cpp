@@ -28,9 +28,9 @@ constexpr const char *kMethod = "DDS_InstanceStateRequests_send";
 
 using GuidKey = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>;
 
-GuidKey keyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId, g.objectId}; }
+GuidKey guidKeyOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId, g.objectId}; }
 
-bool sameGuid(const PRESGuid &a, const PRESGuid &b) { return keyOf(a) == keyOf(b); }
+bool sameGuid(const PRESGuid &a, const PRESGuid &b) { return guidKeyOf(a) == guidKeyOf(b); }
 
 // The request a reader has out and those waiting behind it.
 struct ReaderRequests {
@@ -78,7 +78,7 @@ void settle(DDS_DomainParticipant *participant, const PRESGuid &reader, PRESGuid
         PRESInstanceStateRequest next{};
         {
             std::lock_guard<std::mutex> lock(r.mutex);
-            auto it = r.readers.find(keyOf(reader));
+            auto it = r.readers.find(guidKeyOf(reader));
             if (it == r.readers.end() || !sameGuid(it->second.out.writerGuid, writer)) return;
             if (it->second.waiting.empty()) {
                 r.readers.erase(it);
@@ -103,7 +103,7 @@ void DDS_InstanceStateRequests_onPairMatched(void *listener_data, const PRESInst
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         try {
-            auto [it, fresh] = r.readers.try_emplace(keyOf(request->requestInstanceGuid));
+            auto [it, fresh] = r.readers.try_emplace(guidKeyOf(request->requestInstanceGuid));
             if (!fresh) {
                 it->second.waiting.push_back(*request);
                 return;
@@ -124,7 +124,7 @@ void DDS_InstanceStateRequests_onPairUnmatched(void *listener_data, const PRESGu
     Registry &r = registry();
     {
         std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.readers.find(keyOf(*reader));
+        auto it = r.readers.find(guidKeyOf(*reader));
         if (it == r.readers.end()) return;
         std::erase_if(it->second.waiting,
                       [&](const PRESInstanceStateRequest &q) { return sameGuid(q.writerGuid, *writer); });

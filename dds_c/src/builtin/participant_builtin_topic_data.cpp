@@ -19,7 +19,7 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_ParticipantBuiltinTopicData;
+using ParticipantData = DDS_ParticipantBuiltinTopicData;
 
 namespace {
 
@@ -28,7 +28,7 @@ bool copyFailed(const char *member) {
     return false;
 }
 
-bool copyMembers(Data *self, const Data *src) {
+bool copyMembers(ParticipantData *self, const ParticipantData *src) {
     self->key = src->key;
     if (DDS_UserDataQosPolicy_copy(&self->user_data, &src->user_data) == nullptr) return copyFailed("user_data");
     if (DDS_PropertyQosPolicy_copy(&self->property, &src->property) == nullptr) return copyFailed("property");
@@ -70,7 +70,7 @@ bool unequal(const char *member) {
 
 bool sameDuration(const DDS_Duration_t &a, const DDS_Duration_t &b) { return DDS_Duration_compare(&a, &b) == 0; }
 
-bool equalMembers(const Data *l, const Data *r) {
+bool equalMembers(const ParticipantData *l, const ParticipantData *r) {
     if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return unequal("key");
     if (!DDS_UserDataQosPolicy_equals(&l->user_data, &r->user_data)) return unequal("user_data");
     if (!DDS_PropertyQosPolicy_equals(&l->property, &r->property, DDS_BOOLEAN_FALSE)) return unequal("property");
@@ -113,7 +113,7 @@ bool equalMembers(const Data *l, const Data *r) {
     return true;
 }
 
-void finalizeMembers(Data *self) {
+void finalizeMembers(ParticipantData *self) {
     DDS_UserDataQosPolicy_finalize(&self->user_data);
     DDS_PropertyQosPolicy_finalize(&self->property);
     DDS_TransportInfoSeq_finalize(&self->transport_info);
@@ -124,7 +124,7 @@ void finalizeMembers(Data *self) {
     DDS_PartitionQosPolicy_finalize(&self->partition);
 }
 
-DDS_ReturnCode_t getFailed(const char *member, DDS_ReturnCode_t code) {
+DDS_ReturnCode_t propertyGetFailed(const char *member, DDS_ReturnCode_t code) {
     DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI",
                      DDS_LOG_GET_FAILURE_s, member);
     return code;
@@ -139,7 +139,7 @@ extern "C" {
 const char *DDS_PARTICIPANT_TYPE_NAME = "DDS_ParticipantBuiltinTopicData";
 const char *DDS_ParticipantBuiltinTopicDataTYPENAME = "DDS_ParticipantBuiltinTopicData";
 
-DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize(Data *self) {
+DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize(ParticipantData *self) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicData_initialize", DDS_LOG_BAD_PARAMETER_s, "self");
         return DDS_BOOLEAN_FALSE;
@@ -160,28 +160,29 @@ DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize(Data *self) {
     return DDS_BOOLEAN_TRUE;
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_ex(Data *self, DDS_Boolean) {
+DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_ex(ParticipantData *self, DDS_Boolean) {
     return DDS_ParticipantBuiltinTopicData_initialize(self);
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_w_params(Data *self, const DDS_TypeAllocationParams_t *params) {
+DDS_Boolean DDS_ParticipantBuiltinTopicData_initialize_w_params(ParticipantData *self,
+                                                                const DDS_TypeAllocationParams_t *params) {
     if (params == nullptr) return DDS_BOOLEAN_FALSE;
     return DDS_ParticipantBuiltinTopicData_initialize(self);
 }
 
-void DDS_ParticipantBuiltinTopicData_finalize(Data *self) {
+void DDS_ParticipantBuiltinTopicData_finalize(ParticipantData *self) {
     if (self != nullptr) finalizeMembers(self);
 }
 
-void DDS_ParticipantBuiltinTopicData_finalize_ex(Data *self, DDS_Boolean) {
+void DDS_ParticipantBuiltinTopicData_finalize_ex(ParticipantData *self, DDS_Boolean) {
     DDS_ParticipantBuiltinTopicData_finalize(self);
 }
 
-void DDS_ParticipantBuiltinTopicData_finalize_w_params(Data *self, const DDS_TypeDeallocationParams_t *) {
+void DDS_ParticipantBuiltinTopicData_finalize_w_params(ParticipantData *self, const DDS_TypeDeallocationParams_t *) {
     DDS_ParticipantBuiltinTopicData_finalize(self);
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicData_copy(Data *self, const Data *src) {
+DDS_Boolean DDS_ParticipantBuiltinTopicData_copy(ParticipantData *self, const ParticipantData *src) {
     if (self == nullptr || src == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicData_copy", DDS_LOG_BAD_PARAMETER_s,
                          self == nullptr ? "self" : "src");
@@ -190,23 +191,23 @@ DDS_Boolean DDS_ParticipantBuiltinTopicData_copy(Data *self, const Data *src) {
     return copyMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicData_equals(const Data *left, const Data *right) {
+DDS_Boolean DDS_ParticipantBuiltinTopicData_equals(const ParticipantData *left, const ParticipantData *right) {
     if (left == nullptr || right == nullptr) return left == right ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     return equalMembers(left, right) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI(Data *self,
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI(ParticipantData *self,
                                                                                   const DISCParticipantParameters *p) {
     using namespace qolv::builtin;
     if (self == nullptr || p == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     if (!copyUserData(&self->user_data.value, p->userData, p->userDataLength)) {
-        return getFailed("\"user_data\"", DDS_RETCODE_ERROR);
+        return propertyGetFailed("\"user_data\"", DDS_RETCODE_ERROR);
     }
     if (!copyProperties(&self->property.value, p->property, p->propertyCount, nullptr)) {
-        return getFailed("\"property\"", DDS_RETCODE_ERROR);
+        return propertyGetFailed("\"property\"", DDS_RETCODE_ERROR);
     }
     if (!copyTransportInfo(&self->transport_info, p->transportInfo, p->transportInfoCount)) {
-        return getFailed("\"transport property\"", DDS_RETCODE_ERROR);
+        return propertyGetFailed("\"transport property\"", DDS_RETCODE_ERROR);
     }
     copyVersions(self, *p);
     const DDS_ReturnCode_t locators =
@@ -218,19 +219,19 @@ DDS_ReturnCode_t DDS_ParticipantBuiltinTopicData_copy_from_presentation_property
     self->domain_id = p->domainId;
     DDS_Duration_from_ntp_time(&self->reachability_lease_duration, &p->reachabilityLeaseDuration);
     if (!copyEntityNameAllocating(&self->participant_name, p->name, p->roleName)) {
-        return getFailed("\"participant name\"", DDS_RETCODE_ERROR);
+        return propertyGetFailed("\"participant name\"", DDS_RETCODE_ERROR);
     }
     const DDS_ReturnCode_t partition = copyPartitionAllocating(&self->partition, p->partition, p->partitionLength);
-    if (partition != DDS_RETCODE_OK) return getFailed("\"partition\"", partition);
+    if (partition != DDS_RETCODE_OK) return propertyGetFailed("\"partition\"", partition);
     self->vendor_builtin_endpoints = p->vendorBuiltinEndpoints;
     const DDS_ReturnCode_t service = DDS_ServiceQosPolicy_from_presentation_qos_policy(&self->service, &p->serviceKind);
-    if (service != DDS_RETCODE_OK) return getFailed("\"service qos policy\"", service);
+    if (service != DDS_RETCODE_OK) return propertyGetFailed("\"service qos policy\"", service);
     self->trust_protection_info = {p->trustProtectionInfo.bitmask, p->trustProtectionInfo.pluginBitmask};
     DDS_ParticipantTrustAlgorithmInfo_fromPresentation(&self->trust_algorithm_info, &p->trustAlgorithmInfo);
     return DDS_RETCODE_OK;
 }
 
-void DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name,
+void DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(const ParticipantData *sample, const char *name,
                                                              DDS_UnsignedLong indent) {
     if (!qolv::builtin::printOwnHeader(sample, name, indent)) return;
     const DDS_UnsignedLong in = indent + 1;
@@ -252,8 +253,8 @@ void DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(const Data *sample,
 
 // ---- Type support ---------------------------------------------------------------------
 
-Data *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data(void) {
-    Data *sample = nullptr;
+ParticipantData *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data(void) {
+    ParticipantData *sample = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&sample, struct DDS_ParticipantBuiltinTopicData)) return nullptr;
     if (!DDS_ParticipantBuiltinTopicData_initialize(sample)) {
         ZUVOsapiHeap_freeStructure(sample);
@@ -262,25 +263,25 @@ Data *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data(void) {
     return sample;
 }
 
-Data *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
+ParticipantData *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
     return DDS_ParticipantBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+ParticipantData *DDS_ParticipantBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_ParticipantBuiltinTopicDataPluginSupport_create_data();
 }
 
-void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(Data *sample) {
+void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(ParticipantData *sample) {
     if (sample == nullptr) return;
     DDS_ParticipantBuiltinTopicData_finalize(sample);
     ZUVOsapiHeap_freeStructure(sample);
 }
 
-void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_ex(Data *sample, DDS_Boolean) {
+void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_ex(ParticipantData *sample, DDS_Boolean) {
     DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
 
-void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_w_params(Data *sample,
+void DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data_w_params(ParticipantData *sample,
                                                                         const DDS_TypeDeallocationParams_t *) {
     DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
@@ -309,83 +310,87 @@ const char *DDS_ParticipantBuiltinTopicDataTypeSupport_get_type_name(void) {
 
 DDS_TypeCode *DDS_ParticipantBuiltinTopicDataTypeSupport_get_typecode(void) { return nullptr; }
 
-Data *DDS_ParticipantBuiltinTopicDataTypeSupport_create_data(void) {
+ParticipantData *DDS_ParticipantBuiltinTopicDataTypeSupport_create_data(void) {
     return DDS_ParticipantBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_ParticipantBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
+ParticipantData *DDS_ParticipantBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
     return DDS_ParticipantBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_ParticipantBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+ParticipantData *DDS_ParticipantBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_ParticipantBuiltinTopicDataPluginSupport_create_data();
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(Data *sample) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(ParticipantData *sample) {
     DDS_ParticipantBuiltinTopicDataPluginSupport_destroy_data(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_ex(ParticipantData *sample, DDS_Boolean) {
     return DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_w_params(Data *sample,
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data_w_params(ParticipantData *sample,
                                                                                  const DDS_TypeDeallocationParams_t *) {
     return DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_initialize_data(Data *sample) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_initialize_data(ParticipantData *sample) {
     return okOrError(DDS_ParticipantBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_initialize_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_initialize_data_ex(ParticipantData *sample, DDS_Boolean) {
     return okOrError(DDS_ParticipantBuiltinTopicData_initialize(sample));
 }
 
 DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_initialize_data_w_params(
-    Data *sample, const DDS_TypeAllocationParams_t *params) {
+    ParticipantData *sample, const DDS_TypeAllocationParams_t *params) {
     return okOrError(DDS_ParticipantBuiltinTopicData_initialize_w_params(sample, params));
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data(Data *sample) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data(ParticipantData *sample) {
     DDS_ParticipantBuiltinTopicData_finalize(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data_ex(ParticipantData *sample, DDS_Boolean) {
     return DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
 DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data_w_params(
-    Data *sample, const DDS_TypeDeallocationParams_t *) {
+    ParticipantData *sample, const DDS_TypeDeallocationParams_t *) {
     return DDS_ParticipantBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_copy_data(Data *dst, const Data *src) {
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_copy_data(ParticipantData *dst,
+                                                                      const ParticipantData *src) {
     return okOrError(DDS_ParticipantBuiltinTopicData_copy(dst, src));
 }
 
-void DDS_ParticipantBuiltinTopicDataTypeSupport_print_data(const Data *sample) {
+void DDS_ParticipantBuiltinTopicDataTypeSupport_print_data(const ParticipantData *sample) {
     DDS_ParticipantBuiltinTopicDataPluginSupport_print_data(sample, nullptr, 0);
 }
 
 DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer(char *, DDS_UnsignedLong *,
-                                                                                         const Data *) {
+                                                                                         const ParticipantData *) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
 DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *, DDS_UnsignedLong *,
-                                                                                            const Data *, DDS_Short) {
+                                                                                            const ParticipantData *,
+                                                                                            DDS_Short) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(Data *, const char *,
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(ParticipantData *,
+                                                                                             const char *,
                                                                                              DDS_UnsignedLong) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_data_to_string(Data *, char *, DDS_UnsignedLong *,
+DDS_ReturnCode_t DDS_ParticipantBuiltinTopicDataTypeSupport_data_to_string(ParticipantData *, char *,
+                                                                           DDS_UnsignedLong *,
                                                                            const DDS_PrintFormatProperty *) {
     return DDS_RETCODE_UNSUPPORTED;
 }

@@ -18,8 +18,8 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_ParticipantBuiltinTopicData;
-using Pool = DDS_ParticipantBuiltinTopicDataPool;
+using ParticipantData = DDS_ParticipantBuiltinTopicData;
+using ParticipantPool = DDS_ParticipantBuiltinTopicDataPool;
 using qolv::builtin::kNameBufferSize;
 using qolv::builtin::StringRoom;
 
@@ -34,7 +34,7 @@ constexpr uintptr_t kPoolLocators = 16;
 // the entries, then the room.
 constexpr size_t kPropertyHeader = 16;
 
-size_t propertyBufferSize(const Pool &pool) {
+size_t propertyBufferSize(const ParticipantPool &pool) {
     const auto entries = static_cast<size_t>(pool.propertyListMaximumLength);
     return kPropertyHeader + entries * sizeof(DDS_Property_t) + entries * 2 +
            static_cast<size_t>(pool.propertyStringMaximumLength > 0 ? pool.propertyStringMaximumLength : 0);
@@ -65,7 +65,7 @@ bool createPool(const PoolRequest &r, const REDAFastBufferPoolGrowthProperty *gr
 }
 
 // The pools every reader has, and those its limits ask for.
-bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
+bool createPools(ParticipantPool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
     const size_t locators = kPoolLocators * sizeof(DDS_Locator_t);
     const PoolRequest requests[] = {
         {&pool->userDataPool, static_cast<size_t>(pool->userDataMaximumLength), 1, false, "User data pool.\n"},
@@ -126,7 +126,7 @@ void *takeBuffer(REDAFastBufferPool *pool, const char *poolName, const char *wor
     return buffer;
 }
 
-bool lendUserData(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
+bool lendUserData(ParticipantData *sample, const DISCParticipantParameters &p, ParticipantPool *pool) {
     if (p.userDataLength <= 0) return true;
     if (pool->userDataPool == nullptr) return takeBuffer(nullptr, "userDataPool", "user data") != nullptr;
     const auto size = static_cast<DDS_Long>(REDAFastBufferPool_getBufferSize(pool->userDataPool));
@@ -140,7 +140,7 @@ bool lendUserData(Data *sample, const DISCParticipantParameters &p, Pool *pool) 
     return true;
 }
 
-bool lendProperties(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
+bool lendProperties(ParticipantData *sample, const DISCParticipantParameters &p, ParticipantPool *pool) {
     if (p.propertyCount <= 0 && p.domainTag == nullptr) return true;
     auto *buffer = static_cast<char *>(takeBuffer(pool->propertyPool, "propertyPool", "property data"));
     if (buffer == nullptr) return false;
@@ -178,7 +178,7 @@ bool lendLocators(const LocatorLoan &l) {
     return true;
 }
 
-bool lendAllLocators(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
+bool lendAllLocators(ParticipantData *sample, const DISCParticipantParameters &p, ParticipantPool *pool) {
     const LocatorLoan loans[3] = {
         {&sample->metatraffic_unicast_locators, p.metatrafficUnicastLocators.count,
          pool->metatrafficUnicastLocatorsPool, "metatrafficUnicastLocatorsPool",
@@ -197,14 +197,14 @@ bool lendAllLocators(Data *sample, const DISCParticipantParameters &p, Pool *poo
     return true;
 }
 
-bool lendName(char **slot, const char *name, Pool *pool, const char *tooLong) {
+bool lendName(char **slot, const char *name, ParticipantPool *pool, const char *tooLong) {
     if (name == nullptr) return true;
     if (std::strlen(name) > DISC_ENTITY_NAME_MAX_LENGTH) return fail(kTransform, tooLong);
     *slot = static_cast<char *>(takeBuffer(pool->participantNamePool, "participantNamePool", "participant name"));
     return *slot != nullptr;
 }
 
-bool lendTransportInfo(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
+bool lendTransportInfo(ParticipantData *sample, const DISCParticipantParameters &p, ParticipantPool *pool) {
     if (p.transportInfoCount <= 0) return true;
     auto *buffer = static_cast<DDS_TransportInfo_t *>(
         takeBuffer(pool->transportInfoPool, "transportInfoPool", "transport info data"));
@@ -225,7 +225,7 @@ DDS_Long partitionNameCount(const char *text) {
     return count;
 }
 
-bool lendPartition(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
+bool lendPartition(ParticipantData *sample, const DISCParticipantParameters &p, ParticipantPool *pool) {
     if (p.partitionLength == 0 || p.partition[0] == '\0') return true;
     if (pool->partitionStringPtrPool == nullptr || pool->partitionPool == nullptr) {
         return fail(kTransform, "NULL partition pool");
@@ -261,7 +261,7 @@ bool lendPartition(Data *sample, const DISCParticipantParameters &p, Pool *pool)
     return true;
 }
 
-bool lendAll(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
+bool lendAll(ParticipantData *sample, const DISCParticipantParameters &p, ParticipantPool *pool) {
     return lendUserData(sample, p, pool) && lendProperties(sample, p, pool) && lendAllLocators(sample, p, pool) &&
            lendName(&sample->participant_name.name, p.name, pool, "participant name exceeds max length") &&
            lendName(&sample->participant_name.role_name, p.roleName, pool, "participant roleName exceeds max length") &&
@@ -270,7 +270,7 @@ bool lendAll(Data *sample, const DISCParticipantParameters &p, Pool *pool) {
 
 // ---- Member transform -------------------------------------------------------------------
 
-bool getFailed(const char *member) {
+bool transformGetFailed(const char *member) {
     DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPluginHelper_transformWithPreallocatedBuffers",
                      DDS_LOG_GET_FAILURE_s, member);
     return false;
@@ -288,11 +288,11 @@ bool propertyRoomOf(DDS_PropertySeq *seq, StringRoom *room) {
     return true;
 }
 
-bool transformProperties(Data *sample, const DISCParticipantParameters &p) {
+bool transformProperties(ParticipantData *sample, const DISCParticipantParameters &p) {
     StringRoom room{};
     StringRoom *inBuffer = propertyRoomOf(&sample->property.value, &room) ? &room : nullptr;
     if (!qolv::builtin::copyProperties(&sample->property.value, p.property, p.propertyCount, inBuffer)) {
-        return getFailed("\"property\"");
+        return transformGetFailed("\"property\"");
     }
     if (p.domainTag != nullptr && !qolv::builtin::addDomainTag(&sample->property.value, p.domainTag, inBuffer)) {
         DDSLog_exception(SUBMODULE, "DDS_ParticipantBuiltinTopicDataPluginHelper_transformWithPreallocatedBuffers",
@@ -313,11 +313,13 @@ bool transformName(char **slot, const char *name) {
     return qolv::builtin::copyNameIntoBuffer(*slot, name);
 }
 
-bool transformMembers(Data *sample, const DISCParticipantDiscoveryData &record) {
+bool transformMembers(ParticipantData *sample, const DISCParticipantDiscoveryData &record) {
     using namespace qolv::builtin;
     const DISCParticipantParameters &p = *record.parameters;
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->key, &record.guid);
-    if (!copyUserData(&sample->user_data.value, p.userData, p.userDataLength)) return getFailed("\"user_data\"");
+    if (!copyUserData(&sample->user_data.value, p.userData, p.userDataLength)) {
+        return transformGetFailed("\"user_data\"");
+    }
     if (!transformProperties(sample, p)) return false;
     copyVersions(sample, p);
     sample->dds_builtin_endpoints = p.builtinEndpoints;
@@ -330,16 +332,16 @@ bool transformMembers(Data *sample, const DISCParticipantDiscoveryData &record) 
     DDS_ProductVersion_tPlugin_from_discoveryI(&sample->product_version, &p.productVersion);
     if (!transformName(&sample->participant_name.name, p.name) ||
         !transformName(&sample->participant_name.role_name, p.roleName)) {
-        return getFailed("\"participant_name\"");
+        return transformGetFailed("\"participant_name\"");
     }
     sample->domain_id = p.domainId;
     if (!copyTransportInfo(&sample->transport_info, p.transportInfo, p.transportInfoCount)) {
-        return getFailed("\"transport info\"");
+        return transformGetFailed("\"transport info\"");
     }
     DDS_Duration_from_ntp_time(&sample->reachability_lease_duration, &p.reachabilityLeaseDuration);
     sample->vendor_builtin_endpoints = p.vendorBuiltinEndpoints;
     if (DDS_ServiceQosPolicy_from_presentation_qos_policy(&sample->service, &p.serviceKind) != DDS_RETCODE_OK) {
-        return getFailed("\"service\"");
+        return transformGetFailed("\"service\"");
     }
     sample->trust_protection_info = {p.trustProtectionInfo.bitmask, p.trustProtectionInfo.pluginBitmask};
     DDS_ParticipantTrustAlgorithmInfo_fromPresentation(&sample->trust_algorithm_info, &p.trustAlgorithmInfo);
@@ -357,7 +359,7 @@ void returnLoan(Seq *seq, REDAFastBufferPool *pool, Buffer buffer, Unloan unloan
     if (held != nullptr && pool != nullptr) REDAFastBufferPool_returnBuffer(pool, held);
 }
 
-void returnProperties(Data *sample, Pool *pool) {
+void returnProperties(ParticipantData *sample, ParticipantPool *pool) {
     DDS_PropertySeq *seq = &sample->property.value;
     if (DDS_PropertySeq_has_ownership(seq)) return;
     DDS_Property_t *entries = DDS_PropertySeq_get_contiguous_bufferI(seq);
@@ -369,7 +371,7 @@ void returnProperties(Data *sample, Pool *pool) {
     }
 }
 
-void returnPartition(Data *sample, Pool *pool) {
+void returnPartition(ParticipantData *sample, ParticipantPool *pool) {
     DDS_StringSeq *names = &sample->partition.name;
     if (DDS_StringSeq_has_ownership(names)) return;
     char **pointers = DDS_StringSeq_get_contiguous_bufferI(names);
@@ -381,7 +383,7 @@ void returnPartition(Data *sample, Pool *pool) {
     }
 }
 
-void returnName(char **slot, Pool *pool) {
+void returnName(char **slot, ParticipantPool *pool) {
     if (*slot == nullptr) return;
     if (pool->participantNamePool != nullptr) REDAFastBufferPool_returnBuffer(pool->participantNamePool, *slot);
     *slot = nullptr;
@@ -394,7 +396,7 @@ bool outOfResources(const char *method, const char *word) {
     return false;
 }
 
-bool allocateUserData(Data *sample, int32_t length) {
+bool allocateUserData(ParticipantData *sample, int32_t length) {
     if (length <= 0) return true;
     DDS_Octet *buffer = nullptr;
     if (!ZUVOsapiHeap_allocateArray(&buffer, length, DDS_Octet)) return outOfResources(kNoPool, "user data");
@@ -426,7 +428,7 @@ bool allocateName(char **slot, const char *name, const char *tooLong) {
     return *slot != nullptr || outOfResources(kNoPool, "participant name");
 }
 
-bool allocateTransportInfo(Data *sample, int32_t count) {
+bool allocateTransportInfo(ParticipantData *sample, int32_t count) {
     if (count <= 0) return true;
     DDS_TransportInfo_t *buffer = nullptr;
     if (!ZUVOsapiHeap_allocateArray(&buffer, count, DDS_TransportInfo_t)) {
@@ -439,7 +441,7 @@ bool allocateTransportInfo(Data *sample, int32_t count) {
     return true;
 }
 
-bool allocateAll(Data *sample, const DISCParticipantParameters &p) {
+bool allocateAll(ParticipantData *sample, const DISCParticipantParameters &p) {
     if (!allocateUserData(sample, p.userDataLength)) return false;
     if (p.propertyCount > 0 && !DDS_PropertySeq_ensure_length(&sample->property.value, 0, p.propertyCount)) {
         DDSLog_exception(SUBMODULE, kNoPool, ZUV_LOG_FAILED_TO_SET_TEMPLATE, "Length and maximum of property sequence");
@@ -485,7 +487,7 @@ bool setFailed(const char *member) {
     return false;
 }
 
-bool reverseProperties(const Data *sample, DISCParticipantParameters *p) {
+bool reverseProperties(const ParticipantData *sample, DISCParticipantParameters *p) {
     const DDS_Long count = DDS_PropertySeq_get_length(&sample->property.value);
     p->propertyCount = 0;
     if (count <= 0) return true;
@@ -501,7 +503,7 @@ bool reverseProperties(const Data *sample, DISCParticipantParameters *p) {
     return true;
 }
 
-bool reverseTransportInfo(const Data *sample, DISCParticipantParameters *p) {
+bool reverseTransportInfo(const ParticipantData *sample, DISCParticipantParameters *p) {
     const DDS_Long count = DDS_TransportInfoSeq_get_length(&sample->transport_info);
     p->transportInfoCount = 0;
     if (count <= 0) return true;
@@ -517,7 +519,7 @@ bool reverseTransportInfo(const Data *sample, DISCParticipantParameters *p) {
     return true;
 }
 
-bool reverseLocators(const Data *sample, DISCParticipantParameters *p) {
+bool reverseLocators(const ParticipantData *sample, DISCParticipantParameters *p) {
     struct List {
         const DDS_LocatorSeq *from;
         PRESLocatorQosPolicy *to;
@@ -558,7 +560,7 @@ void reverseDomainTag(DISCParticipantParameters *p) {
     }
 }
 
-bool reversePartition(const Data *sample, DISCParticipantParameters *p) {
+bool reversePartition(const ParticipantData *sample, DISCParticipantParameters *p) {
     p->partitionLength = 0;
     p->partition[0] = '\0';
     if (DDS_StringSeq_get_length(&sample->partition.name) < 1) return true;
@@ -570,7 +572,7 @@ bool reversePartition(const Data *sample, DISCParticipantParameters *p) {
     return true;
 }
 
-bool reverseMembers(const Data *sample, DISCParticipantDiscoveryData *record) {
+bool reverseMembers(const ParticipantData *sample, DISCParticipantDiscoveryData *record) {
     DISCParticipantParameters *p = record->parameters;
     DDS_BuiltinTopicKey_to_mig_rtps_guidI(&sample->key, &record->guid);
     p->userDataLength = DDS_OctetSeq_get_length(&sample->user_data.value);
@@ -609,7 +611,7 @@ bool reverseMembers(const Data *sample, DISCParticipantDiscoveryData *record) {
 
 extern "C" {
 
-DDS_Boolean DDS_ParticipantBuiltinTopicDataPlugin_initializePool(Pool *pool,
+DDS_Boolean DDS_ParticipantBuiltinTopicDataPlugin_initializePool(ParticipantPool *pool,
                                                                  const REDAFastBufferPoolGrowthProperty *growth,
                                                                  REDAWorker *) {
     if (pool == nullptr || growth == nullptr) return DDS_BOOLEAN_FALSE;
@@ -621,7 +623,7 @@ DDS_Boolean DDS_ParticipantBuiltinTopicDataPlugin_initializePool(Pool *pool,
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_ParticipantBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
+void DDS_ParticipantBuiltinTopicDataPlugin_finalizePool(ParticipantPool *pool) {
     if (pool == nullptr) return;
     REDAFastBufferPool **order[] = {&pool->userDataPool,
                                     &pool->propertyPool,
@@ -636,9 +638,9 @@ void DDS_ParticipantBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
 }
 
 DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform(void *sample, const void *record, void *pool, REDAWorker *) {
-    auto *data = static_cast<Data *>(sample);
+    auto *data = static_cast<ParticipantData *>(sample);
     const auto *discovered = static_cast<const DISCParticipantDiscoveryData *>(record);
-    auto *pools = static_cast<Pool *>(pool);
+    auto *pools = static_cast<ParticipantPool *>(pool);
     if (pools == nullptr) {
         fail(kTransform, "NULL pool record");
         return DDS_BOOLEAN_FALSE;
@@ -656,12 +658,12 @@ DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform(void *sample, const void *r
 }
 
 DDS_Boolean DDS_ParticipantBuiltinTopicDataPluginHelper_transformWithPreallocatedBuffers(
-    Data *sample, const DISCParticipantDiscoveryData *record) {
+    ParticipantData *sample, const DISCParticipantDiscoveryData *record) {
     if (sample == nullptr || record == nullptr || record->parameters == nullptr) return DDS_BOOLEAN_FALSE;
     return transformMembers(sample, *record) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-void DDS_ParticipantBuiltinTopicDataTransform_returnBuffers(Data *sample, Pool *pool) {
+void DDS_ParticipantBuiltinTopicDataTransform_returnBuffers(ParticipantData *sample, ParticipantPool *pool) {
     if (sample == nullptr || pool == nullptr) return;
     returnLoan(&sample->user_data.value, pool->userDataPool, DDS_OctetSeq_get_contiguous_bufferI, DDS_OctetSeq_unloan,
                DDS_OctetSeq_has_ownership);
@@ -679,8 +681,8 @@ void DDS_ParticipantBuiltinTopicDataTransform_returnBuffers(Data *sample, Pool *
     returnName(&sample->participant_name.role_name, pool);
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform_NoPool(Data *sample, const DISCParticipantDiscoveryData *record,
-                                                            REDAWorker *) {
+DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform_NoPool(ParticipantData *sample,
+                                                            const DISCParticipantDiscoveryData *record, REDAWorker *) {
     if (sample == nullptr || record == nullptr || record->parameters == nullptr) {
         DDSLog_exception(SUBMODULE, kNoPool, DDS_LOG_BAD_PARAMETER_s, sample == nullptr ? "sample" : "record");
         return DDS_BOOLEAN_FALSE;
@@ -693,7 +695,7 @@ DDS_Boolean DDS_ParticipantBuiltinTopicDataTransform_NoPool(Data *sample, const 
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_ParticipantBuiltinTopicDataTransform_NoPool_free_allocated_buffers(Data *sample) {
+void DDS_ParticipantBuiltinTopicDataTransform_NoPool_free_allocated_buffers(ParticipantData *sample) {
     if (sample == nullptr) return;
     DDS_StringSeq_set_maximum(&sample->partition.name, 0);
     freeLoan(&sample->user_data.value, DDS_OctetSeq_get_contiguous_bufferI, DDS_OctetSeq_unloan,
@@ -707,7 +709,7 @@ void DDS_ParticipantBuiltinTopicDataTransform_NoPool_free_allocated_buffers(Data
     DDS_EntityNameQosPolicyPlugin_finalize(&sample->participant_name);
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicDataReverseTransform_NoPool(const Data *sample,
+DDS_Boolean DDS_ParticipantBuiltinTopicDataReverseTransform_NoPool(const ParticipantData *sample,
                                                                    DISCParticipantDiscoveryData *record) {
     if (sample == nullptr || record == nullptr || record->parameters == nullptr) {
         DDSLog_exception(SUBMODULE, kReverse, DDS_LOG_BAD_PARAMETER_s, sample == nullptr ? "sample" : "record");
@@ -733,7 +735,8 @@ void DDS_ParticipantBuiltinTopicDataReverseTransform_NoPool_free_allocated_buffe
     p->domainTag = nullptr;
 }
 
-DDS_Boolean DDS_ParticipantBuiltinTopicDataReverseTransform(const Data *sample, DISCParticipantDiscoveryData *record) {
+DDS_Boolean DDS_ParticipantBuiltinTopicDataReverseTransform(const ParticipantData *sample,
+                                                            DISCParticipantDiscoveryData *record) {
     return DDS_ParticipantBuiltinTopicDataReverseTransform_NoPool(sample, record);
 }
 

@@ -3,6 +3,7 @@
 // to the core's secure channel by its class.
 #include "builtin/participant_generic_message_listener.h"
 
+#include "builtin/builtin_reader_participant.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_participant_generic_message.h"
 #include "dds_c/dds_c_subscriber.h"
@@ -27,12 +28,12 @@ const void *messageAt(const void *samples, DDS_Long i) {
     return DDS_ParticipantGenericMessageSeq_get_reference(receivedOf(samples).messages, i);
 }
 
-const DDS_SampleInfo *infoAt(const void *samples, DDS_Long i) {
+const DDS_SampleInfo *messageInfoAt(const void *samples, DDS_Long i) {
     return DDS_SampleInfoSeq_get_reference(receivedOf(samples).infos, i);
 }
 
-DDS_Boolean hasData(const void *samples, DDS_Long i) {
-    const DDS_SampleInfo *info = infoAt(samples, i);
+DDS_Boolean messageHasData(const void *samples, DDS_Long i) {
+    const DDS_SampleInfo *info = messageInfoAt(samples, i);
     return info != nullptr ? info->valid_data : DDS_BOOLEAN_FALSE;
 }
 
@@ -45,19 +46,14 @@ DDS_DomainParticipantChannelSamples channelSamples(const Received &received) {
     view.samples = &received;
     view.count = DDS_ParticipantGenericMessageSeq_get_length(received.messages);
     view.sample = messageAt;
-    view.info = infoAt;
-    view.valid_data = hasData;
+    view.info = messageInfoAt;
+    view.valid_data = messageHasData;
     view.message_class_id = classIdOf;
     return view;
 }
 
-DDS_DomainParticipant *participantOf(DDS_DataReader *reader) {
-    DDS_Subscriber *subscriber = DDS_DataReader_get_subscriber(reader);
-    return subscriber != nullptr ? DDS_Subscriber_get_participant(subscriber) : nullptr;
-}
-
 void dispatch(DDS_DataReader *reader, const Received &received) {
-    DDS_DomainParticipant *participant = participantOf(reader);
+    DDS_DomainParticipant *participant = qolv::builtin::participantOfReader(reader);
     const DDS_DomainParticipantChannelSamples view = channelSamples(received);
     if (participant == nullptr || !DDS_DomainParticipantGenericMessageDispatcher_dispatchSampleI(participant, &view)) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "dispatch participant generic message");

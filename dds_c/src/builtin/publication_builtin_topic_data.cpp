@@ -21,7 +21,7 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_PublicationBuiltinTopicData;
+using PublicationData = DDS_PublicationBuiltinTopicData;
 
 namespace {
 
@@ -70,13 +70,13 @@ void deleteTypeObject(DDS_TypeObject **type) {
     *type = nullptr;
 }
 
-void copyKeys(Data *self, const Data *src) {
+void copyKeys(PublicationData *self, const PublicationData *src) {
     DDS_BuiltinTopicKey_copy(&self->key, &src->key);
     DDS_BuiltinTopicKey_copy(&self->participant_key, &src->participant_key);
     DDS_BuiltinTopicKey_copy(&self->publisher_key, &src->publisher_key);
 }
 
-void copyPlainMembers(Data *self, const Data *src) {
+void copyPlainMembers(PublicationData *self, const PublicationData *src) {
     self->max_sample_serialized_size = src->max_sample_serialized_size;
     self->durability_service = src->durability_service;
     self->deadline = src->deadline;
@@ -98,7 +98,7 @@ void copyPlainMembers(Data *self, const Data *src) {
     DDS_ProductVersion_copyI(&self->product_version, &src->product_version);
 }
 
-bool copyOctetPolicies(Data *self, const Data *src) {
+bool copyOctetPolicies(PublicationData *self, const PublicationData *src) {
     if (DDS_PartitionQosPolicy_copy(&self->partition, &src->partition) == nullptr) return copyFailed("partition");
     if (DDS_DurabilityQosPolicy_copy(&self->durability, &src->durability) == nullptr) {
         DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "durability");
@@ -110,7 +110,7 @@ bool copyOctetPolicies(Data *self, const Data *src) {
     return true;
 }
 
-bool copyTypeCode(Data *self, const Data *src) {
+bool copyTypeCode(PublicationData *self, const PublicationData *src) {
     deleteTypeCode(&self->type_code);
     if (src->type_code == nullptr) return true;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
@@ -122,7 +122,7 @@ bool copyTypeCode(Data *self, const Data *src) {
 
 // The destination's type object is rebuilt from the source's type code, so
 // a source with a type object and no type code cannot be copied.
-bool copyTypeObject(Data *self, const Data *src) {
+bool copyTypeObject(PublicationData *self, const PublicationData *src) {
     deleteTypeObject(&self->type);
     if (src->type == nullptr) return true;
     if (src->type_code != nullptr) self->type = DDS_TypeObject_create_from_typecode(src->type_code);
@@ -131,7 +131,7 @@ bool copyTypeObject(Data *self, const Data *src) {
     return false;
 }
 
-bool copySequencePolicies(Data *self, const Data *src) {
+bool copySequencePolicies(PublicationData *self, const PublicationData *src) {
     if (DDS_PropertyQosPolicy_copy(&self->property, &src->property) == nullptr) return copyFailed("property");
     if (DDS_TagSeq_copy(&self->data_tags.tags, &src->data_tags.tags) == nullptr) return copyFailed("data_tags");
     if (DDS_LocatorSeq_copy(&self->unicast_locators, &src->unicast_locators) == nullptr) {
@@ -149,7 +149,7 @@ bool copySequencePolicies(Data *self, const Data *src) {
     return true;
 }
 
-bool copyMembers(Data *self, const Data *src) {
+bool copyMembers(PublicationData *self, const PublicationData *src) {
     copyKeys(self, src);
     if (!copyName(self->topic_name, src->topic_name, "topic_name")) return false;
     if (!copyName(self->type_name, src->type_name, "type_name")) return false;
@@ -179,7 +179,7 @@ bool typeObjectsEqual(const DDS_TypeObject *l, const DDS_TypeObject *r) {
     return DDS_TypeObject_equal(l, r) != DDS_BOOLEAN_FALSE;
 }
 
-bool identityEqual(const Data *l, const Data *r) {
+bool identityEqual(const PublicationData *l, const PublicationData *r) {
     if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return unequal("key");
     if (!DDS_BuiltinTopicKey_equals(&l->participant_key, &r->participant_key)) return unequal("participant_key");
     if (!DDS_String_equals(l->topic_name, r->topic_name)) return unequal("topic_name");
@@ -188,7 +188,7 @@ bool identityEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool offeredQosEqual(const Data *l, const Data *r) {
+bool offeredQosEqual(const PublicationData *l, const PublicationData *r) {
     if (!DDS_DurabilityQosPolicy_equals(&l->durability, &r->durability)) return unequal("durability");
     if (!DDS_DurabilityServiceQosPolicy_equals(&l->durability_service, &r->durability_service)) {
         return unequal("durability_service");
@@ -212,7 +212,7 @@ bool offeredQosEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool groupAndTypeEqual(const Data *l, const Data *r) {
+bool groupAndTypeEqual(const PublicationData *l, const PublicationData *r) {
     if (!DDS_PartitionQosPolicy_equals(&l->partition, &r->partition)) return unequal("partition");
     if (!DDS_TopicDataQosPolicy_equals(&l->topic_data, &r->topic_data)) return unequal("topic_data");
     if (!DDS_GroupDataQosPolicy_equals(&l->group_data, &r->group_data)) return unequal("group_data");
@@ -225,7 +225,7 @@ bool groupAndTypeEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool vendorMembersEqual(const Data *l, const Data *r) {
+bool vendorMembersEqual(const PublicationData *l, const PublicationData *r) {
     if (!DDS_GUID_equals(&l->virtual_guid, &r->virtual_guid)) return unequal("virtual_guid");
     if (!DDS_ServiceQosPolicy_equals(&l->service, &r->service)) return unequal("service");
     if (l->rtps_protocol_version.major != r->rtps_protocol_version.major ||
@@ -241,7 +241,7 @@ bool vendorMembersEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool namesAndTrustEqual(const Data *l, const Data *r) {
+bool namesAndTrustEqual(const PublicationData *l, const PublicationData *r) {
     if (!DDS_EntityNameQosPolicy_equals(&l->publication_name, &r->publication_name)) {
         return unequal("publication_name");
     }
@@ -290,7 +290,7 @@ extern "C" {
 const char *DDS_PUBLICATION_TYPE_NAME = "DDS_PublicationBuiltinTopicData";
 const char *DDS_PublicationBuiltinTopicDataTYPENAME = "DDS_PublicationBuiltinTopicData";
 
-void DDS_PublicationBuiltinTopicData_initialize_no_string_allocI(Data *self) {
+void DDS_PublicationBuiltinTopicData_initialize_no_string_allocI(PublicationData *self) {
     if (self == nullptr) {
         badParameter("DDS_PublicationBuiltinTopicData_initialize_no_string_allocI", "self");
         return;
@@ -325,22 +325,23 @@ void DDS_PublicationBuiltinTopicData_initialize_no_string_allocI(Data *self) {
     DDS_DataRepresentationQosPolicy_initialize(&self->representation);
 }
 
-DDS_Boolean DDS_PublicationBuiltinTopicData_initialize(Data *self) {
+DDS_Boolean DDS_PublicationBuiltinTopicData_initialize(PublicationData *self) {
     if (self == nullptr) return badParameter(kInitialize, "self") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     DDS_PublicationBuiltinTopicData_initialize_no_string_allocI(self);
     if (!allocateNameIfNull(&self->topic_name, "topic_name")) return DDS_BOOLEAN_FALSE;
     return allocateNameIfNull(&self->type_name, "type_name") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_PublicationBuiltinTopicData_initialize_ex(Data *self, DDS_Boolean) {
+DDS_Boolean DDS_PublicationBuiltinTopicData_initialize_ex(PublicationData *self, DDS_Boolean) {
     return DDS_PublicationBuiltinTopicData_initialize(self);
 }
 
-DDS_Boolean DDS_PublicationBuiltinTopicData_initialize_w_params(Data *self, const DDS_TypeAllocationParams_t *) {
+DDS_Boolean DDS_PublicationBuiltinTopicData_initialize_w_params(PublicationData *self,
+                                                                const DDS_TypeAllocationParams_t *) {
     return DDS_PublicationBuiltinTopicData_initialize(self);
 }
 
-void DDS_PublicationBuiltinTopicData_finalize(Data *self) {
+void DDS_PublicationBuiltinTopicData_finalize(PublicationData *self) {
     if (self == nullptr) {
         badParameter("DDS_PublicationBuiltinTopicData_finalize", "self");
         return;
@@ -365,15 +366,15 @@ void DDS_PublicationBuiltinTopicData_finalize(Data *self) {
     DDS_DataRepresentationQosPolicy_finalize(&self->representation);
 }
 
-void DDS_PublicationBuiltinTopicData_finalize_ex(Data *self, DDS_Boolean) {
+void DDS_PublicationBuiltinTopicData_finalize_ex(PublicationData *self, DDS_Boolean) {
     DDS_PublicationBuiltinTopicData_finalize(self);
 }
 
-void DDS_PublicationBuiltinTopicData_finalize_w_params(Data *self, const DDS_TypeDeallocationParams_t *) {
+void DDS_PublicationBuiltinTopicData_finalize_w_params(PublicationData *self, const DDS_TypeDeallocationParams_t *) {
     DDS_PublicationBuiltinTopicData_finalize(self);
 }
 
-DDS_Boolean DDS_PublicationBuiltinTopicData_copy(Data *self, const Data *src) {
+DDS_Boolean DDS_PublicationBuiltinTopicData_copy(PublicationData *self, const PublicationData *src) {
     if (self == nullptr || src == nullptr) {
         badParameter(kCopy, self == nullptr ? "self" : "src");
         return DDS_BOOLEAN_FALSE;
@@ -381,14 +382,14 @@ DDS_Boolean DDS_PublicationBuiltinTopicData_copy(Data *self, const Data *src) {
     return copyMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_PublicationBuiltinTopicData_equals(const Data *left, const Data *right) {
+DDS_Boolean DDS_PublicationBuiltinTopicData_equals(const PublicationData *left, const PublicationData *right) {
     if (left == nullptr || right == nullptr) return left == right ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     const bool equal = identityEqual(left, right) && offeredQosEqual(left, right) && groupAndTypeEqual(left, right) &&
                        vendorMembersEqual(left, right) && namesAndTrustEqual(left, right);
     return equal ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-void DDS_PublicationBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name,
+void DDS_PublicationBuiltinTopicDataPluginSupport_print_data(const PublicationData *sample, const char *name,
                                                              DDS_UnsignedLong indent) {
     if (!ZUVCdrType_printPreamble(sample, name, indent)) return;
     const DDS_UnsignedLong in = indent + 1;
@@ -430,8 +431,8 @@ void DDS_PublicationBuiltinTopicDataPluginSupport_print_data(const Data *sample,
 
 // ---- Plug-in support and type support -------------------------------------------------
 
-Data *DDS_PublicationBuiltinTopicDataPluginSupport_create_data(void) {
-    Data *sample = nullptr;
+PublicationData *DDS_PublicationBuiltinTopicDataPluginSupport_create_data(void) {
+    PublicationData *sample = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&sample, struct DDS_PublicationBuiltinTopicData)) return nullptr;
     if (!DDS_PublicationBuiltinTopicData_initialize(sample)) {
         DDS_PublicationBuiltinTopicData_finalize(sample);
@@ -441,25 +442,25 @@ Data *DDS_PublicationBuiltinTopicDataPluginSupport_create_data(void) {
     return sample;
 }
 
-Data *DDS_PublicationBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
+PublicationData *DDS_PublicationBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
     return DDS_PublicationBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_PublicationBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+PublicationData *DDS_PublicationBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_PublicationBuiltinTopicDataPluginSupport_create_data();
 }
 
-void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data(Data *sample) {
+void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data(PublicationData *sample) {
     if (sample == nullptr) return;
     DDS_PublicationBuiltinTopicData_finalize(sample);
     ZUVOsapiHeap_freeStructure(sample);
 }
 
-void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data_ex(Data *sample, DDS_Boolean) {
+void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data_ex(PublicationData *sample, DDS_Boolean) {
     DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
 
-void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data_w_params(Data *sample,
+void DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data_w_params(PublicationData *sample,
                                                                         const DDS_TypeDeallocationParams_t *) {
     DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
@@ -493,83 +494,87 @@ const char *DDS_PublicationBuiltinTopicDataTypeSupport_get_type_name(void) { ret
 
 DDS_TypeCode *DDS_PublicationBuiltinTopicDataTypeSupport_get_typecode(void) { return nullptr; }
 
-Data *DDS_PublicationBuiltinTopicDataTypeSupport_create_data(void) {
+PublicationData *DDS_PublicationBuiltinTopicDataTypeSupport_create_data(void) {
     return DDS_PublicationBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_PublicationBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
+PublicationData *DDS_PublicationBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
     return DDS_PublicationBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_PublicationBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+PublicationData *DDS_PublicationBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_PublicationBuiltinTopicDataPluginSupport_create_data();
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_delete_data(Data *sample) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_delete_data(PublicationData *sample) {
     DDS_PublicationBuiltinTopicDataPluginSupport_destroy_data(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_delete_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_delete_data_ex(PublicationData *sample, DDS_Boolean) {
     return DDS_PublicationBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_delete_data_w_params(Data *sample,
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_delete_data_w_params(PublicationData *sample,
                                                                                  const DDS_TypeDeallocationParams_t *) {
     return DDS_PublicationBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_initialize_data(Data *sample) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_initialize_data(PublicationData *sample) {
     return okOrError(DDS_PublicationBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_initialize_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_initialize_data_ex(PublicationData *sample, DDS_Boolean) {
     return okOrError(DDS_PublicationBuiltinTopicData_initialize(sample));
 }
 
 DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_initialize_data_w_params(
-    Data *sample, const DDS_TypeAllocationParams_t *) {
+    PublicationData *sample, const DDS_TypeAllocationParams_t *) {
     return okOrError(DDS_PublicationBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data(Data *sample) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data(PublicationData *sample) {
     DDS_PublicationBuiltinTopicData_finalize(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data_ex(PublicationData *sample, DDS_Boolean) {
     return DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
 DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data_w_params(
-    Data *sample, const DDS_TypeDeallocationParams_t *) {
+    PublicationData *sample, const DDS_TypeDeallocationParams_t *) {
     return DDS_PublicationBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_copy_data(Data *dst, const Data *src) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_copy_data(PublicationData *dst,
+                                                                      const PublicationData *src) {
     return okOrError(DDS_PublicationBuiltinTopicData_copy(dst, src));
 }
 
-void DDS_PublicationBuiltinTopicDataTypeSupport_print_data(const Data *sample) {
+void DDS_PublicationBuiltinTopicDataTypeSupport_print_data(const PublicationData *sample) {
     DDS_PublicationBuiltinTopicDataPluginSupport_print_data(sample, nullptr, 0);
 }
 
 DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer(char *, DDS_UnsignedLong *,
-                                                                                         const Data *) {
+                                                                                         const PublicationData *) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
 DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *, DDS_UnsignedLong *,
-                                                                                            const Data *, DDS_Short) {
+                                                                                            const PublicationData *,
+                                                                                            DDS_Short) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(Data *, const char *,
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(PublicationData *,
+                                                                                             const char *,
                                                                                              DDS_UnsignedLong) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_data_to_string(Data *, char *, DDS_UnsignedLong *,
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicDataTypeSupport_data_to_string(PublicationData *, char *,
+                                                                           DDS_UnsignedLong *,
                                                                            const DDS_PrintFormatProperty *) {
     return DDS_RETCODE_UNSUPPORTED;
 }

@@ -21,10 +21,10 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_PublicationBuiltinTopicData;
-using Pool = DDS_PublicationBuiltinTopicDataPool;
-using Record = DISCPublicationDiscoveryData;
-using Parameters = DISCPublicationParameters;
+using PublicationData = DDS_PublicationBuiltinTopicData;
+using PublicationPool = DDS_PublicationBuiltinTopicDataPool;
+using PublicationRecord = DISCPublicationDiscoveryData;
+using PublicationParameters = DISCPublicationParameters;
 
 namespace {
 
@@ -64,7 +64,7 @@ using Loans = qolv::builtin::EndpointLoans<LoanContext>;
 
 // ---- Pools ------------------------------------------------------------------------------
 
-bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
+bool createPools(PublicationPool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
     const qolv::builtin::PoolRequest requests[] = {
         {&pool->userDataPool, pool->userDataMaximumLength, Loans::sized(pool->userDataMaximumLength, 1), 1, false,
          "User data pool.\n"},
@@ -97,7 +97,7 @@ bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
 
 // ---- Loans --------------------------------------------------------------------------------
 
-bool transformRepresentation(Data *sample, const Parameters &p, Pool *pool) {
+bool transformRepresentation(PublicationData *sample, const PublicationParameters &p, PublicationPool *pool) {
     DDS_DataRepresentationIdSeq *ids = &sample->representation.value;
     if (p.dataRepresentationCount <= 0 || p.dataRepresentation == nullptr) {
         return DDS_DataRepresentationIdSeq_set_length(ids, 0) || getFailed("representation");
@@ -118,7 +118,7 @@ bool transformRepresentation(Data *sample, const Parameters &p, Pool *pool) {
     return true;
 }
 
-bool lendUnicastLocators(Data *sample, const Parameters &p, Pool *pool) {
+bool lendUnicastLocators(PublicationData *sample, const PublicationParameters &p, PublicationPool *pool) {
     if (p.noOwnLocators != 0) return true;
     if (p.unicastLocators.count > 0) {
         if (pool->unicastLocatorsPool == nullptr) return fail("NULL unicastLocatorsPool");
@@ -140,14 +140,14 @@ bool lendUnicastLocators(Data *sample, const Parameters &p, Pool *pool) {
 
 // ---- Members ----------------------------------------------------------------------------------
 
-void transformKeys(Data *sample, const Record &record) {
+void transformKeys(PublicationData *sample, const PublicationRecord &record) {
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->key, &record.guid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->participant_key, &record.participantGuid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->publisher_key, &record.participantGuid);
     DDS_BuiltinTopicKey_set_object_idI(&sample->publisher_key, record.parameters->publisherObjectId);
 }
 
-bool transformOfferedQos(Data *sample, const Parameters &p) {
+bool transformOfferedQos(PublicationData *sample, const PublicationParameters &p) {
     sample->max_sample_serialized_size = p.maxSampleSerializedSize;
     if (DDS_DurabilityQosPolicy_from_presentation_qos_policy(&sample->durability, &p.durability) != DDS_RETCODE_OK) {
         return getFailed("durability");
@@ -168,7 +168,7 @@ bool transformOfferedQos(Data *sample, const Parameters &p) {
     return true;
 }
 
-bool transformOwnershipAndOrder(Data *sample, const Parameters &p) {
+bool transformOwnershipAndOrder(PublicationData *sample, const PublicationParameters &p) {
     if (DDS_OwnershipQosPolicy_from_presentation_qos_policy(&sample->ownership, &p.ownership) != DDS_RETCODE_OK) {
         return getFailed("ownership");
     }
@@ -184,7 +184,7 @@ bool transformOwnershipAndOrder(Data *sample, const Parameters &p) {
     return true;
 }
 
-bool transformGroupMembers(Data *sample, const Parameters &p, Pool *pool) {
+bool transformGroupMembers(PublicationData *sample, const PublicationParameters &p, PublicationPool *pool) {
     const qolv::builtin::OctetLoan topicData{
         &sample->topic_data.value,         p.topicData,  p.topicDataLength, pool->topicDataPool, "topicDataPool",
         "unmatched topic data max length", "topic data", "topic_data"};
@@ -196,7 +196,7 @@ bool transformGroupMembers(Data *sample, const Parameters &p, Pool *pool) {
 
 // The locator filters are few and rare: they are converted on the heap
 // and released when the sample's loans go back.
-bool transformLocatorFilter(Data *sample, const Parameters &p, Pool *pool) {
+bool transformLocatorFilter(PublicationData *sample, const PublicationParameters &p, PublicationPool *pool) {
     if (p.locatorFilter.length <= 0) return true;
     if (p.locatorFilter.length > pool->locatorFilterSeqMaximumLength) return fail("locator filter max length");
     return DDS_LocatorFilterQosPolicy_from_presentation_qos_property(&sample->locator_filter, &p.locatorFilter) ==
@@ -204,7 +204,7 @@ bool transformLocatorFilter(Data *sample, const Parameters &p, Pool *pool) {
            getFailed("locator_filter");
 }
 
-bool transformVendorMembers(Data *sample, const Parameters &p) {
+bool transformVendorMembers(PublicationData *sample, const PublicationParameters &p) {
     DDS_GUID_copy_from_pres_guid(&sample->virtual_guid, &p.virtualGuid);
     if (DDS_ServiceQosPolicy_from_presentation_qos_policy(&sample->service, &p.serviceKind) != DDS_RETCODE_OK) {
         return getFailed("service");
@@ -216,7 +216,7 @@ bool transformVendorMembers(Data *sample, const Parameters &p) {
     return true;
 }
 
-void transformFlagsAndTrust(Data *sample, const Parameters &p) {
+void transformFlagsAndTrust(PublicationData *sample, const PublicationParameters &p) {
     sample->disable_positive_acks = p.disablePositiveAcks != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     sample->send_queue_size = p.sendQueueSize;
     sample->is_incompatible = p.isIncompatible != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
@@ -224,8 +224,8 @@ void transformFlagsAndTrust(Data *sample, const Parameters &p) {
     sample->trust_algorithm_info = {p.trustInfo.supportedMask, p.trustInfo.requiredMask};
 }
 
-bool transformAll(Data *sample, const Record &record, Pool *pool, bool copyNames) {
-    const Parameters &p = *record.parameters;
+bool transformAll(PublicationData *sample, const PublicationRecord &record, PublicationPool *pool, bool copyNames) {
+    const PublicationParameters &p = *record.parameters;
     transformKeys(sample, record);
     const qolv::builtin::OctetLoan userData{
         &sample->user_data.value,         p.userData,  p.userDataLength, pool->userDataPool, "userDataPool",
@@ -247,7 +247,7 @@ bool transformAll(Data *sample, const Record &record, Pool *pool, bool copyNames
 
 // ---- Returning the loans ----------------------------------------------------------------------
 
-void returnSequenceLoans(Data *sample, Pool *pool) {
+void returnSequenceLoans(PublicationData *sample, PublicationPool *pool) {
     Loans::returnNamedValues(&sample->property.value, pool->propertyPool, DDS_PropertySeq_get_contiguous_bufferI,
                              DDS_PropertySeq_unloan, DDS_PropertySeq_has_ownership, DDS_PropertySeq_get_length,
                              DDS_PropertySeq_get_reference);
@@ -265,7 +265,7 @@ void returnSequenceLoans(Data *sample, Pool *pool) {
 
 constexpr const char *kFromProperty = "DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI";
 
-bool copyVariableMembersAllocating(Data *self, const Parameters &p) {
+bool copyVariableMembersAllocating(PublicationData *self, const PublicationParameters &p) {
     using namespace qolv::builtin;
     if (!copyUserData(&self->user_data.value, p.userData, p.userDataLength)) return getFailed("user_data");
     if (copyPartitionAllocating(&self->partition, p.partition, p.partitionLength) != DDS_RETCODE_OK) {
@@ -280,7 +280,7 @@ bool copyVariableMembersAllocating(Data *self, const Parameters &p) {
 }
 
 // The record's type object is copied; this road gives no type code.
-bool copyTypeAllocating(Data *self, const Parameters &p) {
+bool copyTypeAllocating(PublicationData *self, const PublicationParameters &p) {
     if (self->type_code != nullptr) {
         DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
         DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), self->type_code, &ex);
@@ -295,7 +295,7 @@ bool copyTypeAllocating(Data *self, const Parameters &p) {
     return false;
 }
 
-bool copyEndpointMembersAllocating(Data *self, const Parameters &p) {
+bool copyEndpointMembersAllocating(PublicationData *self, const PublicationParameters &p) {
     DDS_BuiltinTopicKey_set_object_idI(&self->publisher_key, p.publisherObjectId);
     if (p.noOwnLocators == 0 &&
         !qolv::builtin::copyLocators(&self->unicast_locators, &p.unicastLocators, DISC_ENDPOINT_UNICAST_LOCATOR_MAX)) {
@@ -322,7 +322,8 @@ bool copyEndpointMembersAllocating(Data *self, const Parameters &p) {
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(Data *self, const Parameters *p) {
+DDS_ReturnCode_t DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(PublicationData *self,
+                                                                                  const PublicationParameters *p) {
     if (self == nullptr || p == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     const bool copied = transformOfferedQos(self, *p) && transformOwnershipAndOrder(self, *p) &&
                         copyVariableMembersAllocating(self, *p) && copyTypeAllocating(self, *p) &&
@@ -330,7 +331,7 @@ DDS_ReturnCode_t DDS_PublicationBuiltinTopicData_copy_from_presentation_property
     return copied ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }
 
-DDS_Boolean DDS_PublicationBuiltinTopicDataPlugin_initializePool(Pool *pool,
+DDS_Boolean DDS_PublicationBuiltinTopicDataPlugin_initializePool(PublicationPool *pool,
                                                                  const REDAFastBufferPoolGrowthProperty *growth,
                                                                  REDAWorker *) {
     if (pool == nullptr || growth == nullptr) return DDS_BOOLEAN_FALSE;
@@ -342,7 +343,7 @@ DDS_Boolean DDS_PublicationBuiltinTopicDataPlugin_initializePool(Pool *pool,
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_PublicationBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
+void DDS_PublicationBuiltinTopicDataPlugin_finalizePool(PublicationPool *pool) {
     if (pool == nullptr) return;
     REDAFastBufferPool **order[] = {
         &pool->userDataPool,         &pool->groupDataPool,         &pool->topicDataPool,
@@ -356,9 +357,9 @@ void DDS_PublicationBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
 
 DDS_Boolean DDS_PublicationBuiltinTopicDataTransformI(void *sample, const void *record, void *pool,
                                                       DDS_Boolean copy_names) {
-    auto *data = static_cast<Data *>(sample);
-    const auto *discovered = static_cast<const Record *>(record);
-    auto *pools = static_cast<Pool *>(pool);
+    auto *data = static_cast<PublicationData *>(sample);
+    const auto *discovered = static_cast<const PublicationRecord *>(record);
+    auto *pools = static_cast<PublicationPool *>(pool);
     if (data == nullptr || discovered == nullptr || discovered->parameters == nullptr) {
         DDSLog_exception(SUBMODULE, kTransform, DDS_LOG_BAD_PARAMETER_s, data == nullptr ? "sample" : "record");
         return DDS_BOOLEAN_FALSE;
@@ -379,7 +380,8 @@ DDS_Boolean DDS_PublicationBuiltinTopicDataTransform(void *sample, const void *r
     return DDS_PublicationBuiltinTopicDataTransformI(sample, record, pool, DDS_BOOLEAN_TRUE);
 }
 
-void DDS_PublicationBuiltinTopicDataTransform_returnBuffers(Data *sample, Pool *pool, DDS_Boolean copy_names) {
+void DDS_PublicationBuiltinTopicDataTransform_returnBuffers(PublicationData *sample, PublicationPool *pool,
+                                                            DDS_Boolean copy_names) {
     if (sample == nullptr || pool == nullptr) return;
     Loans::returnOctetLoans(sample, pool);
     Loans::returnPartition(sample, pool);

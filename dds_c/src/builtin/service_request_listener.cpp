@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "builtin/builtin_reader_participant.h"
 #include "builtin/builtin_registry.h"
 #include "builtin/service_request_channel.h"
 #include "dds_c/dds_c_datareader.h"
@@ -108,19 +109,19 @@ const void *requestAt(const void *samples, DDS_Long) {
     return DDS_ServiceRequestSeq_get_reference(&one.loan->requests, one.index);
 }
 
-const DDS_SampleInfo *infoAt(const void *samples, DDS_Long) {
+const DDS_SampleInfo *requestInfoAt(const void *samples, DDS_Long) {
     const OneRequest &one = oneOf(samples);
     return &infoOf(*one.loan, one.index);
 }
 
-DDS_Boolean hasData(const void *samples, DDS_Long i) { return infoAt(samples, i)->valid_data; }
+DDS_Boolean requestHasData(const void *samples, DDS_Long i) { return requestInfoAt(samples, i)->valid_data; }
 
 DDS_Long serviceIdOf(const void *request) { return static_cast<const DDS_ServiceRequest *>(request)->service_id; }
 
 DDS_Boolean keyValue(void *, const void *samples, DDS_Long i, const void **request) {
     const OneRequest &one = oneOf(samples);
     if (DDS_ServiceRequestDataReader_get_key_value(one.loan->reader, one.key_holder,
-                                                   &infoAt(samples, i)->instance_handle) != DDS_RETCODE_OK) {
+                                                   &requestInfoAt(samples, i)->instance_handle) != DDS_RETCODE_OK) {
         return DDS_BOOLEAN_FALSE;
     }
     *request = one.key_holder;
@@ -132,8 +133,8 @@ DDS_DomainParticipantChannelSamples viewOf(const OneRequest &one) {
     view.samples = &one;
     view.count = 1;
     view.sample = requestAt;
-    view.info = infoAt;
-    view.valid_data = hasData;
+    view.info = requestInfoAt;
+    view.valid_data = requestHasData;
     view.service_id = serviceIdOf;
     view.key_value = keyValue;
     return view;
@@ -157,11 +158,6 @@ struct WriterQos {
     WriterQos &operator=(const WriterQos &) = delete;
 };
 
-DDS_DomainParticipant *participantOf(DDS_DataReader *reader) {
-    DDS_Subscriber *subscriber = DDS_DataReader_get_subscriber(reader);
-    return subscriber != nullptr ? DDS_Subscriber_get_participant(subscriber) : nullptr;
-}
-
 // The application's "DDSServiceRequest" reader, when its built-in
 // subscriber and that reader exist (neither is made here).
 DDS_DataReader *userReaderOf(DDS_DomainParticipant *participant) {
@@ -179,7 +175,7 @@ struct Forward {
     DDS_Long service_id_filter;
 };
 
-bool fail(const char *what) {
+bool forwardFailed(const char *what) {
     DDSLog_exception(SUBMODULE, kDataAvailable, DDS_LOG_GET_FAILURE_s, what);
     return false;
 }
@@ -190,7 +186,7 @@ const DDS_ServiceRequest *requestForUser(const Loan &loan, DDS_Long i, KeyHolder
     const DDS_SampleInfo &info = infoOf(loan, i);
     if (info.instance_state == DDS_ALIVE_INSTANCE_STATE) return DDS_ServiceRequestSeq_get_reference(&loan.requests, i);
     if (DDS_ServiceRequestDataReader_get_key_value(loan.reader, &key.value, &info.instance_handle) != DDS_RETCODE_OK) {
-        fail("key value");
+        forwardFailed("key value");
         return nullptr;
     }
     return &key.value;
@@ -203,22 +199,22 @@ bool addToUser(const Forward &f, const DDS_ServiceRequest &request, const DDS_Sa
     DDS_GUID_from_instance_handle(&writer, &info.publication_handle);
     DDS_DataReader *user = DDS_ServiceRequestDataReader_as_datareader(f.user);
     if (DDS_DataReader_assert_remote_writer_queue(user, &writer, f.writer_qos) != DDS_RETCODE_OK) {
-        return fail("remote writer queue");
+        return forwardFailed("remote writer queue");
     }
     if (info.valid_data) {
         return DDS_ServiceRequestDataReader_add_sample_to_remote_writer_queue(f.user, &request, &writer, &params) ==
                    DDS_RETCODE_OK ||
-               fail("sample to cache data reader");
+               forwardFailed("sample to cache data reader");
     }
     if (info.instance_state == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
         return DDS_ServiceRequestDataReader_add_dispose_to_remote_writer_queue(f.user, &writer, &params) ==
                    DDS_RETCODE_OK ||
-               fail("dispose to cache data reader");
+               forwardFailed("dispose to cache data reader");
     }
     if (info.instance_state == DDS_NOT_ALIVE_NO_WRITERS_INSTANCE_STATE) {
         return DDS_ServiceRequestDataReader_add_unregister_to_remote_writer_queue(f.user, &writer, &params) ==
                    DDS_RETCODE_OK ||
-               fail("unregister to cache data reader");
+               forwardFailed("unregister to cache data reader");
     }
     return true;
 }
@@ -241,12 +237,12 @@ void forwardToUserReader(DDS_DomainParticipant *participant, const Loan &loan) {
     if (user == nullptr) return;
     Forward f{DDS_ServiceRequestDataReader_narrow(user), nullptr, participant->builtin.user_reader_service_id};
     if (f.user == nullptr) {
-        fail("narrow cache data reader");
+        forwardFailed("narrow cache data reader");
         return;
     }
     WriterQos qos;
     if (!DDS_Builtin_get_service_request_datawriter_qosI(nullptr, &qos.value, participant, DDS_BOOLEAN_FALSE)) {
-        fail("service request datawriter qos");
+        forwardFailed("service request datawriter qos");
         return;
     }
     f.writer_qos = &qos.value;
@@ -373,7 +369,7 @@ void DDS_ServiceRequestChannel_onDataAvailable(void *, DDS_DataReader *reader) {
         DDSLog_exception(SUBMODULE, kDataAvailable, ZUV_LOG_ANY_FAILURE_s, "narrow reader");
         return;
     }
-    DDS_DomainParticipant *participant = participantOf(reader);
+    DDS_DomainParticipant *participant = qolv::builtin::participantOfReader(reader);
     if (participant == nullptr) {
         DDSLog_exception(SUBMODULE, kDataAvailable, DDS_LOG_GET_FAILURE_s, "participant");
         return;
@@ -384,7 +380,7 @@ void DDS_ServiceRequestChannel_onDataAvailable(void *, DDS_DataReader *reader) {
 void DDS_ServiceRequestChannel_onSubscriptionMatched(void *, DDS_DataReader *reader,
                                                      const struct DDS_SubscriptionMatchedStatus *status) {
     if (status == nullptr || status->current_count_change >= 0) return;
-    DDS_DomainParticipant *participant = participantOf(reader);
+    DDS_DomainParticipant *participant = qolv::builtin::participantOfReader(reader);
     DDS_DataReader *user = participant != nullptr ? userReaderOf(participant) : nullptr;
     if (user == nullptr) return;
     DDS_GUID_t writer;

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Pool = DDS_SubscriptionBuiltinTopicDataPool;
-
 struct SubscriptionTraits {
     using Data = DDS_SubscriptionBuiltinTopicData;
     using Pool = DDS_SubscriptionBuiltinTopicDataPool;

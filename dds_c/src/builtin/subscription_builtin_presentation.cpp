@@ -16,75 +16,72 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_SubscriptionBuiltinTopicData;
-using Parameters = DISCSubscriptionParameters;
+using SubscriptionData = DDS_SubscriptionBuiltinTopicData;
+using SubscriptionParameters = DISCSubscriptionParameters;
 
 namespace {
 
 constexpr const char *kFromProperty = "DDS_SubscriptionBuiltinTopicData_copy_from_presentation_propertyI";
 
-bool getFailed(const char *member) {
+bool propertyGetFailed(const char *member) {
     DDSLog_exception(SUBMODULE, kFromProperty, DDS_LOG_GET_FAILURE_s, member);
     return false;
 }
 
 bool ok(DDS_ReturnCode_t result) { return result == DDS_RETCODE_OK; }
 
-bool copyRequestedQos(Data *self, const Parameters &p) {
+bool copyRequestedQos(SubscriptionData *self, const SubscriptionParameters &p) {
     if (!ok(DDS_DurabilityQosPolicy_from_presentation_qos_policy(&self->durability, &p.durability))) {
-        return getFailed("durability");
+        return propertyGetFailed("durability");
     }
     DDS_Duration_from_ntp_time(&self->deadline.period, &p.deadline);
     DDS_Duration_from_ntp_time(&self->latency_budget.duration, &p.latencyBudget);
     if (!ok(DDS_LivelinessQosPolicy_from_presentation_qos_policy(&self->liveliness, &p.liveliness))) {
-        return getFailed("liveliness");
+        return propertyGetFailed("liveliness");
     }
     if (!ok(DDS_ReliabilityQosPolicy_from_presentation_qos_policy(&self->reliability, &p.reliability))) {
-        return getFailed("reliability");
+        return propertyGetFailed("reliability");
     }
     if (!ok(DDS_OwnershipQosPolicy_from_presentation_qos_policy(&self->ownership, &p.ownership))) {
-        return getFailed("ownership");
+        return propertyGetFailed("ownership");
     }
     if (!ok(DDS_DestinationOrderQosPolicy_from_presentation_qos_policy(&self->destination_order,
                                                                        &p.destinationOrder))) {
-        return getFailed("destination_order");
+        return propertyGetFailed("destination_order");
     }
     return true;
 }
 
-bool copyVariableMembers(Data *self, const Parameters &p) {
+bool copyVariableMembers(SubscriptionData *self, const SubscriptionParameters &p) {
     using namespace qolv::builtin;
-    if (!copyUserData(&self->user_data.value, p.userData, p.userDataLength)) return getFailed("user_data");
+    if (!copyUserData(&self->user_data.value, p.userData, p.userDataLength)) return propertyGetFailed("user_data");
     DDS_TimeBasedFilterQosPolicy_from_ntp_time(&self->time_based_filter, &p.timeBasedFilter);
     if (!ok(DDS_PresentationQosPolicy_from_presentation_qos_policy(&self->presentation, &p.presentation))) {
-        return getFailed("presentation");
+        return propertyGetFailed("presentation");
     }
     if (!partitionTerminated(p.partition, p.partitionLength) ||
         !ok(copyPartitionAllocating(&self->partition, p.partition, p.partitionLength))) {
-        return getFailed("partition");
+        return propertyGetFailed("partition");
     }
-    if (!copyUserData(&self->topic_data.value, p.topicData, p.topicDataLength)) return getFailed("topic_data");
-    if (!copyUserData(&self->group_data.value, p.groupData, p.groupDataLength)) return getFailed("group_data");
-    if (!copyProperties(&self->property.value, p.property, p.propertyCount, nullptr)) return getFailed("property");
-    if (!copyTagsAllocating(&self->data_tags.tags, p.dataTag, p.dataTagCount)) return getFailed("data tag");
+    if (!copyUserData(&self->topic_data.value, p.topicData, p.topicDataLength)) return propertyGetFailed("topic_data");
+    if (!copyUserData(&self->group_data.value, p.groupData, p.groupDataLength)) return propertyGetFailed("group_data");
+    if (!copyProperties(&self->property.value, p.property, p.propertyCount, nullptr)) {
+        return propertyGetFailed("property");
+    }
+    if (!copyTagsAllocating(&self->data_tags.tags, p.dataTag, p.dataTagCount)) return propertyGetFailed("data tag");
     return true;
 }
 
-bool copyLocatorLists(Data *self, const Parameters &p) {
+bool copyLocatorLists(SubscriptionData *self, const SubscriptionParameters &p) {
     using qolv::builtin::copyLocators;
     if (p.noOwnLocators == 0 &&
         !copyLocators(&self->unicast_locators, &p.unicastLocators, DISC_ENDPOINT_UNICAST_LOCATOR_MAX)) {
-        return getFailed("unicast_locator");
+        return propertyGetFailed("unicast_locator");
     }
     if (!copyLocators(&self->multicast_locators, &p.multicastLocators, DISC_ENDPOINT_MULTICAST_LOCATOR_MAX)) {
-        return getFailed("multicast_locator");
+        return propertyGetFailed("multicast_locator");
     }
     return true;
-}
-
-bool hasFilter(const DISCContentFilterProperty &f) {
-    return f.contentFilterTopicName != nullptr || f.relatedTopicName != nullptr || f.filterClassName != nullptr ||
-           f.filterExpression != nullptr || f.expressionParameterCount > 0;
 }
 
 // A null core string stays null; a present one is duplicated.
@@ -123,17 +120,17 @@ bool copyParameters(DDS_StringSeq *dst, const DISCContentFilterProperty &f) {
 }
 
 bool copyContentFilter(DDS_ContentFilterProperty_t *dst, const DISCContentFilterProperty &f) {
-    if (!hasFilter(f)) return true;
+    if (!qolv::builtin::hasContentFilter(f)) return true;
     const bool copied = duplicate(&dst->content_filter_topic_name, f.contentFilterTopicName) &&
                         duplicate(&dst->related_topic_name, f.relatedTopicName) &&
                         duplicate(&dst->filter_class_name, f.filterClassName) &&
                         duplicate(&dst->filter_expression, f.filterExpression) &&
                         copyParameters(&dst->expression_parameters, f);
-    return copied || getFailed("content_filter_property");
+    return copied || propertyGetFailed("content_filter_property");
 }
 
 // The record's type object is copied; this road gives no type code.
-bool copyType(Data *self, const Parameters &p) {
+bool copyType(SubscriptionData *self, const SubscriptionParameters &p) {
     if (self->type_code != nullptr) {
         DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
         DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), self->type_code, &ex);
@@ -148,10 +145,10 @@ bool copyType(Data *self, const Parameters &p) {
     return false;
 }
 
-bool copyVendorMembers(Data *self, const Parameters &p) {
+bool copyVendorMembers(SubscriptionData *self, const SubscriptionParameters &p) {
     DDS_BuiltinTopicKey_set_object_idI(&self->subscriber_key, p.subscriberObjectId);
     if (!ok(DDS_ServiceQosPolicy_from_presentation_qos_policy(&self->service, &p.serviceKind))) {
-        return getFailed("service");
+        return propertyGetFailed("service");
     }
     DDS_GUID_copy_from_pres_guid(&self->virtual_guid, &p.virtualGuid);
     self->rtps_protocol_version.major = static_cast<DDS_Octet>(p.protocolVersion >> 8);
@@ -163,22 +160,22 @@ bool copyVendorMembers(Data *self, const Parameters &p) {
 
 // The reader's name is checked like every other member: a name that
 // cannot be copied fails the conversion instead of leaving it unnamed.
-bool copyReaderFlagsAndNames(Data *self, const Parameters &p) {
+bool copyReaderFlagsAndNames(SubscriptionData *self, const SubscriptionParameters &p) {
     self->disable_positive_acks = p.disablePositiveAcks != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     self->expects_inline_qos = p.expectsInlineQos != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     self->receive_queue_size = p.receiveQueueSize;
     self->is_incompatible = p.isIncompatible != 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     if (!qolv::builtin::copyEntityNameAllocating(&self->subscription_name, p.name, p.roleName)) {
-        return getFailed("subscription_name");
+        return propertyGetFailed("subscription_name");
     }
     if (!ok(DDS_TypeConsistencyEnforcementQosPolicy_from_presentation_qos_policy(&self->type_consistency,
                                                                                  &p.typeConsistency))) {
-        return getFailed("type_consistency");
+        return propertyGetFailed("type_consistency");
     }
     const DDS_Long ids =
         p.dataRepresentation != nullptr && p.dataRepresentationCount > 0 ? p.dataRepresentationCount : 0;
     if (!DDS_DataRepresentationIdSeq_from_array(&self->representation.value, p.dataRepresentation, ids)) {
-        return getFailed("representation");
+        return propertyGetFailed("representation");
     }
     self->trust_protection_info = {p.trustInfo.bitmask, p.trustInfo.pluginBitmask};
     self->trust_algorithm_info = {p.trustInfo.supportedMask, p.trustInfo.requiredMask};
@@ -187,8 +184,8 @@ bool copyReaderFlagsAndNames(Data *self, const Parameters &p) {
 
 }  // namespace
 
-extern "C" DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicData_copy_from_presentation_propertyI(Data *self,
-                                                                                              const Parameters *p) {
+extern "C" DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicData_copy_from_presentation_propertyI(
+    SubscriptionData *self, const SubscriptionParameters *p) {
     if (self == nullptr || p == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     const bool copied = copyRequestedQos(self, *p) && copyVariableMembers(self, *p) && copyLocatorLists(self, *p) &&
                         copyContentFilter(&self->content_filter_property, p->contentFilter) && copyType(self, *p) &&

@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_typecode_compare.h"
 #include "dds_c/dds_c_typecode_print.h"
 #include "infrastructure/sequence_impl.h"
+#include "infrastructure/type_support_pattern.h"
 #include "infrastructure/typed_endpoint_pattern.h"
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/disc_builtin.h"
@@ -21,7 +22,7 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_SubscriptionBuiltinTopicData;
+using SubscriptionData = DDS_SubscriptionBuiltinTopicData;
 
 namespace {
 
@@ -70,13 +71,13 @@ void deleteTypeObject(DDS_TypeObject **type) {
     *type = nullptr;
 }
 
-void copyKeys(Data *self, const Data *src) {
+void copyKeys(SubscriptionData *self, const SubscriptionData *src) {
     DDS_BuiltinTopicKey_copy(&self->key, &src->key);
     DDS_BuiltinTopicKey_copy(&self->participant_key, &src->participant_key);
     DDS_BuiltinTopicKey_copy(&self->subscriber_key, &src->subscriber_key);
 }
 
-void copyPlainMembers(Data *self, const Data *src) {
+void copyPlainMembers(SubscriptionData *self, const SubscriptionData *src) {
     self->deadline = src->deadline;
     self->latency_budget = src->latency_budget;
     self->liveliness = src->liveliness;
@@ -96,7 +97,7 @@ void copyPlainMembers(Data *self, const Data *src) {
     DDS_ProductVersion_copyI(&self->product_version, &src->product_version);
 }
 
-bool copyOctetPolicies(Data *self, const Data *src) {
+bool copyOctetPolicies(SubscriptionData *self, const SubscriptionData *src) {
     if (DDS_PartitionQosPolicy_copy(&self->partition, &src->partition) == nullptr) return copyFailed("partition");
     if (DDS_DurabilityQosPolicy_copy(&self->durability, &src->durability) == nullptr) {
         DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "durability");
@@ -108,7 +109,7 @@ bool copyOctetPolicies(Data *self, const Data *src) {
     return true;
 }
 
-bool copyTypeCode(Data *self, const Data *src) {
+bool copyTypeCode(SubscriptionData *self, const SubscriptionData *src) {
     deleteTypeCode(&self->type_code);
     if (src->type_code == nullptr) return true;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
@@ -120,7 +121,7 @@ bool copyTypeCode(Data *self, const Data *src) {
 
 // The destination's type object is rebuilt from the source's type code, so
 // a source with a type object and no type code cannot be copied.
-bool copyTypeObject(Data *self, const Data *src) {
+bool copyTypeObject(SubscriptionData *self, const SubscriptionData *src) {
     deleteTypeObject(&self->type);
     if (src->type == nullptr) return true;
     if (src->type_code != nullptr) self->type = DDS_TypeObject_create_from_typecode(src->type_code);
@@ -129,7 +130,7 @@ bool copyTypeObject(Data *self, const Data *src) {
     return false;
 }
 
-bool copySequencePolicies(Data *self, const Data *src) {
+bool copySequencePolicies(SubscriptionData *self, const SubscriptionData *src) {
     if (DDS_LocatorSeq_copy(&self->unicast_locators, &src->unicast_locators) == nullptr) {
         return copyFailed("unicast_locators");
     }
@@ -147,7 +148,7 @@ bool copySequencePolicies(Data *self, const Data *src) {
     return true;
 }
 
-bool copyMembers(Data *self, const Data *src) {
+bool copyMembers(SubscriptionData *self, const SubscriptionData *src) {
     copyKeys(self, src);
     if (!copyName(self->topic_name, src->topic_name, "topic_name")) return false;
     if (!copyName(self->type_name, src->type_name, "type_name")) return false;
@@ -181,7 +182,7 @@ bool typeObjectsEqual(const DDS_TypeObject *l, const DDS_TypeObject *r) {
     return DDS_TypeObject_equal(l, r) != DDS_BOOLEAN_FALSE;
 }
 
-bool identityEqual(const Data *l, const Data *r) {
+bool identityEqual(const SubscriptionData *l, const SubscriptionData *r) {
     if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return unequal("key");
     if (!DDS_BuiltinTopicKey_equals(&l->participant_key, &r->participant_key)) return unequal("participant_key");
     if (!DDS_String_equals(l->topic_name, r->topic_name)) return unequal("topic_name");
@@ -189,7 +190,7 @@ bool identityEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool requestedQosEqual(const Data *l, const Data *r) {
+bool requestedQosEqual(const SubscriptionData *l, const SubscriptionData *r) {
     if (!DDS_DurabilityQosPolicy_equals(&l->durability, &r->durability)) return unequal("durability");
     if (!DDS_DeadlineQosPolicy_equals(&l->deadline, &r->deadline)) return unequal("deadline");
     if (DDS_Duration_compare(&l->latency_budget.duration, &r->latency_budget.duration) != 0) {
@@ -209,7 +210,7 @@ bool requestedQosEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool groupAndTypeEqual(const Data *l, const Data *r) {
+bool groupAndTypeEqual(const SubscriptionData *l, const SubscriptionData *r) {
     if (!DDS_PartitionQosPolicy_equals(&l->partition, &r->partition)) return unequal("partition");
     if (!DDS_TopicDataQosPolicy_equals(&l->topic_data, &r->topic_data)) return unequal("topic_data");
     if (!DDS_GroupDataQosPolicy_equals(&l->group_data, &r->group_data)) return unequal("group_data");
@@ -226,7 +227,7 @@ bool groupAndTypeEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool vendorMembersEqual(const Data *l, const Data *r) {
+bool vendorMembersEqual(const SubscriptionData *l, const SubscriptionData *r) {
     if (!DDS_GUID_equals(&l->virtual_guid, &r->virtual_guid)) return unequal("virtual_guid");
     if (!DDS_ServiceQosPolicy_equals(&l->service, &r->service)) return unequal("service");
     if (l->rtps_protocol_version.major != r->rtps_protocol_version.major ||
@@ -242,7 +243,7 @@ bool vendorMembersEqual(const Data *l, const Data *r) {
     return true;
 }
 
-bool namesAndTrustEqual(const Data *l, const Data *r) {
+bool namesAndTrustEqual(const SubscriptionData *l, const SubscriptionData *r) {
     if (!DDS_EntityNameQosPolicy_equals(&l->subscription_name, &r->subscription_name)) {
         return unequal("subscription_name");
     }
@@ -301,8 +302,6 @@ void printContentFilter(const DDS_ContentFilterProperty_t *value, DDS_UnsignedLo
     ZUVCdrType_printLong(&parameterCount, "expression_parameters", indent + 1);
 }
 
-DDS_ReturnCode_t okOrError(DDS_Boolean done) { return done ? DDS_RETCODE_OK : DDS_RETCODE_ERROR; }
-
 }  // namespace
 
 extern "C" {
@@ -310,7 +309,7 @@ extern "C" {
 const char *DDS_SUBSCRIPTION_TYPE_NAME = "DDS_SubscriptionBuiltinTopicData";
 const char *DDS_SubscriptionBuiltinTopicDataTYPENAME = "DDS_SubscriptionBuiltinTopicData";
 
-void DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(Data *self) {
+void DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(SubscriptionData *self) {
     if (self == nullptr) {
         badParameter("DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI", "self");
         return;
@@ -347,22 +346,23 @@ void DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(Data *self) {
     DDS_EntityNameQosPolicy_initialize(&self->subscription_name);
 }
 
-DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize(Data *self) {
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize(SubscriptionData *self) {
     if (self == nullptr) return badParameter(kInitialize, "self") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(self);
     if (!allocateNameIfNull(&self->topic_name, "topic_name")) return DDS_BOOLEAN_FALSE;
     return allocateNameIfNull(&self->type_name, "type_name") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_ex(Data *self, DDS_Boolean) {
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_ex(SubscriptionData *self, DDS_Boolean) {
     return DDS_SubscriptionBuiltinTopicData_initialize(self);
 }
 
-DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_w_params(Data *self, const DDS_TypeAllocationParams_t *) {
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_w_params(SubscriptionData *self,
+                                                                 const DDS_TypeAllocationParams_t *) {
     return DDS_SubscriptionBuiltinTopicData_initialize(self);
 }
 
-void DDS_SubscriptionBuiltinTopicData_finalize(Data *self) {
+void DDS_SubscriptionBuiltinTopicData_finalize(SubscriptionData *self) {
     if (self == nullptr) {
         badParameter("DDS_SubscriptionBuiltinTopicData_finalize", "self");
         return;
@@ -387,15 +387,15 @@ void DDS_SubscriptionBuiltinTopicData_finalize(Data *self) {
     DDS_DataRepresentationQosPolicy_finalize(&self->representation);
 }
 
-void DDS_SubscriptionBuiltinTopicData_finalize_ex(Data *self, DDS_Boolean) {
+void DDS_SubscriptionBuiltinTopicData_finalize_ex(SubscriptionData *self, DDS_Boolean) {
     DDS_SubscriptionBuiltinTopicData_finalize(self);
 }
 
-void DDS_SubscriptionBuiltinTopicData_finalize_w_params(Data *self, const DDS_TypeDeallocationParams_t *) {
+void DDS_SubscriptionBuiltinTopicData_finalize_w_params(SubscriptionData *self, const DDS_TypeDeallocationParams_t *) {
     DDS_SubscriptionBuiltinTopicData_finalize(self);
 }
 
-DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(Data *self, const Data *src) {
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(SubscriptionData *self, const SubscriptionData *src) {
     if (self == nullptr || src == nullptr) {
         badParameter(kCopy, self == nullptr ? "self" : "src");
         return DDS_BOOLEAN_FALSE;
@@ -403,14 +403,14 @@ DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(Data *self, const Data *src) {
     return copyMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const Data *left, const Data *right) {
+DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const SubscriptionData *left, const SubscriptionData *right) {
     if (left == nullptr || right == nullptr) return left == right ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     const bool equal = identityEqual(left, right) && requestedQosEqual(left, right) && groupAndTypeEqual(left, right) &&
                        vendorMembersEqual(left, right) && namesAndTrustEqual(left, right);
     return equal ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name,
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(const SubscriptionData *sample, const char *name,
                                                               DDS_UnsignedLong indent) {
     if (!ZUVCdrType_printPreamble(sample, name, indent)) return;
     const DDS_UnsignedLong in = indent + 1;
@@ -450,8 +450,8 @@ void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(const Data *sample
 
 // ---- Plug-in support and type support -------------------------------------------------
 
-Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data(void) {
-    Data *sample = nullptr;
+SubscriptionData *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data(void) {
+    SubscriptionData *sample = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&sample, struct DDS_SubscriptionBuiltinTopicData)) return nullptr;
     if (!DDS_SubscriptionBuiltinTopicData_initialize(sample)) {
         DDS_SubscriptionBuiltinTopicData_finalize(sample);
@@ -461,25 +461,26 @@ Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data(void) {
     return sample;
 }
 
-Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
+SubscriptionData *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
     return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+SubscriptionData *DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data_w_params(
+    const DDS_TypeAllocationParams_t *) {
     return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
 }
 
-void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(Data *sample) {
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(SubscriptionData *sample) {
     if (sample == nullptr) return;
     DDS_SubscriptionBuiltinTopicData_finalize(sample);
     ZUVOsapiHeap_freeStructure(sample);
 }
 
-void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_ex(Data *sample, DDS_Boolean) {
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_ex(SubscriptionData *sample, DDS_Boolean) {
     DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
 
-void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_w_params(Data *sample,
+void DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data_w_params(SubscriptionData *sample,
                                                                          const DDS_TypeDeallocationParams_t *) {
     DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
@@ -513,83 +514,87 @@ const char *DDS_SubscriptionBuiltinTopicDataTypeSupport_get_type_name(void) { re
 
 DDS_TypeCode *DDS_SubscriptionBuiltinTopicDataTypeSupport_get_typecode(void) { return nullptr; }
 
-Data *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data(void) {
+SubscriptionData *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data(void) {
     return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
+SubscriptionData *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
     return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+SubscriptionData *DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_SubscriptionBuiltinTopicDataPluginSupport_create_data();
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(Data *sample) {
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(SubscriptionData *sample) {
     DDS_SubscriptionBuiltinTopicDataPluginSupport_destroy_data(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data_ex(SubscriptionData *sample, DDS_Boolean) {
     return DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
 DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data_w_params(
-    Data *sample, const DDS_TypeDeallocationParams_t *) {
+    SubscriptionData *sample, const DDS_TypeDeallocationParams_t *) {
     return DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data(Data *sample) {
-    return okOrError(DDS_SubscriptionBuiltinTopicData_initialize(sample));
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data(SubscriptionData *sample) {
+    return qolv::gen::result(DDS_SubscriptionBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data_ex(Data *sample, DDS_Boolean) {
-    return okOrError(DDS_SubscriptionBuiltinTopicData_initialize(sample));
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data_ex(SubscriptionData *sample, DDS_Boolean) {
+    return qolv::gen::result(DDS_SubscriptionBuiltinTopicData_initialize(sample));
 }
 
 DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_initialize_data_w_params(
-    Data *sample, const DDS_TypeAllocationParams_t *) {
-    return okOrError(DDS_SubscriptionBuiltinTopicData_initialize(sample));
+    SubscriptionData *sample, const DDS_TypeAllocationParams_t *) {
+    return qolv::gen::result(DDS_SubscriptionBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(Data *sample) {
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(SubscriptionData *sample) {
     DDS_SubscriptionBuiltinTopicData_finalize(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data_ex(SubscriptionData *sample, DDS_Boolean) {
     return DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
 DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data_w_params(
-    Data *sample, const DDS_TypeDeallocationParams_t *) {
+    SubscriptionData *sample, const DDS_TypeDeallocationParams_t *) {
     return DDS_SubscriptionBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_copy_data(Data *dst, const Data *src) {
-    return okOrError(DDS_SubscriptionBuiltinTopicData_copy(dst, src));
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_copy_data(SubscriptionData *dst,
+                                                                       const SubscriptionData *src) {
+    return qolv::gen::result(DDS_SubscriptionBuiltinTopicData_copy(dst, src));
 }
 
-void DDS_SubscriptionBuiltinTopicDataTypeSupport_print_data(const Data *sample) {
+void DDS_SubscriptionBuiltinTopicDataTypeSupport_print_data(const SubscriptionData *sample) {
     DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(sample, nullptr, 0);
 }
 
 DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer(char *, DDS_UnsignedLong *,
-                                                                                          const Data *) {
+                                                                                          const SubscriptionData *) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
 DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *, DDS_UnsignedLong *,
-                                                                                             const Data *, DDS_Short) {
+                                                                                             const SubscriptionData *,
+                                                                                             DDS_Short) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(Data *, const char *,
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(SubscriptionData *,
+                                                                                              const char *,
                                                                                               DDS_UnsignedLong) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_data_to_string(Data *, char *, DDS_UnsignedLong *,
+DDS_ReturnCode_t DDS_SubscriptionBuiltinTopicDataTypeSupport_data_to_string(SubscriptionData *, char *,
+                                                                            DDS_UnsignedLong *,
                                                                             const DDS_PrintFormatProperty *) {
     return DDS_RETCODE_UNSUPPORTED;
 }

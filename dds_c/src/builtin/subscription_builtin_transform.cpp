@@ -21,10 +21,10 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_SubscriptionBuiltinTopicData;
-using Pool = DDS_SubscriptionBuiltinTopicDataPool;
-using Record = DISCSubscriptionDiscoveryData;
-using Parameters = DISCSubscriptionParameters;
+using SubscriptionData = DDS_SubscriptionBuiltinTopicData;
+using SubscriptionPool = DDS_SubscriptionBuiltinTopicDataPool;
+using SubscriptionRecord = DISCSubscriptionDiscoveryData;
+using SubscriptionParameters = DISCSubscriptionParameters;
 
 namespace {
 
@@ -67,7 +67,7 @@ using Loans = qolv::builtin::EndpointLoans<LoanContext>;
 
 // ---- Pools ------------------------------------------------------------------------------
 
-bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
+bool createPools(SubscriptionPool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
     const DDS_Long filterLimit = pool->contentFilterPropertyMaximumSerializedLength;
     const qolv::builtin::PoolRequest octetRequests[] = {
         {&pool->userDataPool, pool->userDataMaximumLength, Loans::sized(pool->userDataMaximumLength, 1), 1, false,
@@ -107,7 +107,7 @@ bool createPools(Pool *pool, const REDAFastBufferPoolGrowthProperty *growth) {
 // ---- Loans --------------------------------------------------------------------------------
 
 // More identifiers than a buffer holds are cut to its four, with a warning.
-bool transformRepresentation(Data *sample, const Parameters &p, Pool *pool) {
+bool transformRepresentation(SubscriptionData *sample, const SubscriptionParameters &p, SubscriptionPool *pool) {
     DDS_DataRepresentationIdSeq *ids = &sample->representation.value;
     if (p.dataRepresentationCount <= 0 || p.dataRepresentation == nullptr) {
         return DDS_DataRepresentationIdSeq_set_length(ids, 0) || getFailed("representation");
@@ -156,7 +156,7 @@ bool lendLocators(const LocatorLoan &l) {
            getFailed(l.member);
 }
 
-bool lendLocatorLists(Data *sample, const Parameters &p, Pool *pool) {
+bool lendLocatorLists(SubscriptionData *sample, const SubscriptionParameters &p, SubscriptionPool *pool) {
     const LocatorLoan unicast{&sample->unicast_locators,
                               &p.unicastLocators,
                               pool->unicastLocatorsPool,
@@ -178,14 +178,14 @@ bool lendLocatorLists(Data *sample, const Parameters &p, Pool *pool) {
 
 // ---- Members ----------------------------------------------------------------------------------
 
-void transformKeys(Data *sample, const Record &record) {
+void transformKeys(SubscriptionData *sample, const SubscriptionRecord &record) {
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->key, &record.guid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->participant_key, &record.participantGuid);
     DDS_BuiltinTopicKey_from_mig_rtps_guidI(&sample->subscriber_key, &record.participantGuid);
     DDS_BuiltinTopicKey_set_object_idI(&sample->subscriber_key, record.parameters->subscriberObjectId);
 }
 
-bool transformRequestedQos(Data *sample, const Parameters &p) {
+bool transformRequestedQos(SubscriptionData *sample, const SubscriptionParameters &p) {
     if (DDS_DurabilityQosPolicy_from_presentation_qos_policy(&sample->durability, &p.durability) != DDS_RETCODE_OK) {
         return getFailed("durability");
     }
@@ -207,7 +207,7 @@ bool transformRequestedQos(Data *sample, const Parameters &p) {
     return true;
 }
 
-bool transformFilterAndPresentation(Data *sample, const Parameters &p) {
+bool transformFilterAndPresentation(SubscriptionData *sample, const SubscriptionParameters &p) {
     DDS_TimeBasedFilterQosPolicy_from_ntp_time(&sample->time_based_filter, &p.timeBasedFilter);
     if (DDS_PresentationQosPolicy_from_presentation_qos_policy(&sample->presentation, &p.presentation) !=
         DDS_RETCODE_OK) {
@@ -216,7 +216,7 @@ bool transformFilterAndPresentation(Data *sample, const Parameters &p) {
     return true;
 }
 
-bool transformGroupMembers(Data *sample, const Parameters &p, Pool *pool) {
+bool transformGroupMembers(SubscriptionData *sample, const SubscriptionParameters &p, SubscriptionPool *pool) {
     const qolv::builtin::OctetLoan topicData{
         &sample->topic_data.value,         p.topicData,  p.topicDataLength, pool->topicDataPool, "topicDataPool",
         "unmatched topic data max length", "topic data", "topic_data"};
@@ -227,11 +227,6 @@ bool transformGroupMembers(Data *sample, const Parameters &p, Pool *pool) {
 }
 
 // ---- Content filter ------------------------------------------------------------------------
-
-bool hasFilter(const DISCContentFilterProperty &f) {
-    return f.contentFilterTopicName != nullptr || f.relatedTopicName != nullptr || f.filterClassName != nullptr ||
-           f.filterExpression != nullptr || f.expressionParameterCount > 0;
-}
 
 // Texts laid one after the other, each terminated, never past the end.
 struct TextRoom {
@@ -289,7 +284,7 @@ bool placeParameters(DDS_StringSeq *seq, const DISCContentFilterProperty &f, Tex
     return true;
 }
 
-bool lendParameterPointers(DDS_StringSeq *seq, const DISCContentFilterProperty &f, Pool *pool) {
+bool lendParameterPointers(DDS_StringSeq *seq, const DISCContentFilterProperty &f, SubscriptionPool *pool) {
     if (f.expressionParameterCount <= 0) return true;
     if (pool->expressionParametersPtrPool == nullptr) return fail("NULL expressionParametersPtrPool");
     if (f.expressionParameterCount > kParameterPointers) return fail("unmatched expression parameters max length");
@@ -303,8 +298,8 @@ bool lendParameterPointers(DDS_StringSeq *seq, const DISCContentFilterProperty &
     return true;
 }
 
-bool lendContentFilter(DDS_ContentFilterProperty_t *dst, const DISCContentFilterProperty &f, Pool *pool) {
-    if (!hasFilter(f)) return true;
+bool lendContentFilter(DDS_ContentFilterProperty_t *dst, const DISCContentFilterProperty &f, SubscriptionPool *pool) {
+    if (!qolv::builtin::hasContentFilter(f)) return true;
     if (pool->contentFilterTopicNamePool == nullptr) return fail("NULL contentFilterTopicNamePool");
     const size_t size = REDAFastBufferPool_getBufferSize(pool->contentFilterTopicNamePool);
     if (f.totalLength > size) return fail("unmatched content filter property max length");
@@ -317,7 +312,7 @@ bool lendContentFilter(DDS_ContentFilterProperty_t *dst, const DISCContentFilter
     return (placeFilterStrings(dst, f, &room, &used) && placeParameters(&dst->expression_parameters, f, &room, used)) ||
            getFailed("content_filter_property");
 }
-bool transformVendorMembers(Data *sample, const Parameters &p) {
+bool transformVendorMembers(SubscriptionData *sample, const SubscriptionParameters &p) {
     DDS_GUID_copy_from_pres_guid(&sample->virtual_guid, &p.virtualGuid);
     if (DDS_ServiceQosPolicy_from_presentation_qos_policy(&sample->service, &p.serviceKind) != DDS_RETCODE_OK) {
         return getFailed("service");
@@ -333,7 +328,7 @@ bool transformVendorMembers(Data *sample, const Parameters &p) {
     return true;
 }
 
-bool transformConsistencyAndTrust(Data *sample, const Parameters &p) {
+bool transformConsistencyAndTrust(SubscriptionData *sample, const SubscriptionParameters &p) {
     if (DDS_TypeConsistencyEnforcementQosPolicy_from_presentation_qos_policy(&sample->type_consistency,
                                                                              &p.typeConsistency) != DDS_RETCODE_OK) {
         return getFailed("type_consistency");
@@ -343,8 +338,8 @@ bool transformConsistencyAndTrust(Data *sample, const Parameters &p) {
     return true;
 }
 
-bool transformAll(Data *sample, const Record &record, Pool *pool, bool copyNames) {
-    const Parameters &p = *record.parameters;
+bool transformAll(SubscriptionData *sample, const SubscriptionRecord &record, SubscriptionPool *pool, bool copyNames) {
+    const SubscriptionParameters &p = *record.parameters;
     transformKeys(sample, record);
     const qolv::builtin::OctetLoan userData{
         &sample->user_data.value,         p.userData,  p.userDataLength, pool->userDataPool, "userDataPool",
@@ -366,7 +361,7 @@ bool transformAll(Data *sample, const Record &record, Pool *pool, bool copyNames
 
 // ---- Returning the loans ----------------------------------------------------------------------
 
-void returnSequenceLoans(Data *sample, Pool *pool) {
+void returnSequenceLoans(SubscriptionData *sample, SubscriptionPool *pool) {
     Loans::returnNamedValues(&sample->property.value, pool->propertyPool, DDS_PropertySeq_get_contiguous_bufferI,
                              DDS_PropertySeq_unloan, DDS_PropertySeq_has_ownership, DDS_PropertySeq_get_length,
                              DDS_PropertySeq_get_reference);
@@ -382,7 +377,7 @@ void returnSequenceLoans(Data *sample, Pool *pool) {
                       DDS_DataRepresentationIdSeq_has_ownership);
 }
 
-void returnContentFilter(DDS_ContentFilterProperty_t *filter, Pool *pool) {
+void returnContentFilter(DDS_ContentFilterProperty_t *filter, SubscriptionPool *pool) {
     Loans::returnLoan(&filter->expression_parameters, pool->expressionParametersPtrPool,
                       DDS_StringSeq_get_contiguous_bufferI, DDS_StringSeq_unloan, DDS_StringSeq_has_ownership);
     if (filter->content_filter_topic_name != nullptr && pool->contentFilterTopicNamePool != nullptr) {
@@ -398,7 +393,7 @@ void returnContentFilter(DDS_ContentFilterProperty_t *filter, Pool *pool) {
 
 extern "C" {
 
-DDS_Boolean DDS_SubscriptionBuiltinTopicDataPlugin_initializePool(Pool *pool,
+DDS_Boolean DDS_SubscriptionBuiltinTopicDataPlugin_initializePool(SubscriptionPool *pool,
                                                                   const REDAFastBufferPoolGrowthProperty *growth,
                                                                   REDAWorker *) {
     if (pool == nullptr || growth == nullptr) return DDS_BOOLEAN_FALSE;
@@ -410,7 +405,7 @@ DDS_Boolean DDS_SubscriptionBuiltinTopicDataPlugin_initializePool(Pool *pool,
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_SubscriptionBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
+void DDS_SubscriptionBuiltinTopicDataPlugin_finalizePool(SubscriptionPool *pool) {
     if (pool == nullptr) return;
     REDAFastBufferPool **order[] = {&pool->userDataPool,
                                     &pool->groupDataPool,
@@ -433,9 +428,9 @@ void DDS_SubscriptionBuiltinTopicDataPlugin_finalizePool(Pool *pool) {
 
 DDS_Boolean DDS_SubscriptionBuiltinTopicDataTransformI(void *sample, const void *record, void *pool,
                                                        DDS_Boolean copy_names) {
-    auto *data = static_cast<Data *>(sample);
-    const auto *discovered = static_cast<const Record *>(record);
-    auto *pools = static_cast<Pool *>(pool);
+    auto *data = static_cast<SubscriptionData *>(sample);
+    const auto *discovered = static_cast<const SubscriptionRecord *>(record);
+    auto *pools = static_cast<SubscriptionPool *>(pool);
     if (data == nullptr || discovered == nullptr || discovered->parameters == nullptr) {
         DDSLog_exception(SUBMODULE, kTransform, DDS_LOG_BAD_PARAMETER_s, data == nullptr ? "sample" : "record");
         return DDS_BOOLEAN_FALSE;
@@ -456,7 +451,8 @@ DDS_Boolean DDS_SubscriptionBuiltinTopicDataTransform(void *sample, const void *
     return DDS_SubscriptionBuiltinTopicDataTransformI(sample, record, pool, DDS_BOOLEAN_TRUE);
 }
 
-void DDS_SubscriptionBuiltinTopicDataTransform_returnBuffers(Data *sample, Pool *pool, DDS_Boolean copy_names) {
+void DDS_SubscriptionBuiltinTopicDataTransform_returnBuffers(SubscriptionData *sample, SubscriptionPool *pool,
+                                                             DDS_Boolean copy_names) {
     if (sample == nullptr || pool == nullptr) return;
     Loans::returnOctetLoans(sample, pool);
     Loans::returnPartition(sample, pool);

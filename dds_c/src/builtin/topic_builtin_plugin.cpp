@@ -14,14 +14,14 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_TopicBuiltinTopicData;
-using Pool = DDS_TopicBuiltinTopicDataPool;
+using TopicData = DDS_TopicBuiltinTopicData;
+using TopicPool = DDS_TopicBuiltinTopicDataPool;
 
 namespace {
 
 constexpr const char *kAttach = "DDS_TopicBuiltinTopicDataPlugin_onEndpointAttached";
 
-Pool *poolOf(PRESTypePluginEndpointData endpointData) { return static_cast<Pool *>(endpointData); }
+TopicPool *poolOf(PRESTypePluginEndpointData endpointData) { return static_cast<TopicPool *>(endpointData); }
 
 ZUVBoolean createSample(void **sample, void *) {
     *sample = DDS_TopicBuiltinTopicDataPluginSupport_create_data();
@@ -29,18 +29,18 @@ ZUVBoolean createSample(void **sample, void *) {
 }
 
 void destroySample(void **sample, void *) {
-    DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(static_cast<Data *>(*sample));
+    DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(static_cast<TopicData *>(*sample));
     *sample = nullptr;
 }
 
-void deletePoolRecord(Pool *pool) {
+void deletePoolRecord(TopicPool *pool) {
     if (pool == nullptr) return;
     if (pool->defaultEndpointData != nullptr) PRESTypePluginDefaultEndpointData_delete(pool->defaultEndpointData);
     if (pool->topicDataPool != nullptr) REDAFastBufferPool_delete(pool->topicDataPool);
     ZUVOsapiHeap_freeStructure(pool);
 }
 
-bool buildPoolRecord(Pool *pool, PRESTypePluginParticipantData participantData,
+bool buildPoolRecord(TopicPool *pool, PRESTypePluginParticipantData participantData,
                      const PRESTypePluginEndpointInfo *info) {
     if (!qolv::builtin::readLimit(info->properties, "DiscBuiltinTopicDataMaxLength", "topicDataMaximumLength",
                                   &pool->topicDataMaximumLength, kAttach)) {
@@ -78,7 +78,7 @@ void onParticipantDetached(PRESTypePluginParticipantData participantData) {
 
 PRESTypePluginEndpointData onEndpointAttached(PRESTypePluginParticipantData participantData,
                                               const PRESTypePluginEndpointInfo *info, ZUVBoolean, void *) {
-    Pool *pool = nullptr;
+    TopicPool *pool = nullptr;
     if (info == nullptr || !ZUVOsapiHeap_allocateStructure(&pool, struct DDS_TopicBuiltinTopicDataPool)) return nullptr;
     if (!buildPoolRecord(pool, participantData, info)) {
         deletePoolRecord(pool);
@@ -90,15 +90,15 @@ PRESTypePluginEndpointData onEndpointAttached(PRESTypePluginParticipantData part
 void onEndpointDetached(PRESTypePluginEndpointData endpointData) { deletePoolRecord(poolOf(endpointData)); }
 
 ZUVBoolean copySample(PRESTypePluginEndpointData, void *dst, const void *src) {
-    if (DDS_TopicBuiltinTopicData_copy(static_cast<Data *>(dst), static_cast<const Data *>(src))) return 1;
+    if (DDS_TopicBuiltinTopicData_copy(static_cast<TopicData *>(dst), static_cast<const TopicData *>(src))) return 1;
     DDSLog_exception(SUBMODULE, "DDS_TopicBuiltinTopicDataPlugin_copy", DDS_LOG_COPY_FAILURE_s,
                      "topic built-in topic data");
     return 0;
 }
 
 void returnSample(PRESTypePluginEndpointData endpointData, void *sample, void *handle) {
-    Pool *pool = poolOf(endpointData);
-    auto *data = static_cast<Data *>(sample);
+    TopicPool *pool = poolOf(endpointData);
+    auto *data = static_cast<TopicData *>(sample);
     DDS_OctetSeq *topicData = &data->topic_data.value;
     if (!DDS_OctetSeq_has_ownership(topicData)) {
         DDS_Octet *buffer = DDS_OctetSeq_get_contiguous_bufferI(topicData);

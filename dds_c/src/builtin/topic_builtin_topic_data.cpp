@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_topic_builtin_topic_data.h"
 #include "infrastructure/sequence_impl.h"
+#include "infrastructure/type_support_pattern.h"
 #include "infrastructure/typed_endpoint_pattern.h"
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/disc.h"
@@ -19,11 +20,11 @@
 
 #define SUBMODULE DDS_SUBMODULE_MASK_BUILTIN
 
-using Data = DDS_TopicBuiltinTopicData;
+using TopicData = DDS_TopicBuiltinTopicData;
 
 namespace {
 
-constexpr const char *kCopy = "DDS_TopicBuiltinTopicData_copy";
+constexpr const char *kTopicCopy = "DDS_TopicBuiltinTopicData_copy";
 
 bool badSelf(const char *method) {
     DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, "self");
@@ -37,15 +38,15 @@ bool allocateName(char **slot, const char *what) {
     return false;
 }
 
-bool copyFailed(const char *member) {
-    DDSLog_exception(SUBMODULE, kCopy, DDS_LOG_COPY_FAILURE_s, member);
+bool topicCopyFailed(const char *member) {
+    DDSLog_exception(SUBMODULE, kTopicCopy, DDS_LOG_COPY_FAILURE_s, member);
     return false;
 }
 
-bool copyMembers(Data *self, const Data *src) {
+bool copyTopicMembers(TopicData *self, const TopicData *src) {
     self->key = src->key;
-    DDS_String_safe_replace(&self->name, src->name, kCopy, "name");
-    DDS_String_safe_replace(&self->type_name, src->type_name, kCopy, "type_name");
+    DDS_String_safe_replace(&self->name, src->name, kTopicCopy, "name");
+    DDS_String_safe_replace(&self->type_name, src->type_name, kTopicCopy, "type_name");
     self->durability_service = src->durability_service;
     self->deadline = src->deadline;
     self->latency_budget = src->latency_budget;
@@ -57,62 +58,62 @@ bool copyMembers(Data *self, const Data *src) {
     self->history = src->history;
     self->resource_limits = src->resource_limits;
     self->ownership = src->ownership;
-    if (DDS_TopicDataQosPolicy_copy(&self->topic_data, &src->topic_data) == nullptr) return copyFailed("topic_data");
+    if (DDS_TopicDataQosPolicy_copy(&self->topic_data, &src->topic_data) == nullptr) {
+        return topicCopyFailed("topic_data");
+    }
     if (DDS_DataRepresentationQosPolicy_copy(&self->representation, &src->representation) == nullptr) {
-        return copyFailed("representation");
+        return topicCopyFailed("representation");
     }
     if (DDS_DurabilityQosPolicy_copy(&self->durability, &src->durability) == nullptr) {
-        DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "durability");
+        DDSLog_exception(SUBMODULE, kTopicCopy, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "durability");
         return false;
     }
     return true;
 }
 
-bool unequal(const char *member) {
+bool topicUnequal(const char *member) {
     DDSLog_local(SUBMODULE, "DDS_TopicBuiltinTopicData_equals", DDS_LOG_COMPARE_UNEQUAL_s, member);
     return false;
 }
 
-bool equalMembers(const Data *l, const Data *r) {
-    if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return unequal("key");
-    if (!DDS_String_equals(l->name, r->name)) return unequal("name");
-    if (!DDS_String_equals(l->type_name, r->type_name)) return unequal("type_name");
-    if (!DDS_DurabilityQosPolicy_equals(&l->durability, &r->durability)) return unequal("durability");
+bool equalMembers(const TopicData *l, const TopicData *r) {
+    if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return topicUnequal("key");
+    if (!DDS_String_equals(l->name, r->name)) return topicUnequal("name");
+    if (!DDS_String_equals(l->type_name, r->type_name)) return topicUnequal("type_name");
+    if (!DDS_DurabilityQosPolicy_equals(&l->durability, &r->durability)) return topicUnequal("durability");
     if (!DDS_DurabilityServiceQosPolicy_equals(&l->durability_service, &r->durability_service)) {
-        return unequal("durability_service");
+        return topicUnequal("durability_service");
     }
-    if (!DDS_DeadlineQosPolicy_equals(&l->deadline, &r->deadline)) return unequal("deadline");
+    if (!DDS_DeadlineQosPolicy_equals(&l->deadline, &r->deadline)) return topicUnequal("deadline");
     if (DDS_Duration_compare(&l->latency_budget.duration, &r->latency_budget.duration) != 0) {
-        return unequal("latency_budget");
+        return topicUnequal("latency_budget");
     }
-    if (!DDS_LivelinessQosPolicy_equals(&l->liveliness, &r->liveliness)) return unequal("liveliness");
-    if (!DDS_ReliabilityQosPolicy_equals(&l->reliability, &r->reliability)) return unequal("reliability");
+    if (!DDS_LivelinessQosPolicy_equals(&l->liveliness, &r->liveliness)) return topicUnequal("liveliness");
+    if (!DDS_ReliabilityQosPolicy_equals(&l->reliability, &r->reliability)) return topicUnequal("reliability");
     if (!DDS_TransportPriorityQosPolicy_equals(&l->transport_priority, &r->transport_priority)) {
-        return unequal("transport_priority");
+        return topicUnequal("transport_priority");
     }
-    if (!DDS_LifespanQosPolicy_equals(&l->lifespan, &r->lifespan)) return unequal("lifespan");
+    if (!DDS_LifespanQosPolicy_equals(&l->lifespan, &r->lifespan)) return topicUnequal("lifespan");
     if (!DDS_DestinationOrderQosPolicy_equals(&l->destination_order, &r->destination_order)) {
-        return unequal("destination_order");
+        return topicUnequal("destination_order");
     }
-    if (!DDS_HistoryQosPolicy_equals(&l->history, &r->history)) return unequal("history");
+    if (!DDS_HistoryQosPolicy_equals(&l->history, &r->history)) return topicUnequal("history");
     if (!DDS_ResourceLimitsQosPolicy_equals(&l->resource_limits, &r->resource_limits)) {
-        return unequal("resource_limits");
+        return topicUnequal("resource_limits");
     }
-    if (!DDS_OwnershipQosPolicy_equals(&l->ownership, &r->ownership)) return unequal("ownership");
-    if (!DDS_TopicDataQosPolicy_equals(&l->topic_data, &r->topic_data)) return unequal("topic_data");
+    if (!DDS_OwnershipQosPolicy_equals(&l->ownership, &r->ownership)) return topicUnequal("ownership");
+    if (!DDS_TopicDataQosPolicy_equals(&l->topic_data, &r->topic_data)) return topicUnequal("topic_data");
     if (!DDS_DataRepresentationQosPolicy_equals(&l->representation, &r->representation)) {
-        return unequal("representation");
+        return topicUnequal("representation");
     }
     return true;
 }
 
-DDS_ReturnCode_t getFailed(const char *member, DDS_ReturnCode_t code) {
+DDS_ReturnCode_t topicPropertyGetFailed(const char *member, DDS_ReturnCode_t code) {
     DDSLog_exception(SUBMODULE, "DDS_TopicBuiltinTopicData_copy_from_presentation_propertyI", DDS_LOG_GET_FAILURE_s,
                      member);
     return code;
 }
-
-DDS_ReturnCode_t okOrError(bool done) { return done ? DDS_RETCODE_OK : DDS_RETCODE_ERROR; }
 
 }  // namespace
 
@@ -121,7 +122,7 @@ extern "C" {
 const char *DDS_TOPIC_TYPE_NAME = "DDS_TopicBuiltinTopicData";
 const char *DDS_TopicBuiltinTopicDataTYPENAME = "DDS_TopicBuiltinTopicData";
 
-void DDS_TopicBuiltinTopicData_initialize_no_string_allocI(Data *self) {
+void DDS_TopicBuiltinTopicData_initialize_no_string_allocI(TopicData *self) {
     if (self == nullptr) {
         badSelf("DDS_TopicBuiltinTopicData_initialize_no_string_allocI");
         return;
@@ -144,22 +145,22 @@ void DDS_TopicBuiltinTopicData_initialize_no_string_allocI(Data *self) {
     DDS_DataRepresentationQosPolicy_initialize(&self->representation);
 }
 
-DDS_Boolean DDS_TopicBuiltinTopicData_initialize(Data *self) {
+DDS_Boolean DDS_TopicBuiltinTopicData_initialize(TopicData *self) {
     if (self == nullptr) return badSelf("DDS_TopicBuiltinTopicData_initialize") ? 1 : 0;
     DDS_TopicBuiltinTopicData_initialize_no_string_allocI(self);
     if (!allocateName(&self->name, "allocate name")) return DDS_BOOLEAN_FALSE;
     return allocateName(&self->type_name, "allocate type_name") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_TopicBuiltinTopicData_initialize_ex(Data *self, DDS_Boolean) {
+DDS_Boolean DDS_TopicBuiltinTopicData_initialize_ex(TopicData *self, DDS_Boolean) {
     return DDS_TopicBuiltinTopicData_initialize(self);
 }
 
-DDS_Boolean DDS_TopicBuiltinTopicData_initialize_w_params(Data *self, const DDS_TypeAllocationParams_t *) {
+DDS_Boolean DDS_TopicBuiltinTopicData_initialize_w_params(TopicData *self, const DDS_TypeAllocationParams_t *) {
     return DDS_TopicBuiltinTopicData_initialize(self);
 }
 
-void DDS_TopicBuiltinTopicData_finalize(Data *self) {
+void DDS_TopicBuiltinTopicData_finalize(TopicData *self) {
     if (self == nullptr) {
         badSelf("DDS_TopicBuiltinTopicData_finalize");
         return;
@@ -172,55 +173,57 @@ void DDS_TopicBuiltinTopicData_finalize(Data *self) {
     DDS_DataRepresentationQosPolicy_finalize(&self->representation);
 }
 
-void DDS_TopicBuiltinTopicData_finalize_ex(Data *self, DDS_Boolean) { DDS_TopicBuiltinTopicData_finalize(self); }
+void DDS_TopicBuiltinTopicData_finalize_ex(TopicData *self, DDS_Boolean) { DDS_TopicBuiltinTopicData_finalize(self); }
 
-void DDS_TopicBuiltinTopicData_finalize_w_params(Data *self, const DDS_TypeDeallocationParams_t *) {
+void DDS_TopicBuiltinTopicData_finalize_w_params(TopicData *self, const DDS_TypeDeallocationParams_t *) {
     DDS_TopicBuiltinTopicData_finalize(self);
 }
 
-DDS_Boolean DDS_TopicBuiltinTopicData_copy(Data *self, const Data *src) {
+DDS_Boolean DDS_TopicBuiltinTopicData_copy(TopicData *self, const TopicData *src) {
     if (self == nullptr || src == nullptr) {
-        DDSLog_exception(SUBMODULE, kCopy, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "src");
+        DDSLog_exception(SUBMODULE, kTopicCopy, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "src");
         return DDS_BOOLEAN_FALSE;
     }
-    return copyMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return copyTopicMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_TopicBuiltinTopicData_equals(const Data *left, const Data *right) {
+DDS_Boolean DDS_TopicBuiltinTopicData_equals(const TopicData *left, const TopicData *right) {
     if (left == nullptr || right == nullptr) return left == right ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     return equalMembers(left, right) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicData_copy_from_presentation_propertyI(Data *self, const PRESTopicProperty *p) {
+DDS_ReturnCode_t DDS_TopicBuiltinTopicData_copy_from_presentation_propertyI(TopicData *self,
+                                                                            const PRESTopicProperty *p) {
     if (self == nullptr || p == nullptr) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc = DDS_DurabilityQosPolicy_from_presentation_qos_policy(&self->durability, &p->durability);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"durability\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"durability\"", rc);
     rc = DDS_DurabilityServiceQosPolicy_from_presentation_qos_policy(&self->durability_service, &p->durabilityService);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"durability_service\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"durability_service\"", rc);
     DDS_Duration_from_ntp_time(&self->deadline.period, &p->deadline);
     DDS_Duration_from_ntp_time(&self->latency_budget.duration, &p->latencyBudget);
     rc = DDS_LivelinessQosPolicy_from_presentation_qos_policy(&self->liveliness, &p->liveliness);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"liveliness\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"liveliness\"", rc);
     rc = DDS_ReliabilityQosPolicy_from_presentation_qos_policy(&self->reliability, &p->reliability);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"reliability\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"reliability\"", rc);
     self->transport_priority.value = p->transportPriority;
     DDS_Duration_from_ntp_time(&self->lifespan.duration, &p->lifespan);
     rc = DDS_DestinationOrderQosPolicy_from_presentation_qos_policy(&self->destination_order, &p->destinationOrder);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"destination_order\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"destination_order\"", rc);
     rc = DDS_HistoryQosPolicy_from_presentation_qos_policy(&self->history, &p->history);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"history\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"history\"", rc);
     rc = DDS_ResourceLimitsQosPolicy_from_presentation_qos_policy(&self->resource_limits, &p->resourceLimits);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"resource_limits\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"resource_limits\"", rc);
     rc = DDS_OwnershipQosPolicy_from_presentation_qos_policy(&self->ownership, &p->ownership);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"ownership\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"ownership\"", rc);
     rc = DDS_TopicDataQosPolicy_from_presentation_qos_policy(&self->topic_data, &p->topicData);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"topic_data\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"topic_data\"", rc);
     rc = DDS_DataRepresentationQosPolicy_from_presentation_qos(&self->representation, &p->representation);
-    if (rc != DDS_RETCODE_OK) return getFailed("\"representation\"", rc);
+    if (rc != DDS_RETCODE_OK) return topicPropertyGetFailed("\"representation\"", rc);
     return DDS_RETCODE_OK;
 }
 
-void DDS_TopicBuiltinTopicDataPluginSupport_print_data(const Data *sample, const char *name, DDS_UnsignedLong indent) {
+void DDS_TopicBuiltinTopicDataPluginSupport_print_data(const TopicData *sample, const char *name,
+                                                       DDS_UnsignedLong indent) {
     if (!ZUVCdrType_printPreamble(sample, name, indent)) return;
     const DDS_UnsignedLong in = indent + 1;
     DDS_BuiltinTopicKey_tPlugin_print(&sample->key, "key", in);
@@ -244,8 +247,8 @@ void DDS_TopicBuiltinTopicDataPluginSupport_print_data(const Data *sample, const
 
 // ---- Type support ---------------------------------------------------------------------
 
-Data *DDS_TopicBuiltinTopicDataPluginSupport_create_data(void) {
-    Data *sample = nullptr;
+TopicData *DDS_TopicBuiltinTopicDataPluginSupport_create_data(void) {
+    TopicData *sample = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&sample, struct DDS_TopicBuiltinTopicData)) return nullptr;
     if (!DDS_TopicBuiltinTopicData_initialize(sample)) {
         DDS_TopicBuiltinTopicData_finalize(sample);
@@ -255,25 +258,26 @@ Data *DDS_TopicBuiltinTopicDataPluginSupport_create_data(void) {
     return sample;
 }
 
-Data *DDS_TopicBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
+TopicData *DDS_TopicBuiltinTopicDataPluginSupport_create_data_ex(DDS_Boolean) {
     return DDS_TopicBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_TopicBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+TopicData *DDS_TopicBuiltinTopicDataPluginSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_TopicBuiltinTopicDataPluginSupport_create_data();
 }
 
-void DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(Data *sample) {
+void DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(TopicData *sample) {
     if (sample == nullptr) return;
     DDS_TopicBuiltinTopicData_finalize(sample);
     ZUVOsapiHeap_freeStructure(sample);
 }
 
-void DDS_TopicBuiltinTopicDataPluginSupport_destroy_data_ex(Data *sample, DDS_Boolean) {
+void DDS_TopicBuiltinTopicDataPluginSupport_destroy_data_ex(TopicData *sample, DDS_Boolean) {
     DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
 
-void DDS_TopicBuiltinTopicDataPluginSupport_destroy_data_w_params(Data *sample, const DDS_TypeDeallocationParams_t *) {
+void DDS_TopicBuiltinTopicDataPluginSupport_destroy_data_w_params(TopicData *sample,
+                                                                  const DDS_TypeDeallocationParams_t *) {
     DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(sample);
 }
 
@@ -306,83 +310,83 @@ const char *DDS_TopicBuiltinTopicDataTypeSupport_get_type_name(void) { return DD
 
 DDS_TypeCode *DDS_TopicBuiltinTopicDataTypeSupport_get_typecode(void) { return nullptr; }
 
-Data *DDS_TopicBuiltinTopicDataTypeSupport_create_data(void) {
+TopicData *DDS_TopicBuiltinTopicDataTypeSupport_create_data(void) {
     return DDS_TopicBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_TopicBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
+TopicData *DDS_TopicBuiltinTopicDataTypeSupport_create_data_ex(DDS_Boolean) {
     return DDS_TopicBuiltinTopicDataPluginSupport_create_data();
 }
 
-Data *DDS_TopicBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
+TopicData *DDS_TopicBuiltinTopicDataTypeSupport_create_data_w_params(const DDS_TypeAllocationParams_t *) {
     return DDS_TopicBuiltinTopicDataPluginSupport_create_data();
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_delete_data(Data *sample) {
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_delete_data(TopicData *sample) {
     DDS_TopicBuiltinTopicDataPluginSupport_destroy_data(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_delete_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_delete_data_ex(TopicData *sample, DDS_Boolean) {
     return DDS_TopicBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_delete_data_w_params(Data *sample,
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_delete_data_w_params(TopicData *sample,
                                                                            const DDS_TypeDeallocationParams_t *) {
     return DDS_TopicBuiltinTopicDataTypeSupport_delete_data(sample);
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_initialize_data(Data *sample) {
-    return okOrError(DDS_TopicBuiltinTopicData_initialize(sample));
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_initialize_data(TopicData *sample) {
+    return qolv::gen::result(DDS_TopicBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_initialize_data_ex(Data *sample, DDS_Boolean) {
-    return okOrError(DDS_TopicBuiltinTopicData_initialize(sample));
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_initialize_data_ex(TopicData *sample, DDS_Boolean) {
+    return qolv::gen::result(DDS_TopicBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_initialize_data_w_params(Data *sample,
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_initialize_data_w_params(TopicData *sample,
                                                                                const DDS_TypeAllocationParams_t *) {
-    return okOrError(DDS_TopicBuiltinTopicData_initialize(sample));
+    return qolv::gen::result(DDS_TopicBuiltinTopicData_initialize(sample));
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_finalize_data(Data *sample) {
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_finalize_data(TopicData *sample) {
     DDS_TopicBuiltinTopicData_finalize(sample);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_finalize_data_ex(Data *sample, DDS_Boolean) {
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_finalize_data_ex(TopicData *sample, DDS_Boolean) {
     return DDS_TopicBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_finalize_data_w_params(Data *sample,
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_finalize_data_w_params(TopicData *sample,
                                                                              const DDS_TypeDeallocationParams_t *) {
     return DDS_TopicBuiltinTopicDataTypeSupport_finalize_data(sample);
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_copy_data(Data *dst, const Data *src) {
-    return okOrError(DDS_TopicBuiltinTopicData_copy(dst, src));
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_copy_data(TopicData *dst, const TopicData *src) {
+    return qolv::gen::result(DDS_TopicBuiltinTopicData_copy(dst, src));
 }
 
-void DDS_TopicBuiltinTopicDataTypeSupport_print_data(const Data *sample) {
+void DDS_TopicBuiltinTopicDataTypeSupport_print_data(const TopicData *sample) {
     DDS_TopicBuiltinTopicDataPluginSupport_print_data(sample, nullptr, 0);
 }
 
 DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer(char *, DDS_UnsignedLong *,
-                                                                                   const Data *) {
+                                                                                   const TopicData *) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
 DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_serialize_data_to_cdr_buffer_ex(char *, DDS_UnsignedLong *,
-                                                                                      const Data *, DDS_Short) {
+                                                                                      const TopicData *, DDS_Short) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(Data *, const char *,
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_deserialize_data_from_cdr_buffer(TopicData *, const char *,
                                                                                        DDS_UnsignedLong) {
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_data_to_string(Data *, char *, DDS_UnsignedLong *,
+DDS_ReturnCode_t DDS_TopicBuiltinTopicDataTypeSupport_data_to_string(TopicData *, char *, DDS_UnsignedLong *,
                                                                      const DDS_PrintFormatProperty *) {
     return DDS_RETCODE_UNSUPPORTED;
 }

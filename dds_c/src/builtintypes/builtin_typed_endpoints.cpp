@@ -52,7 +52,7 @@ bool copyText(char **dst, const char *src) {
     std::memmove(*dst, src, need);
     return true;
 }
-bool copyValue(DDS_Long *dstLength, DDS_Octet **dst, DDS_Long length, const DDS_Octet *src) {
+bool copyValueGrowing(DDS_Long *dstLength, DDS_Octet **dst, DDS_Long length, const DDS_Octet *src) {
     if (length > 0) {
         if (src == nullptr || !qolv::builtin::ensureOctets(dst, size_t(length), size_t(length))) return false;
         std::memmove(*dst, src, size_t(length));
@@ -61,10 +61,10 @@ bool copyValue(DDS_Long *dstLength, DDS_Octet **dst, DDS_Long length, const DDS_
     return true;
 }
 DDS_Boolean octetsCopy(DDS_Octets *dst, const DDS_Octets *src) {
-    return copyValue(&dst->length, &dst->value, src->length, src->value) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return copyValueGrowing(&dst->length, &dst->value, src->length, src->value) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 DDS_Boolean keyedOctetsCopy(DDS_KeyedOctets *dst, const DDS_KeyedOctets *src) {
-    return copyText(&dst->key, src->key) && copyValue(&dst->length, &dst->value, src->length, src->value)
+    return copyText(&dst->key, src->key) && copyValueGrowing(&dst->length, &dst->value, src->length, src->value)
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }

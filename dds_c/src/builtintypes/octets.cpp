@@ -35,7 +35,7 @@ bool valueFits(const DDS_Octet *dstValue, DDS_Long length, const DDS_Octet *srcV
     return srcValue != nullptr && dstValue != nullptr && capacityOf(dstValue) >= size_t(length);
 }
 
-void copyValue(DDS_Long *dstLength, DDS_Octet *dstValue, DDS_Long length, const DDS_Octet *srcValue) {
+void copyValueInto(DDS_Long *dstLength, DDS_Octet *dstValue, DDS_Long length, const DDS_Octet *srcValue) {
     *dstLength = length;
     if (length > 0) std::memmove(dstValue, srcValue, size_t(length));
 }
@@ -115,7 +115,7 @@ DDS_Boolean DDS_Octets_copy(DDS_Octets *dst, const DDS_Octets *src) {
         BUILTIN_LOG("DDS_Octets_copy", DDS_LOG_COPY_FAILURE_s, "sample");
         return DDS_BOOLEAN_FALSE;
     }
-    copyValue(&dst->length, dst->value, src->length, src->value);
+    copyValueInto(&dst->length, dst->value, src->length, src->value);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -220,7 +220,7 @@ DDS_Boolean DDS_KeyedOctets_copy(DDS_KeyedOctets *dst, const DDS_KeyedOctets *sr
         return DDS_BOOLEAN_FALSE;
     }
     if (dst->key != src->key) std::strcpy(dst->key, src->key);
-    copyValue(&dst->length, dst->value, src->length, src->value);
+    copyValueInto(&dst->length, dst->value, src->length, src->value);
     return DDS_BOOLEAN_TRUE;
 }
 

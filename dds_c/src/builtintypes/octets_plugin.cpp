@@ -18,8 +18,8 @@ namespace {
 constexpr int32_t kOctets = PRES_TYPEPLUGIN_BUILTIN_TYPE_OCTETS;
 constexpr int32_t kKeyedOctets = PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_OCTETS;
 
-const DDS_KeyedOctets *keyed(const void *s) { return static_cast<const DDS_KeyedOctets *>(s); }
-DDS_KeyedOctets *keyed(void *s) { return static_cast<DDS_KeyedOctets *>(s); }
+const DDS_KeyedOctets *keyedOctets(const void *s) { return static_cast<const DDS_KeyedOctets *>(s); }
+DDS_KeyedOctets *keyedOctets(void *s) { return static_cast<DDS_KeyedOctets *>(s); }
 const DDS_Octets *plain(const void *s) { return static_cast<const DDS_Octets *>(s); }
 DDS_Octets *plain(void *s) { return static_cast<DDS_Octets *>(s); }
 
@@ -194,18 +194,18 @@ bool sizeValueForCopy(DDS_Octet **value, DDS_Long length, const EndpointConfig &
     return ZUVOsapiHeap_allocateArray(value, c.allocSize, DDS_Octet);
 }
 
-ZUVBoolean createKeyedSample(void **s, void *config) {
+ZUVBoolean createKeyedOctetsSample(void **s, void *config) {
     *s = DDS_KeyedOctetsPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
     return *s != nullptr;
 }
-void destroyKeyedSample(void **s, void *) {
+void destroyKeyedOctetsSample(void **s, void *) {
     DDS_KeyedOctetsPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedOctets **>(s));
 }
-ZUVBoolean createKeyedKey(void **k, void *config) {
+ZUVBoolean createKeyedOctetsKey(void **k, void *config) {
     return DDS_KeyedOctetsPluginSupport_create_keyI(reinterpret_cast<DDS_KeyedOctets **>(k),
                                                     static_cast<const EndpointConfig *>(config));
 }
-void destroyKeyedKey(void **k, void *) {
+void destroyKeyedOctetsKey(void **k, void *) {
     DDS_KeyedOctetsPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedOctets **>(k));
 }
 ZUVBoolean createPlainSample(void **s, void *config) {
@@ -240,10 +240,10 @@ void DDS_OctetsPlugin_on_participant_detached(PRESTypePluginParticipantData data
 PRESTypePluginEndpointData DDS_KeyedOctetsPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
                                                                       const PRESTypePluginEndpointInfo *info,
                                                                       ZUVBoolean, void *) {
-    const EndpointFunctions f = {createKeyedSample,
-                                 destroyKeyedSample,
-                                 createKeyedKey,
-                                 destroyKeyedKey,
+    const EndpointFunctions f = {createKeyedOctetsSample,
+                                 destroyKeyedOctetsSample,
+                                 createKeyedOctetsKey,
+                                 destroyKeyedOctetsKey,
                                  DDS_KeyedOctetsPlugin_get_serialized_sample_max_size,
                                  DDS_KeyedOctetsPlugin_get_serialized_sample_size};
     return attachEndpoint(kKeyedOctets, participantData, info, f, "DDS_KeyedOctetsPlugin_on_endpoint_attached");
@@ -268,14 +268,14 @@ void DDS_OctetsPlugin_on_endpoint_detached(PRESTypePluginEndpointData data) { de
 
 ZUVBoolean DDS_KeyedOctetsPlugin_copy(PRESTypePluginEndpointData ep, void *dst, const void *src) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_copy";
-    if (dst == nullptr || src == nullptr || keyed(src)->key == nullptr) {
+    if (dst == nullptr || src == nullptr || keyedOctets(src)->key == nullptr) {
         BUILTIN_LOG(METHOD, DDS_LOG_COPY_FAILURE_s, "sample");
         return ZUV_FALSE;
     }
     if (dst == src) return ZUV_TRUE;
     const EndpointConfig &c = configOf(ep);
-    DDS_KeyedOctets *d = keyed(dst);
-    const DDS_KeyedOctets *s = keyed(src);
+    DDS_KeyedOctets *d = keyedOctets(dst);
+    const DDS_KeyedOctets *s = keyedOctets(src);
     bool keyOk = true;
     if (c.allocKeySize == kUnbounded) {
         keyOk = DDS_String_replace(&d->key, s->key) != nullptr;
@@ -314,7 +314,7 @@ ZUVBoolean DDS_KeyedOctetsPlugin_serialize(PRESTypePluginEndpointData ep, const 
                                            void *) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_serialize";
     const EndpointConfig &c = configOf(ep);
-    const DDS_KeyedOctets *s = keyed(sample);
+    const DDS_KeyedOctets *s = keyedOctets(sample);
     if (serializeSample) {
         if (s == nullptr || !checkValue(s->length, s->value, c, METHOD)) return ZUV_FALSE;
         if (s->key == nullptr) {
@@ -356,14 +356,14 @@ ZUVBoolean DDS_KeyedOctetsPlugin_deserialize(PRESTypePluginEndpointData ep, void
                                              ZUVBoolean deserializeSample, void *) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_deserialize";
     if (deserializeEncapsulation && deserializeSample && sample != nullptr && *sample != nullptr &&
-        readWholeXcdr1(stream, keyed(*sample), configOf(ep))) {
+        readWholeXcdr1(stream, keyedOctets(*sample), configOf(ep))) {
         return ZUV_TRUE;
     }
     if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
     if (!deserializeSample) return ZUV_TRUE;
     if (sample == nullptr || *sample == nullptr) return ZUV_FALSE;
     const EndpointConfig &c = configOf(ep);
-    DDS_KeyedOctets *s = keyed(*sample);
+    DDS_KeyedOctets *s = keyedOctets(*sample);
     Delimiter d;
     if (!beginReadBody(stream, &d)) return ZUV_FALSE;
     if (!readString(stream, &s->key, c.allocKeySize)) {
@@ -440,7 +440,7 @@ uint32_t DDS_OctetsPlugin_get_serialized_sample_min_size(PRESTypePluginEndpointD
 uint32_t DDS_KeyedOctetsPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include, uint16_t id,
                                                           uint32_t alignment, const void *sample) {
     const char *const METHOD = "DDS_KeyedOctetsPlugin_get_serialized_sample_size";
-    const DDS_KeyedOctets *s = keyed(sample);
+    const DDS_KeyedOctets *s = keyedOctets(sample);
     if (s == nullptr) return 0;
     if (s->key == nullptr) {
         BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");

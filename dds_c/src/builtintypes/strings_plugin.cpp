@@ -17,8 +17,8 @@ namespace {
 constexpr int32_t kString = PRES_TYPEPLUGIN_BUILTIN_TYPE_STRING;
 constexpr int32_t kKeyedString = PRES_TYPEPLUGIN_BUILTIN_TYPE_KEYED_STRING;
 
-const DDS_KeyedString *keyed(const void *s) { return static_cast<const DDS_KeyedString *>(s); }
-DDS_KeyedString *keyed(void *s) { return static_cast<DDS_KeyedString *>(s); }
+const DDS_KeyedString *keyedString(const void *s) { return static_cast<const DDS_KeyedString *>(s); }
+DDS_KeyedString *keyedString(void *s) { return static_cast<DDS_KeyedString *>(s); }
 const DDS_StringWrapper *wrapper(const void *s) { return static_cast<const DDS_StringWrapper *>(s); }
 DDS_StringWrapper *wrapper(void *s) { return static_cast<DDS_StringWrapper *>(s); }
 
@@ -51,18 +51,18 @@ ZUVBoolean createWrapper(void **s, void *config) {
 void destroyWrapper(void **s, void *) {
     DDS_StringPluginSupport_destroy_dataI(reinterpret_cast<DDS_StringWrapper **>(s));
 }
-ZUVBoolean createKeyedSample(void **s, void *config) {
+ZUVBoolean createKeyedStringSample(void **s, void *config) {
     *s = DDS_KeyedStringPluginSupport_create_data_exI(static_cast<const EndpointConfig *>(config));
     return *s != nullptr;
 }
-void destroyKeyedSample(void **s, void *) {
+void destroyKeyedStringSample(void **s, void *) {
     DDS_KeyedStringPluginSupport_destroy_dataI(reinterpret_cast<DDS_KeyedString **>(s));
 }
-ZUVBoolean createKeyedKey(void **k, void *config) {
+ZUVBoolean createKeyedStringKey(void **k, void *config) {
     return DDS_KeyedStringPluginSupport_create_keyI(reinterpret_cast<DDS_KeyedString **>(k),
                                                     static_cast<const EndpointConfig *>(config));
 }
-void destroyKeyedKey(void **k, void *) {
+void destroyKeyedStringKey(void **k, void *) {
     DDS_KeyedStringPluginSupport_destroy_keyI(reinterpret_cast<DDS_KeyedString **>(k));
 }
 
@@ -104,10 +104,10 @@ PRESTypePluginEndpointData DDS_StringPlugin_on_endpoint_attached(PRESTypePluginP
 PRESTypePluginEndpointData DDS_KeyedStringPlugin_on_endpoint_attached(PRESTypePluginParticipantData participantData,
                                                                       const PRESTypePluginEndpointInfo *info,
                                                                       ZUVBoolean, void *) {
-    const EndpointFunctions f = {createKeyedSample,
-                                 destroyKeyedSample,
-                                 createKeyedKey,
-                                 destroyKeyedKey,
+    const EndpointFunctions f = {createKeyedStringSample,
+                                 destroyKeyedStringSample,
+                                 createKeyedStringKey,
+                                 destroyKeyedStringKey,
                                  DDS_KeyedStringPlugin_get_serialized_sample_max_size,
                                  DDS_KeyedStringPlugin_get_serialized_sample_size};
     return attachEndpoint(kKeyedString, participantData, info, f, "DDS_KeyedStringPlugin_on_endpoint_attached");
@@ -134,21 +134,21 @@ ZUVBoolean DDS_StringPlugin_copy(PRESTypePluginEndpointData ep, void *dst, const
 
 ZUVBoolean DDS_KeyedStringPlugin_copy(PRESTypePluginEndpointData ep, void *dst, const void *src) {
     const char *const METHOD = "DDS_KeyedStringPlugin_copy";
-    if (dst == nullptr || src == nullptr || keyed(src)->key == nullptr || keyed(src)->value == nullptr) {
+    if (dst == nullptr || src == nullptr || keyedString(src)->key == nullptr || keyedString(src)->value == nullptr) {
         BUILTIN_LOG(METHOD, DDS_LOG_COPY_FAILURE_s, "sample");
         return ZUV_FALSE;
     }
     if (dst == src) return ZUV_TRUE;
     const EndpointConfig &c = configOf(ep);
-    if (!sizeForCopy(&keyed(dst)->key, keyed(src)->key, c.allocKeySize)) {
+    if (!sizeForCopy(&keyedString(dst)->key, keyedString(src)->key, c.allocKeySize)) {
         BUILTIN_LOG(METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "sample key");
         return ZUV_FALSE;
     }
-    if (!sizeForCopy(&keyed(dst)->value, keyed(src)->value, c.allocSize)) {
+    if (!sizeForCopy(&keyedString(dst)->value, keyedString(src)->value, c.allocSize)) {
         BUILTIN_LOG(METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "sample value");
         return ZUV_FALSE;
     }
-    return DDS_KeyedString_copy(keyed(dst), keyed(src)) ? ZUV_TRUE : ZUV_FALSE;
+    return DDS_KeyedString_copy(keyedString(dst), keyedString(src)) ? ZUV_TRUE : ZUV_FALSE;
 }
 
 // ---- Serialization ---------------------------------------------------------------------------------------
@@ -175,7 +175,7 @@ ZUVBoolean DDS_KeyedStringPlugin_serialize(PRESTypePluginEndpointData ep, const 
                                            ZUVBoolean serializeEncapsulation, uint16_t id, ZUVBoolean serializeSample,
                                            void *) {
     const char *const METHOD = "DDS_KeyedStringPlugin_serialize";
-    const DDS_KeyedString *s = keyed(sample);
+    const DDS_KeyedString *s = keyedString(sample);
     if (serializeSample) {
         if (s == nullptr || s->value == nullptr) {
             BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "value cannot be NULL");
@@ -219,7 +219,7 @@ ZUVBoolean DDS_KeyedStringPlugin_deserialize(PRESTypePluginEndpointData ep, void
     if (!deserializeSample) return ZUV_TRUE;
     if (sample == nullptr || *sample == nullptr) return ZUV_FALSE;
     const EndpointConfig &c = configOf(ep);
-    DDS_KeyedString *s = keyed(*sample);
+    DDS_KeyedString *s = keyedString(*sample);
     Delimiter d;
     return beginReadBody(stream, &d) && readLogged(stream, &s->key, c.allocKeySize, "key", METHOD) &&
            readLogged(stream, &s->value, c.allocSize, "value", METHOD) && endReadBody(stream, d);
@@ -296,7 +296,7 @@ uint32_t DDS_StringPlugin_get_serialized_sample_size(PRESTypePluginEndpointData,
 uint32_t DDS_KeyedStringPlugin_get_serialized_sample_size(PRESTypePluginEndpointData, ZUVBoolean include, uint16_t id,
                                                           uint32_t alignment, const void *sample) {
     const char *const METHOD = "DDS_KeyedStringPlugin_get_serialized_sample_size";
-    const DDS_KeyedString *s = keyed(sample);
+    const DDS_KeyedString *s = keyedString(sample);
     if (s == nullptr) return 0;
     if (s->key == nullptr) {
         BUILTIN_LOG(METHOD, ZUV_LOG_ANY_s, "key cannot be NULL");

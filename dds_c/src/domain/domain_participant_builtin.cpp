@@ -8,6 +8,7 @@
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_log.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
 #include "publication/publisher_impl.h"
@@ -28,11 +29,9 @@ DDS_UnsignedLong groupKindOf(DDS_Long kind) {
     return kind == DDS_BUILTIN_META_SUBSCRIBER_KIND ? static_cast<DDS_UnsignedLong>(kind) : kBuiltinReaderGroupKind;
 }
 
-REDAWorker *workerOf(DDS_DomainParticipant *self) { return DDS_DomainParticipant_get_workerI(&self->entity); }
-
-bool legal(DDS_DomainParticipant *self) {
+bool legalUnderTableArea(DDS_DomainParticipant *self) {
     return DDS_DomainParticipant_is_operation_legalI(&self->entity, self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                     nullptr, workerOf(self)) != DDS_BOOLEAN_FALSE;
+                                                     nullptr, qolv::participant::workerOf(self)) != DDS_BOOLEAN_FALSE;
 }
 
 void clear(DDS_Boolean *flag) {
@@ -45,7 +44,7 @@ void set(DDS_Boolean *flag, DDS_Boolean value) {
 
 DDS_Subscriber *createSubscriber(DDS_DomainParticipant *self, DDS_Boolean *needs_enable, DDS_Long kind) {
     static const char *const kMethod = "DDS_DomainParticipant_create_builtin_subscriber_disabledI";
-    if (!legal(self)) {
+    if (!legalUnderTableArea(self)) {
         DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
@@ -55,7 +54,7 @@ DDS_Subscriber *createSubscriber(DDS_DomainParticipant *self, DDS_Boolean *needs
     const bool meta = kind == DDS_BUILTIN_META_SUBSCRIBER_KIND;
     DDS_Subscriber *subscriber = DDS_Subscriber_createI(
         needs_enable, self, &qos, DDS_BOOLEAN_TRUE, meta ? &DDS_BUILTIN_SUBSCRIBER_LISTENER_GLOBAL : nullptr,
-        meta ? kDataOnReaders : 0, groupKindOf(kind), nullptr, workerOf(self));
+        meta ? kDataOnReaders : 0, groupKindOf(kind), nullptr, qolv::participant::workerOf(self));
     DDS_SubscriberQos_finalize(&qos);
     if (subscriber == nullptr) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_CREATION_FAILURE_s, "subscriber");
@@ -69,15 +68,16 @@ DDS_Subscriber *createSubscriber(DDS_DomainParticipant *self, DDS_Boolean *needs
 
 DDS_Publisher *createPublisher(DDS_DomainParticipant *self, DDS_Boolean *needs_enable) {
     static const char *const kMethod = "DDS_DomainParticipant_create_builtin_publisher_disabledI";
-    if (!legal(self)) {
+    if (!legalUnderTableArea(self)) {
         DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
     DDS_PublisherQos qos;
     DDS_PublisherQos_initialize(&qos);
     DDS_Builtin_get_default_publisher_qosI(&qos);
-    DDS_Publisher *publisher = DDS_Publisher_createI(needs_enable, self, &qos, DDS_BOOLEAN_TRUE, nullptr, 0,
-                                                     DDS_BUILTIN_PUBLISHER_KIND, nullptr, workerOf(self));
+    DDS_Publisher *publisher =
+        DDS_Publisher_createI(needs_enable, self, &qos, DDS_BOOLEAN_TRUE, nullptr, 0, DDS_BUILTIN_PUBLISHER_KIND,
+                              nullptr, qolv::participant::workerOf(self));
     DDS_PublisherQos_finalize(&qos);
     if (publisher == nullptr) {
         DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_CREATION_FAILURE_s, "publisher");
@@ -182,7 +182,7 @@ DDS_Topic *DDS_DomainParticipant_create_builtin_topic_disabledI(DDS_DomainPartic
                                                                 const char *topic_name) {
     static const char *const kMethod = "DDS_DomainParticipant_create_builtin_topic_disabledI";
     clear(needs_enable);
-    if (!legal(self)) {
+    if (!legalUnderTableArea(self)) {
         DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
@@ -232,7 +232,8 @@ DDS_Boolean DDS_DomainParticipant_get_default_builtin_datareader_qosI(DDS_Domain
 }
 
 int DDS_DomainParticipant_register_builtin_readerI(DDS_DomainParticipant *self, DDS_DataReader *reader) {
-    return DDS_DomainParticipantDiscovery_register_builtin_readerI(&self->discovery, reader, workerOf(self));
+    return DDS_DomainParticipantDiscovery_register_builtin_readerI(&self->discovery, reader,
+                                                                   qolv::participant::workerOf(self));
 }
 
 }  // extern "C"

@@ -4,15 +4,17 @@
 #include <cstring>
 
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "infrastructure/participant_access.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_content_filter.h"
 #include "runtime/log_private.h"
 #include "topic/content_filtered_topic_impl.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 constexpr size_t kNameLimit = 256;
 constexpr DDS_Long kMaxParameters = 100;
 
@@ -23,13 +25,9 @@ bool badParameter(bool bad, const char *name, const char *method) {
 
 bool badName(const char *name) { return name == nullptr || name[0] == '\0' || std::strlen(name) >= kNameLimit; }
 
-REDAWorker *workerOf(DDS_DomainParticipant *self) {
-    return DDS_DomainParticipant_get_workerI(reinterpret_cast<DDS_Entity *>(self));
-}
-
-bool legal(DDS_DomainParticipant *self, REDAExclusiveArea *area) {
+bool legalUnder(DDS_DomainParticipant *self, REDAExclusiveArea *area) {
     return DDS_DomainParticipant_is_operation_legalI(reinterpret_cast<DDS_Entity *>(self), area, DDS_BOOLEAN_TRUE,
-                                                     nullptr, workerOf(self)) != DDS_BOOLEAN_FALSE;
+                                                     nullptr, qolv::participant::workerOf(self)) != DDS_BOOLEAN_FALSE;
 }
 
 bool needsExpression(const char *filter) {
@@ -122,7 +120,7 @@ DDS_ContentFilteredTopic *DDS_DomainParticipant_create_contentfilteredtopic_with
         badParameter(filter_name == nullptr, "filter_name", METHOD_NAME)) {
         return nullptr;
     }
-    if (workerOf(self) == nullptr) {
+    if (qolv::participant::workerOf(self) == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return nullptr;
     }
@@ -137,7 +135,7 @@ DDS_ContentFilteredTopic *DDS_DomainParticipant_create_contentfilteredtopic_with
                      "not in same participant", METHOD_NAME)) {
         return nullptr;
     }
-    if (!legal(self, self->concurrency.table_ea)) {
+    if (!legalUnder(self, self->concurrency.table_ea)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
@@ -169,11 +167,11 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contentfilteredtopic(DDS_DomainPar
         DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
-    if (workerOf(self) == nullptr) {
+    if (qolv::participant::workerOf(self) == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
     }
-    if (!legal(self, self->concurrency.table_ea)) {
+    if (!legalUnder(self, self->concurrency.table_ea)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -189,7 +187,7 @@ DDS_ContentFilteredTopic *DDS_DomainParticipant_lookup_contentfilteredtopic(DDS_
         return nullptr;
     }
     PRESContentFilteredTopic *core = PRESParticipant_lookupContentFilteredTopic(
-        DDS_DomainParticipant_get_presentation_participantI(self), name, workerOf(self));
+        DDS_DomainParticipant_get_presentation_participantI(self), name, qolv::participant::workerOf(self));
     return core != nullptr ? DDS_ContentFilteredTopic_get_facadeI(core) : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "dds_c/dds_c_string.h"
 #include "domain/domain_participant_concurrency.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "security/trust_plugins.h"
 #include "infrastructure/entity_impl.h"
 #include "infrastructure/activity_scope.h"
@@ -31,7 +32,7 @@ constexpr DDS_UnsignedLong kParticipantObjectId = 0x1c1;
 
 // The participant record is reached through its accessors only: its
 // header and the built-in topic records do not go together.
-DDS_Entity *entityOf(DDS_DomainParticipant *self) { return DDS_DomainParticipant_as_entity(self); }
+DDS_Entity *asEntity(DDS_DomainParticipant *self) { return DDS_DomainParticipant_as_entity(self); }
 PRESParticipant *coreOf(DDS_DomainParticipant *self) {
     return DDS_DomainParticipant_get_presentation_participantI(self);
 }
@@ -39,11 +40,7 @@ REDAExclusiveArea *tableAreaOf(DDS_DomainParticipant *self) {
     return DDS_DomainParticipant_get_concurrencyI(self)->table_ea;
 }
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::participant::badParameter;
 
 bool isParticipantHandle(const DDS_InstanceHandle_t &h) {
     return h.isValid != 0 && h.value[12] == 0 && h.value[13] == 0 && h.value[14] == 0x01 && h.value[15] == 0xc1;
@@ -61,7 +58,7 @@ class Query {
 public:
     Query(DDS_DomainParticipant *self, const char *method) : self_(self), method_(method) {}
     bool takeWorker() {
-        worker_ = DDS_DomainParticipant_get_workerI(entityOf(self_));
+        worker_ = DDS_DomainParticipant_get_workerI(asEntity(self_));
         if (worker_ == nullptr) DDSLog_exception(SUBMODULE, method_, DDS_LOG_GET_FAILURE_s, "worker");
         return worker_ != nullptr;
     }
@@ -71,11 +68,11 @@ public:
         scope_.activity(activity, args...);
     }
     DDS_ReturnCode_t usable(REDAExclusiveArea *legalityArea) {
-        if (!DDS_Entity_is_enabled(entityOf(self_))) {
+        if (!DDS_Entity_is_enabled(asEntity(self_))) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_NOT_ENABLED);
             return DDS_RETCODE_NOT_ENABLED;
         }
-        if (legalityArea != nullptr && !DDS_DomainParticipant_is_operation_legalI(entityOf(self_), legalityArea,
+        if (legalityArea != nullptr && !DDS_DomainParticipant_is_operation_legalI(asEntity(self_), legalityArea,
                                                                                   DDS_BOOLEAN_TRUE, nullptr, worker_)) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_ILLEGAL_OPERATION);
             return DDS_RETCODE_ILLEGAL_OPERATION;
@@ -534,7 +531,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_topic_data(DDS_DomainParti
     Query query(self, METHOD_NAME);
     if (!query.takeWorker()) return DDS_RETCODE_ERROR;
     query.push(DDS_ACTIVITY_GET_DISCOVERED_DATA_e, "Topic");
-    DDS_ReturnCode_t rc = query.usable(entityOf(self)->exclusive_area);
+    DDS_ReturnCode_t rc = query.usable(asEntity(self)->exclusive_area);
     if (rc != DDS_RETCODE_OK) return rc;
     if (!DDS_String_alloc_if_necessary(&topic_data->name, kNameMax, METHOD_NAME, "name") ||
         !DDS_String_alloc_if_necessary(&topic_data->type_name, kNameMax, METHOD_NAME, "type_name")) {
@@ -575,8 +572,8 @@ DDS_Boolean DDS_DomainParticipant_contains_entity(DDS_DomainParticipant *self, c
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "a-handle");
         return DDS_BOOLEAN_FALSE;
     }
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(entityOf(self));
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), entityOf(self)->exclusive_area, DDS_BOOLEAN_TRUE,
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(asEntity(self));
+    if (!DDS_DomainParticipant_is_operation_legalI(asEntity(self), asEntity(self)->exclusive_area, DDS_BOOLEAN_TRUE,
                                                    nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_BOOLEAN_FALSE;
@@ -648,11 +645,11 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_participant(DDS_DomainParticipant 
     Query query(self, METHOD_NAME);
     if (!query.takeWorker()) return DDS_RETCODE_ERROR;
     query.push(DDS_ACTIVITY_BANISH_eX, "DP", guid.hostId);
-    if (!DDS_Entity_is_enabled(entityOf(self))) {
+    if (!DDS_Entity_is_enabled(asEntity(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), tableAreaOf(self), DDS_BOOLEAN_TRUE, nullptr,
+    if (!DDS_DomainParticipant_is_operation_legalI(asEntity(self), tableAreaOf(self), DDS_BOOLEAN_TRUE, nullptr,
                                                    query.worker())) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
                                  "INTERNAL ERROR: illegal operation.\n");
@@ -711,11 +708,11 @@ DDS_ReturnCode_t DDS_DomainParticipant_banish_ignored_participants(DDS_DomainPar
                                  "the \"dds.participant.trust_plugins.key_revision_max_history_depth\" property.\n");
         return DDS_RETCODE_PRECONDITION_NOT_MET;
     }
-    if (!DDS_Entity_is_enabled(entityOf(self))) {
+    if (!DDS_Entity_is_enabled(asEntity(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), tableAreaOf(self), DDS_BOOLEAN_TRUE, nullptr,
+    if (!DDS_DomainParticipant_is_operation_legalI(asEntity(self), tableAreaOf(self), DDS_BOOLEAN_TRUE, nullptr,
                                                    query.worker())) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILURE_TEMPLATE, "%s",
                                  "INTERNAL ERROR: illegal operation.\n");

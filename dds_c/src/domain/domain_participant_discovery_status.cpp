@@ -5,9 +5,9 @@
 #include "domain/domain_participant_impl.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 // A null argument, logged with the plain or the core's template.
 bool missing(const void *argument, const char *name, const char *method, bool coreTemplate) {

@@ -15,17 +15,17 @@
 #include "dds_c/dds_c_virtual_subscription.h"
 #include "domain/domain_participant_durable_subscriptions.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/cdr_md5.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
 constexpr size_t kRoleNameLimit = 512;
-
-DDS_Entity *entityOf(DDS_DomainParticipant *self) { return &self->entity; }
 
 // The instance key of a role name: its MD5 digest as four big-endian
 // words.
@@ -122,7 +122,7 @@ struct Announcement {
 template <class Publish>
 DDS_ReturnCode_t underLock(DDS_DomainParticipant *self, const char *method, Publish publish) {
     std::lock_guard<std::recursive_mutex> records(qolv::topicRecordsMutex());
-    if (DDS_Entity_lock(entityOf(self)) != DDS_RETCODE_OK) {
+    if (DDS_Entity_lock(qolv::participant::entityOf(self)) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "Local %s.\n", "DP");
         return DDS_RETCODE_ERROR;
     }
@@ -134,7 +134,7 @@ DDS_ReturnCode_t underLock(DDS_DomainParticipant *self, const char *method, Publ
     } else {
         rc = publish(writerOf(self));
     }
-    if (DDS_Entity_unlock(entityOf(self)) != DDS_RETCODE_OK) {
+    if (DDS_Entity_unlock(qolv::participant::entityOf(self)) != DDS_RETCODE_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "Local %s.\n", "DP");
         rc = DDS_RETCODE_ERROR;
     }

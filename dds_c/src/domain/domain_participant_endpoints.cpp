@@ -17,9 +17,9 @@
 #include "runtime/log_private.h"
 #include "subscription/subscriber_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 // What differs between the implicit publisher and the implicit subscriber.
 struct ImplicitPublisher {

@@ -16,7 +16,7 @@
 
 namespace {
 
-DDS_ReturnCode_t failed(const char *method, const char *what, DDS_ReturnCode_t result) {
+DDS_ReturnCode_t reportFailure(const char *method, const char *what, DDS_ReturnCode_t result) {
     DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, what);
     return result;
 }
@@ -36,7 +36,7 @@ class FactoryLock {
 public:
     FactoryLock(DDS_DomainParticipantFactory *factory, const char *method) : factory_(factory), method_(method) {
         locked_ = DDS_DomainParticipantFactory_lockI(factory) == 0;
-        if (!locked_) failed(method, "lock factory", DDS_RETCODE_ERROR);
+        if (!locked_) reportFailure(method, "lock factory", DDS_RETCODE_ERROR);
     }
     ~FactoryLock() { release(); }
     FactoryLock(const FactoryLock &) = delete;
@@ -47,7 +47,7 @@ public:
         if (!locked_) return true;
         locked_ = false;
         if (DDS_DomainParticipantFactory_unlockI(factory_) != 0) {
-            failed(method_, what, DDS_RETCODE_ERROR);
+            reportFailure(method_, what, DDS_RETCODE_ERROR);
             return false;
         }
         return true;
@@ -133,16 +133,16 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_load_profilesI(DDS_DomainParticipa
     if (reload || !DDS_QosProvider_are_profiles_loaded(provider)) {
         result = DDS_QosProvider_load_profilesI(provider, reload);
         if (result != DDS_RETCODE_OK) {
-            failed(METHOD, "load profiles", result);
+            reportFailure(METHOD, "load profiles", result);
         } else {
             const DDS_DomainParticipantQos *documentDefault = DDS_QosProvider_get_default_participant_qos(provider);
             if (documentDefault != nullptr) {
                 result = DDS_DomainParticipantFactory_set_default_participant_qosI(self, documentDefault);
-                if (result != DDS_RETCODE_OK) failed(METHOD, "set default DomainParticipant Qos", result);
+                if (result != DDS_RETCODE_OK) reportFailure(METHOD, "set default DomainParticipant Qos", result);
             }
             if (result == DDS_RETCODE_OK && apply_factory_defaults) {
                 result = DDS_DomainParticipantFactory_reset_default_qosI(self);
-                if (result != DDS_RETCODE_OK) failed(METHOD, "set default DomainParticipantFactory Qos", result);
+                if (result != DDS_RETCODE_OK) reportFailure(METHOD, "set default DomainParticipantFactory Qos", result);
             }
         }
     }
@@ -328,7 +328,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_default_participant_qos_with_p
         return DDS_RETCODE_ERROR;
     }
     result = DDS_DomainParticipantFactory_set_default_participant_qosI(self, qos);
-    if (result != DDS_RETCODE_OK) failed(METHOD, "set default participant qos", result);
+    if (result != DDS_RETCODE_OK) reportFailure(METHOD, "set default participant qos", result);
     lock.release();
     return result;
 }
@@ -533,7 +533,7 @@ DDS_TypeCode *DDS_DomainParticipantFactory_get_typecode_from_config(DDS_DomainPa
     DDS_StringSeq libraries = DDS_SEQUENCE_INITIALIZER;
     DDS_TypeCode *type = nullptr;
     if (DDS_QosProvider_get_type_libraries(provider, &libraries) != DDS_RETCODE_OK) {
-        failed(METHOD, "get type libraries", DDS_RETCODE_ERROR);
+        reportFailure(METHOD, "get type libraries", DDS_RETCODE_ERROR);
     } else if (DDS_StringSeq_get_length(&libraries) > 0) {
         type = DDS_QosProvider_get_typecode_from_type_library(provider, *DDS_StringSeq_get_reference(&libraries, 0),
                                                               type_name);
@@ -556,10 +556,10 @@ DDS_ReturnCode_t applyDocumentDefaults(DDS_DomainParticipantFactory *self, const
     const DDS_DomainParticipantQos *documentDefault = DDS_QosProvider_get_default_participant_qos(provider);
     if (documentDefault != nullptr &&
         DDS_DomainParticipantFactory_set_default_participant_qosI(self, documentDefault) != DDS_RETCODE_OK) {
-        return failed(method, "reset Domain Participant Qos", DDS_RETCODE_ERROR);
+        return reportFailure(method, "reset Domain Participant Qos", DDS_RETCODE_ERROR);
     }
     if (DDS_DomainParticipantFactory_reset_default_qosI(self) != DDS_RETCODE_OK) {
-        return failed(method, "reset Domain Participant Factory Qos", DDS_RETCODE_ERROR);
+        return reportFailure(method, "reset Domain Participant Factory Qos", DDS_RETCODE_ERROR);
     }
     return DDS_RETCODE_OK;
 }
@@ -575,7 +575,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_load_xml_element(DDS_DomainPartici
     if (!lock.locked()) return DDS_RETCODE_ERROR;
     DDS_ReturnCode_t result = DDS_QosProvider_load_xml_element(DDS_DomainParticipantFactory_get_providerI(self),
                                                                qualified_name, parent_name, xml_element_str);
-    if (result != DDS_RETCODE_OK) return failed(METHOD, "load xml element", result);
+    if (result != DDS_RETCODE_OK) return reportFailure(METHOD, "load xml element", result);
     result = applyDocumentDefaults(self, METHOD);
     lock.release();
     return result;
@@ -589,7 +589,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_unload_xml_element(DDS_DomainParti
     if (!lock.locked()) return DDS_RETCODE_ERROR;
     DDS_ReturnCode_t result =
         DDS_QosProvider_unload_xml_element(DDS_DomainParticipantFactory_get_providerI(self), qualified_name);
-    if (result != DDS_RETCODE_OK) return failed(METHOD, "unload xml element", result);
+    if (result != DDS_RETCODE_OK) return reportFailure(METHOD, "unload xml element", result);
     result = applyDocumentDefaults(self, METHOD);
     lock.release();
     return result;

@@ -30,14 +30,16 @@ private:
     bool pushed_;
 };
 
-DDS_ReturnCode_t failed(const char *method, const char *what, DDS_ReturnCode_t result) {
+DDS_ReturnCode_t reportTemplateFailure(const char *method, const char *what, DDS_ReturnCode_t result) {
     DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "%s", what);
     return result;
 }
 
 // The factory mutex is held; gives it and reports a failure to give it.
 DDS_ReturnCode_t unlockFactory(DDS_DomainParticipantFactory *self, const char *method, DDS_ReturnCode_t result) {
-    if (DDS_DomainParticipantFactory_unlockI(self) != 0) return failed(method, "unlock factory", DDS_RETCODE_ERROR);
+    if (DDS_DomainParticipantFactory_unlockI(self) != 0) {
+        return reportTemplateFailure(method, "unlock factory", DDS_RETCODE_ERROR);
+    }
     return result;
 }
 
@@ -53,7 +55,9 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_get_qos(DDS_DomainParticipantFacto
         return DDS_RETCODE_BAD_PARAMETER;
     }
     Activity activity(DDS_ACTIVITY_GET_QOS);
-    if (DDS_DomainParticipantFactory_lockI(self) != 0) return failed(METHOD, "lock factory", DDS_RETCODE_ERROR);
+    if (DDS_DomainParticipantFactory_lockI(self) != 0) {
+        return reportTemplateFailure(METHOD, "lock factory", DDS_RETCODE_ERROR);
+    }
     const DDS_ReturnCode_t result = DDS_DomainParticipantFactoryQos_copy(qos, &self->qos);
     return unlockFactory(self, METHOD, result);
 }
@@ -79,16 +83,16 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_qos(DDS_DomainParticipantFacto
     DDS_DomainParticipantFactoryQos_initialize(&next);
     if (DDS_DomainParticipantFactoryQos_copy(&next, qos) != DDS_RETCODE_OK) {
         DDS_DomainParticipantFactoryQos_finalize(&next);
-        return failed(METHOD, "copy factory QoS", DDS_RETCODE_OUT_OF_RESOURCES);
+        return reportTemplateFailure(METHOD, "copy factory QoS", DDS_RETCODE_OUT_OF_RESOURCES);
     }
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     DDS_DomainParticipantGlobals *globals = DDS_DomainParticipantGlobals_get_instanceI();
     bool locked = false;
     if (DDS_DomainParticipantGlobals_lock(globals) != 0) {
-        result = failed(METHOD, "lock globals", DDS_RETCODE_ERROR);
+        result = reportTemplateFailure(METHOD, "lock globals", DDS_RETCODE_ERROR);
     } else if (DDS_DomainParticipantFactory_lockI(self) != 0) {
         DDS_DomainParticipantGlobals_unlock(globals);
-        result = failed(METHOD, "lock factory", DDS_RETCODE_ERROR);
+        result = reportTemplateFailure(METHOD, "lock factory", DDS_RETCODE_ERROR);
     } else {
         locked = true;
         // The worker factory is built from the resource limits: once this
@@ -100,12 +104,12 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_qos(DDS_DomainParticipantFacto
             result = DDS_RETCODE_IMMUTABLE_POLICY;
         }
         if (DDS_DomainParticipantGlobals_unlock(globals) != 0 && result == DDS_RETCODE_OK) {
-            result = failed(METHOD, "unlock globals", DDS_RETCODE_ERROR);
+            result = reportTemplateFailure(METHOD, "unlock globals", DDS_RETCODE_ERROR);
         }
     }
     if (result == DDS_RETCODE_OK && !DDS_LoggingQosPolicy_equals(&next.logging, &self->qos.logging) &&
         !QOLV_Config_Logger_configure_from_qos_policy(QOLV_Config_Logger_get_instance(), &next.logging)) {
-        result = failed(METHOD, "set logging qos policy", DDS_RETCODE_ERROR);
+        result = reportTemplateFailure(METHOD, "set logging qos policy", DDS_RETCODE_ERROR);
     }
     if (result == DDS_RETCODE_OK && !DDS_MonitoringQosPolicy_equals(&next.monitoring, &self->qos.monitoring)) {
         // Monitoring configuration enters the factory again.
@@ -113,7 +117,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_qos(DDS_DomainParticipantFacto
         if (DDS_DomainParticipantFactory_unlockI(self) != 0) {
             result = DDS_RETCODE_ERROR;
         } else if (ZUV_Monitoring_configureFromQosPolicy(self, &next.monitoring) == 0) {
-            result = failed(METHOD, "configure monitoring", DDS_RETCODE_ERROR);
+            result = reportTemplateFailure(METHOD, "configure monitoring", DDS_RETCODE_ERROR);
         } else if (DDS_DomainParticipantFactory_lockI(self) != 0) {
             result = DDS_RETCODE_ERROR;
         } else {
@@ -128,7 +132,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_set_qos(DDS_DomainParticipantFacto
         self->qos = next;
         next = previous;
         result = DDS_QosProvider_set_profile_qos(DDS_DomainParticipantFactory_get_providerI(self), &self->qos.profile);
-        if (result != DDS_RETCODE_OK) failed(METHOD, "set profile QoS of the provider", result);
+        if (result != DDS_RETCODE_OK) reportTemplateFailure(METHOD, "set profile QoS of the provider", result);
     }
     if (locked) result = unlockFactory(self, METHOD, result);
     DDS_DomainParticipantFactoryQos_finalize(&next);

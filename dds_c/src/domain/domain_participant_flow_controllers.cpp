@@ -12,9 +12,9 @@
 #include "runtime/log_private.h"
 #include "xml/xml_helper.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 constexpr const char *kPropertyPrefix = "dds.flow_controller.token_bucket.";
 constexpr size_t kPropertyPrefixLength = 33;
@@ -36,7 +36,7 @@ private:
     bool pushed_;
 };
 
-bool badParameter(const char *method, const char *what) {
+bool logBadParameter(const char *method, const char *what) {
     DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, what);
     return false;
 }
@@ -160,7 +160,7 @@ DDS_FlowController *DDS_DomainParticipant_create_flowcontroller(DDS_DomainPartic
                                                                 const DDS_FlowControllerProperty_t *property) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_create_flowcontroller";
     if (self == nullptr || name == nullptr || property == nullptr) {
-        badParameter(METHOD_NAME, self == nullptr ? "self" : name == nullptr ? "name" : "property");
+        logBadParameter(METHOD_NAME, self == nullptr ? "self" : name == nullptr ? "name" : "property");
         return nullptr;
     }
     ActivityScope scope(DDS_ACTIVITY_CREATE_e, "FlowController");
@@ -175,7 +175,7 @@ DDS_FlowController *DDS_DomainParticipant_create_flowcontroller(DDS_DomainPartic
 DDS_ReturnCode_t DDS_DomainParticipant_delete_flowcontroller(DDS_DomainParticipant *self, DDS_FlowController *fc) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_delete_flowcontroller";
     if (self == nullptr || fc == nullptr) {
-        badParameter(METHOD_NAME, self == nullptr ? "self" : "fc");
+        logBadParameter(METHOD_NAME, self == nullptr ? "self" : "fc");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ActivityScope scope(DDS_ACTIVITY_DELETE_e, "FlowController");
@@ -185,7 +185,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_flowcontroller(DDS_DomainParticipa
 DDS_FlowController *DDS_DomainParticipant_lookup_flowcontroller(DDS_DomainParticipant *self, const char *name) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_lookup_flowcontroller";
     if (self == nullptr || name == nullptr) {
-        badParameter(METHOD_NAME, self == nullptr ? "self" : "name");
+        logBadParameter(METHOD_NAME, self == nullptr ? "self" : "name");
         return nullptr;
     }
     ActivityScope scope(DDS_ACTIVITY_LOOKUP_FLOWCONTROLLER_s, name);
@@ -196,7 +196,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_flowcontrollers(DDS_DomainParticipant
                                                            DDS_FlowControllerSeq *flow_controllers) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_flowcontrollers";
     if (self == nullptr || flow_controllers == nullptr) {
-        badParameter(METHOD_NAME, self == nullptr ? "self" : "flow_controllers");
+        logBadParameter(METHOD_NAME, self == nullptr ? "self" : "flow_controllers");
         return DDS_RETCODE_BAD_PARAMETER;
     }
     return DDS_FlowController_getAllFlowControllersI(self, flow_controllers);

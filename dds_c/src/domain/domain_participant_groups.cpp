@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/noop_listeners.h"
 #include "infrastructure/sequence_impl.h"
@@ -28,9 +29,9 @@ struct DDS_SubscriberPtr_ElementTraits : qolv::seq::PlainTraits<DDS_SubscriberPt
 DDS_SEQUENCE_DEFINE(DDS_PublisherSeq, DDS_PublisherPtr_ElementTraits)
 DDS_SEQUENCE_DEFINE(DDS_SubscriberSeq, DDS_SubscriberPtr_ElementTraits)
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 using Listener = DDS_DomainParticipantFactoryEntityListener;
 using HookSlot = DDS_DomainParticipantFactoryEntityListener_HookFunction Listener::*;
@@ -170,13 +171,6 @@ Hook hookOf(Listener *listener, HookSlot slot) {
     return listener != nullptr ? reinterpret_cast<Hook>(listener->*slot) : nullptr;
 }
 
-Listener *entityListenerOf(DDS_DomainParticipant *self) {
-    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(&self->entity);
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
-
-REDAWorker *workerOf(DDS_DomainParticipant *self) { return DDS_DomainParticipant_get_workerI(&self->entity); }
-
 bool legal(DDS_DomainParticipant *self, void *entityBeingDeleted, REDAExclusiveArea *area, REDAWorker *worker) {
     return DDS_DomainParticipant_is_operation_legalI(&self->entity, area, DDS_BOOLEAN_TRUE, entityBeingDeleted,
                                                      worker) != 0;
@@ -220,13 +214,13 @@ typename K::Entity *createDisabled(DDS_DomainParticipant *self, DDS_Boolean *nee
         return nullptr;
     }
     if (!K::supported(effective, method)) return nullptr;
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     qolv::CategoryScope category(qolv::kLogCategoryLifecycle);
     if (!legal(self, nullptr, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
         return nullptr;
     }
-    Listener *hooks = entityListenerOf(self);
+    Listener *hooks = qolv::participant::entityListenerOf(self);
     typename K::EntityListener listenerCopy = K::noop();
     const typename K::EntityListener *used = listener;
     DDS_StatusMask usedMask = mask;
@@ -283,7 +277,7 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
     scope.entity(self, "DP", self->name);
     scope.activity(DDS_ACTIVITY_DELETE_e, K::kTag);
     const bool wasImplicit = K::implicit(self) == entity;
-    Listener *hooks = entityListenerOf(self);
+    Listener *hooks = qolv::participant::entityListenerOf(self);
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     void *cookie = nullptr;
     if (auto before = hookOf<typename K::BeforeDelete>(hooks, K::kBeforeDelete); before != nullptr) {
@@ -291,7 +285,7 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
     }
     if (result == DDS_RETCODE_OK) {
         DDS_Entity *base = K::entity(entity);
-        REDAWorker *worker = workerOf(self);
+        REDAWorker *worker = qolv::participant::workerOf(self);
         const bool owned = base->participant == &self->entity;
         auto permitted = [&]() {
             if (!legal(self, base, base->exclusive_area, worker)) {
@@ -359,7 +353,7 @@ DDS_ReturnCode_t list(DDS_DomainParticipant *self, typename K::Seq *sequence, co
         DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : K::kSequenceWord);
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
@@ -495,7 +489,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_lock_all_groupsI(DDS_DomainParticipant *s
     }
     int reason = ZUV_RESULT_OK;
     if (!PRESParticipant_lockAllGroups(DDS_DomainParticipant_get_presentation_participantI(self), &reason,
-                                       workerOf(self))) {
+                                       qolv::participant::workerOf(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "lock");
         return DDS_RETCODE_ERROR;
     }
@@ -510,7 +504,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_unlock_all_groupsI(DDS_DomainParticipant 
     }
     int reason = ZUV_RESULT_OK;
     if (!PRESParticipant_unlockAllGroups(DDS_DomainParticipant_get_presentation_participantI(self), &reason,
-                                         workerOf(self))) {
+                                         qolv::participant::workerOf(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "unlock");
         return DDS_RETCODE_ERROR;
     }

@@ -18,9 +18,9 @@
 #include "subscription/subscriber_impl.h"
 #include "topic/topic_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 // The core entities of the built-in subscriber and the built-in topics.
 std::vector<void *> builtinEntitiesKept(DDS_DomainParticipant *self) {

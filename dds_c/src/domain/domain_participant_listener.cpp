@@ -3,6 +3,7 @@
 // against a status mask, the no-op listener, and the tampering listener of
 // the message generator.
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/noop_listeners.h"
 #include "qolvcore/mig.h"
@@ -21,14 +22,9 @@ using AfterSetListener = void (*)(DDS_DomainParticipant *participant, DDS_Return
 using GetListener = void (*)(DDS_DomainParticipantListener *listener, DDS_DomainParticipant *participant,
                              void *listener_data);
 
-DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_DomainParticipant *p) {
-    DDS_DomainParticipantFactory *factory = DDS_DomainParticipant_get_participant_factoryI(&p->entity);
-    return factory != nullptr ? DDS_DomainParticipantFactory_get_entity_listener(factory) : nullptr;
-}
-
-DDS_DomainParticipantListener listenerOf(DDS_DomainParticipant *p) {
+DDS_DomainParticipantListener listenerThroughHooks(DDS_DomainParticipant *p) {
     DDS_DomainParticipantListener result = DDS_DomainParticipantListener_INITIALIZER;
-    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(p);
+    DDS_DomainParticipantFactoryEntityListener *hooks = qolv::participant::entityListenerOf(p);
     if (hooks != nullptr && hooks->on_participant_get_listener != nullptr) {
         reinterpret_cast<GetListener>(hooks->on_participant_get_listener)(&result, p, hooks->listener_data);
     } else {
@@ -77,7 +73,7 @@ DDS_DomainParticipantListener DDS_DomainParticipant_get_listener(DDS_DomainParti
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_BAD_PARAMETER_s, "self");
         return DDS_DomainParticipantListener_INITIALIZER;
     }
-    return listenerOf(self);
+    return listenerThroughHooks(self);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_listenerX(DDS_DomainParticipant *self,
@@ -89,7 +85,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_listenerX(DDS_DomainParticipant *self
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_GET_LISTENER);
-    *listener = listenerOf(self);
+    *listener = listenerThroughHooks(self);
     return DDS_RETCODE_OK;
 }
 
@@ -121,7 +117,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_listenerI(DDS_DomainParticipant *self
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_SET_LISTENER);
-    DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
+    DDS_DomainParticipantFactoryEntityListener *hooks = qolv::participant::entityListenerOf(self);
     if (!DDS_DomainParticipant_check_listener_maskI(listener, mask, warn, worker)) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "listener (mask mismatch)");
         return DDS_RETCODE_BAD_PARAMETER;

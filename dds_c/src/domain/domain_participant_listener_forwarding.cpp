@@ -16,11 +16,11 @@
 #include "subscription/subscriber_impl.h"
 #include "topic/topic_impl.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
-
-DDS_DomainParticipantListener listenerOf(DDS_Entity *participant) {
+DDS_DomainParticipantListener participantListenerOf(DDS_Entity *participant) {
     DDS_DomainParticipantListener listener = DDS_DomainParticipantListener_INITIALIZER;
     DDS_DomainParticipant_get_listenerXI(reinterpret_cast<DDS_DomainParticipant *>(participant), &listener);
     return listener;
@@ -36,14 +36,14 @@ template <typename Status, void (*Step)(const DDS_DataReaderListener *, PRESPsRe
 void forwardReader(void *, PRESPsReader *coreReader, const Status *status, REDAWorker *worker) {
     DDS_DataReader *reader = DDS_DataReader_get_facadeI(coreReader);
     if (reader == nullptr) return;
-    const DDS_DomainParticipantListener listener = listenerOf(reader->as_entity.participant);
+    const DDS_DomainParticipantListener listener = participantListenerOf(reader->as_entity.participant);
     Step(&listener.as_subscriberlistener.as_datareaderlistener, coreReader, status, worker);
 }
 
 void forwardDataAvailable(void *, PRESPsReader *coreReader, REDAWorker *worker) {
     DDS_DataReader *reader = DDS_DataReader_get_facadeI(coreReader);
     if (reader == nullptr) return;
-    const DDS_DomainParticipantListener listener = listenerOf(reader->as_entity.participant);
+    const DDS_DomainParticipantListener listener = participantListenerOf(reader->as_entity.participant);
     DDS_DataReaderListener_forward_onDataAvailable(&listener.as_subscriberlistener.as_datareaderlistener, coreReader,
                                                    worker);
 }
@@ -53,7 +53,7 @@ void forwardLivelinessUpdated(void *, PRESPsReader *, const PRESLivelinessChange
 void forwardDataOnReaders(void *, PRESPsReaderGroup *group, REDAWorker *worker) {
     DDS_Subscriber *subscriber = DDS_Subscriber_get_facadeI(group);
     if (subscriber == nullptr) return;
-    const DDS_DomainParticipantListener listener = listenerOf(subscriber->as_entity.participant);
+    const DDS_DomainParticipantListener listener = participantListenerOf(subscriber->as_entity.participant);
     DDS_Subscriber_forward_onDataOnReadersI(&listener.as_subscriberlistener, subscriber, worker);
 }
 
@@ -66,7 +66,7 @@ const DDS_DataWriterListener *writerPart(const DDS_DomainParticipantListener &li
 bool writerListenerOf(PRESPsWriter *coreWriter, DDS_DomainParticipantListener *listener) {
     DDS_DataWriter *writer = DDS_DataWriter_get_facadeI(coreWriter);
     if (writer == nullptr) return false;
-    *listener = listenerOf(writer->as_entity.participant);
+    *listener = participantListenerOf(writer->as_entity.participant);
     return true;
 }
 
@@ -107,7 +107,7 @@ void forwardInvalidLocalIdentityAdvanceNotice(void *, PRESParticipant *core, con
         "DDS_DomainParticipantListener_forwardOnInvalidLocalIdentityStatusAdvanceNotice";
     DDS_DomainParticipant *participant = DDS_DomainParticipant_get_facadeI(core);
     if (participant == nullptr) return;
-    DDS_DomainParticipantListener listener = listenerOf(&participant->entity);
+    DDS_DomainParticipantListener listener = participantListenerOf(&participant->entity);
     if (listener.on_invalid_local_identity_status_advance_notice == nullptr) {
         reportNoCallback(METHOD_NAME);
         return;
@@ -132,7 +132,7 @@ void forwardInconsistentTopic(void *, PRESTopic *coreTopic, const PRESInconsiste
     auto *topic = static_cast<DDS_Topic *>(PRESTopic_getUserObject(coreTopic));
     if (topic == nullptr) return;
     DDS_DomainParticipant *participant = topic->description._participant;
-    const DDS_DomainParticipantListener listener = listenerOf(&participant->entity);
+    const DDS_DomainParticipantListener listener = participantListenerOf(&participant->entity);
     if (listener.as_topiclistener.on_inconsistent_topic == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_DomainParticipantListener_forwardOnInconsistentTopic", DDS_LOG_CALLBACK_ERROR);
         return;

@@ -27,11 +27,11 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
+bool missingArgument(const void *argument, const char *name, const char *method) {
     if (argument != nullptr) return false;
     DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
     return true;
@@ -245,7 +245,9 @@ extern "C" {
 // ---- The protocol status record -------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_initialize(DDS_DomainParticipantProtocolStatus *self) {
-    if (badParameter(self, "self", "DDS_DomainParticipantProtocolStatus_initialize")) return DDS_RETCODE_BAD_PARAMETER;
+    if (missingArgument(self, "self", "DDS_DomainParticipantProtocolStatus_initialize")) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
     *self = DDS_DomainParticipantProtocolStatus_INITIALIZER;
     return DDS_RETCODE_OK;
 }
@@ -253,7 +255,7 @@ DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_initialize(DDS_DomainPartic
 DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_copy(DDS_DomainParticipantProtocolStatus *self,
                                                           const DDS_DomainParticipantProtocolStatus *source) {
     static const char *const METHOD_NAME = "DDS_DomainParticipantProtocolStatus_copy";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(source, "source", METHOD_NAME)) {
+    if (missingArgument(self, "self", METHOD_NAME) || missingArgument(source, "source", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     *self = *source;
@@ -261,8 +263,8 @@ DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_copy(DDS_DomainParticipantP
 }
 
 DDS_ReturnCode_t DDS_DomainParticipantProtocolStatus_finalize(DDS_DomainParticipantProtocolStatus *self) {
-    return badParameter(self, "self", "DDS_DomainParticipantProtocolStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER
-                                                                                      : DDS_RETCODE_OK;
+    return missingArgument(self, "self", "DDS_DomainParticipantProtocolStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER
+                                                                                         : DDS_RETCODE_OK;
 }
 
 DDS_Boolean DDS_DomainParticipantProtocolStatus_equals(const DDS_DomainParticipantProtocolStatus *left,
@@ -287,7 +289,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status_ex(DDS_Do
                                                                           DDS_DomainParticipantProtocolStatus *status,
                                                                           DDS_Boolean clear_change) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_participant_protocol_status_ex";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (missingArgument(self, "self", METHOD_NAME) || missingArgument(status, "status", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     REDAWorker *worker = DDS_DomainParticipant_get_workerI(&self->entity);
@@ -318,7 +320,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status_ex(DDS_Do
 DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status(DDS_DomainParticipant *self,
                                                                        DDS_DomainParticipantProtocolStatus *status) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_participant_protocol_status";
-    if (badParameter(self, "self", METHOD_NAME) || badParameter(status, "status", METHOD_NAME)) {
+    if (missingArgument(self, "self", METHOD_NAME) || missingArgument(status, "status", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     return DDS_DomainParticipant_get_participant_protocol_status_ex(self, status, DDS_BOOLEAN_TRUE);
@@ -326,7 +328,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_participant_protocol_status(DDS_Domai
 
 DDS_Long DDS_DomainParticipant_get_type_object_countI(DDS_DomainParticipant *self) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_type_object_countI";
-    if (badParameter(self, "self", METHOD_NAME)) return -1;
+    if (missingArgument(self, "self", METHOD_NAME)) return -1;
     REDAWorker *worker = DDS_DomainParticipant_get_workerI(&self->entity);
     if (!DDS_DomainParticipant_is_operation_legalI(&self->entity, self->entity.exclusive_area, DDS_BOOLEAN_FALSE,
                                                    nullptr, worker)) {

@@ -5,6 +5,7 @@
 
 #include "domain/domain_participant_discovery.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "domain/domain_participant_topics.h"
 #include "infrastructure/activity_scope.h"
 #include "qolvcore/pres_participant.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr size_t kNameMaxLength = 255;
-
-DDS_Entity *entityOf(DDS_DomainParticipant *self) { return &self->entity; }
-
-REDAWorker *workerOf(DDS_DomainParticipant *self) { return DDS_DomainParticipant_get_workerI(entityOf(self)); }
 
 bool validName(const char *name) { return name != nullptr && std::strlen(name) <= kNameMaxLength; }
 
@@ -42,7 +39,7 @@ public:
 
     DDS_ReturnCode_t enter(bool needsEnabled, const ZUVLogMessageTemplate *activity, const char *parameter,
                            DDS_UnsignedLong value = 0) {
-        worker_ = workerOf(self_);
+        worker_ = qolv::participant::workerOf(self_);
         if (worker_ == nullptr) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_GET_FAILURE_s, "worker");
             return DDS_RETCODE_ERROR;
@@ -53,12 +50,12 @@ public:
         } else {
             scope_.activity(activity);
         }
-        if (needsEnabled && !self_->entity.is_enabled(entityOf(self_))) {
+        if (needsEnabled && !self_->entity.is_enabled(qolv::participant::entityOf(self_))) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_NOT_ENABLED);
             return DDS_RETCODE_NOT_ENABLED;
         }
-        if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self_), self_->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                       nullptr, worker_)) {
+        if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self_), self_->concurrency.table_ea,
+                                                       DDS_BOOLEAN_TRUE, nullptr, worker_)) {
             DDSLog_exception(SUBMODULE, method_, DDS_LOG_ILLEGAL_OPERATION);
             return DDS_RETCODE_ILLEGAL_OPERATION;
         }
@@ -137,7 +134,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, badParameter);
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
@@ -150,8 +147,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_register_type(DDS_DomainParticipant *self
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "participant");
         return DDS_RETCODE_ERROR;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self), self->concurrency.table_ea,
+                                                   DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -172,7 +169,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *se
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "type_name");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
@@ -180,8 +177,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *se
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_UNREGISTER_TYPE_s, type_name);
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self), self->concurrency.table_ea,
+                                                   DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -195,7 +192,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_unregister_type(DDS_DomainParticipant *se
 
 const PRESTypePlugin *DDS_DomainParticipant_get_type_pluginI(DDS_DomainParticipant *self, const char *type_name) {
     if (self == nullptr || type_name == nullptr) return nullptr;
-    return PRESParticipant_lookupTypePlugin(self->presentation.core, type_name, workerOf(self));
+    return PRESParticipant_lookupTypePlugin(self->presentation.core, type_name, qolv::participant::workerOf(self));
 }
 
 DDS_Boolean DDS_DomainParticipant_is_type_registered(DDS_DomainParticipant *self, const char *type_name) {
@@ -266,7 +263,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_current_time(DDS_DomainParticipant *s
         DDS_DomainParticipantQos qos;
         DDS_DomainParticipantQos_initialize(&qos);
         if (DDS_DomainParticipantPresentation_get_qos(&self->presentation, self, &qos, DDS_BOOLEAN_TRUE,
-                                                      workerOf(self)) != 0) {
+                                                      qolv::participant::workerOf(self)) != 0) {
             DDS_DomainParticipantQos_finalize(&qos);
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "participant QoS");
             return DDS_RETCODE_ERROR;
@@ -326,17 +323,17 @@ DDS_ReturnCode_t DDS_DomainParticipant_resume_endpoint_discovery(
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "remote_participant_handle");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!self->entity.is_enabled(entityOf(self))) {
+    if (!self->entity.is_enabled(qolv::participant::entityOf(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self), self->concurrency.table_ea,
+                                                   DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -361,13 +358,13 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_dns_tracker_polling_period(DDS_Domain
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "polling_period");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self), self->concurrency.table_ea,
+                                                   DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -388,7 +385,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_Domain
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "polling_period");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    REDAWorker *worker = workerOf(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
     if (worker == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "worker");
         return DDS_RETCODE_ERROR;
@@ -396,8 +393,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_dns_tracker_polling_period(DDS_Domain
     qolv::ActivityScope activity;
     activity.entity(self, "DP", self->name);
     activity.activity(DDS_ACTIVITY_GET_DNS_POLLING_PERIOD);
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self), self->concurrency.table_ea,
+                                                   DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }

@@ -3,9 +3,11 @@
 // descriptor names.
 #include <cstring>
 
+#include "dds_c/dds_c_discovered.h"
 #include "dds_c/dds_c_locator.h"
 #include "domain/domain_participant_configurator.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/netio.h"
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr int32_t kPeerLocatorMax = 16;
-
-DDS_Entity *entityOf(DDS_DomainParticipant *self) { return &self->entity; }
 
 // Null or empty descriptors, and a null participant, are refused.
 bool badPeerArguments(DDS_DomainParticipant *self, const char *peer, const char *method) {
@@ -33,7 +33,7 @@ bool badPeerArguments(DDS_DomainParticipant *self, const char *peer, const char 
 }
 
 REDAWorker *workerOf(DDS_DomainParticipant *self, const char *method) {
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(entityOf(self));
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(qolv::participant::entityOf(self));
     if (worker == nullptr) DDSLog_exception(SUBMODULE, method, DDS_LOG_GET_FAILURE_s, "worker");
     return worker;
 }
@@ -79,12 +79,12 @@ DDS_ReturnCode_t DDS_DomainParticipant_remove_peer(DDS_DomainParticipant *self, 
     qolv::ActivityScope scope;
     scope.entity(self, "DP", self->name);
     scope.activity(DDS_ACTIVITY_REMOVE_PEER_s, "DP");
-    if (!self->entity.is_enabled(entityOf(self))) {
+    if (!self->entity.is_enabled(qolv::participant::entityOf(self))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_NOT_ENABLED);
         return DDS_RETCODE_NOT_ENABLED;
     }
-    if (!DDS_DomainParticipant_is_operation_legalI(entityOf(self), self->concurrency.table_ea, DDS_BOOLEAN_TRUE,
-                                                   nullptr, worker)) {
+    if (!DDS_DomainParticipant_is_operation_legalI(qolv::participant::entityOf(self), self->concurrency.table_ea,
+                                                   DDS_BOOLEAN_TRUE, nullptr, worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
         return DDS_RETCODE_ILLEGAL_OPERATION;
     }
@@ -123,7 +123,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_unicast_locators_from_peer_descriptor
         return DDS_RETCODE_BAD_PARAMETER;
     }
     ZUVNetioConfigurator *netio = DDS_DomainParticipant_get_netio_configuratorI(self);
-    REDAWorker *worker = DDS_DomainParticipant_get_workerI(entityOf(self));
+    REDAWorker *worker = DDS_DomainParticipant_get_workerI(qolv::participant::entityOf(self));
     if (descriptor.kind == DDS_DISCOVERY_PEER_KIND_RTPS &&
         DDS_DomainParticipantConfigurator_isLocatorStringWithPortSuffix(netio, descriptor.locator, worker)) {
         DDS_DiscoveryQosPolicy_appendLocatorPortString(&descriptor);
@@ -146,7 +146,7 @@ DDS_Long DDS_DomainParticipant_getParticipantAnnouncementChannelDestinationsCoun
     if (self == nullptr) return -1;
     DDS_Boolean argument = flag;
     return DDS_DomainParticipantDiscovery_geParticipantAnnouncementChannelDestinationsCountI(
-        &self->discovery, &argument, DDS_DomainParticipant_get_workerI(entityOf(self)));
+        &self->discovery, &argument, DDS_DomainParticipant_get_workerI(qolv::participant::entityOf(self)));
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "dds_c/dds_c_string.h"
 #include "domain/domain_participant_factory_profiles.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"
 
@@ -17,11 +18,7 @@ namespace {
 constexpr const char *kFlowControllerPrefix = "dds.flow_controller.token_bucket.";
 const ZUVLogMessageTemplate kCouldNotLogQos[1] = {{0x020F0C84u, "ERROR: could not log '%s' QoS object\n"}};
 
-bool badParameter(const void *value, const char *name, const char *method) {
-    if (value != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::participant::badParameter;
 
 // A participant QoS record finalized on every path.
 class QosRecord {

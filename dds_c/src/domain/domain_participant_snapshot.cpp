@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_policy_property.h"
 #include "domain/domain_participant_impl.h"
+#include "domain/domain_participant_parts.h"
 #include "infrastructure/discovery_snapshot.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/pres_participant.h"
@@ -134,11 +135,7 @@ DDS_ReturnCode_t snapshot(DDS_DomainParticipant *self, char *buffer, DDS_Unsigne
     return buffer == nullptr ? measure(core, head, length, worker) : render(core, head, buffer, length, worker);
 }
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::participant::badParameter;
 
 }  // namespace
 

@@ -11,9 +11,9 @@
 #include "infrastructure/named_child_lookup.h"
 #include "xml/entity_full_name.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 const qolv::ChildKind<DDS_DomainParticipant, DDS_Publisher, DDS_PublisherSeq, DDS_PublisherQos> kPublishers = {
     DDS_DomainParticipant_get_publishers,

@@ -10,9 +10,9 @@
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_DOMAIN;
+namespace {
 
 // The participant's topic of that name, enabled or not, without waiting.
 // A topic of another type is refused: the caller would make endpoints of

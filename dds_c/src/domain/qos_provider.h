@@ -6,6 +6,8 @@
 #ifndef DDS_C_DOMAIN_QOS_PROVIDER_H
 #define DDS_C_DOMAIN_QOS_PROVIDER_H
 
+#include <cstring>
+
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
@@ -195,5 +197,16 @@ struct DDS_QosProviderBuiltinDocument DDS_QosProvider_get_builtin_root_documentI
 struct DDS_QosProviderBuiltinDocument DDS_QosProvider_get_builtin_libraries_documentI(void);
 
 }  // extern "C"
+
+namespace qolv::qos_provider {
+
+// Whether the object's tag is the given one (an object without a tag has
+// none).
+inline bool tagIs(const DDS_XMLObject *object, const char *tag) {
+    const char *own = DDS_XMLObject_get_tag_name(object);
+    return own != nullptr && std::strcmp(own, tag) == 0;
+}
+
+}  // namespace qolv::qos_provider
 
 #endif

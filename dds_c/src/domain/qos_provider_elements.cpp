@@ -20,11 +20,6 @@ namespace {
 // Longest parent tag the definition pattern takes.
 constexpr size_t kPatternMax = 523;
 
-bool tagIs(const DDS_XMLObject *object, const char *tag) {
-    const char *own = DDS_XMLObject_get_tag_name(object);
-    return own != nullptr && std::strcmp(own, tag) == 0;
-}
-
 // The object a name designates for the element operations: the root for
 // an empty name (or "::" where allowed), the root's first "types" child
 // for "types", else the name resolved from the root.
@@ -282,7 +277,7 @@ DDS_ReturnCode_t DDS_QosProvider_unload_xml_elementI(DDS_QosProvider *self, DDS_
         return DDS_RETCODE_ERROR;
     }
     // The root's default marks must not outlive the objects they name.
-    if (root != nullptr && tagIs(root, "dds")) {
+    if (root != nullptr && qolv::qos_provider::tagIs(root, "dds")) {
         auto *dds = reinterpret_cast<DDS_XMLDds *>(root);
         if (inSubtree(dds->defaultQosProfile, object)) dds->defaultQosProfile = nullptr;
         if (inSubtree(dds->defaultParticipantFactoryProfile, object)) dds->defaultParticipantFactoryProfile = nullptr;

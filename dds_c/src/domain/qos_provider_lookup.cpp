@@ -23,11 +23,6 @@ const char *const kQosChildTags[] = {
     "subscriber_qos", "writer_qos",      "datawriter_qos",         "reader_qos", "datareader_qos"};
 const char *const kTypeChildTags[] = {"struct", "union", "enum", "valuetype", "typedef", "sparse_valuetype"};
 
-bool tagIs(const DDS_XMLObject *object, const char *tag) {
-    const char *own = DDS_XMLObject_get_tag_name(object);
-    return own != nullptr && std::strcmp(own, tag) == 0;
-}
-
 template <size_t N>
 bool tagAmong(const DDS_XMLObject *object, const char *const (&tags)[N]) {
     const char *own = DDS_XMLObject_get_tag_name(object);
@@ -38,9 +33,11 @@ bool tagAmong(const DDS_XMLObject *object, const char *const (&tags)[N]) {
     return false;
 }
 
-bool isTypeLibrary(const DDS_XMLObject *object) { return tagIs(object, "type_library") || tagIs(object, "types"); }
+bool isTypeLibrary(const DDS_XMLObject *object) {
+    return qolv::qos_provider::tagIs(object, "type_library") || qolv::qos_provider::tagIs(object, "types");
+}
 
-bool isProfile(const DDS_XMLObject *object) { return tagIs(object, "qos_profile"); }
+bool isProfile(const DDS_XMLObject *object) { return qolv::qos_provider::tagIs(object, "qos_profile"); }
 
 // Whether ancestor is object's parent, grandparent and so on.
 bool isInside(const DDS_XMLObject *object, const DDS_XMLObject *ancestor) {
@@ -312,7 +309,7 @@ DDS_ReturnCode_t DDS_QosProvider_set_default_library(DDS_QosProvider *self, cons
         return DDS_RETCODE_OK;
     }
     DDS_XMLObject *library = self->root != nullptr ? DDS_XMLObject_lookup(self->root, library_name) : nullptr;
-    if (library == nullptr || !tagIs(library, "qos_library")) {
+    if (library == nullptr || !qolv::qos_provider::tagIs(library, "qos_library")) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LIBRARY_NOT_FOUND_s, library_name);
         return DDS_RETCODE_ERROR;
     }
@@ -374,7 +371,7 @@ DDS_XMLObject *DDS_QosProvider_get_default_qos_profileI(const DDS_QosProvider *s
 DDS_XMLObject *DDS_QosProvider_lookup_libraryI(const DDS_QosProvider *self, const char *name) {
     if (self == nullptr || self->root == nullptr || name == nullptr) return nullptr;
     DDS_XMLObject *library = DDS_XMLObject_lookup_child(self->root, name);
-    return library != nullptr && tagIs(library, "qos_library") ? library : nullptr;
+    return library != nullptr && qolv::qos_provider::tagIs(library, "qos_library") ? library : nullptr;
 }
 
 DDS_XMLObject *DDS_QosProvider_lookup_objectI(const DDS_QosProvider *self, const char *library_name,
@@ -384,7 +381,7 @@ DDS_XMLObject *DDS_QosProvider_lookup_objectI(const DDS_QosProvider *self, const
     }
     DDS_XMLObject *library = DDS_XMLObject_lookup_child(self->root, library_name);
     if (library == nullptr) return nullptr;
-    if (tagIs(library, "qos_library")) {
+    if (qolv::qos_provider::tagIs(library, "qos_library")) {
         DDS_XMLObject *object = DDS_XMLObject_lookup_child(library, profile_name);
         return object != nullptr && tagAmong(object, kQosChildTags) ? object : nullptr;
     }
@@ -555,7 +552,7 @@ DDS_ReturnCode_t DDS_QosProvider_datareader_qos_of_objectI(DDS_XMLObject *object
 
 DDS_ReturnCode_t DDS_QosProvider_get_qos_profile_libraries(DDS_QosProvider *self, DDS_StringSeq *library_names) {
     return listLibraries(self, library_names, "DDS_QosProvider_get_qos_profile_libraries",
-                         [](const DDS_XMLObject *child) { return tagIs(child, "qos_library"); });
+                         [](const DDS_XMLObject *child) { return qolv::qos_provider::tagIs(child, "qos_library"); });
 }
 
 DDS_ReturnCode_t DDS_QosProvider_get_type_libraries(DDS_QosProvider *self, DDS_StringSeq *library_names) {

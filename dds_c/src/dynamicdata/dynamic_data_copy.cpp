@@ -9,8 +9,6 @@ namespace {
 const char *const METHOD_COPY = "DDS_DynamicData2_copy";
 const char *const METHOD_CLEAR = "DDS_DynamicData2_clear_memberI";
 
-const char *nameForLog(const DDS_TypeCode *tc) { return ddd::typeNameOrEmpty(tc, "anonymous type"); }
-
 const DDS_TypeCode *unaliased(const DDS_TypeCode *tc) {
     return tc != nullptr && ddd::maskedKind(tc) == DDS_TK_ALIAS ? ddd::resolved(tc) : tc;
 }
@@ -52,8 +50,8 @@ DDS_ReturnCode_t copyAsBlock(DDS_DynamicData2 *self, DDS_DynamicData2 *src) {
 
 DDS_ReturnCode_t copyIntoView(DDS_DynamicData2 *self, DDS_DynamicData2 *src) {
     if (!sameType(self, src)) {
-        DDDLog_exception(METHOD_COPY, DDS_LOG_DYNAMICDATA2_TYPES_NOT_EQUAL_ss, nameForLog(ddd::optimizedType(self)),
-                         nameForLog(ddd::optimizedType(src)));
+        DDDLog_exception(METHOD_COPY, DDS_LOG_DYNAMICDATA2_TYPES_NOT_EQUAL_ss,
+                         ddd::nameForLog(ddd::optimizedType(self)), ddd::nameForLog(ddd::optimizedType(src)));
         return failCopy(self, DDS_RETCODE_ERROR);
     }
     if (!DDS_DynamicData2_finalizeValues(self)) {

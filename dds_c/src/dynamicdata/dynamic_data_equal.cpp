@@ -16,8 +16,6 @@ using Member = DDS_DynamicData2VisitorMember;
 
 Ctx *contextOf(DDS_DynamicData2Visitor *v) { return reinterpret_cast<Ctx *>(v); }
 
-const char *nameForLog(const DDS_TypeCode *tc) { return ddd::typeNameOrEmpty(tc, "anonymous type"); }
-
 bool isPrimitiveKind(DDS_TCKind k) {
     return (k >= DDS_TK_SHORT && k <= DDS_TK_OCTET) || k == DDS_TK_ENUM || (k >= DDS_TK_LONGLONG && k <= DDS_TK_WCHAR);
 }
@@ -61,7 +59,7 @@ bool sameValue(const Member *m, const void *mine, const void *theirs) {
 }
 
 void logDifference(const Member *m) {
-    const char *container = nameForLog(m->containerType);
+    const char *container = ddd::nameForLog(m->containerType);
     if (m->memberName != nullptr) {
         DDDLog_local(METHOD_VISIT, DDS_LOG_DYNAMICDATA2_MEMBER_NOT_EQUAL_NAME_ss, m->memberName, container);
     } else if (m->enclosingName != nullptr) {
@@ -123,7 +121,7 @@ bool sameTypes(DDS_DynamicData2 *self, DDS_DynamicData2 *other) {
     const DDS_TypeCode *a = ddd::optimizedType(self), *b = ddd::optimizedType(other);
     if (a == b) return true;
     if (a != nullptr && b != nullptr && DDS_TypeCode_equal(a, b, nullptr)) return true;
-    DDDLog_local(METHOD_EQUAL, DDS_LOG_DYNAMICDATA2_TYPES_NOT_EQUAL_ss, nameForLog(a), nameForLog(b));
+    DDDLog_local(METHOD_EQUAL, DDS_LOG_DYNAMICDATA2_TYPES_NOT_EQUAL_ss, ddd::nameForLog(a), ddd::nameForLog(b));
     return false;
 }
 

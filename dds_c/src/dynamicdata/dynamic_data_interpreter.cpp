@@ -9,7 +9,7 @@ namespace {
 
 const char *const METHOD_STRING = "DDS_DynamicData2Interpreter_setStringLength";
 const char *const METHOD_SEQUENCE = "DDS_DynamicData2Interpreter_setSequenceMemberElementCount";
-const char *const METHOD_FINALIZE = "DDS_DynamicData2Interpreter_finalizeMember";
+const char *const METHOD_FINALIZE_MEMBER = "DDS_DynamicData2Interpreter_finalizeMember";
 
 REDAInlineMemory **managerOf(void *memoryContext) {
     return static_cast<DDS_DynamicData2MemoryContext *>(memoryContext)->manager;
@@ -185,7 +185,8 @@ ZUVBoolean DDS_DynamicData2Interpreter_finalizeMember(void *sample, uint32_t off
     if (release && ddd::load<uint32_t>(slot) != 0) {
         void *buffer = referenced(memoryContext, slot);
         if (buffer == nullptr) {
-            DDDLog_exceptionTemplate(METHOD_FINALIZE, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s", "Member buffer\n");
+            DDDLog_exceptionTemplate(METHOD_FINALIZE_MEMBER, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s",
+                                     "Member buffer\n");
             return 0;
         }
         REDAInlineMemBuffer_release(buffer);

@@ -288,6 +288,8 @@ inline const char *typeNameOrEmpty(const DDS_TypeCode *tc, const char *fallback)
     const char *name = tc != nullptr ? DDS_TypeCode_name(tc, &ex) : nullptr;
     return name != nullptr ? name : fallback;
 }
+// The type's name for a log line ("anonymous type" without one).
+inline const char *nameForLog(const DDS_TypeCode *tc) { return typeNameOrEmpty(tc, "anonymous type"); }
 
 // Unaligned-safe reads and writes of sample memory.
 template <typename T>

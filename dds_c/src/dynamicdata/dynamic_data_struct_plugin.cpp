@@ -5,8 +5,8 @@
 
 namespace {
 
-const char *const METHOD_FIND = "DDS_DynamicData2StructPlugin_findMemberInType";
-const char *const METHOD_INFO = "DDS_DynamicData2StructPlugin_getMemberInfo";
+const char *const METHOD_STRUCT_FIND = "DDS_DynamicData2StructPlugin_findMemberInType";
+const char *const METHOD_STRUCT_INFO = "DDS_DynamicData2StructPlugin_getMemberInfo";
 
 DDS_UnsignedLong memberCount(const DDS_TypeCode *tc) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
@@ -64,14 +64,14 @@ DDS_ReturnCode_t findInTable(const DDS_DynamicData2InterpreterTypePluginData *ta
             return DDS_RETCODE_OK;
         }
         if (wanted > k - members[k].index) {
-            DDDLog_exception(METHOD_FIND, DDS_LOG_DYNAMICDATA2_ID_AND_NAME_MISMATCH_ds, int(id), name);
+            DDDLog_exception(METHOD_STRUCT_FIND, DDS_LOG_DYNAMICDATA2_ID_AND_NAME_MISMATCH_ds, int(id), name);
         }
         return DDS_RETCODE_NO_DATA;
     }
     return DDS_RETCODE_NO_DATA;
 }
 
-DDS_ReturnCode_t memberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info) {
+DDS_ReturnCode_t structMemberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info) {
     info->member_exists = DDS_BOOLEAN_FALSE;
     if (!ddd::hasFlag(self, DDS_DYNAMIC_DATA2_PERMANENT)) return DDS_RETCODE_OK;
     if (!info->is_optional) {
@@ -83,17 +83,17 @@ DDS_ReturnCode_t memberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo
     DDS_DynamicData2MemberLocation location{};
     DDS_ReturnCode_t rc = self->_memberPlugin.locateMember(nullptr, self, &location, &probe, nullptr);
     if (rc != DDS_RETCODE_OK) {
-        DDDLog_exception(METHOD_INFO, DDS_LOG_GET_FAILURE_s, "member location");
+        DDDLog_exception(METHOD_STRUCT_INFO, DDS_LOG_GET_FAILURE_s, "member location");
         return rc;
     }
     info->member_exists = location.storage != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t findMemberInType(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
-                                  DDS_DynamicDataMemberId id) {
+DDS_ReturnCode_t structFind(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
+                            DDS_DynamicDataMemberId id) {
     if (name == nullptr && id == 0) {
-        DDDLog_exception(METHOD_FIND, DDS_LOG_DYNAMICDATA2_NO_MEMBER_ID_OR_NAME);
+        DDDLog_exception(METHOD_STRUCT_FIND, DDS_LOG_DYNAMICDATA2_NO_MEMBER_ID_OR_NAME);
         return DDS_RETCODE_NO_DATA;
     }
     auto wanted = DDS_UnsignedLong(id);
@@ -115,7 +115,7 @@ DDS_ReturnCode_t findMemberInType(void *, DDS_DynamicData2 *self, DDS_DynamicDat
                     return DDS_RETCODE_OK;
                 }
                 if (wanted > inherited) {
-                    DDDLog_exception(METHOD_FIND, DDS_LOG_DYNAMICDATA2_ID_AND_NAME_MISMATCH_ds, int(id), name);
+                    DDDLog_exception(METHOD_STRUCT_FIND, DDS_LOG_DYNAMICDATA2_ID_AND_NAME_MISMATCH_ds, int(id), name);
                 }
                 return DDS_RETCODE_NO_DATA;
             }
@@ -151,7 +151,7 @@ void identify(const DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, co
 DDS_ReturnCode_t describe(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name) {
     identify(self, info, name);
     if (info->member_name == nullptr || info->member_type == nullptr) {
-        DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(info->index_in_type),
+        DDDLog_exception(METHOD_STRUCT_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(info->index_in_type),
                          ddd::typeNameOrEmpty(info->declaring_type, "NULL"));
         return DDS_RETCODE_ERROR;
     }
@@ -163,22 +163,22 @@ DDS_ReturnCode_t describe(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *in
         rc = DDS_DynamicData2_getMemberElementInfo(self, info);
     }
     if (rc != DDS_RETCODE_OK) {
-        DDDLog_exception(METHOD_INFO, DDS_LOG_GET_FAILURE_s, "element information");
+        DDDLog_exception(METHOD_STRUCT_INFO, DDS_LOG_GET_FAILURE_s, "element information");
         return rc;
     }
-    return memberExists(self, info);
+    return structMemberExists(self, info);
 }
 
-DDS_ReturnCode_t getMemberInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
-                               DDS_DynamicDataMemberId id, const DDS_UnsignedLong *index) {
+DDS_ReturnCode_t structInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
+                            DDS_DynamicDataMemberId id, const DDS_UnsignedLong *index) {
     if (index != nullptr) id = DDS_DynamicDataMemberId(*index + 1);
-    DDS_ReturnCode_t rc = findMemberInType(nullptr, self, info, name, id);
+    DDS_ReturnCode_t rc = structFind(nullptr, self, info, name, id);
     if (rc != DDS_RETCODE_OK) {
         const char *type = ddd::typeNameOrEmpty(ddd::optimizedType(self), "NULL");
         if (index != nullptr) {
-            DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(*index), type);
+            DDDLog_exception(METHOD_STRUCT_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(*index), type);
         } else {
-            DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_ID_IN_TYPE_sds,
+            DDDLog_exception(METHOD_STRUCT_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_ID_IN_TYPE_sds,
                              name != nullptr ? name : "NULL", int(id), type);
         }
         return rc;
@@ -186,7 +186,7 @@ DDS_ReturnCode_t getMemberInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2M
     return describe(self, info, name);
 }
 
-DDS_ReturnCode_t locateMember(const DDS_DynamicData2Selector *, DDS_DynamicData2 *self,
+DDS_ReturnCode_t structLocate(const DDS_DynamicData2Selector *, DDS_DynamicData2 *self,
                               DDS_DynamicData2MemberLocation *location, DDS_DynamicData2MemberAccess *access,
                               const DDS_DynamicData2LocateFlags *flags) {
     if (self->_sample == nullptr) return DDS_RETCODE_PRECONDITION_NOT_MET;
@@ -204,9 +204,9 @@ char *inPlacePrimitive(DDS_DynamicData2 *self, const DDS_DynamicData2MemberInfo 
     return static_cast<char *>(self->_sample) + ddd::entryOffset(info.declaring_type, info.index_in_type);
 }
 
-DDS_ReturnCode_t get(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
-                     DDS_DynamicData2MemberAccess *access, DDS_TCKind requested, DDS_Boolean loan,
-                     const char *operation) {
+DDS_ReturnCode_t structGet(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
+                           DDS_DynamicData2MemberAccess *access, DDS_TCKind requested, DDS_Boolean loan,
+                           const char *operation) {
     if (char *slot = loan ? nullptr : inPlacePrimitive(self, access->info)) {
         if (access->info.member_kind == requested && access->length == access->size) {
             std::memcpy(access->value, slot, size_t(access->length));
@@ -217,8 +217,8 @@ DDS_ReturnCode_t get(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 
     return DDS_DynamicData2_getPrimitiveCommon(selector, self, access, requested, required, loan, operation);
 }
 
-DDS_ReturnCode_t set(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
-                     DDS_DynamicData2MemberAccess *access, const char *operation) {
+DDS_ReturnCode_t structSet(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
+                           DDS_DynamicData2MemberAccess *access, const char *operation) {
     if (char *slot = inPlacePrimitive(self, access->info)) {
         std::memcpy(slot, access->value, size_t(access->size));
         if (!ddd::hasFlag(self, DDS_DYNAMIC_DATA2_PERMANENT)) DDS_DynamicData2_makePermanent(self);
@@ -227,9 +227,9 @@ DDS_ReturnCode_t set(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 
     return DDS_DynamicData2_setPrimitiveCommon(selector, self, access, operation);
 }
 
-DDS_ReturnCode_t isMemberKey(DDS_DynamicData2 *self, DDS_Boolean *isKey, const char *name, DDS_DynamicDataMemberId id) {
+DDS_ReturnCode_t structIsKey(DDS_DynamicData2 *self, DDS_Boolean *isKey, const char *name, DDS_DynamicDataMemberId id) {
     DDS_DynamicData2MemberInfo info{};
-    if (findMemberInType(nullptr, self, &info, name, id) != DDS_RETCODE_OK) {
+    if (structFind(nullptr, self, &info, name, id) != DDS_RETCODE_OK) {
         DDDLog_exception("DDS_DynamicData2StructPlugin_isMemberKey", DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_ID_IN_TYPE_sds,
                          name != nullptr ? name : "NULL", int(id),
                          ddd::typeNameOrEmpty(ddd::optimizedType(self), "NULL"));
@@ -240,13 +240,13 @@ DDS_ReturnCode_t isMemberKey(DDS_DynamicData2 *self, DDS_Boolean *isKey, const c
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t getMemberType(void *, const DDS_TypeCode **type, const DDS_TypeCode *in,
-                               const DDS_DynamicData2MemberInfo *info) {
+DDS_ReturnCode_t structMemberType(void *, const DDS_TypeCode **type, const DDS_TypeCode *in,
+                                  const DDS_DynamicData2MemberInfo *info) {
     *type = DDS_DynamicData2StructPlugin_getMemberTypeI(in, info->member_id, nullptr);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t getMemberCount(void *, DDS_DynamicData2 *self, DDS_UnsignedLong *count) {
+DDS_ReturnCode_t structCount(void *, DDS_DynamicData2 *self, DDS_UnsignedLong *count) {
     if (const DDS_DynamicData2InterpreterTypePluginData *table = tableOf(self)) {
         *count = table->memberCount;
         return DDS_RETCODE_OK;
@@ -276,8 +276,8 @@ const DDS_TypeCode *DDS_DynamicData2StructPlugin_getMemberTypeI(const DDS_TypeCo
 }
 
 void DDS_DynamicData2StructPlugin_initialize(struct DDS_DynamicData2MemberPlugin *table, DDS_UnsignedLong kind) {
-    *table = DDS_DynamicData2MemberPlugin{
-        kind, get, set, getMemberInfo, locateMember, isMemberKey, findMemberInType, getMemberType, getMemberCount};
+    *table = DDS_DynamicData2MemberPlugin{kind,        structGet,  structSet,        structInfo, structLocate,
+                                          structIsKey, structFind, structMemberType, structCount};
 }
 
 }  // extern "C"

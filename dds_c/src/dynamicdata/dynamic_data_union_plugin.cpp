@@ -6,8 +6,8 @@
 
 namespace {
 
-const char *const METHOD_FIND = "DDS_DynamicData2UnionPlugin_findMemberInType";
-const char *const METHOD_INFO = "DDS_DynamicData2UnionPlugin_getMemberInfo";
+const char *const METHOD_UNION_FIND = "DDS_DynamicData2UnionPlugin_findMemberInType";
+const char *const METHOD_UNION_INFO = "DDS_DynamicData2UnionPlugin_getMemberInfo";
 const char *const METHOD_SET = "DDS_DynamicData2UnionPlugin_set";
 constexpr DDS_Long kDefaultLabel = 0x40000001;
 constexpr DDS_DynamicData2Selector kBranch = 1;
@@ -88,9 +88,9 @@ DDS_ReturnCode_t selectedIndex(DDS_DynamicData2 *self, DDS_Long current, DDS_Lon
 // (the value selecting the default member for the default label).
 DDS_ReturnCode_t labelOf(DDS_DynamicData2 *self, DDS_Long index, DDS_UnsignedLong *id) {
     DDS_Long current = 0, selected = -1;
-    DDS_ReturnCode_t rc = currentDisc(self, &current, nullptr, METHOD_FIND);
+    DDS_ReturnCode_t rc = currentDisc(self, &current, nullptr, METHOD_UNION_FIND);
     if (rc != DDS_RETCODE_OK) return rc;
-    rc = selectedIndex(self, current, &selected, METHOD_FIND);
+    rc = selectedIndex(self, current, &selected, METHOD_UNION_FIND);
     if (rc != DDS_RETCODE_OK && rc != DDS_RETCODE_NO_DATA) return rc;
     if (rc == DDS_RETCODE_OK && selected == index) {
         *id = DDS_UnsignedLong(current);
@@ -109,8 +109,8 @@ DDS_ReturnCode_t labelOf(DDS_DynamicData2 *self, DDS_Long index, DDS_UnsignedLon
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t findMemberInType(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
-                                  DDS_DynamicDataMemberId id) {
+DDS_ReturnCode_t unionFind(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
+                           DDS_DynamicDataMemberId id) {
     info->declaring_type = typeOf(self);
     DDS_Long index = -1;
     DDS_ReturnCode_t rc = DDS_DynamicData2UnionPlugin_findMemberIndex(typeOf(self), &index, name, id);
@@ -126,22 +126,22 @@ DDS_ReturnCode_t findMemberInType(void *, DDS_DynamicData2 *self, DDS_DynamicDat
 DDS_ReturnCode_t findByIndex(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, DDS_UnsignedLong index) {
     info->declaring_type = typeOf(self);
     if (index != 0) {
-        DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_UNION_INDEX_ZERO_d, int(index));
+        DDDLog_exception(METHOD_UNION_INFO, DDS_LOG_DYNAMICDATA2_UNION_INDEX_ZERO_d, int(index));
         return DDS_RETCODE_ERROR;
     }
     DDS_Long current = 0, selected = -1;
-    DDS_ReturnCode_t rc = currentDisc(self, &current, nullptr, METHOD_INFO);
+    DDS_ReturnCode_t rc = currentDisc(self, &current, nullptr, METHOD_UNION_INFO);
     if (rc != DDS_RETCODE_OK) return rc;
     info->member_id = DDS_UnsignedLong(current);
-    if ((rc = selectedIndex(self, current, &selected, METHOD_INFO)) != DDS_RETCODE_OK) return rc;
+    if ((rc = selectedIndex(self, current, &selected, METHOD_UNION_INFO)) != DDS_RETCODE_OK) return rc;
     info->index_in_type = DDS_UnsignedLong(selected);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t memberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
-                              DDS_DynamicDataMemberId id) {
+DDS_ReturnCode_t unionMemberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
+                                   DDS_DynamicDataMemberId id) {
     DDS_Long current = 0;
-    DDS_ReturnCode_t rc = currentDisc(self, &current, nullptr, METHOD_INFO);
+    DDS_ReturnCode_t rc = currentDisc(self, &current, nullptr, METHOD_UNION_INFO);
     if (rc != DDS_RETCODE_OK) return rc;
     bool exists = name != nullptr && id == 0 ? ZUVXCdrTypeCode_discValuesSelectSameMember(
                                                    typeOf(self), current, DDS_Long(info->member_id)) != 0
@@ -150,18 +150,17 @@ DDS_ReturnCode_t memberExists(DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t getMemberInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
-                               DDS_DynamicDataMemberId id, const DDS_UnsignedLong *index) {
+DDS_ReturnCode_t unionInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2MemberInfo *info, const char *name,
+                           DDS_DynamicDataMemberId id, const DDS_UnsignedLong *index) {
     info->member_name = nullptr;
     info->member_type = nullptr;
     info->member_kind = DDS_TK_NULL;
     info->element_count = 0;
     info->element_kind = DDS_TK_NULL;
-    DDS_ReturnCode_t rc =
-        index != nullptr ? findByIndex(self, info, *index) : findMemberInType(nullptr, self, info, name, id);
+    DDS_ReturnCode_t rc = index != nullptr ? findByIndex(self, info, *index) : unionFind(nullptr, self, info, name, id);
     if (rc != DDS_RETCODE_OK) {
         if (index == nullptr && !(name == nullptr && rc == DDS_RETCODE_NO_DATA)) {
-            DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_ID_IN_TYPE_sds,
+            DDDLog_exception(METHOD_UNION_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_NAME_ID_IN_TYPE_sds,
                              name != nullptr ? name : "NULL", int(id), nameOf(self));
         }
         return rc;
@@ -170,26 +169,26 @@ DDS_ReturnCode_t getMemberInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2M
     info->member_name = name != nullptr ? name : DDS_TypeCode_member_name(typeOf(self), info->index_in_type, &ex);
     info->member_type = DDS_TypeCode_member_type(typeOf(self), info->index_in_type, &ex);
     if (info->member_type == nullptr) {
-        DDDLog_exception(METHOD_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(info->index_in_type),
+        DDDLog_exception(METHOD_UNION_INFO, DDS_LOG_DYNAMICDATA2_CANT_FIND_MEMBER_INDEX_ds, int(info->index_in_type),
                          nameOf(self));
         return DDS_RETCODE_ERROR;
     }
     info->member_kind = ddd::maskedKind(info->member_type);
     info->is_optional = 0;
     if ((rc = DDS_DynamicData2_getMemberElementInfo(self, info)) != DDS_RETCODE_OK) {
-        DDDLog_exception(METHOD_INFO, DDS_LOG_GET_FAILURE_s, "element information");
+        DDDLog_exception(METHOD_UNION_INFO, DDS_LOG_GET_FAILURE_s, "element information");
         return rc;
     }
     if (index != nullptr) {
         info->member_exists = DDS_BOOLEAN_TRUE;
         return DDS_RETCODE_OK;
     }
-    return memberExists(self, info, name, id);
+    return unionMemberExists(self, info, name, id);
 }
 
-DDS_ReturnCode_t locateMember(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
-                              DDS_DynamicData2MemberLocation *location, DDS_DynamicData2MemberAccess *access,
-                              const DDS_DynamicData2LocateFlags *flags) {
+DDS_ReturnCode_t unionLocate(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
+                             DDS_DynamicData2MemberLocation *location, DDS_DynamicData2MemberAccess *access,
+                             const DDS_DynamicData2LocateFlags *flags) {
     if (self->_sample == nullptr) return DDS_RETCODE_PRECONDITION_NOT_MET;
     char *sample = static_cast<char *>(self->_sample);
     if (selector != nullptr && *selector == 0) {
@@ -201,9 +200,9 @@ DDS_ReturnCode_t locateMember(const DDS_DynamicData2Selector *selector, DDS_Dyna
     return DDS_DynamicData2_locateMemberCommon(self, location, access, slot, reference, flags);
 }
 
-DDS_ReturnCode_t get(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
-                     DDS_DynamicData2MemberAccess *access, DDS_TCKind requested, DDS_Boolean loan,
-                     const char *operation) {
+DDS_ReturnCode_t unionGet(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
+                          DDS_DynamicData2MemberAccess *access, DDS_TCKind requested, DDS_Boolean loan,
+                          const char *operation) {
     DDS_Long current = 0;
     if (selector != nullptr && *selector == 0) {
         DDS_ReturnCode_t rc = DDS_DynamicData2UnionPlugin_getCurrentDiscValue(self, &current, nullptr);
@@ -243,8 +242,8 @@ DDS_ReturnCode_t switchBranch(DDS_DynamicData2 *self, const DDS_DynamicData2Memb
     return storeDiscriminator(self, discriminator, target);
 }
 
-DDS_ReturnCode_t set(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
-                     DDS_DynamicData2MemberAccess *access, const char *operation) {
+DDS_ReturnCode_t unionSet(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 *self,
+                          DDS_DynamicData2MemberAccess *access, const char *operation) {
     bool discriminatorWrite = selector != nullptr && *selector == 0;
     auto target = DDS_Long(access->info.member_id);
     DDS_Long current = 0;
@@ -266,20 +265,20 @@ DDS_ReturnCode_t set(const DDS_DynamicData2Selector *selector, DDS_DynamicData2 
     return DDS_DynamicData2_setPrimitiveCommon(&kBranch, self, access, operation);
 }
 
-DDS_ReturnCode_t isMemberKey(DDS_DynamicData2 *, DDS_Boolean *, const char *, DDS_DynamicDataMemberId) {
+DDS_ReturnCode_t unionIsKey(DDS_DynamicData2 *, DDS_Boolean *, const char *, DDS_DynamicDataMemberId) {
     DDDLog_exception("DDS_DynamicData2UnionPlugin_isMemberKey", DDS_LOG_UNSUPPORTED_s, "for unions");
     return DDS_RETCODE_UNSUPPORTED;
 }
 
-DDS_ReturnCode_t getMemberType(void *, const DDS_TypeCode **type, const DDS_TypeCode *in,
-                               const DDS_DynamicData2MemberInfo *info) {
+DDS_ReturnCode_t unionMemberType(void *, const DDS_TypeCode **type, const DDS_TypeCode *in,
+                                 const DDS_DynamicData2MemberInfo *info) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     const DDS_TypeCode *member = DDS_TypeCode_member_type(ddd::resolved(in), info->index_in_type, &ex);
     *type = member != nullptr ? ddd::resolved(member) : nullptr;
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t getMemberCount(void *, DDS_DynamicData2 *self, DDS_UnsignedLong *count) {
+DDS_ReturnCode_t unionCount(void *, DDS_DynamicData2 *self, DDS_UnsignedLong *count) {
     *count = 0;
     if (self->_sample == nullptr) return DDS_RETCODE_OK;
     DDS_Long current = 0, index = -1;
@@ -304,7 +303,7 @@ DDS_ReturnCode_t DDS_DynamicData2UnionPlugin_getCurrentDiscValue(struct DDS_Dyna
     static const DDS_DynamicData2Selector discriminator = 0;
     DDS_DynamicData2MemberLocation found{};
     DDS_DynamicData2MemberAccess probe{};
-    DDS_ReturnCode_t rc = locateMember(&discriminator, self, &found, &probe, nullptr);
+    DDS_ReturnCode_t rc = unionLocate(&discriminator, self, &found, &probe, nullptr);
     if (rc != DDS_RETCODE_OK) {
         DDDLog_exceptionTemplate("DDS_DynamicData2UnionPlugin_getCurrentDiscValue", ZUV_LOG_FAILED_TO_GET_TEMPLATE,
                                  "location of discriminator value for union %s", nameOf(self));
@@ -353,8 +352,8 @@ DDS_ReturnCode_t DDS_DynamicData2UnionPlugin_findMemberIndex(const DDS_TypeCode 
 }
 
 void DDS_DynamicData2UnionPlugin_initialize(struct DDS_DynamicData2MemberPlugin *table, DDS_UnsignedLong kind) {
-    *table = DDS_DynamicData2MemberPlugin{
-        kind, get, set, getMemberInfo, locateMember, isMemberKey, findMemberInType, getMemberType, getMemberCount};
+    *table = DDS_DynamicData2MemberPlugin{kind,       unionGet,  unionSet,        unionInfo, unionLocate,
+                                          unionIsKey, unionFind, unionMemberType, unionCount};
 }
 
 }  // extern "C"

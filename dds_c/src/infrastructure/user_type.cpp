@@ -14,9 +14,9 @@
 #include "infrastructure/type_plugin_pattern.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_TYPED_DATA
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TYPED_DATA;
+namespace {
 
 const qolv::gen::SeqOps kOctetSeqOps = QOLV_GEN_SEQ_OPS(DDS_OctetSeq, false);
 

@@ -7,9 +7,10 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_SEQUENCE
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SEQUENCE;
 constexpr DDS_TypeAllocationParams_t kAllocationDefault = {1, 0, 1};
 constexpr DDS_TypeDeallocationParams_t kDeallocationDefault = {1, 1};
 

@@ -83,7 +83,7 @@ bool resolveProfile(const char *qualified, const char *path, const char *typeNam
     return true;
 }
 
-bool copyThread(DDS_ThreadSettings_t *to, const DDS_ThreadSettings_t *from, const char *path) {
+bool copyThreadAt(DDS_ThreadSettings_t *to, const DDS_ThreadSettings_t *from, const char *path) {
     if (DDS_ThreadSettings_t_copy(to, from) != nullptr) return true;
     DDSLog_exceptionTemplate(SUBMODULE, CONVERT, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "%s", path);
     return false;
@@ -139,8 +139,8 @@ bool convertChannels(ZUV_MonitoringProperty_t *p, const DDS_MonitoringQosPolicy 
     if (!resolveWriterQos(provider, d.periodic_settings.datawriter_qos_profile_name,
                           "distribution_settings.periodic_settings.datawriter_qos_profile_name",
                           &p->periodic.writer_qos) ||
-        !copyThread(&p->periodic.thread_setting, &d.periodic_settings.thread,
-                    "distribution_settings.periodic_settings.thread")) {
+        !copyThreadAt(&p->periodic.thread_setting, &d.periodic_settings.thread,
+                      "distribution_settings.periodic_settings.thread")) {
         return false;
     }
     p->periodic.polling_period = d.periodic_settings.polling_period;
@@ -149,8 +149,8 @@ bool convertChannels(ZUV_MonitoringProperty_t *p, const DDS_MonitoringQosPolicy 
         return false;
     }
     p->event.concurrency_level = d.event_settings.concurrency_level;
-    if (!copyThread(&p->event.thread_setting, &d.event_settings.thread,
-                    "distribution_settings.event_settings.thread")) {
+    if (!copyThreadAt(&p->event.thread_setting, &d.event_settings.thread,
+                      "distribution_settings.event_settings.thread")) {
         return false;
     }
     p->event.publication_period = d.event_settings.publication_period;
@@ -167,8 +167,8 @@ bool convertChannels(ZUV_MonitoringProperty_t *p, const DDS_MonitoringQosPolicy 
         return false;
     }
     p->logging.max_historical_logs = static_cast<DDS_Long>(d.logging_settings.max_historical_logs);
-    if (!copyThread(&p->logging.thread_setting, &d.logging_settings.thread,
-                    "distribution_settings.logging_settings.thread")) {
+    if (!copyThreadAt(&p->logging.thread_setting, &d.logging_settings.thread,
+                      "distribution_settings.logging_settings.thread")) {
         return false;
     }
     p->logging.publication_period = d.logging_settings.publication_period;

@@ -20,8 +20,6 @@ namespace {
 const char *const ENABLE = "ZUV_Monitoring_enable_with_property";
 const char *const DISABLE = "ZUV_Monitoring_disableI";
 
-ZUV_MonitoringGlobals *globals() { return ZUV_MonitoringGlobals_get_instance(); }
-
 void setInEnable(ZUV_MonitoringGlobals *g, bool value) {
     void *flag = reinterpret_cast<void *>(static_cast<uintptr_t>(value ? 1 : 0));
     if (!ZUVOsapiThread_setTss(g->inEnableTssKey, flag)) {
@@ -223,7 +221,7 @@ DDS_Boolean ZUV_Monitoring_enable(void *factory) {
 
 DDS_Boolean ZUV_Monitoring_enable_with_property(void *factory, const ZUV_MonitoringProperty_t *property,
                                                 ZUV_MonitoringUserResourcesFunction userResources) {
-    ZUV_MonitoringGlobals *g = globals();
+    ZUV_MonitoringGlobals *g = qolv::monitoring::globals();
     if (g == nullptr || g->mainMutex == nullptr) return DDS_BOOLEAN_FALSE;
     if (ZUV_Monitoring_get_classI() != nullptr) return DDS_BOOLEAN_TRUE;
     if (property == nullptr || !ZUV_MonitoringProperty_t_is_consistent(property)) {
@@ -262,7 +260,7 @@ void ZUV_Monitoring_disable(void) {
 }
 
 void ZUV_Monitoring_disableI(void *factory) {
-    ZUV_MonitoringGlobals *g = globals();
+    ZUV_MonitoringGlobals *g = qolv::monitoring::globals();
     if (ZUV_Monitoring_get_classI() == nullptr) return;
     if (ZUV_Monitoring_lockI(ZUV_MONITORING_LOCK_KIND_MAIN, 0, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, nullptr) !=
         ZUV_MONITORING_LOCK_OK) {

@@ -25,8 +25,6 @@ std::atomic<bool> g_coreIsShared{true};
 constexpr const char *kDefaultLibraryName = "zuvmonitoring2";
 std::atomic<const char *> g_libraryName{kDefaultLibraryName};
 
-ZUV_MonitoringGlobals *globals() { return ZUV_MonitoringGlobals_get_instance(); }
-
 bool enabled() { return ZUV_Monitoring_get_classI() != nullptr; }
 
 void deleteMutexes(ZUV_MonitoringGlobalsConcurrency *self) {
@@ -39,7 +37,7 @@ void deleteMutexes(ZUV_MonitoringGlobalsConcurrency *self) {
 }
 
 ZUVOsapiSemaphore *chooseMutex(int kind, int index, const char *method) {
-    ZUV_MonitoringGlobals *g = globals();
+    ZUV_MonitoringGlobals *g = qolv::monitoring::globals();
     const ZUV_MonitoringGlobalsConcurrency *concurrency = nullptr;
     switch (kind) {
         case ZUV_MONITORING_LOCK_KIND_MAIN: return g->mainMutex;
@@ -161,7 +159,7 @@ void ZUV_MonitoringGlobalsConcurrency_finalize(ZUV_MonitoringGlobalsConcurrency 
 }
 
 ZUV_MonitoringClass *ZUV_Monitoring_get_classI(void) {
-    ZUV_MonitoringGlobals *g = globals();
+    ZUV_MonitoringGlobals *g = qolv::monitoring::globals();
     return g == nullptr ? nullptr : __atomic_load_n(&g->monitoringClass, __ATOMIC_ACQUIRE);
 }
 

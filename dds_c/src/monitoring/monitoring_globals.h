@@ -20,4 +20,11 @@ DDS_DLLEXPORT void ZUV_Monitoring_set_library_nameI(const char *name);
 const char *ZUV_Monitoring_get_library_nameI(void);
 }
 
+namespace qolv::monitoring {
+
+// The process's monitoring globals.
+inline ZUV_MonitoringGlobals *globals() { return ZUV_MonitoringGlobals_get_instance(); }
+
+}  // namespace qolv::monitoring
+
 #endif

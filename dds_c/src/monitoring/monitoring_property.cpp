@@ -125,7 +125,7 @@ bool copyQos(const QosKind &kind, Q **slot, Q *from, bool shallow, const char *m
     return copyQosDeep(kind, slot, from, member, method);
 }
 
-bool copyThread(DDS_ThreadSettings_t *to, const DDS_ThreadSettings_t *from, const char *method) {
+bool copyThreadSetting(DDS_ThreadSettings_t *to, const DDS_ThreadSettings_t *from, const char *method) {
     if (DDS_ThreadSettings_t_copy(to, from) == nullptr) {
         copyFailed(method, "thread_setting");
         return false;
@@ -136,7 +136,7 @@ bool copyThread(DDS_ThreadSettings_t *to, const DDS_ThreadSettings_t *from, cons
 const char *const COPY_EX = "ZUV_MonitoringProperty_t_copy_ex";
 
 bool copyPeriodic(ZUV_MonitoringPeriodicProperty_t *to, const ZUV_MonitoringPeriodicProperty_t *from, bool shallow) {
-    if (!copyThread(&to->thread_setting, &from->thread_setting, COPY_EX)) return false;
+    if (!copyThreadSetting(&to->thread_setting, &from->thread_setting, COPY_EX)) return false;
     to->polling_period = from->polling_period;
     return copyQos(kWriterQos, &to->writer_qos, from->writer_qos, shallow, "periodic", COPY_EX);
 }
@@ -150,7 +150,7 @@ void copyEventNumbers(ZUV_MonitoringEventProperty_t *to, const ZUV_MonitoringEve
 }
 
 bool copyEvent(ZUV_MonitoringEventProperty_t *to, const ZUV_MonitoringEventProperty_t *from, bool shallow) {
-    if (!copyThread(&to->thread_setting, &from->thread_setting, COPY_EX)) return false;
+    if (!copyThreadSetting(&to->thread_setting, &from->thread_setting, COPY_EX)) return false;
     to->publication_period = from->publication_period;
     if (!copyQos(kWriterQos, &to->writer_qos, from->writer_qos, shallow, "event", COPY_EX)) return false;
     copyEventNumbers(to, from);
@@ -168,7 +168,7 @@ void copyLoggingNumbers(ZUV_MonitoringLoggingProperty_t *to, const ZUV_Monitorin
 }
 
 bool copyLogging(ZUV_MonitoringLoggingProperty_t *to, const ZUV_MonitoringLoggingProperty_t *from, bool shallow) {
-    if (!copyThread(&to->thread_setting, &from->thread_setting, COPY_EX)) return false;
+    if (!copyThreadSetting(&to->thread_setting, &from->thread_setting, COPY_EX)) return false;
     if (!copyQos(kWriterQos, &to->writer_qos, from->writer_qos, shallow, "logging", COPY_EX)) return false;
     copyLoggingNumbers(to, from);
     return true;
@@ -381,7 +381,7 @@ ZUV_MonitoringCommandDispatcherProperty_t *ZUV_MonitoringCommandDispatcherProper
     ZUV_MonitoringCommandDispatcherProperty_t *self, const ZUV_MonitoringCommandDispatcherProperty_t *from) {
     static const char *const METHOD_NAME = "ZUV_MonitoringCommandDispatcherProperty_t_copy";
     if (badParameter(self, from, METHOD_NAME)) return nullptr;
-    if (!copyThread(&self->thread_setting, &from->thread_setting, METHOD_NAME)) return nullptr;
+    if (!copyThreadSetting(&self->thread_setting, &from->thread_setting, METHOD_NAME)) return nullptr;
     std::memcpy(self->limits, from->limits, sizeof(self->limits));
     return self;
 }

@@ -10,6 +10,7 @@
 #include "infrastructure/activity_scope.h"
 #include "publication/datawriter_forwarding.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "publication/publisher_impl.h"
 #include "qos/multi_channel_core.h"
 #include "qolvcore/pres_ps_writer.h"
@@ -19,18 +20,17 @@
 #include "runtime/log_private.h"
 #include "topic/topic_impl.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
 constexpr DDS_UnsignedLong kWriterResourceClass = 0x087D172C;
 
 DDS_DataWriter *writerOf(DDS_Entity *entity) { return reinterpret_cast<DDS_DataWriter *>(entity); }
 
-REDAWorker *workerOf(DDS_DataWriter *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
-
-DDS_DomainParticipant *participantOf(DDS_Publisher *publisher) {
-    return reinterpret_cast<DDS_DomainParticipant *>(publisher->as_entity.participant);
-}
+using qolv::workerOf;
+using qolv::publication::listsAutoRepresentation;
+using qolv::publication::participantOf;
 
 void guidOf(DDS_DataWriter *self, PRESGuid *guid) {
     *guid = PRESGuid{};
@@ -62,14 +62,6 @@ void *userObjectOf(DDS_DataWriter *record, DDS_DomainParticipant *participant) {
     const uintptr_t alignment = uintptr_t(DDS_UserObjectSettings_calculate_total_alignmentI(&settings));
     const uintptr_t after = reinterpret_cast<uintptr_t>(record) + sizeof(DDS_DataWriterImpl);
     return reinterpret_cast<void *>((after + alignment - 1) / alignment * alignment);
-}
-
-bool listsAutoRepresentation(const DDS_DataRepresentationQosPolicy &policy) {
-    const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&policy.value);
-    for (DDS_Long i = 0; i < n; ++i) {
-        if (DDS_DataRepresentationIdSeq_get(&policy.value, i) == DDS_AUTO_DATA_REPRESENTATION) return true;
-    }
-    return false;
 }
 
 void finalizeKeptPolicies(DDS_DataWriter *self) {

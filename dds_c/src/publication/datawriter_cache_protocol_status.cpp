@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dds_c/dds_c_publication_status.h"
+#include "publication/publication_helpers.h"
 #include "qolvcore/cdr_print.h"
 #include "qolvcore/log.h"
 #include "qolvcore/pres_status.h"
@@ -12,13 +13,7 @@
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-
-bool refused(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::publication::badParameter;
 
 // The protocol counters by group: (public field, core field).
 #define QOLV_WRITER_SENT_COUNTERS(X)                           \
@@ -145,7 +140,7 @@ extern "C" {
 // ---- Cache status ------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DataWriterCacheStatus_initialize(DDS_DataWriterCacheStatus *self) {
-    if (refused(self, "self", "DDS_DataWriterCacheStatus_initialize")) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(self, "self", "DDS_DataWriterCacheStatus_initialize")) return DDS_RETCODE_BAD_PARAMETER;
     *self = kCacheInitial;
     return DDS_RETCODE_OK;
 }
@@ -153,7 +148,7 @@ DDS_ReturnCode_t DDS_DataWriterCacheStatus_initialize(DDS_DataWriterCacheStatus 
 DDS_ReturnCode_t DDS_DataWriterCacheStatus_copy(DDS_DataWriterCacheStatus *self,
                                                 const DDS_DataWriterCacheStatus *source) {
     static const char *const METHOD_NAME = "DDS_DataWriterCacheStatus_copy";
-    if (refused(self, "self", METHOD_NAME) || refused(source, "source", METHOD_NAME)) {
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(source, "source", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     *self = *source;
@@ -161,7 +156,8 @@ DDS_ReturnCode_t DDS_DataWriterCacheStatus_copy(DDS_DataWriterCacheStatus *self,
 }
 
 DDS_ReturnCode_t DDS_DataWriterCacheStatus_finalize(DDS_DataWriterCacheStatus *self) {
-    return refused(self, "self", "DDS_DataWriterCacheStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER : DDS_RETCODE_OK;
+    return badParameter(self, "self", "DDS_DataWriterCacheStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER
+                                                                            : DDS_RETCODE_OK;
 }
 
 DDS_Boolean DDS_DataWriterCacheStatus_equals(const DDS_DataWriterCacheStatus *left,
@@ -221,7 +217,7 @@ void DDS_DataWriterCacheStatus_printI(const DDS_DataWriterCacheStatus *self, con
 // ---- Protocol status ----------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DataWriterProtocolStatus_initialize(DDS_DataWriterProtocolStatus *self) {
-    if (refused(self, "self", "DDS_DataWriterProtocolStatus_initialize")) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(self, "self", "DDS_DataWriterProtocolStatus_initialize")) return DDS_RETCODE_BAD_PARAMETER;
     *self = kProtocolInitial;
     return DDS_RETCODE_OK;
 }
@@ -229,7 +225,7 @@ DDS_ReturnCode_t DDS_DataWriterProtocolStatus_initialize(DDS_DataWriterProtocolS
 DDS_ReturnCode_t DDS_DataWriterProtocolStatus_copy(DDS_DataWriterProtocolStatus *self,
                                                    const DDS_DataWriterProtocolStatus *source) {
     static const char *const METHOD_NAME = "DDS_DataWriterProtocolStatus_copy";
-    if (refused(self, "self", METHOD_NAME) || refused(source, "source", METHOD_NAME)) {
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(source, "source", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     *self = *source;
@@ -237,7 +233,8 @@ DDS_ReturnCode_t DDS_DataWriterProtocolStatus_copy(DDS_DataWriterProtocolStatus 
 }
 
 DDS_ReturnCode_t DDS_DataWriterProtocolStatus_finalize(DDS_DataWriterProtocolStatus *self) {
-    return refused(self, "self", "DDS_DataWriterProtocolStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER : DDS_RETCODE_OK;
+    return badParameter(self, "self", "DDS_DataWriterProtocolStatus_finalize") ? DDS_RETCODE_BAD_PARAMETER
+                                                                               : DDS_RETCODE_OK;
 }
 
 DDS_Boolean DDS_DataWriterProtocolStatus_equals(const DDS_DataWriterProtocolStatus *left,

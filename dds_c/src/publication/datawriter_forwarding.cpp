@@ -9,13 +9,14 @@
 
 #include "domain/domain_participant_impl.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/osapi_thread.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
+namespace {
 
 // A step without callback says so; errors also print when the calling
 // thread's category asks for them.
@@ -94,12 +95,12 @@ private:
     DDS_Cookie_t value_;
 };
 
-const DDS_OfferedDeadlineMissedStatus kDeadlineInitial = DDS_OfferedDeadlineMissedStatus_INITIALIZER;
-const DDS_LivelinessLostStatus kLivelinessLostInitial = DDS_LivelinessLostStatus_INITIALIZER;
-const DDS_PublicationMatchedStatus kMatchedInitial = DDS_PublicationMatchedStatus_INITIALIZER;
-const DDS_ReliableReaderActivityChangedStatus kActivityInitial = DDS_ReliableReaderActivityChangedStatus_INITIALIZER;
-const DDS_ReliableWriterCacheChangedStatus kCacheInitial = DDS_ReliableWriterCacheChangedStatus_INITIALIZER;
-const DDS_ServiceRequestAcceptedStatus kServiceRequestInitial = DDS_ServiceRequestAcceptedStatus_INITIALIZER;
+using qolv::publication::kActivityInitial;
+using qolv::publication::kCacheChangedInitial;
+using qolv::publication::kDeadlineInitial;
+using qolv::publication::kLivelinessLostInitial;
+using qolv::publication::kMatchedInitial;
+using qolv::publication::kServiceRequestInitial;
 
 // The listener the writer's table hands on: its own, copied whole.
 DDS_DataWriterListener writerListenerOf(PRESPsWriter *coreWriter) {
@@ -196,7 +197,7 @@ void DDS_DataWriterListener_forward_onPublicationReliableQueueI(const DDS_DataWr
                                                                 const PRESPublicationReliableQueueStatus *status,
                                                                 REDAWorker *worker) {
     forwardStatus(listener->on_reliable_writer_cache_changed, listener->listener_data, writer, status,
-                  DDS_ReliableWriterCacheChangedStatus_from_presentation_status, kCacheInitial,
+                  DDS_ReliableWriterCacheChangedStatus_from_presentation_status, kCacheChangedInitial,
                   DDS_RELIABLE_WRITER_CACHE_CHANGED_STATUS, worker, __func__);
 }
 

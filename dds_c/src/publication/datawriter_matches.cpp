@@ -14,6 +14,7 @@
 #include "infrastructure/handle_walk.h"
 #include "infrastructure/participant_access.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/pres_participant.h"
 #include "qolvcore/pres_ps_writer.h"
@@ -22,15 +23,11 @@
 #include "runtime/log_private.h"
 #include "topic/topic_impl.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr DDS_UnsignedLong SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::publication::badParameter;
 
 bool badHandle(const DDS_InstanceHandle_t *handle, const char *name, const char *method) {
     if (handle != nullptr && handle->isValid != 0) return false;
@@ -48,9 +45,12 @@ bool badIdentity(const DDS_SampleIdentity_t *identity, const char *method) {
     return true;
 }
 
-DDS_DomainParticipant *participantOf(DDS_DataWriter *self) { return DDS_Publisher_get_participant(self->publisher); }
+// The participant as the writer's publisher gives it.
+DDS_DomainParticipant *publisherParticipantOf(DDS_DataWriter *self) {
+    return DDS_Publisher_get_participant(self->publisher);
+}
 
-REDAWorker *workerOf(DDS_DataWriter *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+using qolv::workerOf;
 
 // The guards after the argument checks: worker (when asked), activity
 // (when given), enablement and legality (when asked).
@@ -304,7 +304,7 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_data(DDS_DataWriter *se
     DDS_ReturnCode_t rc = call.usable();
     if (rc != DDS_RETCODE_OK) return rc;
     DDS_Long reason = ZUV_RESULT_OK;
-    rc = DDS_DomainParticipant_get_subscription_dataI(participantOf(self), subscription_data, &reason,
+    rc = DDS_DomainParticipant_get_subscription_dataI(publisherParticipantOf(self), subscription_data, &reason,
                                                       subscription_handle, self->presentation_writer);
     if (rc != DDS_RETCODE_OK) {
         if (reason == ZUV_RESULT_NOT_FOUND) {
@@ -333,7 +333,7 @@ DDS_ReturnCode_t DDS_DataWriter_is_matched_subscription_active(DDS_DataWriter *s
     (void)PRESPsWriter_getGuid(self->presentation_writer, &writer);
     const PRESGuid reader = guidOf(*subscription_handle);
     PRESPsService *service =
-        PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(participantOf(self)));
+        PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(publisherParticipantOf(self)));
     int active = 0;
     int reason = ZUV_RESULT_OK;
     if (!PRESPsService_remoteReaderIsActive(service, &active, &reason, &writer, &reader, 1, call.worker())) {
@@ -363,7 +363,8 @@ DDS_ReturnCode_t DDS_DataWriter_get_matched_subscription_participant_data(
     if (rc != DDS_RETCODE_OK) return rc;
     DDS_InstanceHandle_t participant = DDS_HANDLE_NIL;
     DDS_Entity_instance_handle_to_participant_instance_handle(subscription_handle, &participant);
-    rc = DDS_DomainParticipant_get_discovered_participant_data(participantOf(self), participant_data, &participant);
+    rc = DDS_DomainParticipant_get_discovered_participant_data(publisherParticipantOf(self), participant_data,
+                                                               &participant);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "discovered_participant_data");
     }

@@ -11,6 +11,7 @@
 #include "infrastructure/noop_listeners.h"
 #include "publication/datawriter_forwarding.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qolvcore/result.h"
@@ -20,27 +21,21 @@
 #include "xml/xml_qos.h"
 #include "xml/xml_qos_profile.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
+namespace {
 
 typedef void *(*BeforeSetQosHook)(DDS_DataWriter *writer, DDS_DataWriterQos *qos, DDS_ReturnCode_t *result,
                                   void *listener_data);
 typedef void (*AfterSetQosHook)(DDS_DataWriter *writer, DDS_ReturnCode_t result, void *cookie, void *listener_data);
 
-DDS_DomainParticipant *participantOf(DDS_DataWriter *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
 using qolv::hookOf;
 using qolv::hooksOf;
 using qolv::workerOf;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::publication::badParameter;
+using qolv::publication::listsAutoRepresentation;
+using qolv::publication::LocalWriterQos;
+using qolv::publication::participantOf;
 
 bool legal(DDS_DataWriter *self, bool tableArea, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
@@ -50,15 +45,6 @@ bool legal(DDS_DataWriter *self, bool tableArea, REDAWorker *worker, const char 
     DDSLog_exception(SUBMODULE, method, DDS_LOG_ILLEGAL_OPERATION);
     return false;
 }
-
-// A writer QoS initialized for its scope.
-struct LocalQos {
-    DDS_DataWriterQos value;
-    LocalQos() { DDS_DataWriterQos_initialize(&value); }
-    ~LocalQos() { DDS_DataWriterQos_finalize(&value); }
-    LocalQos(const LocalQos &) = delete;
-    LocalQos &operator=(const LocalQos &) = delete;
-};
 
 // The core writer property a conversion attached memory to, released at
 // the end of its scope.
@@ -94,14 +80,6 @@ struct WriterListenerKind {
         return PRESPsWriter_callListener(self->presentation_writer, reason, mask, worker);
     }
 };
-
-bool listsAutoRepresentation(const DDS_DataRepresentationQosPolicy &policy) {
-    const DDS_Long n = DDS_DataRepresentationIdSeq_get_length(&policy.value);
-    for (DDS_Long i = 0; i < n; ++i) {
-        if (DDS_DataRepresentationIdSeq_get(&policy.value, i) == DDS_AUTO_DATA_REPRESENTATION) return true;
-    }
-    return false;
-}
 
 bool sameFlag(DDS_Boolean value, const DDS_DataWriter *self, DDS_Octet flag) {
     return (value != 0) == ((self->flags & flag) != 0);
@@ -267,7 +245,7 @@ DDS_ReturnCode_t DDS_DataWriter_set_qos(DDS_DataWriter *self, const DDS_DataWrit
 
     // The sentinel stands for the publisher's default for the topic at this
     // moment, whether or not a hook looks at the QoS first.
-    LocalQos resolved;
+    LocalWriterQos resolved;
     const DDS_DataWriterQos *effective = qos;
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     if (qos == &DDS_DATAWRITER_QOS_DEFAULT) {
@@ -279,7 +257,7 @@ DDS_ReturnCode_t DDS_DataWriter_set_qos(DDS_DataWriter *self, const DDS_DataWrit
         effective = &resolved.value;
     }
     void *cookie = nullptr;
-    LocalQos hooked;
+    LocalWriterQos hooked;
     auto before =
         hookOf<BeforeSetQosHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_set_qos);
     if (result == DDS_RETCODE_OK && before != nullptr) {
@@ -383,7 +361,7 @@ DDS_ReturnCode_t DDS_DataWriter_set_qos_with_profile(DDS_DataWriter *self, const
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "lock factory");
         return DDS_RETCODE_ERROR;
     }
-    LocalQos qos;
+    LocalWriterQos qos;
     bool found = false;
     if (profile_name == nullptr) {
         profile_name = publisherDefault(self->publisher, &DDS_PublisherImpl::default_profile,
@@ -434,7 +412,7 @@ DDS_ReturnCode_t DDS_DataWriter_set_property(DDS_DataWriter *self, const char *p
     }
     DDS_ReturnCode_t result = DDS_RETCODE_OK;
     {
-        LocalQos qos;
+        LocalWriterQos qos;
         if (DDS_DataWriter_get_qos(self, &qos.value) != DDS_RETCODE_OK) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "writer QoS");
             result = DDS_RETCODE_ERROR;

@@ -3,36 +3,33 @@
 #include <cstring>
 
 #include "dds_c/dds_c_publication_status.h"
+#include "publication/publication_helpers.h"
 #include "qolvcore/pres_status.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-
-bool refused(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::publication::badParameter;
 
 // The operations of a record that owns nothing.
 template <typename T>
 DDS_ReturnCode_t initializePlain(T *self, const T &initial, const char *method) {
-    if (refused(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(self, "self", method)) return DDS_RETCODE_BAD_PARAMETER;
     *self = initial;
     return DDS_RETCODE_OK;
 }
 
 template <typename T>
 DDS_ReturnCode_t copyPlain(T *self, const T *source, const char *method) {
-    if (refused(self, "self", method) || refused(source, "source", method)) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(self, "self", method) || badParameter(source, "source", method)) return DDS_RETCODE_BAD_PARAMETER;
     *self = *source;
     return DDS_RETCODE_OK;
 }
 
 DDS_ReturnCode_t finalizePlain(const void *self, const char *method) {
-    return refused(self, "self", method) ? DDS_RETCODE_BAD_PARAMETER : DDS_RETCODE_OK;
+    return badParameter(self, "self", method) ? DDS_RETCODE_BAD_PARAMETER : DDS_RETCODE_OK;
 }
 
 // Null-safe equality around the comparison of two records.
@@ -59,12 +56,12 @@ void handleToCore(const DDS_InstanceHandle_t &handle, PRESInstanceHandle *core) 
     DDS_InstanceHandle_tcopy_to_pres_instance_handle(&handle, core);
 }
 
-const DDS_LivelinessLostStatus kLivelinessLostInitial = DDS_LivelinessLostStatus_INITIALIZER;
-const DDS_OfferedDeadlineMissedStatus kDeadlineInitial = DDS_OfferedDeadlineMissedStatus_INITIALIZER;
-const DDS_PublicationMatchedStatus kMatchedInitial = DDS_PublicationMatchedStatus_INITIALIZER;
-const DDS_ReliableWriterCacheChangedStatus kCacheChangedInitial = DDS_ReliableWriterCacheChangedStatus_INITIALIZER;
-const DDS_ReliableReaderActivityChangedStatus kActivityInitial = DDS_ReliableReaderActivityChangedStatus_INITIALIZER;
-const DDS_ServiceRequestAcceptedStatus kServiceRequestInitial = DDS_ServiceRequestAcceptedStatus_INITIALIZER;
+using qolv::publication::kActivityInitial;
+using qolv::publication::kCacheChangedInitial;
+using qolv::publication::kDeadlineInitial;
+using qolv::publication::kLivelinessLostInitial;
+using qolv::publication::kMatchedInitial;
+using qolv::publication::kServiceRequestInitial;
 
 }  // namespace
 
@@ -145,7 +142,7 @@ void DDS_OfferedDeadlineMissedStatus_to_presentation_status(const DDS_OfferedDea
 
 DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_initialize(DDS_OfferedIncompatibleQosStatus *self) {
     static const char *const METHOD_NAME = "DDS_OfferedIncompatibleQosStatus_initialize";
-    if (refused(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(self, "self", METHOD_NAME)) return DDS_RETCODE_BAD_PARAMETER;
     *self = DDS_OfferedIncompatibleQosStatus_INITIALIZER;
     if (!DDS_QosPolicyCountSeq_initialize(&self->policies)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "&self->policies");
@@ -157,7 +154,7 @@ DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_initialize(DDS_OfferedIncompat
 DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_copy(DDS_OfferedIncompatibleQosStatus *self,
                                                        const DDS_OfferedIncompatibleQosStatus *source) {
     static const char *const METHOD_NAME = "DDS_OfferedIncompatibleQosStatus_copy";
-    if (refused(self, "self", METHOD_NAME) || refused(source, "source", METHOD_NAME)) {
+    if (badParameter(self, "self", METHOD_NAME) || badParameter(source, "source", METHOD_NAME)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     self->total_count = source->total_count;
@@ -172,7 +169,7 @@ DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_copy(DDS_OfferedIncompatibleQo
 }
 
 DDS_ReturnCode_t DDS_OfferedIncompatibleQosStatus_finalize(DDS_OfferedIncompatibleQosStatus *self) {
-    if (refused(self, "self", "DDS_OfferedIncompatibleQosStatus_finalize")) return DDS_RETCODE_BAD_PARAMETER;
+    if (badParameter(self, "self", "DDS_OfferedIncompatibleQosStatus_finalize")) return DDS_RETCODE_BAD_PARAMETER;
     DDS_QosPolicyCountSeq_finalize(&self->policies);
     return DDS_RETCODE_OK;
 }

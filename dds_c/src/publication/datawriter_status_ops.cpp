@@ -4,19 +4,16 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/entity_status_ops.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::publication::badParameter;
 
 namespace ops = qolv::status_ops;
 using ops::Failure;

@@ -10,23 +10,19 @@
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/pres_ps_writer.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "topic/topic_impl.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-
-REDAWorker *workerOf(DDS_DataWriter *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::workerOf;
+using qolv::publication::badParameter;
 
 // A valid handle of the kind the writer does not make.
 bool incompatibleHandle(DDS_DataWriter *self, const DDS_InstanceHandle_t *handle, const char *method) {

@@ -7,19 +7,19 @@
 #include "infrastructure/participant_access.h"
 #include "infrastructure/entity_impl.h"
 #include "publication/flow_controller_impl.h"
+#include "publication/publication_helpers.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/pres_flow_controller.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
 constexpr DDS_Long kMinimumAlignment = 8;
 
-REDAWorker *workerOf(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_get_workerI(reinterpret_cast<DDS_Entity *>(participant));
-}
+using qolv::publication::workerOf;
 
 // Pops what it pushed on the thread's activity context.
 class ActivityScope {

@@ -7,9 +7,9 @@
 #include "qolvcore/pres_flow_controller.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
+namespace {
 
 // One year: the longest finite period.
 constexpr DDS_Long kMaxPeriodSec = 31536000;

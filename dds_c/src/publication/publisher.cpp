@@ -11,6 +11,7 @@
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
 #include "publication/datawriter_forwarding.h"
+#include "publication/publication_helpers.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
@@ -18,23 +19,18 @@
 #include "monitoring/monitoring_collect.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
 constexpr DDS_UnsignedLong kUserGroupKind = 0x08;
 constexpr DDS_UnsignedLong kVendorGroupKind = 0x48;
 
 DDS_Entity *entityOf(DDS_DomainParticipant *participant) { return &participant->entity; }
 
-PRESGroup *groupOf(DDS_Publisher *self) { return PRESPsWriterGroup_asGroup(self->presPublisher); }
-
-DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-REDAWorker *workerOf(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_get_workerI(entityOf(participant));
-}
+using qolv::publication::groupOf;
+using qolv::publication::participantOf;
+using qolv::publication::workerOf;
 
 void guidOf(DDS_Publisher *self, PRESGuid *guid) {
     *guid = PRESGuid{};

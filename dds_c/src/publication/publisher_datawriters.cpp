@@ -12,6 +12,7 @@
 #include "infrastructure/entity_hooks.h"
 #include "infrastructure/noop_listeners.h"
 #include "publication/datawriter_impl.h"
+#include "publication/publication_helpers.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/pres_ps_writer.h"
@@ -20,9 +21,9 @@
 #include "runtime/log_private.h"
 #include "topic/topic_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
+namespace {
 
 typedef void *(*BeforeCreateHook)(DDS_Publisher *publisher, DDS_Topic *topic, DDS_DataWriterQos *qos,
                                   DDS_DataWriterListener *listener, DDS_StatusMask *mask, DDS_Long *veto,
@@ -33,29 +34,12 @@ typedef void *(*BeforeDeleteHook)(DDS_Publisher *publisher, DDS_DataWriter *writ
 typedef void (*AfterDeleteHook)(DDS_Publisher *publisher, DDS_DataWriter *writer, DDS_ReturnCode_t result, void *cookie,
                                 void *listener_data);
 
-struct LocalQos {
-    DDS_DataWriterQos value;
-    LocalQos() { DDS_DataWriterQos_initialize(&value); }
-    ~LocalQos() { DDS_DataWriterQos_finalize(&value); }
-    LocalQos(const LocalQos &) = delete;
-    LocalQos &operator=(const LocalQos &) = delete;
-};
-
-DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-REDAWorker *workerOf(DDS_Publisher *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
-
 using qolv::hookOf;
-
-DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) { return qolv::hooksOf(self); }
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::workerOf;
+using qolv::publication::badParameter;
+using qolv::publication::entityListenerOf;
+using qolv::publication::LocalWriterQos;
+using qolv::publication::participantOf;
 
 bool legal(DDS_Publisher *self, bool tableArea, void *beingDeleted, REDAWorker *worker) {
     return DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
@@ -137,7 +121,7 @@ DDS_ReturnCode_t DDS_Publisher_set_default_datawriter_qos(DDS_Publisher *self, c
     qolv::ActivityScope scope;
     scope.entity(self, "Pu", nullptr);
     scope.activity(DDS_ACTIVITY_SET_DEFAULT_QOS_e, "DW");
-    LocalQos builtin;
+    LocalWriterQos builtin;
     if (qos == &DDS_DATAWRITER_QOS_DEFAULT) {
         if (DDS_DataWriterQos_get_defaultI(&builtin.value) != DDS_RETCODE_OK) return DDS_RETCODE_ERROR;
         qos = &builtin.value;
@@ -179,7 +163,7 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
     const char *topicName = topicNameOf(topic);
     DDS_DomainParticipant *participant = participantOf(self);
 
-    LocalQos resolved;
+    LocalWriterQos resolved;
     const DDS_DataWriterQos *effective = qos;
     if (qos == &DDS_DATAWRITER_QOS_DEFAULT || qos == &DDS_DATAWRITER_QOS_USE_TOPIC_QOS) {
         if (DDS_Publisher_get_default_datawriter_qos_w_topic_name(self, &resolved.value, topicName) != DDS_RETCODE_OK) {
@@ -229,7 +213,7 @@ DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, D
     DDS_DomainParticipantFactoryEntityListener *hooks = entityListenerOf(self);
     auto before =
         hookOf<BeforeCreateHook>(hooks, &DDS_DomainParticipantFactoryEntityListener::on_before_datawriter_create);
-    LocalQos hooked;
+    LocalWriterQos hooked;
     DDS_DataWriterListener hookedListener;
     DDS_StatusMask hookedMask = mask;
     DDS_Long veto = 0;

@@ -11,6 +11,7 @@
 #include "infrastructure/entity_listener_ops.h"
 #include "infrastructure/noop_listeners.h"
 #include "publication/datawriter_forwarding.h"
+#include "publication/publication_helpers.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/ntp_time.h"
 #include "qolvcore/pres_group.h"
@@ -19,26 +20,16 @@
 #include "monitoring/monitoring_contained.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
+
 namespace {
-
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
-
-DDS_DomainParticipant *participantOf(DDS_Publisher *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-PRESGroup *groupOf(DDS_Publisher *self) { return PRESPsWriterGroup_asGroup(self->presPublisher); }
 
 using qolv::hookOf;
 using qolv::workerOf;
-
-DDS_DomainParticipantFactoryEntityListener *entityListenerOf(DDS_Publisher *self) { return qolv::hooksOf(self); }
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::publication::badParameter;
+using qolv::publication::entityListenerOf;
+using qolv::publication::groupOf;
+using qolv::publication::participantOf;
 
 bool legal(DDS_Publisher *self, bool tableArea, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,

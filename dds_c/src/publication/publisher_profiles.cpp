@@ -13,9 +13,9 @@
 #include "runtime/log_private.h"
 #include "topic/topic_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_PUBLICATION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_PUBLICATION;
+namespace {
 
 // The publisher's name when set, else the participant's.
 const char *defaultName(DDS_Publisher *self, char *DDS_PublisherImpl::*own,

@@ -6,6 +6,7 @@
 #include "dds_c/dds_c_datareader_qos.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
+#include "qos/endpoint_qos_core.h"
 #include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
 
@@ -15,12 +16,10 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DataReaderQos;
+using ReaderQos = DDS_DataReaderQos;
 
 // Object ids of the built-in readers that keep no per-writer state.
 constexpr DDS_UnsignedLong kParticipantBootstrapReader = 0x00010087;
-constexpr DDS_UnsignedLong kParticipantStatelessMessageReader = 0x000201c4;
-constexpr DDS_UnsignedLong kParticipantStatelessMessageWriter = 0x000201c3;
 constexpr DDS_UnsignedLong kParticipantAnnouncementReader = 0x000100c7;
 constexpr DDS_UnsignedLong kLocatorPingReader = 0x00020187;
 // Object-id kinds with this bit are the built-in and meta kinds.
@@ -31,7 +30,7 @@ const char kIsolatedProperty[] = "dds.data_reader.is_isolated";
 // stateless readers only the participant stateless-message reader and the
 // participant bootstrap reader (not run by this build, which is logged)
 // are accepted.
-DDS_ReturnCode_t readerKindToCore(const Qos &q, DDS_UnsignedLong objectId, PRESPsReaderProperty *p,
+DDS_ReturnCode_t readerKindToCore(const ReaderQos &q, DDS_UnsignedLong objectId, PRESPsReaderProperty *p,
                                   const char *method) {
     if ((objectId & kBuiltinKindBit) != 0) p->builtinEndpoint = 1;
     if (!DDS_DataReaderProtocolQosPolicy_is_stateless_reader(&q.protocol)) return DDS_RETCODE_OK;
@@ -53,7 +52,7 @@ DDS_ReturnCode_t readerKindToCore(const Qos &q, DDS_UnsignedLong objectId, PRESP
     }
 }
 
-bool isolated(const Qos &q) {
+bool isolated(const ReaderQos &q) {
     const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(&q.property, kIsolatedProperty);
     return p != nullptr && p->value != nullptr &&
            (REDAString_iCompare(p->value, "true") == 0 || REDAString_iCompare(p->value, "yes") == 0 ||
@@ -83,7 +82,7 @@ bool mappedMulticast(DDS_DomainParticipant *participant, const char *topicName, 
 
 // The multicast policy the reader keeps: its own, unless its first setting
 // asks for an address from the participant's multicast mapping.
-DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy *out, const char *topicName,
+DDS_ReturnCode_t resolveMulticast(const ReaderQos &q, DDS_TransportMulticastQosPolicy *out, const char *topicName,
                                   DDS_DomainParticipant *participant, const char *method) {
     if (DDS_TransportMulticastSettingsSeq_get_length(&q.multicast.value) > 0) {
         const DDS_TransportMulticastSettings_t *first =
@@ -108,21 +107,12 @@ DDS_ReturnCode_t resolveMulticast(const Qos &q, DDS_TransportMulticastQosPolicy 
     return DDS_RETCODE_OK;
 }
 
-template <class T, class N>
-void freeArray(T **array, N *maximum, N *length) {
-    if (*array != nullptr) {
-        ZUVOsapiHeap_freeArray(*array);
-    }
-    *array = nullptr;
-    *maximum = 0;
-    *length = 0;
-}
-
 }  // namespace
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_TransportMulticastQosPolicy *multicast,
+DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const ReaderQos *self,
+                                                       DDS_TransportMulticastQosPolicy *multicast,
                                                        PRESPsReaderProperty *property, const char *topic_name,
                                                        DDS_DomainParticipant *participant, DDS_UnsignedLong object_id,
                                                        DDS_TopicDescription *topic) {
@@ -132,7 +122,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
         badParameter(multicast, "multicast", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    const Qos &q = *self;
+    const ReaderQos &q = *self;
     PRESPsReaderProperty &p = *property;
     DDS_ReturnCode_t rc = readerKindToCore(q, object_id, property, __func__);
     if (rc != DDS_RETCODE_OK) return rc;
@@ -226,9 +216,9 @@ DDS_ReturnCode_t DDS_DataReaderQos_to_presentation_qos(const Qos *self, DDS_Tran
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(Qos *self, const PRESPsReaderProperty *property) {
+DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(ReaderQos *self, const PRESPsReaderProperty *property) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    Qos &q = *self;
+    ReaderQos &q = *self;
     const PRESPsReaderProperty &p = *property;
     DDS_ReturnCode_t rc = DDS_DurabilityQosPolicy_from_presentation_qos_policy(&q.durability, &p.durability);
     if (rc != DDS_RETCODE_OK) return rc;
@@ -279,7 +269,7 @@ DDS_ReturnCode_t DDS_DataReaderQos_from_presentation_qos(Qos *self, const PRESPs
 }
 
 DDS_ReturnCode_t DDS_DataReaderQos_setup_presentation_qosI(
-    Qos *self, PRESPsReaderProperty *property, DDS_Long user_data_max_length, DDS_Long property_list_max_length,
+    ReaderQos *self, PRESPsReaderProperty *property, DDS_Long user_data_max_length, DDS_Long property_list_max_length,
     DDS_Long property_string_max_length, DDS_Long data_tag_list_max_length, DDS_Long data_tag_string_max_length,
     DDS_Long endpoint_group_max_length, DDS_Long endpoint_group_string_max_length) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;

@@ -13,12 +13,12 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DataReaderQos;
+using ReaderQos = DDS_DataReaderQos;
 
-const char kValidateMutabilityProperty[] = "dds.data_reader.validate_property_mutability";
+const char kValidateReaderMutabilityProperty[] = "dds.data_reader.validate_property_mutability";
 
 // An existing reader's properties change only as far as its state allows.
-bool mutabilityRule(const Qos &q, DDS_DataReader *reader, RecordRules &rules) {
+bool mutabilityRule(const ReaderQos &q, DDS_DataReader *reader, RecordRules &rules) {
     if (reader == nullptr) return true;
     PRESPsReaderProperty property{};
     DDS_PropertyQosPolicy current;
@@ -30,14 +30,14 @@ bool mutabilityRule(const Qos &q, DDS_DataReader *reader, RecordRules &rules) {
         DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_GET_FAILURE_s, "reader QoS");
     } else {
         ok = propertiesMutable(q.property, current, DDS_Entity_is_enabled(DDS_DataReader_as_entity(reader)),
-                               kValidateMutabilityProperty, "DataReader", SUBMODULE, rules.method());
+                               kValidateReaderMutabilityProperty, "DataReader", SUBMODULE, rules.method());
     }
     DDS_PropertyQosPolicy_finalize(&current);
     return ok;
 }
 
 // The reader's cache limits against each other.
-bool cacheLimitRules(const Qos &q, RecordRules &rules) {
+bool cacheLimitRules(const ReaderQos &q, RecordRules &rules) {
     const DDS_Long maxSamples = q.resource_limits.max_samples;
     const DDS_Long perWriter = q.reader_resource_limits.max_samples_per_remote_writer;
     if (maxSamples >= 0 &&
@@ -63,7 +63,7 @@ bool multicastConsistent(const DDS_TransportMulticastQosPolicy &multicast) {
 }
 
 // The reader's user data against the participant's limit.
-bool userDataLimitRule(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
+bool userDataLimitRule(const ReaderQos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
     return rules.pair(DDS_OctetSeq_get_length(&q.user_data.value) <=
                           DDS_DomainParticipant_get_reader_user_data_max_lengthI(participant),
                       "user_data.value.length", "DDS_DomainParticipantQos.resource_limits.reader_user_data_max_length");
@@ -72,7 +72,7 @@ bool userDataLimitRule(const Qos &q, DDS_DomainParticipant *participant, RecordR
 // The reader's properties, data tags and endpoint groups against the
 // participant's limits, and its property names against the participant's
 // validation action.
-bool participantPropertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
+bool participantPropertyRules(const ReaderQos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
     if (!q.protocol.meta_entity &&
         !rules.policy(DDS_PropertyQosPolicy_is_consistentI(
                           &q.property, DDS_PROPERTY_ENTITY_KIND_DATA_READER,
@@ -100,7 +100,7 @@ bool participantPropertyRules(const Qos &q, DDS_DomainParticipant *participant, 
                         "availability");
 }
 
-void historicalDataWarning(const Qos &q) {
+void historicalDataWarning(const ReaderQos &q) {
     if (q.durability.kind != DDS_VOLATILE_DURABILITY_QOS && q.durability.kind <= DDS_PERSISTENT_DURABILITY_QOS &&
         q.reliability.kind == DDS_BEST_EFFORT_RELIABILITY_QOS) {
         DDSLog_warnTemplate(SUBMODULE, "DDS_DataReaderQos_is_consistentI", ZUV_LOG_ANY_s, "%s",
@@ -113,12 +113,12 @@ void historicalDataWarning(const Qos &q) {
 
 extern "C" {
 
-DDS_Boolean DDS_DataReaderQos_is_consistentI(const Qos *self, DDS_DataReader *reader,
+DDS_Boolean DDS_DataReaderQos_is_consistentI(const ReaderQos *self, DDS_DataReader *reader,
                                              DDS_DomainParticipant *participant, DDS_TopicDescription *topic) {
     // Without a participant only the record's own rules are checked (a
     // topic's type is asked of the topic's participant).
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
-    const Qos &q = *self;
+    const ReaderQos &q = *self;
     const DDS_Boolean recover =
         toBoolean(q.reliability.instance_state_consistency_kind == DDS_RECOVER_INSTANCE_STATE_CONSISTENCY);
     RecordRules rules(SUBMODULE, __func__);

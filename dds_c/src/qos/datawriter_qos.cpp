@@ -10,13 +10,13 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DataWriterQos;
+using WriterQos = DDS_DataWriterQos;
 
 // The initial value: every policy's own initial value, with reliable
 // reliability and a source-timestamp tolerance of 100 ms.  Owned members
 // hold nothing (names are the built-in constants).
-Qos initialRecord() {
-    Qos q{};
+WriterQos initialRecord() {
+    WriterQos q{};
     DDS_DurabilityQosPolicy_initialize(&q.durability);
     DDS_DurabilityServiceQosPolicy_get_default(&q.durability_service);
     q.deadline.period = DDS_DURATION_INFINITE;
@@ -54,14 +54,14 @@ Qos initialRecord() {
     return q;
 }
 
-#define QOLV_EQ(LABEL, CALL)                                          \
-    {                                                                 \
-        LABEL, [](const Qos &a, const Qos &b) { return (CALL) != 0; } \
+#define QOLV_EQ(LABEL, CALL)                                                      \
+    {                                                                             \
+        LABEL, [](const WriterQos &a, const WriterQos &b) { return (CALL) != 0; } \
     }
 
 const char kDataTagsLabel[] = "data_tags";
 
-const PolicyComparison<Qos> kComparisons[] = {
+const PolicyComparison<WriterQos> kComparisons[] = {
     QOLV_EQ("DDS_AvailabilityQosPolicy", DDS_AvailabilityQosPolicy_equals(&a.availability, &b.availability)),
     QOLV_EQ("DDS_BatchQosPolicy", DDS_BatchQosPolicy_equals(&a.batch, &b.batch)),
     QOLV_EQ("DDS_DeadlineQosPolicy", DDS_DeadlineQosPolicy_equals(&a.deadline, &b.deadline)),
@@ -110,11 +110,12 @@ const PolicyComparison<Qos> kComparisons[] = {
 #undef QOLV_EQ
 
 void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
-    DDS_DataWriterQos_save(static_cast<const Qos *>(qos), static_cast<const Qos *>(base), nullptr, ctx, format);
+    DDS_DataWriterQos_save(static_cast<const WriterQos *>(qos), static_cast<const WriterQos *>(base), nullptr, ctx,
+                           format);
 }
 
 DDS_ReturnCode_t toStringUntyped(const void *qos, char *buffer, DDS_UnsignedLong *size) {
-    return DDS_DataWriterQos_to_string(static_cast<const Qos *>(qos), buffer, size);
+    return DDS_DataWriterQos_to_string(static_cast<const WriterQos *>(qos), buffer, size);
 }
 
 const QosTextType kTextType = {"DDS_DataWriterQos", saveUntyped, SUBMODULE};
@@ -132,14 +133,14 @@ const DDS_DataWriterQos DDS_DATAWRITER_QOS_DEFAULT = initialRecord();
 const DDS_DataWriterQos DDS_DATAWRITER_QOS_USE_TOPIC_QOS = initialRecord();
 const DDS_DataWriterQos *DDS_DATAWRITER_QOS_PRINT_ALL = &DDS_DATAWRITER_QOS_DEFAULT;
 
-DDS_ReturnCode_t DDS_DataWriterQos_initialize(Qos *self) {
+DDS_ReturnCode_t DDS_DataWriterQos_initialize(WriterQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     // The initial record owns nothing: a copy of it is an initialized record.
     *self = DDS_DATAWRITER_QOS_DEFAULT;
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_finalize(Qos *self) {
+DDS_ReturnCode_t DDS_DataWriterQos_finalize(WriterQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_UserDataQosPolicy_finalize(&self->user_data);
     DDS_TransportSelectionQosPolicy_finalize(&self->transport_selection);
@@ -156,7 +157,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_finalize(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_get_defaultI(Qos *self) {
+DDS_ReturnCode_t DDS_DataWriterQos_get_defaultI(WriterQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_DataWriterQos_finalize(self);
     *self = DDS_DATAWRITER_QOS_DEFAULT;
@@ -169,7 +170,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_get_defaultI(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_copy(Qos *self, const Qos *source) {
+DDS_ReturnCode_t DDS_DataWriterQos_copy(WriterQos *self, const WriterQos *source) {
     if (self == nullptr || source == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
                                  self == nullptr ? "out" : "in");
@@ -237,11 +238,11 @@ DDS_ReturnCode_t DDS_DataWriterQos_copy(Qos *self, const Qos *source) {
     return DDS_RETCODE_OK;
 }
 
-DDS_Boolean DDS_DataWriterQos_equals(const Qos *left, const Qos *right) {
+DDS_Boolean DDS_DataWriterQos_equals(const WriterQos *left, const WriterQos *right) {
     return DDS_DataWriterQos_equals_w_params(left, right, DDS_BOOLEAN_TRUE);
 }
 
-DDS_Boolean DDS_DataWriterQos_equals_w_params(const Qos *left, const Qos *right, DDS_Boolean log) {
+DDS_Boolean DDS_DataWriterQos_equals_w_params(const WriterQos *left, const WriterQos *right, DDS_Boolean log) {
     if (left == nullptr || right == nullptr) return toBoolean(left == right);
     const char *different = firstDifference(kComparisons, *left, *right);
     if (different == nullptr) return DDS_BOOLEAN_TRUE;
@@ -255,7 +256,7 @@ DDS_Boolean DDS_DataWriterQos_equals_w_params(const Qos *left, const Qos *right,
     return DDS_BOOLEAN_FALSE;
 }
 
-void DDS_DataWriterQos_copy_from_topic_qosI(Qos *self, const DDS_TopicQos *topic_qos) {
+void DDS_DataWriterQos_copy_from_topic_qosI(WriterQos *self, const DDS_TopicQos *topic_qos) {
     if (self == nullptr || topic_qos == nullptr) return;
     self->durability_service = topic_qos->durability_service;
     self->deadline = topic_qos->deadline;
@@ -281,69 +282,73 @@ void DDS_DataWriterQos_copy_from_topic_qosI(Qos *self, const DDS_TopicQos *topic
     }
 }
 
-void DDS_DataWriterQos_save(const Qos *self, const Qos *base, const char *name, ZUVXMLSaveContext *context,
+void DDS_DataWriterQos_save(const WriterQos *self, const WriterQos *base, const char *name, ZUVXMLSaveContext *context,
                             const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
     QosElementFrame frame("datawriter_qos", name, context, format);
     if (base != nullptr && DDS_DataWriterQos_equals_w_params(self, base, DDS_BOOLEAN_FALSE)) return;
-    DDS_DurabilityQosPolicy_save(&self->durability, baseOf(base, &Qos::durability), context);
-    DDS_DurabilityServiceQosPolicy_save(&self->durability_service, baseOf(base, &Qos::durability_service), context);
-    DDS_DeadlineQosPolicy_save(&self->deadline, baseOf(base, &Qos::deadline), context);
-    DDS_LatencyBudgetQosPolicy_save("latency_budget", &self->latency_budget, baseOf(base, &Qos::latency_budget),
+    DDS_DurabilityQosPolicy_save(&self->durability, baseOf(base, &WriterQos::durability), context);
+    DDS_DurabilityServiceQosPolicy_save(&self->durability_service, baseOf(base, &WriterQos::durability_service),
+                                        context);
+    DDS_DeadlineQosPolicy_save(&self->deadline, baseOf(base, &WriterQos::deadline), context);
+    DDS_LatencyBudgetQosPolicy_save("latency_budget", &self->latency_budget, baseOf(base, &WriterQos::latency_budget),
                                     DDS_BOOLEAN_FALSE, context);
-    DDS_LivelinessQosPolicy_save(&self->liveliness, baseOf(base, &Qos::liveliness), context);
-    DDS_ReliabilityQosPolicy_save(&self->reliability, baseOf(base, &Qos::reliability), printPrivate, context);
-    DDS_DestinationOrderQosPolicy_save(&self->destination_order, baseOf(base, &Qos::destination_order), context);
-    DDS_HistoryQosPolicy_save(&self->history, baseOf(base, &Qos::history), context);
-    DDS_ResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits), context);
-    DDS_TransportPriorityQosPolicy_save(&self->transport_priority, baseOf(base, &Qos::transport_priority), context);
-    DDS_LifespanQosPolicy_save(&self->lifespan, baseOf(base, &Qos::lifespan), context);
-    DDS_UserDataQosPolicy_save(&self->user_data, baseOf(base, &Qos::user_data), context);
-    DDS_OwnershipQosPolicy_save(&self->ownership, baseOf(base, &Qos::ownership), context);
-    DDS_OwnershipStrengthQosPolicy_save(&self->ownership_strength, baseOf(base, &Qos::ownership_strength), context);
+    DDS_LivelinessQosPolicy_save(&self->liveliness, baseOf(base, &WriterQos::liveliness), context);
+    DDS_ReliabilityQosPolicy_save(&self->reliability, baseOf(base, &WriterQos::reliability), printPrivate, context);
+    DDS_DestinationOrderQosPolicy_save(&self->destination_order, baseOf(base, &WriterQos::destination_order), context);
+    DDS_HistoryQosPolicy_save(&self->history, baseOf(base, &WriterQos::history), context);
+    DDS_ResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &WriterQos::resource_limits), context);
+    DDS_TransportPriorityQosPolicy_save(&self->transport_priority, baseOf(base, &WriterQos::transport_priority),
+                                        context);
+    DDS_LifespanQosPolicy_save(&self->lifespan, baseOf(base, &WriterQos::lifespan), context);
+    DDS_UserDataQosPolicy_save(&self->user_data, baseOf(base, &WriterQos::user_data), context);
+    DDS_OwnershipQosPolicy_save(&self->ownership, baseOf(base, &WriterQos::ownership), context);
+    DDS_OwnershipStrengthQosPolicy_save(&self->ownership_strength, baseOf(base, &WriterQos::ownership_strength),
+                                        context);
     DDS_WriterDataLifecycleQosPolicy_save("writer_data_lifecycle", &self->writer_data_lifecycle,
-                                          baseOf(base, &Qos::writer_data_lifecycle), context);
-    DDS_DataRepresentationQosPolicy_save(&self->representation, baseOf(base, &Qos::representation), context);
-    DDS_DataTagQosPolicy_save(&self->data_tags, baseOf(base, &Qos::data_tags), context);
+                                          baseOf(base, &WriterQos::writer_data_lifecycle), context);
+    DDS_DataRepresentationQosPolicy_save(&self->representation, baseOf(base, &WriterQos::representation), context);
+    DDS_DataTagQosPolicy_save(&self->data_tags, baseOf(base, &WriterQos::data_tags), context);
     DDS_DataWriterResourceLimitsQosPolicy_save(&self->writer_resource_limits,
-                                               baseOf(base, &Qos::writer_resource_limits), printPrivate, context);
-    DDS_DataWriterProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), printPrivate, context);
-    DDS_TransportSelectionQosPolicy_save(&self->transport_selection, baseOf(base, &Qos::transport_selection), context);
-    DDS_TransportUnicastQosPolicy_save("unicast", &self->unicast, baseOf(base, &Qos::unicast), context);
-    DDS_TransportEncapsulationQosPolicy_save(&self->encapsulation, baseOf(base, &Qos::encapsulation), context);
-    DDS_PublishModeQosPolicy_save("publish_mode", &self->publish_mode, baseOf(base, &Qos::publish_mode),
-                                  DDS_BOOLEAN_FALSE, context);
-    DDS_PropertyQosPolicy_save(&self->property, baseOf(base, &Qos::property), context);
-    DDS_ServiceQosPolicy_save(&self->service, baseOf(base, &Qos::service), DDS_BOOLEAN_FALSE, context);
-    DDS_BatchQosPolicy_save(&self->batch, baseOf(base, &Qos::batch), context);
-    DDS_MultiChannelQosPolicy_save(&self->multi_channel, baseOf(base, &Qos::multi_channel), context);
-    DDS_AvailabilityQosPolicy_save(&self->availability, baseOf(base, &Qos::availability), context);
-    DDS_EntityNameQosPolicy_save("publication_name", &self->publication_name, baseOf(base, &Qos::publication_name),
-                                 context);
-    DDS_TopicQueryDispatchQosPolicy_save(&self->topic_query_dispatch, baseOf(base, &Qos::topic_query_dispatch),
+                                               baseOf(base, &WriterQos::writer_resource_limits), printPrivate, context);
+    DDS_DataWriterProtocolQosPolicy_save(&self->protocol, baseOf(base, &WriterQos::protocol), printPrivate, context);
+    DDS_TransportSelectionQosPolicy_save(&self->transport_selection, baseOf(base, &WriterQos::transport_selection),
                                          context);
-    DDS_DataWriterTransferModeQosPolicy_save(&self->transfer_mode, baseOf(base, &Qos::transfer_mode), context);
-    DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &Qos::type_support), context);
+    DDS_TransportUnicastQosPolicy_save("unicast", &self->unicast, baseOf(base, &WriterQos::unicast), context);
+    DDS_TransportEncapsulationQosPolicy_save(&self->encapsulation, baseOf(base, &WriterQos::encapsulation), context);
+    DDS_PublishModeQosPolicy_save("publish_mode", &self->publish_mode, baseOf(base, &WriterQos::publish_mode),
+                                  DDS_BOOLEAN_FALSE, context);
+    DDS_PropertyQosPolicy_save(&self->property, baseOf(base, &WriterQos::property), context);
+    DDS_ServiceQosPolicy_save(&self->service, baseOf(base, &WriterQos::service), DDS_BOOLEAN_FALSE, context);
+    DDS_BatchQosPolicy_save(&self->batch, baseOf(base, &WriterQos::batch), context);
+    DDS_MultiChannelQosPolicy_save(&self->multi_channel, baseOf(base, &WriterQos::multi_channel), context);
+    DDS_AvailabilityQosPolicy_save(&self->availability, baseOf(base, &WriterQos::availability), context);
+    DDS_EntityNameQosPolicy_save("publication_name", &self->publication_name,
+                                 baseOf(base, &WriterQos::publication_name), context);
+    DDS_TopicQueryDispatchQosPolicy_save(&self->topic_query_dispatch, baseOf(base, &WriterQos::topic_query_dispatch),
+                                         context);
+    DDS_DataWriterTransferModeQosPolicy_save(&self->transfer_mode, baseOf(base, &WriterQos::transfer_mode), context);
+    DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &WriterQos::type_support), context);
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,
-                                                      const Qos *base, const DDS_QosPrintFormat *format) {
+DDS_ReturnCode_t DDS_DataWriterQos_to_string_w_params(const WriterQos *self, char *buffer, DDS_UnsignedLong *size,
+                                                      const WriterQos *base, const DDS_QosPrintFormat *format) {
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__) ||
         badParameter(format, "format", SUBMODULE, __func__) || badParameter(base, "base", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    const Qos *against = base == DDS_DATAWRITER_QOS_PRINT_ALL ? nullptr : base;
+    const WriterQos *against = base == DDS_DATAWRITER_QOS_PRINT_ALL ? nullptr : base;
     return renderQosText(kTextType, self, against, buffer, size, format, __func__);
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_to_string(const Qos *self, char *buffer, DDS_UnsignedLong *size) {
+DDS_ReturnCode_t DDS_DataWriterQos_to_string(const WriterQos *self, char *buffer, DDS_UnsignedLong *size) {
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     // Against a record of the initial value (the constant itself asks for
     // every member).
-    Qos initial;
+    WriterQos initial;
     DDS_DataWriterQos_initialize(&initial);
     const DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
     const DDS_ReturnCode_t rc = DDS_DataWriterQos_to_string_w_params(self, buffer, size, &initial, &format);
@@ -355,16 +360,16 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_string(const Qos *self, char *buffer, DDS_
     return rc;
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_print(const Qos *self) {
+DDS_ReturnCode_t DDS_DataWriterQos_print(const WriterQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     return printQosText(kTextType, self, toStringUntyped, __func__);
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_log(const Qos *self, DDS_DomainParticipant *) {
+DDS_ReturnCode_t DDS_DataWriterQos_log(const WriterQos *self, DDS_DomainParticipant *) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     return logEntityQosText(kTextType, self, toStringUntyped, self->publication_name, __func__);
 }
 
-const Qos *DDS_DataWriterQos_get_print_all_sentinelI(void) { return DDS_DATAWRITER_QOS_PRINT_ALL; }
+const WriterQos *DDS_DataWriterQos_get_print_all_sentinelI(void) { return DDS_DATAWRITER_QOS_PRINT_ALL; }
 
 }  // extern "C"

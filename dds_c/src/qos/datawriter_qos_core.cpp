@@ -5,6 +5,7 @@
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "infrastructure/participant_access.h"
 #include "qolvcore/pres_endpoint_property.h"
+#include "qos/endpoint_qos_core.h"
 #include "qos/endpoint_topic.h"
 #include "qos/entity_qos.h"
 #include "qos/multi_channel_core.h"
@@ -15,11 +16,9 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DataWriterQos;
+using WriterQos = DDS_DataWriterQos;
 
 // Object ids of the built-in writers that keep no per-reader state.
-constexpr DDS_UnsignedLong kParticipantStatelessMessageWriter = 0x000201c3;
-constexpr DDS_UnsignedLong kParticipantStatelessMessageReader = 0x000201c4;
 constexpr DDS_UnsignedLong kParticipantAnnouncementWriter = 0x000100c2;
 constexpr DDS_UnsignedLong kParticipantBootstrapWriter = 0x00010082;
 constexpr DDS_UnsignedLong kLocatorPingWriter = 0x00020182;
@@ -27,7 +26,7 @@ constexpr DDS_UnsignedLong kVolatileSecureMessageWriter = 0xff0202c3;
 
 // The kind of a writer, from its protocol policy and object id.  Only the
 // participant stateless-message writer may be a stateless one here.
-DDS_ReturnCode_t writerKindToCore(const Qos &q, DDS_UnsignedLong objectId, PRESPsWriterProperty *p,
+DDS_ReturnCode_t writerKindToCore(const WriterQos &q, DDS_UnsignedLong objectId, PRESPsWriterProperty *p,
                                   const char *method) {
     if (!DDS_DataWriterProtocolQosPolicy_is_stateless_writer(&q.protocol)) {
         if (objectId == kVolatileSecureMessageWriter) p->statelessDelivery = 1;
@@ -50,22 +49,11 @@ DDS_ReturnCode_t writerKindToCore(const Qos &q, DDS_UnsignedLong objectId, PRESP
     return DDS_RETCODE_ERROR;
 }
 
-// Releases an array a conversion attached and empties its list.
-template <class T, class N>
-void freeArray(T **array, N *maximum, N *length) {
-    if (*array != nullptr) {
-        ZUVOsapiHeap_freeArray(*array);
-    }
-    *array = nullptr;
-    *maximum = 0;
-    *length = 0;
-}
-
 }  // namespace
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsWriterProperty *property,
+DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const WriterQos *self, PRESPsWriterProperty *property,
                                                         DDS_DomainParticipant *participant, DDS_UnsignedLong object_id,
                                                         DDS_TopicDescription *topic) {
     // A disabled participant's transports are not up yet: its writers'
@@ -74,7 +62,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
     // a participant they are left as they are.  Without a topic the type
     // is taken to allow XCDR and XCDR2.
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    const Qos &q = *self;
+    const WriterQos &q = *self;
     PRESPsWriterProperty &p = *property;
     DDS_ReturnCode_t rc = writerKindToCore(q, object_id, property, __func__);
     if (rc != DDS_RETCODE_OK) return rc;
@@ -180,12 +168,12 @@ DDS_ReturnCode_t DDS_DataWriterQos_to_presentation_qosI(const Qos *self, PRESPsW
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPsWriterProperty *property,
+DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(WriterQos *self, const PRESPsWriterProperty *property,
                                                          DDS_DomainParticipant *participant) {
     // The publish mode names one of the participant's flow controllers:
     // without a participant it is left as it is.
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    Qos &q = *self;
+    WriterQos &q = *self;
     const PRESPsWriterProperty &p = *property;
     ConversionSteps get(DDS_LOG_GET_FAILURE_s, SUBMODULE, __func__);
     if (!get(DDS_DurabilityQosPolicy_from_presentation_qos_policy(&q.durability, &p.durability), "durability") ||
@@ -249,7 +237,7 @@ DDS_ReturnCode_t DDS_DataWriterQos_from_presentation_qos(Qos *self, const PRESPs
 }
 
 DDS_ReturnCode_t DDS_DataWriterQos_setup_presentation_qosI(
-    Qos *self, PRESPsWriterProperty *property, DDS_Long user_data_max_length, DDS_Long property_list_max_length,
+    WriterQos *self, PRESPsWriterProperty *property, DDS_Long user_data_max_length, DDS_Long property_list_max_length,
     DDS_Long property_string_max_length, DDS_Long data_tag_list_max_length, DDS_Long data_tag_string_max_length,
     DDS_Long endpoint_group_max_length, DDS_Long endpoint_group_string_max_length) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;

@@ -17,21 +17,21 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DataWriterQos;
+using WriterQos = DDS_DataWriterQos;
 
 const char kOdbcDsnProperty[] = "dds.data_writer.history.odbc_plugin.builtin.dsn";
 const char kOdbcInMemoryStateProperty[] = "dds.data_writer.history.odbc_plugin.builtin.in_memory_state";
 const char kHistoryPluginProperty[] = "dds.data_writer.history.plugin_name";
 const char kOdbcHistoryPlugin[] = "dds.data_writer.history.odbc_plugin.builtin";
-const char kValidateMutabilityProperty[] = "dds.data_writer.validate_property_mutability";
+const char kValidateWriterMutabilityProperty[] = "dds.data_writer.validate_property_mutability";
 
-bool hasProperty(const Qos &q, const char *name) {
+bool hasProperty(const WriterQos &q, const char *name) {
     return DDS_PropertyQosPolicyHelper_lookup_property(&q.property, name) != nullptr;
 }
 
 // Source timestamps ordered per instance need exact timestamps (no
 // batching resolution) and writes that do not interleave.
-bool sourceTimestampOrderRules(const Qos &q, RecordRules &rules) {
+bool sourceTimestampOrderRules(const WriterQos &q, RecordRules &rules) {
     if (q.destination_order.kind != DDS_BY_SOURCE_TIMESTAMP_DESTINATIONORDER_QOS ||
         q.destination_order.scope != DDS_INSTANCE_SCOPE_DESTINATIONORDER_QOS) {
         return true;
@@ -46,7 +46,7 @@ bool sourceTimestampOrderRules(const Qos &q, RecordRules &rules) {
                         "thread safe write set to true in Batch Qos Policy");
 }
 
-bool writerDepthRule(const Qos &q, RecordRules &rules) {
+bool writerDepthRule(const WriterQos &q, RecordRules &rules) {
     if (q.history.kind != DDS_KEEP_LAST_HISTORY_QOS || q.durability.writer_depth <= q.history.depth) {
         return true;
     }
@@ -57,7 +57,7 @@ bool writerDepthRule(const Qos &q, RecordRules &rules) {
 }
 
 // Reliable-writer settings against the writer's limits.
-bool limitRules(const Qos &q, RecordRules &rules) {
+bool limitRules(const WriterQos &q, RecordRules &rules) {
     const DDS_RtpsReliableWriterProtocol_t &rw = q.protocol.rtps_reliable_writer;
     const DDS_Long maxSamples = q.resource_limits.max_samples;
     if (maxSamples >= 0) {
@@ -81,7 +81,7 @@ bool limitRules(const Qos &q, RecordRules &rules) {
 // A durable writer history keeps every sample in its database: a writer
 // depth of its own needs the history's in-memory state and protocol
 // acknowledgment.
-bool odbcWriterDepthRules(const Qos &q, RecordRules &rules) {
+bool odbcWriterDepthRules(const WriterQos &q, RecordRules &rules) {
     if (q.durability.writer_depth <= 0 || q.durability.writer_depth == q.history.depth ||
         !hasProperty(q, kOdbcDsnProperty)) {
         return true;
@@ -104,7 +104,7 @@ bool odbcWriterDepthRules(const Qos &q, RecordRules &rules) {
 
 // The writer's properties and data tags against the participant's limits
 // and its property-name validation.
-bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
+bool propertyRules(const WriterQos &q, DDS_DomainParticipant *participant, RecordRules &rules) {
     if (!q.protocol.meta_entity &&
         !rules.policy(DDS_PropertyQosPolicy_is_consistentI(
                           &q.property, DDS_PROPERTY_ENTITY_KIND_DATA_WRITER,
@@ -129,7 +129,8 @@ bool propertyRules(const Qos &q, DDS_DomainParticipant *participant, RecordRules
 
 // A FlatData type is written without batching and without a durable
 // writer history.
-bool flatDataRules(const Qos &q, DDS_DomainParticipant *participant, DDS_TopicDescription *topic, RecordRules &rules) {
+bool flatDataRules(const WriterQos &q, DDS_DomainParticipant *participant, DDS_TopicDescription *topic,
+                   RecordRules &rules) {
     if (topic == nullptr) return true;
     DDS_DomainParticipant *owner = participant != nullptr ? participant : DDS_TopicDescription_get_participant(topic);
     if (!DDS_DomainParticipant_is_flat_data_topic(owner, topic)) return true;
@@ -139,7 +140,7 @@ bool flatDataRules(const Qos &q, DDS_DomainParticipant *participant, DDS_TopicDe
 }
 
 // An existing writer's properties change only as far as its state allows.
-bool mutabilityRule(const Qos &q, DDS_DataWriter *writer, RecordRules &rules) {
+bool mutabilityRule(const WriterQos &q, DDS_DataWriter *writer, RecordRules &rules) {
     if (writer == nullptr) return true;
     PRESPsWriterProperty property{};
     DDS_PropertyQosPolicy current;
@@ -151,13 +152,13 @@ bool mutabilityRule(const Qos &q, DDS_DataWriter *writer, RecordRules &rules) {
         DDSLog_exception(SUBMODULE, rules.method(), DDS_LOG_GET_FAILURE_s, "writer QoS");
     } else {
         ok = propertiesMutable(q.property, current, DDS_Entity_is_enabled(DDS_DataWriter_as_entity(writer)),
-                               kValidateMutabilityProperty, "DataWriter", SUBMODULE, rules.method());
+                               kValidateWriterMutabilityProperty, "DataWriter", SUBMODULE, rules.method());
     }
     DDS_PropertyQosPolicy_finalize(&current);
     return ok;
 }
 
-bool channelsAndBatchRules(const Qos &q, const DDS_Boolean *objectIdIsAutomatic, RecordRules &rules) {
+bool channelsAndBatchRules(const WriterQos &q, const DDS_Boolean *objectIdIsAutomatic, RecordRules &rules) {
     if (objectIdIsAutomatic != nullptr && !*objectIdIsAutomatic && q.protocol.rtps_object_id != 0 &&
         DDS_ChannelSettingsSeq_get_length(&q.multi_channel.channels) > 0) {
         return rules.pair(false, "protocol.rtps_object_id", "multi_channel");
@@ -171,7 +172,7 @@ bool channelsAndBatchRules(const Qos &q, const DDS_Boolean *objectIdIsAutomatic,
 
 // Required subscriptions need every sample kept for them: each broken
 // condition is logged before the rule decides.
-bool requiredSubscriptionRules(const Qos &q, RecordRules &rules) {
+bool requiredSubscriptionRules(const WriterQos &q, RecordRules &rules) {
     if (!q.availability.enable_required_subscriptions) {
         return true;
     }
@@ -202,7 +203,7 @@ bool requiredSubscriptionRules(const Qos &q, RecordRules &rules) {
     return ok;
 }
 
-void historicalDataWarning(const Qos &q) {
+void historicalDataWarning(const WriterQos &q) {
     if (q.durability.kind != DDS_VOLATILE_DURABILITY_QOS && q.durability.kind <= DDS_PERSISTENT_DURABILITY_QOS &&
         q.reliability.kind == DDS_BEST_EFFORT_RELIABILITY_QOS) {
         DDSLog_warnTemplate(SUBMODULE, "DDS_DataWriterQos_is_consistentI", ZUV_LOG_ANY_s, "%s",
@@ -215,13 +216,13 @@ void historicalDataWarning(const Qos &q) {
 
 extern "C" {
 
-DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *writer,
+DDS_Boolean DDS_DataWriterQos_is_consistentI(const WriterQos *self, DDS_DataWriter *writer,
                                              DDS_DomainParticipant *participant,
                                              const DDS_Boolean *object_id_is_automatic, DDS_TopicDescription *topic) {
     // Without a participant only the record's own rules are checked (a
     // topic's type is asked of the topic's participant).
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
-    const Qos &q = *self;
+    const WriterQos &q = *self;
     // The publish mode's flow controller is looked up in the core participant.
     PRESParticipant *core =
         participant == nullptr ? nullptr : DDS_DomainParticipant_get_presentation_participantI(participant);
@@ -295,7 +296,7 @@ DDS_Boolean DDS_DataWriterQos_is_consistentI(const Qos *self, DDS_DataWriter *wr
         mutabilityRule(q, writer, rules));
 }
 
-DDS_Boolean DDS_DataWriterQos_is_supportedI(const Qos *self) {
+DDS_Boolean DDS_DataWriterQos_is_supportedI(const WriterQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_BOOLEAN_FALSE;
     const bool channels = DDS_ChannelSettingsSeq_get_length(&self->multi_channel.channels) > 0;
     if (!channels && !self->batch.enable) return DDS_BOOLEAN_TRUE;

@@ -57,8 +57,6 @@ void saveInitialPeers(const DDS_StringSeq &peers, ZUVXMLSaveContext *ctx) {
                                     DDS_BOOLEAN_FALSE, nullptr, 0, DDS_BOOLEAN_FALSE, ctx);
 }
 
-bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
-
 void logError(const char *method, const char *fmt, const char *a, const char *b) {
     if (DDSLog_isEnabled(DDS_LOG_LEVEL_EXCEPTION, SUBMODULE)) {
         ZUVLogParamString_printWithParams(-1, DDS_LOG_LEVEL_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, method,
@@ -267,11 +265,11 @@ DDS_DiscoveryQosPolicy *DDS_DiscoveryQosPolicy_copy(DDS_DiscoveryQosPolicy *self
 DDS_Boolean DDS_DiscoveryQosPolicy_is_equalI(const DDS_DiscoveryQosPolicy *left, const DDS_DiscoveryQosPolicy *right,
                                              DDS_Boolean report) {
     const char *difference = nullptr;
-    if (!seqEq(left->enabled_transports, right->enabled_transports)) {
+    if (!stringSeqEq(left->enabled_transports, right->enabled_transports)) {
         difference = "enabled_transports";
-    } else if (!seqEq(left->multicast_receive_addresses, right->multicast_receive_addresses)) {
+    } else if (!stringSeqEq(left->multicast_receive_addresses, right->multicast_receive_addresses)) {
         difference = "multicast_receive_addresses";
-    } else if (!seqEq(left->initial_peers, right->initial_peers)) {
+    } else if (!stringSeqEq(left->initial_peers, right->initial_peers)) {
         difference = "initial_peers";
     } else if (left->metatraffic_transport_priority != right->metatraffic_transport_priority) {
         difference = "transport_priority";
@@ -323,11 +321,11 @@ void DDS_DiscoveryQosPolicy_save(const DDS_DiscoveryQosPolicy *self, const DDS_D
         return;
     }
     using D = DDS_DiscoveryQosPolicy;
-    if (base == nullptr || !seqEq(self->enabled_transports, base->enabled_transports)) {
+    if (base == nullptr || !stringSeqEq(self->enabled_transports, base->enabled_transports)) {
         DDS_XMLHelper_save_string_seq("enabled_transports", &self->enabled_transports, nullptr, DDS_BOOLEAN_FALSE, ctx);
     }
     saveInitialPeers(self->initial_peers, ctx);
-    if (base == nullptr || !seqEq(self->multicast_receive_addresses, base->multicast_receive_addresses)) {
+    if (base == nullptr || !stringSeqEq(self->multicast_receive_addresses, base->multicast_receive_addresses)) {
         DDS_XMLHelper_save_string_seq("multicast_receive_addresses", &self->multicast_receive_addresses, nullptr,
                                       DDS_BOOLEAN_FALSE, ctx);
     }

@@ -5,6 +5,7 @@
 #include "dds_c/dds_c_discovery_config.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/ntp_time.h"
+#include "qos/entity_qos.h"
 #include "qos/policy_convention.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_INFRASTRUCTURE
@@ -34,8 +35,6 @@ const char *propertyValue(const DDS_PropertyQosPolicy *properties, const char *n
     // or boolean accepts.
     return p == nullptr ? nullptr : (p->value != nullptr ? p->value : "");
 }
-
-void toNtp(const DDS_Duration_t &d, ZUVNtpTime *ntp) { DDS_Duration_to_ntp_time(&d, ntp); }
 
 // A failed step of the announcement channel: the step's own message is
 // already logged.

@@ -15,7 +15,7 @@ namespace {
 using DC = DDS_DiscoveryConfigQosPolicy;
 
 constexpr const char *kElement = "discovery_config";
-constexpr const char *kMethod = "DDS_DiscoveryConfigQosPolicy_save";
+constexpr const char *kSaveMethod = "DDS_DiscoveryConfigQosPolicy_save";
 
 const EnumName kPurgeKinds[] = {
     {DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE, "LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE", nullptr},
@@ -121,15 +121,15 @@ bool saveMember(const SaveElement &elem, const dc::Member &m, const DC &self, co
             break;
         case dc::Kind::PurgeKind:
             return saveEnum(elem, m.name, kPurgeKinds, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m),
-                            kMethod);
+                            kSaveMethod);
         case dc::Kind::ReliabilityKind:
             return saveEnum(elem, m.name, kReliabilityKinds, dc::at<DDS_Long>(self, m), memberOfBase<DDS_Long>(base, m),
-                            kMethod);
+                            kSaveMethod);
         case dc::Kind::PluginMask: {
             const DDS_UnsignedLong mask = dc::at<DDS_UnsignedLong>(self, m);
             std::string text;
             if (!pluginText(mask, &text)) {
-                saveFailed(ctx, kElement, m.name, kMethod);
+                saveFailed(ctx, kElement, m.name, kSaveMethod);
                 return false;
             }
             if (base == nullptr || dc::at<DDS_UnsignedLong>(*base, m) != mask) {
@@ -140,7 +140,7 @@ bool saveMember(const SaveElement &elem, const dc::Member &m, const DC &self, co
         case dc::Kind::ChannelMask: {
             const char *text = channelText(dc::at<DDS_UnsignedLong>(self, m));
             if (text == nullptr) {
-                saveFailed(ctx, kElement, m.name, kMethod);
+                saveFailed(ctx, kElement, m.name, kSaveMethod);
                 return false;
             }
             DDS_XMLHelper_save_string(m.name, text, nullptr, DDS_BOOLEAN_FALSE, ctx);

@@ -11,9 +11,9 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DomainParticipantFactoryQos;
+using FactoryQos = DDS_DomainParticipantFactoryQos;
 
-const char *const kTypeName = "DDS_DomainParticipantFactoryQos";
+const char *const kFactoryTypeName = "DDS_DomainParticipantFactoryQos";
 
 bool badParameter(const void *arg, const char *name, const char *method) {
     if (arg == nullptr) {
@@ -24,7 +24,7 @@ bool badParameter(const void *arg, const char *name, const char *method) {
 }
 
 // The first policy that differs, by its type name; null when all are equal.
-const char *firstDifference(const Qos &a, const Qos &b) {
+const char *firstDifference(const FactoryQos &a, const FactoryQos &b) {
     if (!DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory)) return "DDS_EntityFactoryQosPolicy";
     if (!DDS_LoggingQosPolicy_equals(&a.logging, &b.logging)) return "DDS_LoggingQosPolicy";
     if (!DDS_ProfileQosPolicy_equals(&a.profile, &b.profile)) return "DDS_ProfileQosPolicy";
@@ -35,16 +35,16 @@ const char *firstDifference(const Qos &a, const Qos &b) {
     return nullptr;
 }
 
-void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
-    DDS_DomainParticipantFactoryQos_save(static_cast<const Qos *>(qos), static_cast<const Qos *>(base), nullptr, ctx,
-                                         format);
+void saveFactoryQos(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
+    DDS_DomainParticipantFactoryQos_save(static_cast<const FactoryQos *>(qos), static_cast<const FactoryQos *>(base),
+                                         nullptr, ctx, format);
 }
 
-DDS_ReturnCode_t toStringUntyped(const void *qos, char *buffer, DDS_UnsignedLong *size) {
-    return DDS_DomainParticipantFactoryQos_to_string(static_cast<const Qos *>(qos), buffer, size);
+DDS_ReturnCode_t factoryQosToString(const void *qos, char *buffer, DDS_UnsignedLong *size) {
+    return DDS_DomainParticipantFactoryQos_to_string(static_cast<const FactoryQos *>(qos), buffer, size);
 }
 
-const QosTextType kTextType = {kTypeName, saveUntyped, SUBMODULE};
+const QosTextType kFactoryQosText = {kFactoryTypeName, saveFactoryQos, SUBMODULE};
 
 }  // namespace
 
@@ -55,13 +55,13 @@ const DDS_DomainParticipantFactoryQos DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT =
 const DDS_DomainParticipantFactoryQos *const DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL =
     &DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT;
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_initialize(Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_initialize(FactoryQos *self) {
     if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
     *self = DDS_DOMAINPARTICIPANTFACTORY_QOS_DEFAULT;
     return DDS_RETCODE_OK;
 }
 
-void DDS_DomainParticipantFactoryQos_get_defaultI(Qos *self) {
+void DDS_DomainParticipantFactoryQos_get_defaultI(FactoryQos *self) {
     if (badParameter(self, "qos (NULL)", __func__)) return;
     self->entity_factory.autoenable_created_entities = DDS_BOOLEAN_TRUE;
     DDS_SystemResourceLimitsQosPolicy_get_default(&self->resource_limits);
@@ -70,7 +70,7 @@ void DDS_DomainParticipantFactoryQos_get_defaultI(Qos *self) {
     DDS_MonitoringQosPolicy_initialize(&self->monitoring);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_finalize(Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_finalize(FactoryQos *self) {
     if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ProfileQosPolicy_finalize(&self->profile);
     DDS_LoggingQosPolicy_finalize(&self->logging);
@@ -78,7 +78,7 @@ DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_finalize(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copy(Qos *out, const Qos *in) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copy(FactoryQos *out, const FactoryQos *in) {
     if (out == nullptr || in == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, __func__, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%s",
                                  out == nullptr ? "out" : "in");
@@ -87,7 +87,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copy(Qos *out, const Qos *in) {
     return DDS_DomainParticipantFactoryQos_copyI(out, in, DDS_BOOLEAN_TRUE);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copyI(Qos *out, const Qos *in, DDS_Boolean copy_metrics) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copyI(FactoryQos *out, const FactoryQos *in,
+                                                       DDS_Boolean copy_metrics) {
     if (out == in) return DDS_RETCODE_OK;
     out->entity_factory = in->entity_factory;
     const char *failed = nullptr;
@@ -107,11 +108,12 @@ DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_copyI(Qos *out, const Qos *in, 
     return DDS_RETCODE_OK;
 }
 
-DDS_Boolean DDS_DomainParticipantFactoryQos_equals(const Qos *left, const Qos *right) {
+DDS_Boolean DDS_DomainParticipantFactoryQos_equals(const FactoryQos *left, const FactoryQos *right) {
     return DDS_DomainParticipantFactoryQos_equals_w_params(left, right, DDS_BOOLEAN_TRUE);
 }
 
-DDS_Boolean DDS_DomainParticipantFactoryQos_equals_w_params(const Qos *left, const Qos *right, DDS_Boolean report) {
+DDS_Boolean DDS_DomainParticipantFactoryQos_equals_w_params(const FactoryQos *left, const FactoryQos *right,
+                                                            DDS_Boolean report) {
     if (left == nullptr || right == nullptr) return toBoolean(left == right);
     const char *different = firstDifference(*left, *right);
     if (different == nullptr) return DDS_BOOLEAN_TRUE;
@@ -123,7 +125,7 @@ DDS_Boolean DDS_DomainParticipantFactoryQos_equals_w_params(const Qos *left, con
     return DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const Qos *self) {
+DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const FactoryQos *self) {
     if (badParameter(self, "self", __func__)) return DDS_BOOLEAN_FALSE;
     if (!DDS_SystemResourceLimitsQosPolicy_is_consistentI(&self->resource_limits)) {
         DDSLog_exception(SUBMODULE, __func__, DDS_LOG_INCONSISTENT_POLICY_s, "resource_limits");
@@ -140,37 +142,38 @@ DDS_Boolean DDS_DomainParticipantFactoryQos_is_consistentI(const Qos *self) {
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_DomainParticipantFactoryQos_save(const Qos *self, const Qos *base, const char *name,
+void DDS_DomainParticipantFactoryQos_save(const FactoryQos *self, const FactoryQos *base, const char *name,
                                           ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
     QosElementFrame frame("participant_factory_qos", name, context, format);
     if (base == nullptr || firstDifference(*self, *base) != nullptr) {
-        DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
-        DDS_SystemResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits),
+        DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &FactoryQos::entity_factory), context);
+        DDS_SystemResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &FactoryQos::resource_limits),
                                                DDS_BOOLEAN_TRUE, context);
-        DDS_ProfileQosPolicy_save(&self->profile, baseOf(base, &Qos::profile), DDS_BOOLEAN_TRUE, context);
-        DDS_LoggingQoSPolicy_save(&self->logging, baseOf(base, &Qos::logging), context);
-        DDS_MonitoringQosPolicy_save(&self->monitoring, baseOf(base, &Qos::monitoring), printPrivate, context);
+        DDS_ProfileQosPolicy_save(&self->profile, baseOf(base, &FactoryQos::profile), DDS_BOOLEAN_TRUE, context);
+        DDS_LoggingQoSPolicy_save(&self->logging, baseOf(base, &FactoryQos::logging), context);
+        DDS_MonitoringQosPolicy_save(&self->monitoring, baseOf(base, &FactoryQos::monitoring), printPrivate, context);
     }
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string_w_params(const Qos *self, char *buffer,
-                                                                    DDS_UnsignedLong *size, const Qos *base,
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string_w_params(const FactoryQos *self, char *buffer,
+                                                                    DDS_UnsignedLong *size, const FactoryQos *base,
                                                                     const DDS_QosPrintFormat *format) {
     if (badParameter(self, "self", __func__) || badParameter(size, "string_size", __func__) ||
         badParameter(format, "format", __func__) || badParameter(base, "base", __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    const Qos *against = base == DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL ? nullptr : base;
-    return renderQosText(kTextType, self, against, buffer, size, format, __func__);
+    const FactoryQos *against = base == DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL ? nullptr : base;
+    return renderQosText(kFactoryQosText, self, against, buffer, size, format, __func__);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string(const Qos *self, char *buffer, DDS_UnsignedLong *size) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string(const FactoryQos *self, char *buffer,
+                                                           DDS_UnsignedLong *size) {
     if (badParameter(self, "self", __func__) || badParameter(size, "string_size", __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    Qos defaults;
+    FactoryQos defaults;
     DDS_DomainParticipantFactoryQos_initialize(&defaults);
     const DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
     const DDS_ReturnCode_t result =
@@ -183,17 +186,17 @@ DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_to_string(const Qos *self, char
     return result;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_print(const Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_print(const FactoryQos *self) {
     if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return printQosText(kTextType, self, toStringUntyped, __func__);
+    return printQosText(kFactoryQosText, self, factoryQosToString, __func__);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_log(const Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantFactoryQos_log(const FactoryQos *self) {
     if (badParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return logQosText(kTextType, self, toStringUntyped, __func__);
+    return logQosText(kFactoryQosText, self, factoryQosToString, __func__);
 }
 
-const Qos *DDS_DomainParticipantFactoryQos_get_print_all_sentinelI(void) {
+const FactoryQos *DDS_DomainParticipantFactoryQos_get_print_all_sentinelI(void) {
     return DDS_DOMAINPARTICIPANTFACTORY_QOS_PRINT_ALL;
 }
 

@@ -18,19 +18,19 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_DomainParticipantQos;
+using ParticipantQos = DDS_DomainParticipantQos;
 
-const char *const kTypeName = "DDS_DomainParticipantQos";
+const char *const kParticipantTypeName = "DDS_DomainParticipantQos";
 const char *const kLbedLibraryProperty = "dds.discovery.endpoint.lbediscovery.library";
 const char *const kLbedCreateFunctionProperty = "dds.discovery.endpoint.lbediscovery.create_function";
 const char *const kMessageLengthProperty = "dds.participant.wire_protocol.enable_message_length_header_extension";
 const char *const kTimestampProperty = "dds.participant.wire_protocol.enable_timestamp_header_extension";
-const char *const kCrcKindProperty = "dds.participant.wire_protocol.computed_crc_kind";
+using qolv::domain::kCrcKindProperty;
 
 // Every member at its initial value: plain members at their policy's
 // default, the members that own memory empty.
-Qos initialImage() {
-    Qos q;
+ParticipantQos initialImage() {
+    ParticipantQos q;
     std::memset(static_cast<void *>(&q), 0, sizeof q);
     DDS_UserDataQosPolicy_initialize(&q.user_data);
     q.entity_factory.autoenable_created_entities = DDS_BOOLEAN_TRUE;
@@ -56,7 +56,7 @@ Qos initialImage() {
 }
 
 // The first policy that differs, by its type name; null when all are equal.
-const char *firstDifference(const Qos &a, const Qos &b, DDS_Boolean report) {
+const char *firstDifference(const ParticipantQos &a, const ParticipantQos &b, DDS_Boolean report) {
     if (!DDS_DatabaseQosPolicy_equals(&a.database, &b.database)) return "DDS_DatabaseQosPolicy";
     if (!DDS_TransportUnicastQosPolicy_equals(&a.default_unicast, &b.default_unicast)) {
         return "DDS_TransportUnicastQosPolicy";
@@ -139,15 +139,16 @@ bool hasExtraInitialPeers(const ZUVXMLSaveContext *ctx) {
     return peers != nullptr && DDS_StringSeq_get_length(peers) > 0;
 }
 
-void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
-    DDS_DomainParticipantQos_save(static_cast<const Qos *>(qos), static_cast<const Qos *>(base), nullptr, ctx, format);
+void saveParticipantQos(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
+    DDS_DomainParticipantQos_save(static_cast<const ParticipantQos *>(qos), static_cast<const ParticipantQos *>(base),
+                                  nullptr, ctx, format);
 }
 
-DDS_ReturnCode_t toStringUntyped(const void *qos, char *buffer, DDS_UnsignedLong *size) {
-    return DDS_DomainParticipantQos_to_string(static_cast<const Qos *>(qos), buffer, size);
+DDS_ReturnCode_t participantQosToString(const void *qos, char *buffer, DDS_UnsignedLong *size) {
+    return DDS_DomainParticipantQos_to_string(static_cast<const ParticipantQos *>(qos), buffer, size);
 }
 
-const QosTextType kTextType = {kTypeName, saveUntyped, SUBMODULE};
+const QosTextType kParticipantQosText = {kParticipantTypeName, saveParticipantQos, SUBMODULE};
 
 }  // namespace
 
@@ -158,7 +159,7 @@ const DDS_DomainParticipantQos *const DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL = &DDS
 
 // ---- Life cycle ------------------------------------------------------------------
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_initialize(Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_initialize(ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
     std::memcpy(static_cast<void *>(self), &DDS_PARTICIPANT_QOS_DEFAULT, sizeof *self);
     DDS_UserDataQosPolicy_initialize(&self->user_data);
@@ -175,7 +176,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_initialize(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_get_defaultI(Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_get_defaultI(ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_UserDataQosPolicy_get_default(&self->user_data);
     self->entity_factory.autoenable_created_entities = DDS_BOOLEAN_TRUE;
@@ -228,7 +229,7 @@ void DDS_DomainParticipantQos_add_system_propertiesI(DDS_PropertyQosPolicy *poli
     }
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_finalize(Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_finalize(ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_UserDataQosPolicy_finalize(&self->user_data);
     DDS_TransportUnicastQosPolicy_finalize(&self->default_unicast);
@@ -244,14 +245,15 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_finalize(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_copy(Qos *out, const Qos *in) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_copy(ParticipantQos *out, const ParticipantQos *in) {
     if (participantQosBadParameter(out, "out", __func__) || participantQosBadParameter(in, "in", __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     return DDS_DomainParticipantQos_copyI(out, in, DDS_BOOLEAN_TRUE);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_copyI(Qos *out, const Qos *in, DDS_Boolean copy_user_data) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_copyI(ParticipantQos *out, const ParticipantQos *in,
+                                                DDS_Boolean copy_user_data) {
     if (out == in) return DDS_RETCODE_OK;
     // Every member copy reports its own failure: the record copied so far
     // stays (finalizable), the rest is not touched.
@@ -296,11 +298,12 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_copyI(Qos *out, const Qos *in, DDS_Boo
     return DDS_RETCODE_OK;
 }
 
-DDS_Boolean DDS_DomainParticipantQos_equals(const Qos *left, const Qos *right) {
+DDS_Boolean DDS_DomainParticipantQos_equals(const ParticipantQos *left, const ParticipantQos *right) {
     return DDS_DomainParticipantQos_equals_w_params(left, right, DDS_BOOLEAN_TRUE);
 }
 
-DDS_Boolean DDS_DomainParticipantQos_equals_w_params(const Qos *left, const Qos *right, DDS_Boolean report) {
+DDS_Boolean DDS_DomainParticipantQos_equals_w_params(const ParticipantQos *left, const ParticipantQos *right,
+                                                     DDS_Boolean report) {
     if (left == nullptr || right == nullptr) return toBoolean(left == right);
     const char *different = firstDifference(*left, *right, report);
     if (different == nullptr) return DDS_BOOLEAN_TRUE;
@@ -310,13 +313,13 @@ DDS_Boolean DDS_DomainParticipantQos_equals_w_params(const Qos *left, const Qos 
 
 // ---- Security, header extension, limited-bandwidth discovery -----------------------
 
-DDS_Boolean DDS_DomainParticipantQos_is_security_enabled(const Qos *self) {
+DDS_Boolean DDS_DomainParticipantQos_is_security_enabled(const ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_BOOLEAN_FALSE;
     return toBoolean(DDS_PropertyQosPolicyHelper_lookup_property(&self->property, DDS_SECURITY_LOAD_PLUGIN_PROPERTY) !=
                      nullptr);
 }
 
-DDS_Boolean DDSDomainParticipantQos_isRtpsHeaderExtensionEnabled(const Qos *self) {
+DDS_Boolean DDSDomainParticipantQos_isRtpsHeaderExtensionEnabled(const ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_BOOLEAN_FALSE;
     if (headerExtensionSwitch(&self->property, kMessageLengthProperty, ZUV_LOG_FAILED_TO_GET_TEMPLATE) ||
         headerExtensionSwitch(&self->property, kTimestampProperty, ZUV_LOG_CONFIG_FAILURE_TEMPLATE)) {
@@ -349,8 +352,8 @@ DDS_Boolean DDS_DomainParticipantQos_assertLBEDProperties(DDS_PropertyQosPolicy 
 
 // ---- XML text ----------------------------------------------------------------------
 
-void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char *name, ZUVXMLSaveContext *context,
-                                   const DDS_QosPrintFormat *format) {
+void DDS_DomainParticipantQos_save(const ParticipantQos *self, const ParticipantQos *base, const char *name,
+                                   ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
     QosElementFrame frame("domain_participant_qos", name, context, format);
@@ -358,71 +361,75 @@ void DDS_DomainParticipantQos_save(const Qos *self, const Qos *base, const char 
     // is written all the same.
     if (base == nullptr || firstDifference(*self, *base, DDS_BOOLEAN_FALSE) != nullptr ||
         self->wire_protocol.rtps_reserved_port_mask != base->wire_protocol.rtps_reserved_port_mask) {
-        DDS_UserDataQosPolicy_save(&self->user_data, baseOf(base, &Qos::user_data), context);
-        DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
-        DDS_WireProtocolQosPolicy_save(&self->wire_protocol, baseOf(base, &Qos::wire_protocol), context);
-        DDS_TransportBuiltinQosPolicy_save(&self->transport_builtin, baseOf(base, &Qos::transport_builtin), context);
+        DDS_UserDataQosPolicy_save(&self->user_data, baseOf(base, &ParticipantQos::user_data), context);
+        DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &ParticipantQos::entity_factory), context);
+        DDS_WireProtocolQosPolicy_save(&self->wire_protocol, baseOf(base, &ParticipantQos::wire_protocol), context);
+        DDS_TransportBuiltinQosPolicy_save(&self->transport_builtin, baseOf(base, &ParticipantQos::transport_builtin),
+                                           context);
         DDS_TransportUnicastQosPolicy_save("default_unicast", &self->default_unicast,
-                                           baseOf(base, &Qos::default_unicast), context);
+                                           baseOf(base, &ParticipantQos::default_unicast), context);
         const bool discoveryEqual =
             base != nullptr && DDS_DiscoveryQosPolicy_equals(&self->discovery, &base->discovery);
         const bool extraPeers = hasExtraInitialPeers(context);
         if (!discoveryEqual || extraPeers) {
             // Peers collected while saving go out even when the policy
             // itself matches the base.
-            DDS_DiscoveryQosPolicy_save(&self->discovery, discoveryEqual ? nullptr : baseOf(base, &Qos::discovery),
-                                        context);
+            DDS_DiscoveryQosPolicy_save(&self->discovery,
+                                        discoveryEqual ? nullptr : baseOf(base, &ParticipantQos::discovery), context);
         }
-        DDS_DomainParticipantResourceLimitsQosPolicy_save(&self->resource_limits, baseOf(base, &Qos::resource_limits),
-                                                          printPrivate, context);
-        DDS_EventQosPolicy_save(&self->event, baseOf(base, &Qos::event), printPrivate, context);
-        DDS_ReceiverPoolQosPolicy_save(&self->receiver_pool, baseOf(base, &Qos::receiver_pool), printPrivate, context);
-        DDS_DatabaseQosPolicy_save(&self->database, baseOf(base, &Qos::database), printPrivate, context);
-        DDS_DiscoveryConfigQosPolicy_save(&self->discovery_config, baseOf(base, &Qos::discovery_config), printPrivate,
-                                          context);
-        const Qos &image = DDS_PARTICIPANT_QOS_DEFAULT;
+        DDS_DomainParticipantResourceLimitsQosPolicy_save(
+            &self->resource_limits, baseOf(base, &ParticipantQos::resource_limits), printPrivate, context);
+        DDS_EventQosPolicy_save(&self->event, baseOf(base, &ParticipantQos::event), printPrivate, context);
+        DDS_ReceiverPoolQosPolicy_save(&self->receiver_pool, baseOf(base, &ParticipantQos::receiver_pool), printPrivate,
+                                       context);
+        DDS_DatabaseQosPolicy_save(&self->database, baseOf(base, &ParticipantQos::database), printPrivate, context);
+        DDS_DiscoveryConfigQosPolicy_save(&self->discovery_config, baseOf(base, &ParticipantQos::discovery_config),
+                                          printPrivate, context);
+        const ParticipantQos &image = DDS_PARTICIPANT_QOS_DEFAULT;
         if (printPrivate || !DDS_ExclusiveAreaQosPolicy_equals(&self->exclusive_area, &image.exclusive_area)) {
-            DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &Qos::exclusive_area), DDS_BOOLEAN_TRUE,
-                                            printPrivate, context);
+            DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &ParticipantQos::exclusive_area),
+                                            DDS_BOOLEAN_TRUE, printPrivate, context);
         }
-        DDS_PropertyQosPolicy_save(&self->property, baseOf(base, &Qos::property), context);
-        DDS_EntityNameQosPolicy_save("participant_name", &self->participant_name, baseOf(base, &Qos::participant_name),
-                                     context);
-        DDS_TransportMulticastMappingQosPolicy_save(&self->multicast_mapping, baseOf(base, &Qos::multicast_mapping),
-                                                    context);
+        DDS_PropertyQosPolicy_save(&self->property, baseOf(base, &ParticipantQos::property), context);
+        DDS_EntityNameQosPolicy_save("participant_name", &self->participant_name,
+                                     baseOf(base, &ParticipantQos::participant_name), context);
+        DDS_TransportMulticastMappingQosPolicy_save(&self->multicast_mapping,
+                                                    baseOf(base, &ParticipantQos::multicast_mapping), context);
         if (printPrivate || !DDS_ServiceQosPolicy_equals(&self->service, &image.service)) {
-            DDS_ServiceQosPolicy_save(&self->service, baseOf(base, &Qos::service), DDS_BOOLEAN_TRUE, context);
+            DDS_ServiceQosPolicy_save(&self->service, baseOf(base, &ParticipantQos::service), DDS_BOOLEAN_TRUE,
+                                      context);
         }
-        DDS_PartitionQosPolicy_save(&self->partition, baseOf(base, &Qos::partition), context);
+        DDS_PartitionQosPolicy_save(&self->partition, baseOf(base, &ParticipantQos::partition), context);
         if (printPrivate) {
-            DDS_UserObjectQosPolicy_save(&self->user_object, baseOf(base, &Qos::user_object), DDS_BOOLEAN_TRUE,
-                                         context);
+            DDS_UserObjectQosPolicy_save(&self->user_object, baseOf(base, &ParticipantQos::user_object),
+                                         DDS_BOOLEAN_TRUE, context);
         }
         if (printPrivate || !DDS_DomainParticipantProtocolQosPolicy_equals(&self->protocol, &image.protocol)) {
-            DDS_DomainParticipantProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE,
-                                                        context);
+            DDS_DomainParticipantProtocolQosPolicy_save(&self->protocol, baseOf(base, &ParticipantQos::protocol),
+                                                        DDS_BOOLEAN_TRUE, context);
         }
-        DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &Qos::type_support), context);
+        DDS_TypeSupportQosPolicy_save(&self->type_support, baseOf(base, &ParticipantQos::type_support), context);
     }
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,
-                                                             const Qos *base, const DDS_QosPrintFormat *format) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_string_w_params(const ParticipantQos *self, char *buffer,
+                                                             DDS_UnsignedLong *size, const ParticipantQos *base,
+                                                             const DDS_QosPrintFormat *format) {
     if (participantQosBadParameter(self, "self", __func__) ||
         participantQosBadParameter(size, "string_size", __func__) ||
         participantQosBadParameter(format, "format", __func__) || participantQosBadParameter(base, "base", __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    const Qos *against = base == DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL ? nullptr : base;
-    return renderQosText(kTextType, self, against, buffer, size, format, __func__);
+    const ParticipantQos *against = base == DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL ? nullptr : base;
+    return renderQosText(kParticipantQosText, self, against, buffer, size, format, __func__);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_string(const Qos *self, char *buffer, DDS_UnsignedLong *size) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_string(const ParticipantQos *self, char *buffer, DDS_UnsignedLong *size) {
     if (participantQosBadParameter(self, "self", __func__) ||
         participantQosBadParameter(size, "string_size", __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    Qos initial;
+    ParticipantQos initial;
     if (DDS_DomainParticipantQos_initialize(&initial) != DDS_RETCODE_OK) {
         ParticipantQosLog_exception(DDS_LOG_INITIALIZE_FAILURE_s, "DDS_DomainParticipantQos defaultQos");
         return DDS_RETCODE_ERROR;
@@ -437,16 +444,18 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_string(const Qos *self, char *buffe
     return result;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_print(const Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_print(const ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return printQosText(kTextType, self, toStringUntyped, __func__);
+    return printQosText(kParticipantQosText, self, participantQosToString, __func__);
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_log(const Qos *self) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_log(const ParticipantQos *self) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return logEntityQosText(kTextType, self, toStringUntyped, self->participant_name, __func__);
+    return logEntityQosText(kParticipantQosText, self, participantQosToString, self->participant_name, __func__);
 }
 
-const Qos *DDS_DomainParticipantQos_get_print_all_sentinelI(void) { return DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL; }
+const ParticipantQos *DDS_DomainParticipantQos_get_print_all_sentinelI(void) {
+    return DDS_DOMAINPARTICIPANT_QOS_PRINT_ALL;
+}
 
 }  // extern "C"

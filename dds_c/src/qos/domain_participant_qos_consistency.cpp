@@ -11,7 +11,7 @@
 
 namespace {
 
-using Qos = DDS_DomainParticipantQos;
+using ParticipantQos = DDS_DomainParticipantQos;
 
 const ZUVLogMessageTemplate kInconsistentQosProperty[1] = {{0x020F0C90u, "inconsistent QoS property\n"}};
 const ZUVLogMessageTemplate kImmutableProperty[1] = {
@@ -19,21 +19,21 @@ const ZUVLogMessageTemplate kImmutableProperty[1] = {
      "A property is immutable and cannot be modified: some properties can't be changed after %s creation, some not "
      "after enablement\n"}};
 
-const char *const kMethod = "DDS_DomainParticipantQos_is_consistentI";
+const char *const kConsistencyMethod = "DDS_DomainParticipantQos_is_consistentI";
 const char *const kValidationActionProperty = "dds.participant.property_validation_action";
 const char *const kValidateMutabilityProperty = "dds.participant.validate_property_mutability";
 const char *const kAadSuffix = "cryptography.enable_additional_authenticated_data";
-const char *const kCrcKindProperty = "dds.participant.wire_protocol.computed_crc_kind";
+using qolv::domain::kCrcKindProperty;
 // A domain tag travels in a field of 255 characters.
 constexpr size_t kDomainTagMaxLength = 255;
 
 DDS_ReturnCode_t inconsistentPolicy(const char *member) {
-    DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICY_s, member);
+    DDSLog_exception(SUBMODULE, kConsistencyMethod, DDS_LOG_INCONSISTENT_POLICY_s, member);
     return DDS_RETCODE_INCONSISTENT_POLICY;
 }
 
 DDS_ReturnCode_t inconsistentPolicies(const char *first, const char *second) {
-    DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICIES_ss, first, second);
+    DDSLog_exception(SUBMODULE, kConsistencyMethod, DDS_LOG_INCONSISTENT_POLICIES_ss, first, second);
     return DDS_RETCODE_INCONSISTENT_POLICY;
 }
 
@@ -48,7 +48,7 @@ public:
     ~Working() {
         DDS_PropertyQosPolicy_finalize(&properties_);
         if (current_.present && DDS_DomainParticipantQos_finalize(&current_.qos) != DDS_RETCODE_OK) {
-            DDSLog_warn(SUBMODULE, kMethod, DDS_LOG_FINALIZE_FAILURE_s, "participant qos");
+            DDSLog_warn(SUBMODULE, kConsistencyMethod, DDS_LOG_FINALIZE_FAILURE_s, "participant qos");
         }
     }
     Working(const Working &) = delete;
@@ -56,7 +56,7 @@ public:
 
     DDS_PropertyQosPolicy *properties() { return &properties_; }
     // A record to read the participant's QoS into (initialized once).
-    Qos *current() {
+    ParticipantQos *current() {
         if (!current_.present) {
             DDS_DomainParticipantQos_initialize(&current_.qos);
             current_.present = true;
@@ -67,7 +67,7 @@ public:
 private:
     DDS_PropertyQosPolicy properties_;
     struct {
-        Qos qos;
+        ParticipantQos qos;
         bool present;
     } current_;
 };
@@ -75,17 +75,17 @@ private:
 // The list rules 13 to 17 examine: the record's own, or with the
 // limited-bandwidth endpoint discovery plug-in selected, a copy into which
 // its load property is asserted.  Null on failure (logged).
-const DDS_PropertyQosPolicy *examinedProperties(const Qos &self, Working *working) {
+const DDS_PropertyQosPolicy *examinedProperties(const ParticipantQos &self, Working *working) {
     if ((self.discovery_config.builtin_discovery_plugins & DDS_DISCOVERYCONFIG_BUILTIN_DPSE) == 0) {
         return &self.property;
     }
     if (DDS_PropertyQosPolicy_copy(working->properties(), &self.property) == nullptr) {
-        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_COPY_FAILURE_s, "property");
+        DDSLog_exception(SUBMODULE, kConsistencyMethod, DDS_LOG_COPY_FAILURE_s, "property");
         return nullptr;
     }
     if (DDS_PropertyQosPolicyHelper_assert_property(working->properties(), DDS_LBED_LOAD_PLUGINS_PROPERTY,
                                                     DDS_LBED_PLUGIN_NAME, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, kConsistencyMethod, ZUV_LOG_FAILED_TO_ASSERT_TEMPLATE, "%s",
                                  "LBED property " DDS_LBED_LOAD_PLUGINS_PROPERTY);
         return nullptr;
     }
@@ -101,21 +101,21 @@ DDS_ReturnCode_t checkMutability(const DDS_PropertyQosPolicy &properties, DDS_Do
         validate = DDS_BOOLEAN_TRUE;  // absent or unreadable
     }
     if (!validate) return DDS_RETCODE_OK;
-    Qos *current = working->current();
+    ParticipantQos *current = working->current();
     if (DDS_DomainParticipant_get_qos(participant, current) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
+        DDSLog_exception(SUBMODULE, kConsistencyMethod, DDS_LOG_GET_FAILURE_s, "participant QoS");
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     const DDS_Boolean enabled = DDS_Entity_is_enabled(qolv::domain::entityOf(participant));
     if (!DDS_PropertyQosPolicy_isMutabilityConsistent(&properties, &current->property, enabled)) {
-        DDSLog_exception(SUBMODULE, kMethod, kImmutableProperty, "DomainParticipant");
+        DDSLog_exception(SUBMODULE, kConsistencyMethod, kImmutableProperty, "DomainParticipant");
         return DDS_RETCODE_IMMUTABLE_POLICY;
     }
     return DDS_RETCODE_OK;
 }
 
 // Rule 19: the header extension and legacy CRCs against security.
-bool securityCombinationConsistent(const Qos &self) {
+bool securityCombinationConsistent(const ParticipantQos &self) {
     const DDS_Property_t *security =
         DDS_PropertyQosPolicyHelper_lookup_property(&self.property, DDS_SECURITY_LOAD_PLUGIN_PROPERTY);
     if (security == nullptr) return true;
@@ -123,7 +123,7 @@ bool securityCombinationConsistent(const Qos &self) {
         const DDS_Property_t *aad = DDS_PropertyQosPolicyHelper_lookup_property_with_prefix(
             &self.property, security->value != nullptr ? security->value : "", kAadSuffix);
         if (aad != nullptr && aad->value != nullptr && REDAString_iCompare(aad->value, "FALSE") == 0) {
-            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, kConsistencyMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
                                      "RTPS Header Extension is enabled and Additional Authenticated Data (AAD) is "
                                      "explicitly disabled. This is an invalid configuration when using security. "
                                      "Please enable AAD (%s).\n",
@@ -135,7 +135,7 @@ bool securityCombinationConsistent(const Qos &self) {
     if (!self.wire_protocol.compute_crc && !self.wire_protocol.check_crc) return true;
     const DDS_Property_t *kind = DDS_PropertyQosPolicyHelper_lookup_property(&self.property, kCrcKindProperty);
     if (kind != nullptr && kind->value != nullptr && REDAString_iCompare(kind->value, "CRC_32_LEGACY") == 0) {
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, kConsistencyMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
                                  "Legacy CRC can't be enabled when using security. Use Header Extension for a "
                                  "similar functionality.\n");
         return false;
@@ -157,7 +157,8 @@ DDS_ReturnCode_t checkAnnouncementWriter(const DDS_RtpsReliableWriterProtocol_t 
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant, DDS_Long domainId, Working *working) {
+DDS_ReturnCode_t checkRules(const ParticipantQos &self, DDS_DomainParticipant *participant, DDS_Long domainId,
+                            Working *working) {
     const DDS_DomainParticipantResourceLimitsQosPolicy &limits = self.resource_limits;
     if (DDS_OctetSeq_get_length(&self.user_data.value) > limits.participant_user_data_max_length) {
         return inconsistentPolicies("user_data.value.length", "resource_limits.participant_user_data_max_length");
@@ -166,7 +167,7 @@ DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant,
         return inconsistentPolicy("default_unicast");
     }
     if (!DDS_TransportMulticastMappingQosPolicy_is_consistentI(&self.multicast_mapping)) {
-        DDSLog_warn(SUBMODULE, kMethod, DDS_LOG_INCONSISTENT_POLICY_s, "multicast_mapping");
+        DDSLog_warn(SUBMODULE, kConsistencyMethod, DDS_LOG_INCONSISTENT_POLICY_s, "multicast_mapping");
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     if (!DDS_WireProtocolQosPolicy_is_consistentI(&self.wire_protocol, domainId)) {
@@ -196,13 +197,13 @@ DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant,
     }
     DDS_Long action = DDS_PROPERTY_VALIDATION_ACTION_EXCEPTION;
     if (!DDS_PropertyQosPolicy_parse_property_validation_action(&action, properties)) {
-        DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_PARSER_FAILURE_s, kValidationActionProperty);
+        DDSLog_exception(SUBMODULE, kConsistencyMethod, ZUV_LOG_PARSER_FAILURE_s, kValidationActionProperty);
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     if (action != DDS_PROPERTY_VALIDATION_ACTION_SKIP &&
         !DDS_PropertyQosPolicy_validate_property_names_per_entity(properties, DDS_PROPERTY_ENTITY_KIND_PARTICIPANT,
                                                                   action)) {
-        DDSLog_exception(SUBMODULE, kMethod, kInconsistentQosProperty);
+        DDSLog_exception(SUBMODULE, kConsistencyMethod, kInconsistentQosProperty);
         return DDS_RETCODE_INCONSISTENT_POLICY;
     }
     if (participant != nullptr) {
@@ -235,7 +236,7 @@ DDS_ReturnCode_t checkRules(const Qos &self, DDS_DomainParticipant *participant,
 
 extern "C" {
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_is_consistentI(const Qos *self, DDS_DomainParticipant *participant,
+DDS_ReturnCode_t DDS_DomainParticipantQos_is_consistentI(const ParticipantQos *self, DDS_DomainParticipant *participant,
                                                          DDS_Long domain_id) {
     if (participantQosBadParameter(self, "self", __func__)) return DDS_RETCODE_BAD_PARAMETER;
     Working working;

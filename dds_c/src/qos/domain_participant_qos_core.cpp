@@ -15,7 +15,7 @@
 
 namespace {
 
-using Qos = DDS_DomainParticipantQos;
+using ParticipantQos = DDS_DomainParticipantQos;
 
 const char *const kResourceBindingProperty = "dds.participant.receiver_pool.enable_resource_binding";
 const char *const kLbThresholdProperty =
@@ -88,7 +88,8 @@ extern "C" {
 
 // ---- Core participant record -------------------------------------------------------
 
-DDS_Boolean DDS_DomainParticipantQos_to_participant_property(const Qos *self, PRESParticipantProperty *property) {
+DDS_Boolean DDS_DomainParticipantQos_to_participant_property(const ParticipantQos *self,
+                                                             PRESParticipantProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_BOOLEAN_FALSE;
     DDS_UserDataQosPolicy_to_presentation_qos_policy(&self->user_data, &property->userData);
     property->autoenable = self->entity_factory.autoenable_created_entities ? 1 : 0;
@@ -143,7 +144,7 @@ DDS_Boolean DDS_DomainParticipantQos_to_participant_property(const Qos *self, PR
     return DDS_BOOLEAN_TRUE;
 }
 
-void DDS_DomainParticipantQos_from_participant_property(Qos *self, const PRESParticipantProperty *property) {
+void DDS_DomainParticipantQos_from_participant_property(ParticipantQos *self, const PRESParticipantProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return;
     if (DDS_UserDataQosPolicy_from_presentation_qos_policy(&self->user_data, &property->userData) != DDS_RETCODE_OK) {
         getFailure(__func__, "userData QoS Policy");
@@ -169,7 +170,8 @@ void DDS_DomainParticipantQos_from_participant_property(Qos *self, const PRESPar
     }
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_setup_presentation_qosI(Qos *self, PRESParticipantProperty *property,
+DDS_ReturnCode_t DDS_DomainParticipantQos_setup_presentation_qosI(ParticipantQos *self,
+                                                                  PRESParticipantProperty *property,
                                                                   DDS_Long user_data_max_length,
                                                                   DDS_Long property_list_max_length,
                                                                   DDS_Long property_string_max_length) {
@@ -193,7 +195,8 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_finalize_presentation_qosI(PRESPartici
 
 // ---- Publish-subscribe service -------------------------------------------------------
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_service_property(const Qos *self, PRESServiceProperty *property) {
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_service_property(const ParticipantQos *self,
+                                                              PRESServiceProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     const DDS_ReturnCode_t rc =
         DDS_DomainParticipantResourceLimitsQosPolicy_to_service_property(&self->resource_limits, property);
@@ -209,14 +212,14 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_service_property(const Qos *self, P
     return DDS_RETCODE_OK;
 }
 
-void DDS_DomainParticipantQos_from_service_property(Qos *self, const PRESServiceProperty *property) {
+void DDS_DomainParticipantQos_from_service_property(ParticipantQos *self, const PRESServiceProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return;
     DDS_DomainParticipantResourceLimitsQosPolicy_from_service_property(&self->resource_limits, property);
     DDS_DiscoveryConfigQosPolicy_from_service_property(&self->discovery_config, property);
     DDS_UserObjectQosPolicy_from_service_property(&self->user_object, property);
 }
 
-DDS_Boolean DDS_DomainParticipantQos_is_service_qos_equal(const Qos *left, const Qos *right) {
+DDS_Boolean DDS_DomainParticipantQos_is_service_qos_equal(const ParticipantQos *left, const ParticipantQos *right) {
     if (left == nullptr || right == nullptr) return qolv::qos::toBoolean(left == right);
     if (!DDS_DomainParticipantResourceLimitsQosPolicy_is_service_qos_consistent(
             &left->resource_limits, &right->resource_limits, DDS_BOOLEAN_FALSE)) {
@@ -233,7 +236,7 @@ DDS_Boolean DDS_DomainParticipantQos_is_service_qos_equal(const Qos *left, const
 // ---- Discovery ---------------------------------------------------------------------------
 
 DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_base_property(
-    const Qos *self, DISCSimpleParticipantDiscoveryBasePluginProperty *property, DDS_DomainParticipant *) {
+    const ParticipantQos *self, DISCSimpleParticipantDiscoveryBasePluginProperty *property, DDS_DomainParticipant *) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc = DDS_DiscoveryQosPolicy_to_spdp_base_property(&self->discovery, property);
     if (rc != DDS_RETCODE_OK) {
@@ -258,7 +261,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_base_property(
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_property(const Qos *self,
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_property(const ParticipantQos *self,
                                                            DISCSimpleParticipantDiscoveryPluginProperty *property,
                                                            DDS_DomainParticipant *participant) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_ERROR;
@@ -290,7 +293,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp_property(const Qos *self,
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp2_property(const Qos *self,
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp2_property(const ParticipantQos *self,
                                                             DISCSimpleParticipantDiscoveryPlugin2Property *property,
                                                             DDS_DomainParticipant *participant) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_ERROR;
@@ -308,7 +311,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_spdp2_property(const Qos *self,
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_DomainParticipantQos_to_sedp_property(const Qos *self,
+DDS_ReturnCode_t DDS_DomainParticipantQos_to_sedp_property(const ParticipantQos *self,
                                                            DISCSimpleEndpointDiscoveryPluginProperty *property,
                                                            DDS_DomainParticipant *participant) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
@@ -349,7 +352,7 @@ DDS_ReturnCode_t DDS_DomainParticipantQos_to_sedp_property(const Qos *self,
 
 // ---- Liveliness, locator ping, plug-in manager ---------------------------------------
 
-void DDS_DomainParticipantQos_to_liveliness_property(const Qos *self, PRESLivelinessProperty *property) {
+void DDS_DomainParticipantQos_to_liveliness_property(const ParticipantQos *self, PRESLivelinessProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return;
     property->transportPriority = self->discovery.metatraffic_transport_priority;
     if (DDS_DiscoveryQosPolicy_to_enabled_transport_plugin_aliases(&self->discovery.enabled_transports,
@@ -368,12 +371,12 @@ void DDS_DomainParticipantQos_to_liveliness_property(const Qos *self, PRESLiveli
     property->optimizeAutomaticLiveliness = booleanProperty(self->property, kOptimizeLivelinessProperty, 1);
 }
 
-void DDS_DomainParticipantQos_to_locator_ping_property(const Qos *self, PRESLocatorPingProperty *property) {
+void DDS_DomainParticipantQos_to_locator_ping_property(const ParticipantQos *self, PRESLocatorPingProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return;
     property->transportPriority = self->discovery.metatraffic_transport_priority;
 }
 
-void DDS_DomainParticipantQos_to_discovery_plugin_manager_property(const Qos *self,
+void DDS_DomainParticipantQos_to_discovery_plugin_manager_property(const ParticipantQos *self,
                                                                    DISCPluginManagerProperty *property) {
     if (qolv::qos::nullConversionArguments(self, property, __func__)) return;
     property->endpointPluginRedundancyLevel = self->discovery_config.endpoint_plugin_redundancy_level;

@@ -38,6 +38,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_qos(DDS_DomainParticipa
 
 namespace qolv::domain {
 
+// The property naming the CRC kind a participant that computes CRCs uses.
+inline constexpr const char *kCrcKindProperty = "dds.participant.wire_protocol.computed_crc_kind";
+
 // The participant's core participant, or null (also for a null participant).
 inline PRESParticipant *coreParticipantOf(DDS_DomainParticipant *participant) {
     if (participant == nullptr) return nullptr;

@@ -57,10 +57,6 @@ P *copyPolicy(P *self, const P *src, const char *method) {
     return self;
 }
 
-bool threadEq(const DDS_ThreadSettings_t &a, const DDS_ThreadSettings_t &b) {
-    return DDS_ThreadSettings_is_equal(&a, &b) != 0;
-}
-
 bool eventEq(const DDS_EventQosPolicy &a, const DDS_EventQosPolicy &b) {
     return a.initial_count == b.initial_count && a.max_count == b.max_count && threadEq(a.thread, b.thread);
 }

@@ -17,26 +17,6 @@ namespace {
 
 constexpr size_t kNameArea = 256;
 
-// Replaces *target by a copy of src (null frees it), writing into the
-// target's own buffer when its text is at least as long.
-bool copyExpression(char **target, const char *src) {
-    if (src == nullptr) {
-        DDS_String_free(*target);
-        *target = nullptr;
-        return true;
-    }
-    const size_t length = std::strlen(src);
-    if (*target != nullptr && std::strlen(*target) >= length) {
-        std::memcpy(*target, src, length + 1);
-        return true;
-    }
-    char *copy = DDS_String_dup(src);
-    if (copy == nullptr) return false;
-    DDS_String_free(*target);
-    *target = copy;
-    return true;
-}
-
 bool textEq(const char *a, const char *b) { return a == nullptr || b == nullptr ? a == b : std::strcmp(a, b) == 0; }
 
 // Names count only when both are set.

@@ -17,7 +17,8 @@ constexpr DDS_UnsignedLong kMaxHistoricalLogs = 2147483647u;
 
 const DDS_MonitoringDedicatedParticipantSettings kDedicatedDefault =
     DDS_MonitoringDedicatedParticipantSettings_INITIALIZER;
-const DDS_MonitoringEventDistributionSettings kEventDefault = DDS_MonitoringEventDistributionSettings_INITIALIZER;
+const DDS_MonitoringEventDistributionSettings kEventDistributionDefault =
+    DDS_MonitoringEventDistributionSettings_INITIALIZER;
 const DDS_MonitoringPeriodicDistributionSettings kPeriodicDefault =
     DDS_MonitoringPeriodicDistributionSettings_INITIALIZER;
 const DDS_MonitoringLoggingDistributionSettings kLoggingDefault = DDS_MonitoringLoggingDistributionSettings_INITIALIZER;
@@ -75,12 +76,6 @@ T *copyWriterSettings(T *self, const T *from, const char *method) {
     return self;
 }
 
-bool threadEq(const DDS_ThreadSettings_t &a, const DDS_ThreadSettings_t &b) {
-    return DDS_ThreadSettings_is_equal(&a, &b) != 0;
-}
-
-bool stringSeqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
-
 bool durEqWords(const DDS_Duration_t &a, const DDS_Duration_t &b) { return a.sec == b.sec && a.nanosec == b.nanosec; }
 
 bool dedicatedEq(const DDS_MonitoringDedicatedParticipantSettings &a,
@@ -89,7 +84,8 @@ bool dedicatedEq(const DDS_MonitoringDedicatedParticipantSettings &a,
            stringEq(a.participant_qos_profile_name, b.participant_qos_profile_name) &&
            stringSeqEq(a.collector_initial_peers, b.collector_initial_peers);
 }
-bool eventEq(const DDS_MonitoringEventDistributionSettings &a, const DDS_MonitoringEventDistributionSettings &b) {
+bool eventDistributionEq(const DDS_MonitoringEventDistributionSettings &a,
+                         const DDS_MonitoringEventDistributionSettings &b) {
     return a.concurrency_level == b.concurrency_level &&
            stringEq(a.datawriter_qos_profile_name, b.datawriter_qos_profile_name) && threadEq(a.thread, b.thread) &&
            durEqWords(a.publication_period, b.publication_period);
@@ -99,7 +95,8 @@ bool periodicEq(const DDS_MonitoringPeriodicDistributionSettings &a,
     return stringEq(a.datawriter_qos_profile_name, b.datawriter_qos_profile_name) && threadEq(a.thread, b.thread) &&
            durEqWords(a.polling_period, b.polling_period);
 }
-bool loggingEq(const DDS_MonitoringLoggingDistributionSettings &a, const DDS_MonitoringLoggingDistributionSettings &b) {
+bool loggingDistributionEq(const DDS_MonitoringLoggingDistributionSettings &a,
+                           const DDS_MonitoringLoggingDistributionSettings &b) {
     return a.concurrency_level == b.concurrency_level && a.max_historical_logs == b.max_historical_logs &&
            stringEq(a.datawriter_qos_profile_name, b.datawriter_qos_profile_name) && threadEq(a.thread, b.thread) &&
            durEqWords(a.publication_period, b.publication_period);
@@ -107,8 +104,9 @@ bool loggingEq(const DDS_MonitoringLoggingDistributionSettings &a, const DDS_Mon
 bool distributionEq(const DDS_MonitoringDistributionSettings &a, const DDS_MonitoringDistributionSettings &b) {
     return dedicatedEq(a.dedicated_participant, b.dedicated_participant) &&
            stringEq(a.publisher_qos_profile_name, b.publisher_qos_profile_name) &&
-           eventEq(a.event_settings, b.event_settings) && periodicEq(a.periodic_settings, b.periodic_settings) &&
-           loggingEq(a.logging_settings, b.logging_settings);
+           eventDistributionEq(a.event_settings, b.event_settings) &&
+           periodicEq(a.periodic_settings, b.periodic_settings) &&
+           loggingDistributionEq(a.logging_settings, b.logging_settings);
 }
 bool forwardingEq(const DDS_MonitoringLoggingForwardingSettings &a, const DDS_MonitoringLoggingForwardingSettings &b) {
     return a.middleware_forwarding_level == b.middleware_forwarding_level &&
@@ -197,7 +195,7 @@ void saveWriterProfileAndThread(const T &self, const T *base, DDS_Boolean printP
 void saveEvent(const DDS_MonitoringEventDistributionSettings &self, const DDS_MonitoringEventDistributionSettings *base,
                DDS_Boolean printPrivate, ZUVXMLSaveContext *ctx) {
     using E = DDS_MonitoringEventDistributionSettings;
-    SaveElement elem("event_settings", &self, base, ctx, byRef<E>(eventEq));
+    SaveElement elem("event_settings", &self, base, ctx, byRef<E>(eventDistributionEq));
     if (!elem) return;
     DDS_XMLHelper_save_unsigned_long("concurrency_level", self.concurrency_level, baseOf(base, &E::concurrency_level),
                                      ctx);
@@ -220,7 +218,7 @@ void saveLogging(const DDS_MonitoringLoggingDistributionSettings &self,
                  const DDS_MonitoringLoggingDistributionSettings *base, DDS_Boolean printPrivate,
                  ZUVXMLSaveContext *ctx) {
     using L = DDS_MonitoringLoggingDistributionSettings;
-    SaveElement elem("logging_settings", &self, base, ctx, byRef<L>(loggingEq));
+    SaveElement elem("logging_settings", &self, base, ctx, byRef<L>(loggingDistributionEq));
     if (!elem) return;
     DDS_XMLHelper_save_unsigned_long("concurrency_level", self.concurrency_level, baseOf(base, &L::concurrency_level),
                                      ctx);
@@ -325,7 +323,7 @@ DDS_Boolean DDS_MonitoringDedicatedParticipantSettings_equals(const DDS_Monitori
 // ---- Event, periodic and logging settings ---------------------------------------
 
 void DDS_MonitoringEventDistributionSettings_initialize(DDS_MonitoringEventDistributionSettings *self) {
-    if (!badSelf(self, __func__)) *self = kEventDefault;
+    if (!badSelf(self, __func__)) *self = kEventDistributionDefault;
 }
 
 void DDS_MonitoringEventDistributionSettings_finalize(DDS_MonitoringEventDistributionSettings *self) {
@@ -342,7 +340,7 @@ DDS_MonitoringEventDistributionSettings *DDS_MonitoringEventDistributionSettings
 
 DDS_Boolean DDS_MonitoringEventDistributionSettings_equals(const DDS_MonitoringEventDistributionSettings *l,
                                                            const DDS_MonitoringEventDistributionSettings *r) {
-    return nullSafeEquals(l, r, eventEq);
+    return nullSafeEquals(l, r, eventDistributionEq);
 }
 
 void DDS_MonitoringPeriodicDistributionSettings_initialize(DDS_MonitoringPeriodicDistributionSettings *self) {
@@ -384,7 +382,7 @@ DDS_MonitoringLoggingDistributionSettings *DDS_MonitoringLoggingDistributionSett
 
 DDS_Boolean DDS_MonitoringLoggingDistributionSettings_equals(const DDS_MonitoringLoggingDistributionSettings *l,
                                                              const DDS_MonitoringLoggingDistributionSettings *r) {
-    return nullSafeEquals(l, r, loggingEq);
+    return nullSafeEquals(l, r, loggingDistributionEq);
 }
 
 // ---- Distribution settings -----------------------------------------------------
@@ -393,7 +391,7 @@ void DDS_MonitoringDistributionSettings_initialize(DDS_MonitoringDistributionSet
     if (badSelf(self, __func__)) return;
     self->dedicated_participant = kDedicatedDefault;
     self->publisher_qos_profile_name = nullptr;
-    self->event_settings = kEventDefault;
+    self->event_settings = kEventDistributionDefault;
     self->periodic_settings = kPeriodicDefault;
     self->logging_settings = kLoggingDefault;
 }

@@ -11,27 +11,6 @@ using namespace qolv::qos;
 
 namespace {
 
-// Replaces *target by a copy of src (null frees it), writing into the
-// target's own buffer when its text is at least as long.
-bool copyExpression(char **target, const char *src) {
-    if (src == nullptr) {
-        DDS_String_free(*target);
-        *target = nullptr;
-        return true;
-    }
-    if (*target != nullptr && std::strlen(*target) >= std::strlen(src)) {
-        std::memcpy(*target, src, std::strlen(src) + 1);
-        return true;
-    }
-    char *copy = DDS_String_dup(src);
-    if (copy == nullptr) {
-        return false;
-    }
-    DDS_String_free(*target);
-    *target = copy;
-    return true;
-}
-
 bool channelsEq(const DDS_ChannelSettingsSeq &a, const DDS_ChannelSettingsSeq &b) {
     return DDS_ChannelSettingsSeq_equals(&a, &b) != DDS_BOOLEAN_FALSE;
 }

@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_qos_policy.h"
 #include "dds_c/dds_c_string.h"
+#include "dds_c/dds_c_thread_settings.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "qolvcore/xml_save.h"
@@ -47,6 +48,12 @@ DDS_Boolean nullSafeEquals(const T *left, const T *right, Cmp cmp) {
 inline bool durationEq(const DDS_Duration_t &a, const DDS_Duration_t &b) { return DDS_Duration_compare(&a, &b) == 0; }
 
 inline bool stringEq(const char *a, const char *b) { return DDS_String_equals(a, b) != DDS_BOOLEAN_FALSE; }
+
+inline bool stringSeqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
+
+inline bool threadEq(const DDS_ThreadSettings_t &a, const DDS_ThreadSettings_t &b) {
+    return DDS_ThreadSettings_is_equal(&a, &b) != 0;
+}
 
 // ---- Durations -------------------------------------------------------------
 
@@ -229,6 +236,29 @@ inline bool copyIntoOwned(char **target, const char *src) {
     const size_t needed = std::strlen(src) + 1;
     if (*target != nullptr && ZUVOsapiHeap_getBlockSize(*target) >= needed) {
         std::memcpy(*target, src, needed);
+        return true;
+    }
+    char *copy = DDS_String_dup(src);
+    if (copy == nullptr) {
+        return false;
+    }
+    DDS_String_free(*target);
+    *target = copy;
+    return true;
+}
+
+// Replaces *target by a copy of src (null frees it), writing into the
+// target's own buffer when its text is at least as long.  False when the
+// heap is exhausted (the target is then unchanged).
+inline bool copyExpression(char **target, const char *src) {
+    if (src == nullptr) {
+        DDS_String_free(*target);
+        *target = nullptr;
+        return true;
+    }
+    const size_t length = std::strlen(src);
+    if (*target != nullptr && std::strlen(*target) >= length) {
+        std::memcpy(*target, src, length + 1);
         return true;
     }
     char *copy = DDS_String_dup(src);

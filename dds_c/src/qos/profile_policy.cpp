@@ -8,8 +8,6 @@ using namespace qolv::qos;
 
 namespace {
 
-bool stringSeqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
-
 bool profileEq(const DDS_ProfileQosPolicy &a, const DDS_ProfileQosPolicy &b) {
     return stringSeqEq(a.string_profile, b.string_profile) && stringSeqEq(a.url_profile, b.url_profile) &&
            a.ignore_user_profile == b.ignore_user_profile &&

@@ -13,10 +13,10 @@ using namespace qolv::qos;
 
 namespace {
 
-using Qos = DDS_SubscriberQos;
+using SubscriberQos = DDS_SubscriberQos;
 
-Qos initialRecord() {
-    Qos q{};
+SubscriberQos initialSubscriberQos() {
+    SubscriberQos q{};
     DDS_PresentationQosPolicy_get_default(&q.presentation);
     DDS_PartitionQosPolicy_initialize(&q.partition);
     DDS_GroupDataQosPolicy_initialize(&q.group_data);
@@ -27,43 +27,50 @@ Qos initialRecord() {
     return q;
 }
 
-const PolicyComparison<Qos> kComparisons[] = {
+const PolicyComparison<SubscriberQos> kSubscriberQosComparisons[] = {
     {"DDS_EntityFactoryQosPolicy",
-     [](const Qos &a, const Qos &b) {
+     [](const SubscriberQos &a, const SubscriberQos &b) {
          return DDS_EntityFactoryQosPolicy_equals(&a.entity_factory, &b.entity_factory) != 0;
      }},
     {"DDS_ExclusiveAreaQosPolicy",
-     [](const Qos &a, const Qos &b) {
+     [](const SubscriberQos &a, const SubscriberQos &b) {
          return DDS_ExclusiveAreaQosPolicy_equals(&a.exclusive_area, &b.exclusive_area) != 0;
      }},
     {"DDS_GroupDataQosPolicy",
-     [](const Qos &a, const Qos &b) { return DDS_GroupDataQosPolicy_equals(&a.group_data, &b.group_data) != 0; }},
+     [](const SubscriberQos &a, const SubscriberQos &b) {
+         return DDS_GroupDataQosPolicy_equals(&a.group_data, &b.group_data) != 0;
+     }},
     {"DDS_PartitionQosPolicy",
-     [](const Qos &a, const Qos &b) { return DDS_PartitionQosPolicy_equals(&a.partition, &b.partition) != 0; }},
+     [](const SubscriberQos &a, const SubscriberQos &b) {
+         return DDS_PartitionQosPolicy_equals(&a.partition, &b.partition) != 0;
+     }},
     {"DDS_PresentationQosPolicy",
-     [](const Qos &a, const Qos &b) {
+     [](const SubscriberQos &a, const SubscriberQos &b) {
          return DDS_PresentationQosPolicy_equals(&a.presentation, &b.presentation) != 0;
      }},
     {"DDS_SubscriberProtocolQosPolicy",
-     [](const Qos &a, const Qos &b) { return DDS_SubscriberProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0; }},
+     [](const SubscriberQos &a, const SubscriberQos &b) {
+         return DDS_SubscriberProtocolQosPolicy_equals(&a.protocol, &b.protocol) != 0;
+     }},
     {"DDS_EntityNameQosPolicy_equals",
-     [](const Qos &a, const Qos &b) {
+     [](const SubscriberQos &a, const SubscriberQos &b) {
          return DDS_EntityNameQosPolicy_equals(&a.subscriber_name, &b.subscriber_name) != 0;
      }},
 };
 
-void saveUntyped(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
-    DDS_SubscriberQos_save(static_cast<const Qos *>(qos), static_cast<const Qos *>(base), nullptr, ctx, format);
+void saveSubscriberQos(const void *qos, const void *base, ZUVXMLSaveContext *ctx, const DDS_QosPrintFormat *format) {
+    DDS_SubscriberQos_save(static_cast<const SubscriberQos *>(qos), static_cast<const SubscriberQos *>(base), nullptr,
+                           ctx, format);
 }
 
-DDS_ReturnCode_t toStringUntyped(const void *qos, char *buffer, DDS_UnsignedLong *size) {
-    return DDS_SubscriberQos_to_string(static_cast<const Qos *>(qos), buffer, size);
+DDS_ReturnCode_t subscriberQosToString(const void *qos, char *buffer, DDS_UnsignedLong *size) {
+    return DDS_SubscriberQos_to_string(static_cast<const SubscriberQos *>(qos), buffer, size);
 }
 
-const QosTextType kTextType = {"DDS_SubscriberQos", saveUntyped, SUBMODULE};
+const QosTextType kSubscriberQosText = {"DDS_SubscriberQos", saveSubscriberQos, SUBMODULE};
 
-DDS_ReturnCode_t failed(DDS_ReturnCode_t rc, const ZUVLogMessageTemplate *tmpl, const char *member,
-                        const char *method) {
+DDS_ReturnCode_t subscriberQosFailed(DDS_ReturnCode_t rc, const ZUVLogMessageTemplate *tmpl, const char *member,
+                                     const char *method) {
     DDSLog_exception(SUBMODULE, method, tmpl, member);
     return rc;
 }
@@ -72,10 +79,10 @@ DDS_ReturnCode_t failed(DDS_ReturnCode_t rc, const ZUVLogMessageTemplate *tmpl, 
 
 extern "C" {
 
-const DDS_SubscriberQos DDS_SUBSCRIBER_QOS_DEFAULT = initialRecord();
+const DDS_SubscriberQos DDS_SUBSCRIBER_QOS_DEFAULT = initialSubscriberQos();
 const DDS_SubscriberQos *const DDS_SUBSCRIBER_QOS_PRINT_ALL = &DDS_SUBSCRIBER_QOS_DEFAULT;
 
-DDS_ReturnCode_t DDS_SubscriberQos_initialize(Qos *self) {
+DDS_ReturnCode_t DDS_SubscriberQos_initialize(SubscriberQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     *self = DDS_SUBSCRIBER_QOS_DEFAULT;
     DDS_GroupDataQosPolicy_initialize(&self->group_data);
@@ -84,7 +91,7 @@ DDS_ReturnCode_t DDS_SubscriberQos_initialize(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_finalize(Qos *self) {
+DDS_ReturnCode_t DDS_SubscriberQos_finalize(SubscriberQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_GroupDataQosPolicy_finalize(&self->group_data);
     DDS_PartitionQosPolicy_finalize(&self->partition);
@@ -92,13 +99,13 @@ DDS_ReturnCode_t DDS_SubscriberQos_finalize(Qos *self) {
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_get_defaultI(Qos *self) {
+DDS_ReturnCode_t DDS_SubscriberQos_get_defaultI(SubscriberQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_SubscriberQos_finalize(self);
     return DDS_SubscriberQos_initialize(self);
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_copy(Qos *out, const Qos *in) {
+DDS_ReturnCode_t DDS_SubscriberQos_copy(SubscriberQos *out, const SubscriberQos *in) {
     if (badParameter(out, "out", SUBMODULE, __func__) || badParameter(in, "in", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -108,30 +115,31 @@ DDS_ReturnCode_t DDS_SubscriberQos_copy(Qos *out, const Qos *in) {
     out->exclusive_area = in->exclusive_area;
     out->protocol = in->protocol;
     if (DDS_PartitionQosPolicy_copy(&out->partition, &in->partition) == nullptr) {
-        return failed(DDS_RETCODE_ERROR, DDS_LOG_COPY_FAILURE_s, "partition", __func__);
+        return subscriberQosFailed(DDS_RETCODE_ERROR, DDS_LOG_COPY_FAILURE_s, "partition", __func__);
     }
     if (DDS_GroupDataQosPolicy_copy(&out->group_data, &in->group_data) == nullptr) {
-        return failed(DDS_RETCODE_ERROR, DDS_LOG_COPY_FAILURE_s, "group_data", __func__);
+        return subscriberQosFailed(DDS_RETCODE_ERROR, DDS_LOG_COPY_FAILURE_s, "group_data", __func__);
     }
     if (DDS_EntityNameQosPolicy_copy(&out->subscriber_name, &in->subscriber_name) == nullptr) {
-        return failed(DDS_RETCODE_ERROR, DDS_LOG_COPY_FAILURE_s, "subscriber_name", __func__);
+        return subscriberQosFailed(DDS_RETCODE_ERROR, DDS_LOG_COPY_FAILURE_s, "subscriber_name", __func__);
     }
     return DDS_RETCODE_OK;
 }
 
-DDS_Boolean DDS_SubscriberQos_equals(const Qos *left, const Qos *right) {
+DDS_Boolean DDS_SubscriberQos_equals(const SubscriberQos *left, const SubscriberQos *right) {
     return DDS_SubscriberQos_equals_w_params(left, right, DDS_BOOLEAN_TRUE);
 }
 
-DDS_Boolean DDS_SubscriberQos_equals_w_params(const Qos *left, const Qos *right, DDS_Boolean report) {
+DDS_Boolean DDS_SubscriberQos_equals_w_params(const SubscriberQos *left, const SubscriberQos *right,
+                                              DDS_Boolean report) {
     if (left == nullptr || right == nullptr) return toBoolean(left == right);
-    const char *different = firstDifference(kComparisons, *left, *right);
+    const char *different = firstDifference(kSubscriberQosComparisons, *left, *right);
     if (different == nullptr) return DDS_BOOLEAN_TRUE;
     if (report) reportUnequal("DDS_SubscriberQos_equals_w_params", different);
     return DDS_BOOLEAN_FALSE;
 }
 
-DDS_Boolean DDS_SubscriberQos_is_consistentI(const Qos *self, DDS_DomainParticipant *participant) {
+DDS_Boolean DDS_SubscriberQos_is_consistentI(const SubscriberQos *self, DDS_DomainParticipant *participant) {
     // Without a participant only the record's own rules are checked.
     RecordRules rules(SUBMODULE, __func__);
     return toBoolean(
@@ -142,39 +150,40 @@ DDS_Boolean DDS_SubscriberQos_is_consistentI(const Qos *self, DDS_DomainParticip
         rules.policy(DDS_EntityNameQosPolicy_is_consistentI(&self->subscriber_name), "subscriber_name"));
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_to_presentation_qos(const Qos *self, DDS_Boolean vendor_specific_entity,
+DDS_ReturnCode_t DDS_SubscriberQos_to_presentation_qos(const SubscriberQos *self, DDS_Boolean vendor_specific_entity,
                                                        PRESPsReaderGroupProperty *property) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     property->vendorSpecificEntity = boolToCore(vendor_specific_entity);
     DDS_ReturnCode_t rc =
         DDS_PresentationQosPolicy_to_presentation_qos_policy(&self->presentation, &property->presentation);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "presentation", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_SET_FAILURE_s, "presentation", __func__);
     property->autoenableCreatedEntities = boolToCore(self->entity_factory.autoenable_created_entities);
     rc = DDS_GroupDataQosPolicy_to_presentation_qos_policy(&self->group_data, &property->groupData);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "group_data", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_SET_FAILURE_s, "group_data", __func__);
     rc = DDS_PartitionQosPolicy_to_presentation_policy(&self->partition, &property->partition);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "partition", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_SET_FAILURE_s, "partition", __func__);
     rc = DDS_EntityNameQosPolicy_to_presentation_qos_policy(&self->subscriber_name, &property->entityName);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_SET_FAILURE_s, "subscriber_name", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_SET_FAILURE_s, "subscriber_name", __func__);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_from_presentation_qos(Qos *self, const PRESPsReaderGroupProperty *property) {
+DDS_ReturnCode_t DDS_SubscriberQos_from_presentation_qos(SubscriberQos *self,
+                                                         const PRESPsReaderGroupProperty *property) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     DDS_ReturnCode_t rc =
         DDS_PresentationQosPolicy_from_presentation_qos_policy(&self->presentation, &property->presentation);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_GET_FAILURE_s, "presentation", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_GET_FAILURE_s, "presentation", __func__);
     rc = DDS_PartitionQosPolicy_from_presentation_policy(&self->partition, &property->partition);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_GET_FAILURE_s, "partition", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_GET_FAILURE_s, "partition", __func__);
     rc = DDS_GroupDataQosPolicy_from_presentation_qos_policy(&self->group_data, &property->groupData);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_GET_FAILURE_s, "group_data", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_GET_FAILURE_s, "group_data", __func__);
     self->entity_factory.autoenable_created_entities = boolFromCore(property->autoenableCreatedEntities);
     rc = DDS_EntityNameQosPolicy_from_endpoint_property(&self->subscriber_name, &property->entityName);
-    if (rc != DDS_RETCODE_OK) return failed(rc, DDS_LOG_GET_FAILURE_s, "subscriber_name", __func__);
+    if (rc != DDS_RETCODE_OK) return subscriberQosFailed(rc, DDS_LOG_GET_FAILURE_s, "subscriber_name", __func__);
     return DDS_RETCODE_OK;
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_setup_presentation_qosI(Qos *self, PRESPsReaderGroupProperty *property,
+DDS_ReturnCode_t DDS_SubscriberQos_setup_presentation_qosI(SubscriberQos *self, PRESPsReaderGroupProperty *property,
                                                            DDS_Long group_data_max_length) {
     if (nullConversionArguments(self, property, __func__)) return DDS_RETCODE_BAD_PARAMETER;
     const DDS_ReturnCode_t rc = DDS_GroupDataQosPolicy_setup_presentation_policyI(
@@ -189,41 +198,41 @@ DDS_ReturnCode_t DDS_SubscriberQos_finalize_presentation_qosI(PRESPsReaderGroupP
     return DDS_EntityNameQosPolicy_finalize_presentation_policyI(&property->entityName);
 }
 
-void DDS_SubscriberQos_save(const Qos *self, const Qos *base, const char *name, ZUVXMLSaveContext *context,
-                            const DDS_QosPrintFormat *format) {
+void DDS_SubscriberQos_save(const SubscriberQos *self, const SubscriberQos *base, const char *name,
+                            ZUVXMLSaveContext *context, const DDS_QosPrintFormat *format) {
     if (self == nullptr || context == nullptr || context->error != 0) return;
     const DDS_Boolean printPrivate = format != nullptr ? format->print_private : DDS_BOOLEAN_FALSE;
     QosElementFrame frame("subscriber_qos", name, context, format);
     if (base != nullptr && DDS_SubscriberQos_equals_w_params(self, base, DDS_BOOLEAN_FALSE)) return;
-    DDS_PresentationQosPolicy_save(&self->presentation, baseOf(base, &Qos::presentation), context);
-    DDS_PartitionQosPolicy_save(&self->partition, baseOf(base, &Qos::partition), context);
-    DDS_GroupDataQosPolicy_save(&self->group_data, baseOf(base, &Qos::group_data), context);
-    DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &Qos::entity_factory), context);
-    DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &Qos::exclusive_area), DDS_BOOLEAN_FALSE,
-                                    printPrivate, context);
-    DDS_SubscriberProtocolQosPolicy_save(&self->protocol, baseOf(base, &Qos::protocol), DDS_BOOLEAN_TRUE, printPrivate,
-                                         context);
-    DDS_EntityNameQosPolicy_save("subscriber_name", &self->subscriber_name, baseOf(base, &Qos::subscriber_name),
-                                 context);
+    DDS_PresentationQosPolicy_save(&self->presentation, baseOf(base, &SubscriberQos::presentation), context);
+    DDS_PartitionQosPolicy_save(&self->partition, baseOf(base, &SubscriberQos::partition), context);
+    DDS_GroupDataQosPolicy_save(&self->group_data, baseOf(base, &SubscriberQos::group_data), context);
+    DDS_EntityFactoryQosPolicy_save(&self->entity_factory, baseOf(base, &SubscriberQos::entity_factory), context);
+    DDS_ExclusiveAreaQosPolicy_save(&self->exclusive_area, baseOf(base, &SubscriberQos::exclusive_area),
+                                    DDS_BOOLEAN_FALSE, printPrivate, context);
+    DDS_SubscriberProtocolQosPolicy_save(&self->protocol, baseOf(base, &SubscriberQos::protocol), DDS_BOOLEAN_TRUE,
+                                         printPrivate, context);
+    DDS_EntityNameQosPolicy_save("subscriber_name", &self->subscriber_name,
+                                 baseOf(base, &SubscriberQos::subscriber_name), context);
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_to_string_w_params(const Qos *self, char *buffer, DDS_UnsignedLong *size,
-                                                      const Qos *base, const DDS_QosPrintFormat *format) {
+DDS_ReturnCode_t DDS_SubscriberQos_to_string_w_params(const SubscriberQos *self, char *buffer, DDS_UnsignedLong *size,
+                                                      const SubscriberQos *base, const DDS_QosPrintFormat *format) {
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__) ||
         badParameter(format, "format", SUBMODULE, __func__) || badParameter(base, "base", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    const Qos *against = base == DDS_SUBSCRIBER_QOS_PRINT_ALL ? nullptr : base;
-    return renderQosText(kTextType, self, against, buffer, size, format, __func__);
+    const SubscriberQos *against = base == DDS_SUBSCRIBER_QOS_PRINT_ALL ? nullptr : base;
+    return renderQosText(kSubscriberQosText, self, against, buffer, size, format, __func__);
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_to_string(const Qos *self, char *buffer, DDS_UnsignedLong *size) {
+DDS_ReturnCode_t DDS_SubscriberQos_to_string(const SubscriberQos *self, char *buffer, DDS_UnsignedLong *size) {
     if (badParameter(self, "self", SUBMODULE, __func__) || badParameter(size, "string_size", SUBMODULE, __func__)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     // Against a record of the initial value (the constant itself asks for
     // every member).
-    Qos initial;
+    SubscriberQos initial;
     DDS_SubscriberQos_initialize(&initial);
     const DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
     const DDS_ReturnCode_t rc = DDS_SubscriberQos_to_string_w_params(self, buffer, size, &initial, &format);
@@ -235,16 +244,16 @@ DDS_ReturnCode_t DDS_SubscriberQos_to_string(const Qos *self, char *buffer, DDS_
     return rc;
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_print(const Qos *self) {
+DDS_ReturnCode_t DDS_SubscriberQos_print(const SubscriberQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return printQosText(kTextType, self, toStringUntyped, __func__);
+    return printQosText(kSubscriberQosText, self, subscriberQosToString, __func__);
 }
 
-DDS_ReturnCode_t DDS_SubscriberQos_log(const Qos *self) {
+DDS_ReturnCode_t DDS_SubscriberQos_log(const SubscriberQos *self) {
     if (badParameter(self, "self", SUBMODULE, __func__)) return DDS_RETCODE_BAD_PARAMETER;
-    return logEntityQosText(kTextType, self, toStringUntyped, self->subscriber_name, __func__);
+    return logEntityQosText(kSubscriberQosText, self, subscriberQosToString, self->subscriber_name, __func__);
 }
 
-const Qos *DDS_SubscriberQos_get_print_all_sentinelI(void) { return DDS_SUBSCRIBER_QOS_PRINT_ALL; }
+const SubscriberQos *DDS_SubscriberQos_get_print_all_sentinelI(void) { return DDS_SUBSCRIBER_QOS_PRINT_ALL; }
 
 }  // extern "C"

@@ -16,8 +16,6 @@ using namespace qolv::qos;
 
 namespace {
 
-bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
-
 bool idsEqual(const DDS_EncapsulationIdSeq &a, const DDS_EncapsulationIdSeq &b) {
     const DDS_Long n = DDS_EncapsulationIdSeq_get_length(&a);
     if (n != DDS_EncapsulationIdSeq_get_length(&b)) {
@@ -101,7 +99,7 @@ DDS_Boolean DDS_TransportEncapsulationSettings_is_equal(const DDS_TransportEncap
         QosLog_exception(DDS_LOG_IMMUTABLE_POLICY_s, "default_encapsulation value");
         return DDS_BOOLEAN_FALSE;
     }
-    if (!seqEq(left->transports, right->transports)) {
+    if (!stringSeqEq(left->transports, right->transports)) {
         QosLog_exception(DDS_LOG_IMMUTABLE_POLICY_s, "encapsulation value.transports");
         return DDS_BOOLEAN_FALSE;
     }

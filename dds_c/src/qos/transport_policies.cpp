@@ -139,12 +139,6 @@ void DDS_TransportBuiltinQosPolicy_save(const DDS_TransportBuiltinQosPolicy *sel
 
 // ---- Transport selection and multicast settings ------------------------------
 
-namespace {
-
-bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
-
-}  // namespace
-
 extern "C" {
 
 void DDS_TransportSelectionQosPolicy_initialize(DDS_TransportSelectionQosPolicy *self) {
@@ -169,7 +163,7 @@ DDS_TransportSelectionQosPolicy *DDS_TransportSelectionQosPolicy_copy(DDS_Transp
 DDS_Boolean DDS_TransportSelectionQosPolicy_is_equalI(const DDS_TransportSelectionQosPolicy *left,
                                                       const DDS_TransportSelectionQosPolicy *right,
                                                       DDS_Boolean report) {
-    if (!seqEq(left->enabled_transports, right->enabled_transports)) {
+    if (!stringSeqEq(left->enabled_transports, right->enabled_transports)) {
         if (report) {
             QosLog_exception(DDS_LOG_IMMUTABLE_POLICY_s, "enabled_transports");
         }
@@ -232,7 +226,7 @@ DDS_Boolean DDS_TransportMulticastSettings_t_equals(const DDS_TransportMulticast
                                                     const DDS_TransportMulticastSettings_t *right) {
     return toBoolean(left->receive_port == right->receive_port &&
                      stringEq(left->receive_address, right->receive_address) &&
-                     seqEq(left->transports, right->transports));
+                     stringSeqEq(left->transports, right->transports));
 }
 
 }  // extern "C"

@@ -16,8 +16,6 @@ using namespace qolv::qos;
 
 namespace {
 
-bool seqEq(const DDS_StringSeq &a, const DDS_StringSeq &b) { return DDS_StringSeq_equals(&a, &b) != 0; }
-
 // Logs member as an immutable difference when report is set; returns false.
 bool differs(DDS_Boolean report, const char *method, const char *member) {
     if (report) {
@@ -121,7 +119,7 @@ DDS_Boolean DDS_TransportUnicastSettings_is_equalI(const DDS_TransportUnicastSet
     if (left->receive_port != right->receive_port) {
         return toBoolean(differs(report, method, "default_unicast value.receive_port"));
     }
-    if (!seqEq(left->transports, right->transports)) {
+    if (!stringSeqEq(left->transports, right->transports)) {
         return toBoolean(differs(report, method, "default_unicast value.transports"));
     }
     return DDS_BOOLEAN_TRUE;
@@ -300,7 +298,7 @@ DDS_Boolean DDS_TransportMulticastSettings_is_equal(const DDS_TransportMulticast
     if (!stringEq(left->receive_address, right->receive_address)) {
         return toBoolean(differs(report, method, "default_unicast value.receive_address"));
     }
-    if (!seqEq(left->transports, right->transports)) {
+    if (!stringSeqEq(left->transports, right->transports)) {
         return toBoolean(differs(report, method, "default_unicast value.transports"));
     }
     return DDS_BOOLEAN_TRUE;

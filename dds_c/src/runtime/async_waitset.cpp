@@ -142,7 +142,7 @@ bool isDefaultThreadFactory(const struct DDS_ThreadFactory *factory) {
     return factory == nullptr || factory == &DDS_THREAD_FACTORY_USE_DEFAULT;
 }
 
-DDS_AWSConditionInfo *infoOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_AWSConditionInfo *>(node); }
+using qolv::aws::infoOf;
 
 // Detaches the listed conditions one by one; the pool is stopped, so
 // each detach runs at once.

@@ -272,4 +272,16 @@ void DDS_AsyncWaitSet_trace(const char *method, const char *what);
 
 }  // extern "C"
 
+// ---- Shared by the wait set's files ------------------------------------------------
+
+namespace qolv::aws {
+
+// The condition record of a node of the condition list (its first member).
+inline DDS_AWSConditionInfo *infoOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_AWSConditionInfo *>(node); }
+
+// The state nextState gives for an event the token's state does not allow.
+inline constexpr DDS_Long kRefused = DDS_ASYNC_WAITSET_CT_EVENT_REFUSED;
+
+}  // namespace qolv::aws
+
 #endif

@@ -21,7 +21,7 @@ namespace {
 // Instrumentation bit of the per-dispatch trace.
 const DDS_UnsignedLong kDispatchTraceLevel = 0x40;
 
-DDS_AWSConditionInfo *infoOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_AWSConditionInfo *>(node); }
+using qolv::aws::infoOf;
 
 const char *threadName(const DDS_AsyncWaitSetThread *thread) { return thread->name != nullptr ? thread->name : ""; }
 

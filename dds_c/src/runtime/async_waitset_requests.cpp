@@ -16,10 +16,10 @@
 
 namespace {
 
-const DDS_Long kRefused = DDS_ASYNC_WAITSET_CT_EVENT_REFUSED;
+using qolv::aws::infoOf;
+using qolv::aws::kRefused;
 
 DDS_AWSTaskInfo *taskOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_AWSTaskInfo *>(node); }
-DDS_AWSConditionInfo *infoOf(REDAInlineListNode *node) { return reinterpret_cast<DDS_AWSConditionInfo *>(node); }
 
 DDS_Long poolSize(const DDS_AsyncWaitSet *self) { return static_cast<DDS_Long>(self->property.thread_pool_size); }
 

@@ -19,7 +19,7 @@ namespace {
 char g_ignoreToken;
 char g_implicitToken;
 
-const DDS_Long kRefused = DDS_ASYNC_WAITSET_CT_EVENT_REFUSED;
+using qolv::aws::kRefused;
 
 DDS_SemaphoreAsyncWaitSetCompletionToken *asSemaphoreToken(void *handler_data) {
     return static_cast<DDS_SemaphoreAsyncWaitSetCompletionToken *>(handler_data);

@@ -15,6 +15,7 @@
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
 #include "security/trust_plugins_channel.h"
+#include "security/trust_plugins_forwarding.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
@@ -22,8 +23,8 @@ namespace {
 
 REDAFastBufferPool *pool(void *p) { return static_cast<REDAFastBufferPool *>(p); }
 
-const char *plugMessage(const DDS_TrustPluginException &ex) { return ex.message != nullptr ? ex.message : ""; }
-const char *plugPrefix(const DDS_TrustPluginException &ex) { return ex.message != nullptr ? " Plugin message: " : ""; }
+using qolv::trust::plugMessage;
+using qolv::trust::plugPrefix;
 
 bool carriesOneHolder(DDS_Long kind) {
     return kind == DDS_TRUST_MESSAGE_KIND_AUTH || kind == DDS_TRUST_MESSAGE_KIND_AUTH_REQUEST_530 ||
@@ -35,7 +36,7 @@ bool isHandshake(DDS_Long kind) {
            kind == DDS_TRUST_MESSAGE_KIND_AUTH_REQUEST;
 }
 
-DDS_DomainParticipantTrustPlugins *pluginsOf(const DDS_DomainParticipantTrustPluginsChannel *channel) {
+DDS_DomainParticipantTrustPlugins *pluginsOfChannel(const DDS_DomainParticipantTrustPluginsChannel *channel) {
     if (channel == nullptr || channel->participant == nullptr) return nullptr;
     auto *participant = static_cast<DDS_DomainParticipant *>(PRESParticipant_getUserObject(channel->participant));
     return participant != nullptr && participant->trust_plugins.suite != nullptr ? &participant->trust_plugins
@@ -298,7 +299,7 @@ void DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_return_sample(
     static const char *const kMethod = "DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_return_sample";
     if (channel == nullptr || message == nullptr) return;
     ChannelScope scope(channel, DDS_ACTIVITY_RETURN_SAMPLE);
-    DDS_DomainParticipantTrustPlugins *plugins = give_back ? pluginsOf(channel) : nullptr;
+    DDS_DomainParticipantTrustPlugins *plugins = give_back ? pluginsOfChannel(channel) : nullptr;
     if (carriesOneHolder(kind)) {
         if (plugins != nullptr) {
             if (isHandshake(kind)) {

@@ -11,13 +11,13 @@
 #include "qos/property_origin.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
+#include "security/trust_plugins_properties.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
 namespace {
 
 constexpr const char *kInitializeMethod = "DDS_DomainParticipantTrustPlugins_initialize";
-constexpr const char *kLoadPluginProperty = "com.zuv.serv.load_plugin";
 constexpr const char *kPskPassphraseProperty = "dds.sec.crypto.rtps_psk_secret_passphrase";
 // The discovery-service instance the participant uses, when it names one;
 // the plug-ins get it under the security prefix.
@@ -42,10 +42,8 @@ struct StringList {
     ~StringList() { DDS_StringSeq_finalize(&seq); }
 };
 
-const char *valueOf(const DDS_PropertyQosPolicy *properties, const std::string &name) {
-    const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(properties, name.c_str());
-    return p != nullptr ? p->value : nullptr;
-}
+using qolv::trust::kLoadPluginProperty;
+using qolv::trust::valueOf;
 
 void loadFailure(const ZUVLogMessageTemplate *tmpl, const char *text) {
     DDSLog_exceptionTemplate(SUBMODULE, kInitializeMethod, tmpl, "%s", text);

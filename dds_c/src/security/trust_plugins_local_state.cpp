@@ -11,13 +11,13 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 #include "security/trust_plugins.h"
+#include "security/trust_plugins_properties.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
 namespace {
 
-constexpr const char *kMethod = "DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState";
-constexpr const char *kLoadPluginProperty = "com.zuv.serv.load_plugin";
+constexpr const char *kLocalStateMethod = "DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState";
 constexpr DDS_UnsignedLong kOverheadLimit = 1000000;
 constexpr DDS_UnsignedLong kOverheadFailed = 0xFFFFFFFFu;
 constexpr DDS_UnsignedLong kMaskValid = 0x80000000u;
@@ -28,19 +28,17 @@ const char *messageOf(const DDS_TrustPluginException &ex) { return ex.message !=
 
 // A failed plug-in call: the line with the plug-in's message appended.
 bool failed(const ZUVLogMessageTemplate *tmpl, const char *format, const DDS_TrustPluginException &ex) {
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, tmpl, format, suffixOf(ex), messageOf(ex));
+    DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, tmpl, format, suffixOf(ex), messageOf(ex));
     return false;
 }
 
 bool failedDp(const ZUVLogMessageTemplate *tmpl, const char *format, const DDS_TrustPluginException &ex) {
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, tmpl, format, "DP", suffixOf(ex), messageOf(ex));
+    DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, tmpl, format, "DP", suffixOf(ex), messageOf(ex));
     return false;
 }
 
-const char *valueOf(const DDS_PropertyQosPolicy *properties, const std::string &name) {
-    const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(properties, name.c_str());
-    return p != nullptr ? p->value : nullptr;
-}
+using qolv::trust::kLoadPluginProperty;
+using qolv::trust::valueOf;
 
 bool readLong(const char *text, long long *value) {
     if (text == nullptr || *text == '\0') return false;
@@ -149,7 +147,7 @@ bool participantAttributes(Run &r) {
         !subsetOf(au.key_establishment.shared_secret.supported_mask,
                   ac.key_establishment.shared_secret.supported_mask)) {
         DDSLog_exceptionTemplate(
-            SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+            SUBMODULE, kLocalStateMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
             "The Authentication Plugin should only provide a list of supported algorithms that is a subset of the "
             "algorithms allowed by Access Control plugin. Access Control Plugin supported masks: "
             "signature.message_auth.supported_mask=0x%08X, signature.trust_chain.supported_mask=0x%08X, "
@@ -209,7 +207,7 @@ bool permissionsAndRegistration(Run &r) {
         return failedDp(ZUV_LOG_FAILED_TO_REGISTER_TEMPLATE, "Local %s.%s%s\n", r.ex);
     }
     if (!subsetOf(r.cipher.supported_mask, r.a.algorithm_info.interceptor_algorithms.supported_mask)) {
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
                                  "The Interceptor Plugin's supported cryptographic algorithms (0x%08X) must be a "
                                  "subset of the Access Control Plugin's supported cryptographic algorithms (0x%08X).",
                                  r.cipher.supported_mask, r.a.algorithm_info.interceptor_algorithms.supported_mask);
@@ -230,7 +228,7 @@ bool discoveryKeyAndMacs(Run &r, const std::string &prefix) {
     const DDS_PropertyQosPolicy *properties = &r.qos->property;
     if (valueOf(properties, prefix + ".authentication.participant_discovery_protection_key") != nullptr) {
         if (isTrue(valueOf(properties, "dds.participant.discovery_config.disable_signature_validation"))) {
-            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_INCONSISTENT_QOS_TEMPLATE, "%s",
                                      "'authentication.participant_discovery_protection_key' can't be set if "
                                      "'dds.participant.discovery_config.disable_signature_validation' is already "
                                      "set.\n");
@@ -241,7 +239,7 @@ bool discoveryKeyAndMacs(Run &r, const std::string &prefix) {
     long long macs = 0;
     if (readLong(valueOf(properties, prefix + ".cryptography.max_receiver_specific_macs"), &macs) && macs > 0) {
         if (macs > static_cast<long long>(kOverheadLimit / 20)) {
-            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_PRECONDITION_TEMPLATE,
+            DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_PRECONDITION_TEMPLATE,
                                      "Receiver-specific MAC address overhead is %u bytes, which exceeds limit of %u "
                                      "bytes.\n",
                                      static_cast<unsigned>(macs > 0xFFFFFFFLL ? 0xFFFFFFFFu : 20 * macs),
@@ -262,7 +260,8 @@ bool overheads(Run &r) {
         properties, "dds.participant.trust_plugins.metadata_protection.max_overhead", 56, r.macOverhead, crypto, 2,
         metadata);
     if (submessage == kOverheadFailed) {
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "Submessage overhead.\n");
+        DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
+                                 "Submessage overhead.\n");
         return false;
     }
     r.local.overheads[0] = static_cast<DDS_Long>(submessage);
@@ -272,7 +271,7 @@ bool overheads(Run &r) {
         const DDS_UnsignedLong o = DDS_DomainParticipantTrustPlugins_getOverhead(properties, kRtpsProperty, 80,
                                                                                  r.macOverhead, crypto, 1, rtps);
         if (o == kOverheadFailed) {
-            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
                                      "RTPS message overhead.\n");
             return false;
         }
@@ -281,7 +280,7 @@ bool overheads(Run &r) {
     if (r.b.is_rtps_psk_protected) {
         DDS_TrustOverheadFunction size = crypto->get_transformed_rtps_message_with_preshared_secret_max_serialized_size;
         if (size == nullptr) {
-            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s",
                                      "get_transformed_rtps_message_with_preshared_secret_max_serialized_size function "
                                      "is not set while <rtps_psk_protection_kind> is enabled.\n");
             return false;
@@ -290,7 +289,7 @@ bool overheads(Run &r) {
         const DDS_UnsignedLong o =
             DDS_DomainParticipantTrustPlugins_getOverhead(properties, kRtpsProperty, 80, r.macOverhead, crypto, 1, psk);
         if (o == kOverheadFailed) {
-            DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
+            DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s",
                                      "RTPS message overhead.\n");
             return false;
         }
@@ -311,7 +310,7 @@ void keyRevision(Run &r) {
 // The buffers remote permission checks borrow from.
 bool permissionPools(Run &r, REDAWorker *worker) {
     if (DDS_DomainParticipantTrustPlugins_initializePools(r.self, &r.qos->resource_limits, worker)) return true;
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
+    DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
                              "%s trust plugins permission pools.\n", "DP");
     return false;
 }
@@ -422,7 +421,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getLocalParticipantSecurityState(D
         self->local_state_held = DDS_BOOLEAN_TRUE;
         return DDS_BOOLEAN_TRUE;
     }
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s",
+    DDSLog_exceptionTemplate(SUBMODULE, kLocalStateMethod, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s",
                              "Reverting local DP security state due to the errors.\n");
     returnTokens(r.suite, self->local, r.permissionsTokenHeld, r.identityTokenHeld);
     returnHandles(r.suite, self->local);

@@ -113,7 +113,7 @@ const PoolKind<DDS_SubscriptionBuiltinTopicDataPool> kSubscriptionPool = {
     "Subscription builtin topic data pool.\n",
     "DR"};
 
-constexpr const char *kMethod = "DDS_DomainParticipantTrustPlugins_initializePools";
+constexpr const char *kInitializePoolsMethod = "DDS_DomainParticipantTrustPlugins_initializePools";
 
 // Allocates the record into *slot and makes its buffers; on failure
 // nothing is left and *slot is null.
@@ -121,8 +121,8 @@ template <typename Pool>
 bool initializePool(Pool **slot, const PoolKind<Pool> &kind, const Limits &limits, REDAWorker *worker) {
     Pool *pool = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&pool, Pool)) {
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE, kind.allocationFailure,
-                                 static_cast<unsigned long>(sizeof(Pool)));
+        DDSLog_exceptionTemplate(SUBMODULE, kInitializePoolsMethod, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE,
+                                 kind.allocationFailure, static_cast<unsigned long>(sizeof(Pool)));
     } else {
         std::memset(static_cast<void *>(pool), 0, sizeof *pool);
         kind.fillLimits(pool, limits);
@@ -131,13 +131,13 @@ bool initializePool(Pool **slot, const PoolKind<Pool> &kind, const Limits &limit
             *slot = pool;
             return true;
         }
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, kInitializePoolsMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s",
                                  kind.initializationFailure);
         kind.finalize(pool);
         ZUVOsapiHeap_freeStructure(pool);
     }
     *slot = nullptr;
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
+    DDSLog_exceptionTemplate(SUBMODULE, kInitializePoolsMethod, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE,
                              "Remote %s permissions checking pool.\n", kind.abbreviation);
     return false;
 }

@@ -18,8 +18,8 @@ namespace {
 DDS_TrustInterceptorPlugin *interceptorOf(PRESParticipant *core) { return &suiteOf(core)->interceptor; }
 
 // One failed transformation: the plug-in's message after the forwarder's.
-int failed(unsigned int level, REDAWorker *worker, const char *method, const char *format, const char *label,
-           const DDS_TrustPluginException &ex) {
+int transformFailed(unsigned int level, REDAWorker *worker, const char *method, const char *format, const char *label,
+                    const DDS_TrustPluginException &ex) {
     if (label != nullptr) {
         report(level, worker, method, ZUV_LOG_FAILED_TO_TRANSFORM_TEMPLATE, format, label, plugPrefix(ex),
                plugMessage(ex));
@@ -64,9 +64,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataWriterSubmessa
                                                          &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataWriterSubmessage",
-                  "Outgoing %s submessage.%s%s\n", "DW", ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataWriterSubmessage",
+                           "Outgoing %s submessage.%s%s\n", "DW", ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataReaderSubmessage(
@@ -78,9 +78,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataReaderSubmessa
                                                          &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataReaderSubmessage",
-                  "Outgoing %s submessage.%s%s\n", "DR", ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingDataReaderSubmessage",
+                           "Outgoing %s submessage.%s%s\n", "DR", ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingRtpsMessage(PRESParticipant *core, REDABuffer *out,
@@ -94,9 +94,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingRtpsMessage(PRESPa
                                                 &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingRtpsMessage",
-                  "Outgoing RTPS message.%s%s\n", nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingRtpsMessage",
+                           "Outgoing RTPS message.%s%s\n", nullptr, ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingRtpsMessage(PRESParticipant *core, REDABuffer *out,
@@ -105,8 +105,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingRtpsMessage(PRESPa
     DDS_TrustInterceptorPlugin *crypto = interceptorOf(core);
     DDS_TrustPluginException ex{};
     if (crypto->transform_incoming_rtps_message(crypto, out, in, localCrypto, remoteCrypto, worker, &ex)) return 1;
-    return failed(DDS_LOG_LEVEL_REMOTE, worker, "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingRtpsMessage",
-                  "Incoming RTPS message.%s%s\n", nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_REMOTE, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingRtpsMessage",
+                           "Incoming RTPS message.%s%s\n", nullptr, ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardPreprocessInterceptorSubmsg(PRESParticipant *core, int32_t *category,
@@ -139,9 +140,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataWriterSubmessa
     if (crypto->transform_incoming_datawriter_submessage(crypto, out, in, localCrypto, remoteCrypto, worker, &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_REMOTE, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataWriterSubmessage",
-                  "Incoming %s message.%s%s\n", "DW", ex);
+    return transformFailed(DDS_LOG_LEVEL_REMOTE, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataWriterSubmessage",
+                           "Incoming %s message.%s%s\n", "DW", ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataReaderSubmessage(
@@ -152,9 +153,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataReaderSubmessa
     if (crypto->transform_incoming_datareader_submessage(crypto, out, in, localCrypto, remoteCrypto, worker, &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_REMOTE, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataReaderSubmessage",
-                  "Incoming %s message.%s%s\n", "DR", ex);
+    return transformFailed(DDS_LOG_LEVEL_REMOTE, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingDataReaderSubmessage",
+                           "Incoming %s message.%s%s\n", "DR", ex);
 }
 
 int32_t DDS_DomainParticipantTrustPlugins_forwardGetTransformedOutgoingSerializedSampleSize(PRESParticipant *core,
@@ -169,9 +170,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingSerializedData(PRE
     DDS_TrustInterceptorPlugin *crypto = interceptorOf(core);
     DDS_TrustPluginException ex{};
     if (crypto->transform_outgoing_serialized_data(crypto, out, in, keyRevision, writerCrypto, worker, &ex)) return 1;
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingSerializedData",
-                  "Outgoing serialized data.%s%s\n", nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformOutgoingSerializedData",
+                           "Outgoing serialized data.%s%s\n", nullptr, ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingSerializedData(PRESParticipant *core, REDABuffer *out,
@@ -180,9 +181,9 @@ int DDS_DomainParticipantTrustPlugins_forwardTransformIncomingSerializedData(PRE
     DDS_TrustInterceptorPlugin *crypto = interceptorOf(core);
     DDS_TrustPluginException ex{};
     if (crypto->transform_incoming_serialized_data(crypto, out, in, readerCrypto, writerCrypto, worker, &ex)) return 1;
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingSerializedData",
-                  "Incoming serialized data.%s%s.\n", nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardTransformIncomingSerializedData",
+                           "Incoming serialized data.%s%s.\n", nullptr, ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedData(PRESParticipant *core, REDABuffer *out,
@@ -191,9 +192,9 @@ int DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedData(P
     DDS_TrustInterceptorPlugin *crypto = interceptorOf(core);
     DDS_TrustPluginException ex{};
     if (crypto->retransform_outgoing_serialized_data(crypto, out, in, writerCrypto, worker, &ex)) return 1;
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker,
-                  "DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedData",
-                  "Outgoing serialized data.%s%s\n", nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker,
+                           "DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedData",
+                           "Outgoing serialized data.%s%s\n", nullptr, ex);
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedDataFromDurableWriterHistory(
@@ -215,8 +216,8 @@ int DDS_DomainParticipantTrustPlugins_forwardRetransformOutgoingSerializedDataFr
             &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod,
-                  "retransform outgoing serialized data from durable writer history.%s%s\n", nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod,
+                           "retransform outgoing serialized data from durable writer history.%s%s\n", nullptr, ex);
 }
 
 // ---- The transport table -------------------------------------------------
@@ -251,8 +252,8 @@ static int DDS_TransportDomainParticipantTrustPlugins_forwardTransformOutgoingMe
     if (operation != nullptr && operation(crypto, out, in, index, nullptr, nullptr, DDS_BOOLEAN_TRUE, worker, &ex)) {
         return 1;
     }
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, "Outgoing RTPS message with preshared secret.%s%s\n",
-                  nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod,
+                           "Outgoing RTPS message with preshared secret.%s%s\n", nullptr, ex);
 }
 
 static int DDS_TransportDomainParticipantTrustPlugins_forwardTransformIncomingMessage(
@@ -267,8 +268,8 @@ static int DDS_TransportDomainParticipantTrustPlugins_forwardTransformIncomingMe
                                : crypto->transform_incoming_rtps_message_with_preshared_secret;
     DDS_TrustPluginException ex{};
     if (operation != nullptr && operation(crypto, out, in, nullptr, nullptr, worker, &ex)) return 1;
-    return failed(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod, "Incoming RTPS message with preshared secret.%s%s\n",
-                  nullptr, ex);
+    return transformFailed(DDS_LOG_LEVEL_EXCEPTION, worker, kMethod,
+                           "Incoming RTPS message with preshared secret.%s%s\n", nullptr, ex);
 }
 
 const DDS_TransportTrustPluginsForwarder DDS_TRANSPORT_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER = {

@@ -18,7 +18,7 @@ static_assert(offsetof(DDS_TrustPluginSuite, access_control) == 89 * sizeof(void
 
 namespace {
 
-constexpr const char *kMethod = "DDS_DomainParticipantTrustPlugins_checkValidity";
+constexpr const char *kCheckValidityMethod = "DDS_DomainParticipantTrustPlugins_checkValidity";
 
 // One operation of a table, as the check sees it.
 struct Entry {
@@ -32,7 +32,7 @@ Entry entry(const char *name, F function) {
 }
 
 void configFailure(const char *text) {
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s", text);
+    DDSLog_exceptionTemplate(SUBMODULE, kCheckValidityMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s", text);
 }
 
 void notSet(const char *name) {
@@ -61,7 +61,7 @@ bool wholeGroup(const Entry (&entries)[N]) {
     if (set == 0 || set == N) return true;
     for (const Entry &e : entries) {
         if (e.set) continue;
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, kCheckValidityMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
                                  "Trust plugins '%s' function is not set.\n", e.name);
     }
     return false;
@@ -108,7 +108,7 @@ bool keyRevisionGroup(const DDS_TrustInterceptorPlugin *t) {
 }
 
 void tableInvalid(const char *table) {
-    DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+    DDSLog_exceptionTemplate(SUBMODULE, kCheckValidityMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
                              "%s trust plugins' %s plugin is invalid.\n", "DP", table);
 }
 
@@ -244,7 +244,7 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_checkInterceptorValidity(const DDS
 DDS_Boolean DDS_DomainParticipantTrustPlugins_checkValidity(const DDS_TrustPluginSuite *suite, REDAWorker *worker) {
     bool ok = true;
     if (suite->delete_function == nullptr) {
-        DDSLog_exceptionTemplate(SUBMODULE, kMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, kCheckValidityMethod, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
                                  "%s trust plugins delete function is not set.\n", "DP");
         ok = false;
     }

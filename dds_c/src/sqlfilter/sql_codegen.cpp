@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const METHOD = "DDS_SqlFilterGenerator_generate_code";
+const char *const GENERATE_METHOD = "DDS_SqlFilterGenerator_generate_code";
 
 struct Emitter {
     DDS_SqlFilterGenerator *g;
@@ -49,8 +49,8 @@ bool sizeProgram(DDS_SqlFilterGenerator *g, uint32_t *codeOffset, uint32_t *path
     if (total > 0x7FFFFFFFu) return false;
     if (total > g->program_capacity) {
         void *block = g->program;
-        if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, size_t(total), -1, 1, 0, METHOD, ZUV_OSAPI_HEAP_KIND_MEMORY,
-                                                   "DDS_SqlFilterProgram")) {
+        if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, size_t(total), -1, 1, 0, GENERATE_METHOD,
+                                                   ZUV_OSAPI_HEAP_KIND_MEMORY, "DDS_SqlFilterProgram")) {
             return false;
         }
         g->program = static_cast<DDS_SqlFilterProgram *>(block);
@@ -194,7 +194,7 @@ bool visit(DDS_SqlFilterGenerator *g, Emitter &e, int32_t *stack, int32_t *depth
 bool walkTree(DDS_SqlFilterGenerator *g, Emitter &e) {
     int32_t *stack = nullptr;
     if (!sqlResizeArray(&stack, size_t(g->node_count), "int32_t")) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "stack value");
+        DDSLog_exception(SUBMODULE, GENERATE_METHOD, DDS_LOG_OUT_OF_RESOURCES_s, "stack value");
         return fail(g, DDS_SQLFILTER_ERROR_OUT_OF_MEMORY), false;
     }
     int32_t depth = 0;
@@ -235,7 +235,7 @@ bool resolveLabels(DDS_SqlFilterGenerator *g, char *code) {
                 break;
             }
             default:
-                DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_ILLEGAL_OPERATION);
+                DDSLog_exception(SUBMODULE, GENERATE_METHOD, DDS_LOG_ILLEGAL_OPERATION);
                 return fail(g, DDS_SQLFILTER_ERROR_EXPRESSION), false;
         }
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const METHOD = "DDS_SqlFilter_compile";
+const char *const FILTER_COMPILE_METHOD = "DDS_SqlFilter_compile";
 
 const char *const kErrorTexts[] = {"Syntax error",
                                    "Types not compatible",
@@ -40,12 +40,12 @@ const char *const kErrorTexts[] = {"Syntax error",
                                    "Out of memory"};
 
 void logError(int32_t code) {
-    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_COMPILER_ERROR_ds, int(code),
+    DDSLog_exception(SUBMODULE, FILTER_COMPILE_METHOD, DDS_LOG_SQLFILTER_COMPILER_ERROR_ds, int(code),
                      DDS_SqlFilter_getRetcodeString(code));
 }
 
 void freeProgram(DDS_SqlFilterProgram *program) {
-    ZUVOsapiHeap_freeMemoryInternal(program, 0, METHOD, ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
+    ZUVOsapiHeap_freeMemoryInternal(program, 0, FILTER_COMPILE_METHOD, ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
 }
 
 // What one compile holds until it ends.
@@ -73,12 +73,13 @@ struct Compile {
         unionMap = DDS_SqlTypeSupport_GlobalUnionMap_new();
         if (unionMap == nullptr) return error = DDS_SQLFILTER_ERROR_NO_TYPECODE, false;
         if (DDS_TypeCodeFactory_get_instance() == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, "typecode factory");
+            DDSLog_exception(SUBMODULE, FILTER_COMPILE_METHOD, ZUV_LOG_GET_FAILURE_s, "typecode factory");
             return error = DDS_SQLFILTER_ERROR_NO_TYPECODE, false;
         }
         filterSample = DDS_SqlFilter_createFilterSampleTypecode(type, expression, level);
         if (filterSample == nullptr) {
-            DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE, "Filter sample TypeCode.\n");
+            DDSLog_exceptionTemplate(SUBMODULE, FILTER_COMPILE_METHOD, ZUV_LOG_FAILED_TO_CREATE_TEMPLATE,
+                                     "Filter sample TypeCode.\n");
             return error = DDS_SQLFILTER_ERROR_NO_TYPECODE, false;
         }
         dynamicType = DDS_SqlTypeSupport_create_dynamic_type(filterSample, qos.alignment, unionMap, DDS_BOOLEAN_FALSE);
@@ -92,7 +93,7 @@ struct Compile {
         for (DDS_Long i = 0; i < count; ++i) {
             const char *text = DDS_StringSeq_get(params, i);
             if (!DDS_SqlFilterGenerator_parse_parameter(generator, i, text)) {
-                DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_PARAMETER_STRING_ERROR_s, text);
+                DDSLog_exception(SUBMODULE, FILTER_COMPILE_METHOD, DDS_LOG_SQLFILTER_PARAMETER_STRING_ERROR_s, text);
                 error = DDS_SQLFILTER_ERROR_PARAMETER_STRING;
                 return false;
             }

@@ -16,14 +16,10 @@ using Plugin = DDS_SqlTypeSupportDynamicTypePlugin;
 using PluginMember = DDS_SqlTypeSupportDynamicTypePluginMember;
 using Node = DDS_SqlTypeSupport_DynamicType;
 
-const char *const METHOD = "DDS_SqlTypeSupport_create_dynamic_plugin";
+const char *const CREATE_PLUGIN_METHOD = "DDS_SqlTypeSupport_create_dynamic_plugin";
 
-void logInternal(const char *what) {
-    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
-}
-
-bool isAggregate(uint32_t kind) {
-    return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE;
+void logPluginError(const char *what) {
+    DDSLog_exception(SUBMODULE, CREATE_PLUGIN_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
 }
 
 uint32_t unionAlignment(const Node *n) {
@@ -78,7 +74,7 @@ Plugin *TreeBuilder::plugin(Node *n, uint32_t *offset, const ZUVCdrTypeCodeVisit
     uint32_t kind = sqlKindOfType(n->type_code);
     auto *p = sqlNewRecord<Plugin>("DDS_SqlTypeSupportDynamicTypePlugin");
     if (p == nullptr || (n->member_count != 0 && !sqlResizeArray(&p->members, n->member_count, "PluginMember *"))) {
-        logInternal("type->type_plugin: out of memory");
+        logPluginError("type->type_plugin: out of memory");
         sqlDeleteRecord(p);
         return nullptr;
     }
@@ -93,11 +89,11 @@ Plugin *TreeBuilder::plugin(Node *n, uint32_t *offset, const ZUVCdrTypeCodeVisit
     p->extensibility = uint32_t(DDS_TypeCode_extensibility_kind(n->type_code, &ex));
     // Kinds the reader has no routines for (a sparse type) cannot be built.
     bool ok = DDS_SqlTypeSupport_get_dynamic_typecode(kind, p) != 0;
-    if (!ok) logInternal("failed to get type information");
+    if (!ok) logPluginError("failed to get type information");
     if (ok && n->base_type != nullptr) {
         p->parent = plugin(n->base_type, offset, &frame);
         ok = p->parent != nullptr;
-        if (!ok) logInternal("failed to create parent plugin");
+        if (!ok) logPluginError("failed to create parent plugin");
         if (ok) p->size = p->parent->size;
     }
     uint32_t membersStart = start + p->size;
@@ -117,12 +113,12 @@ bool TreeBuilder::content(Plugin *p, Node *n, uint32_t kind, uint32_t *offset, c
     if (kind == DDS_TK_ALIAS || kind == DDS_TK_SEQUENCE || kind == DDS_TK_ARRAY || kind == DDS_TK_UNION) {
         uint32_t zero = 0;
         inner = plugin(n->contained_type, &zero, chain);
-        if (inner == nullptr) return logInternal("contained_plugin"), false;
+        if (inner == nullptr) return logPluginError("contained_plugin"), false;
     }
     switch (kind) {
         case DDS_TK_ENUM:
             p->param.ordinal = DDS_TypeCode_member_ordinal(n->type_code, 0, &ex);
-            if (ex != DDS_EXCEPTION_CODE_OK) return logInternal("failed to get enum member ordinal"), false;
+            if (ex != DDS_EXCEPTION_CODE_OK) return logPluginError("failed to get enum member ordinal"), false;
             p->size = 4;
             return true;
         case DDS_TK_STRING:
@@ -150,7 +146,7 @@ bool TreeBuilder::content(Plugin *p, Node *n, uint32_t kind, uint32_t *offset, c
         case DDS_TK_UNION:
             p->param2.plugin = inner;
             p->default_index = DDS_TypeCode_default_index(n->type_code, &ex);
-            if (ex != DDS_EXCEPTION_CODE_OK) return logInternal("failed to get default union index"), false;
+            if (ex != DDS_EXCEPTION_CODE_OK) return logPluginError("failed to get default union index"), false;
             *offset = sqlAlignUp(*offset + inner->size, n->alignment);
             return true;
         case DDS_TK_STRUCT:
@@ -162,7 +158,7 @@ bool TreeBuilder::content(Plugin *p, Node *n, uint32_t kind, uint32_t *offset, c
 PluginMember *TreeBuilder::member(DDS_SqlTypeSupport_DynamicTypeMember *m, uint32_t start, uint32_t *offset,
                                   const ZUVCdrTypeCodeVisitNode *chain) {
     auto *pm = sqlNewRecord<PluginMember>("DDS_SqlTypeSupportDynamicTypePluginMember");
-    if (pm == nullptr) return logInternal("member_plugin: out of memory"), nullptr;
+    if (pm == nullptr) return logPluginError("member_plugin: out of memory"), nullptr;
     *offset = sqlAlignUp(*offset, m->alignment);
     pm->offset = *offset - start;
     pm->is_pointer = m->is_pointer;
@@ -173,7 +169,7 @@ PluginMember *TreeBuilder::member(DDS_SqlTypeSupport_DynamicTypeMember *m, uint3
     uint32_t zero = 0;
     pm->plugin = plugin(m->type, ownBlock ? &zero : offset, chain);
     if (pm->plugin == nullptr) {
-        logInternal("member_plugin->type_plugin: out of memory");
+        logPluginError("member_plugin->type_plugin: out of memory");
         sqlDeleteRecord(pm);
         return nullptr;
     }
@@ -187,7 +183,7 @@ bool TreeBuilder::copyLabels(PluginMember *pm, const DDS_TypeCode *tc, uint32_t 
     int32_t kept = 0;
     int32_t *labels = nullptr;
     if (count > 1 && !sqlResizeArray(&labels, count, "int32_t"))
-        return logInternal("plugin->member: out of memory"), false;
+        return logPluginError("plugin->member: out of memory"), false;
     int32_t single = 0;
     for (uint32_t j = 0; j < count; ++j) {
         int32_t value = DDS_TypeCode_member_label(tc, index, j, &ex);
@@ -333,7 +329,7 @@ void chooseUnionDefaults(const Node *n, Plugin *u) {
 
 bool TreeBuilder::members(Plugin *p, Node *n, uint32_t start, uint32_t *offset, const ZUVCdrTypeCodeVisitNode *chain) {
     uint32_t kind = p->kind;
-    if (!isAggregate(kind)) return true;
+    if (!sqlIsAggregateKind(kind)) return true;
     p->param.count = n->member_count;
     for (uint32_t i = 0; i < n->member_count; ++i) {
         PluginMember *pm = member(n->members[i], start, offset, chain);
@@ -359,7 +355,7 @@ void deletePlugin(Plugin *p, const ZUVCdrTypeCodeVisitNode *chain) {
     if (p->kind == DDS_TK_ARRAY || p->kind == DDS_TK_ALIAS) deletePlugin(p->param.plugin, &frame);
     if (p->kind == DDS_TK_SEQUENCE || p->kind == DDS_TK_UNION) deletePlugin(p->param2.plugin, &frame);
     deletePlugin(p->parent, &frame);
-    if (isAggregate(p->kind) && p->members != nullptr) {
+    if (sqlIsAggregateKind(p->kind) && p->members != nullptr) {
         for (uint32_t i = 0; i < p->param.count; ++i) {
             PluginMember *m = p->members[i];
             if (m == nullptr) continue;
@@ -418,13 +414,14 @@ extern "C" {
 DDS_SqlTypeSupportDynamicTypePlugin *DDS_SqlTypeSupport_create_dynamic_plugin(DDS_SqlTypeSupport_DynamicType *type,
                                                                               REDABufferManager *buffer_manager) {
     if (type == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, "type");
+        DDSLog_exception(SUBMODULE, CREATE_PLUGIN_METHOD, DDS_LOG_BAD_PARAMETER_s, "type");
         return nullptr;
     }
     uint32_t offset = 0;
     Plugin *p = TreeBuilder(buffer_manager).plugin(type, &offset, nullptr);
     if (p == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s, "failed to create type-plugin");
+        DDSLog_exception(SUBMODULE, CREATE_PLUGIN_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s,
+                         "failed to create type-plugin");
     }
     return p;
 }

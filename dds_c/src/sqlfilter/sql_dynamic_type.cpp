@@ -15,15 +15,13 @@
 
 namespace {
 
-const char *const METHOD = "DDS_SqlTypeSupport_create_dynamic_type";
+const char *const CREATE_TYPE_METHOD = "DDS_SqlTypeSupport_create_dynamic_type";
 
-void logInternal(const char *what) {
-    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
+void logTypeError(const char *what) {
+    DDSLog_exception(SUBMODULE, CREATE_TYPE_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
 }
-void logCheck(const char *what) { DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s, what); }
-
-bool isAggregate(uint32_t kind) {
-    return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE;
+void logCheck(const char *what) {
+    DDSLog_exception(SUBMODULE, CREATE_TYPE_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s, what);
 }
 
 uint32_t maxOf(uint32_t a, uint32_t b) { return a > b ? a : b; }
@@ -65,11 +63,11 @@ DDS_SqlTypeSupport_DynamicType *Builder::node(const DDS_TypeCode *tc, const ZUVC
     uint32_t kind = sqlKindOfType(tc);
     if (kind == DDS_TK_NULL) return nullptr;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    uint32_t total = isAggregate(kind) ? DDS_TypeCode_member_count(tc, &ex) : 0;
+    uint32_t total = sqlIsAggregateKind(kind) ? DDS_TypeCode_member_count(tc, &ex) : 0;
     if (ex != DDS_EXCEPTION_CODE_OK) return nullptr;
     auto *n = sqlNewRecord<DDS_SqlTypeSupport_DynamicType>("DDS_SqlTypeSupport_DynamicType");
     if (n == nullptr || (total != 0 && !sqlResizeArray(&n->members, total, "DynamicTypeMember *"))) {
-        logInternal("type: out of memory");
+        logTypeError("type: out of memory");
         sqlDeleteRecord(n);
         return nullptr;
     }
@@ -92,7 +90,7 @@ bool Builder::fill(DDS_SqlTypeSupport_DynamicType *n, uint32_t kind, const ZUVCd
             DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
             if (base != nullptr && sqlKindOfType(base) != DDS_TK_NULL) {
                 n->base_type = node(base, chain);
-                if (n->base_type == nullptr) return logInternal("mtype: out of memory"), false;
+                if (n->base_type == nullptr) return logTypeError("mtype: out of memory"), false;
                 n->alignment = n->base_type->alignment;
             }
             return true;
@@ -105,7 +103,7 @@ bool Builder::fill(DDS_SqlTypeSupport_DynamicType *n, uint32_t kind, const ZUVCd
             content =
                 kind == DDS_TK_UNION ? DDS_TypeCode_discriminator_type(tc, &ex) : DDS_TypeCode_content_type(tc, &ex);
             n->contained_type = content != nullptr ? node(content, chain) : nullptr;
-            if (n->contained_type == nullptr) return logInternal("mtype: out of memory"), false;
+            if (n->contained_type == nullptr) return logTypeError("mtype: out of memory"), false;
             break;
         default: {
             uint32_t a = 0;
@@ -128,7 +126,7 @@ bool Builder::fill(DDS_SqlTypeSupport_DynamicType *n, uint32_t kind, const ZUVCd
 }
 
 bool Builder::fillMembers(DDS_SqlTypeSupport_DynamicType *n, uint32_t kind, const ZUVCdrTypeCodeVisitNode *chain) {
-    if (!isAggregate(kind)) return true;
+    if (!sqlIsAggregateKind(kind)) return true;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_TypeCode *tc = n->type_code;
     uint32_t total = DDS_TypeCode_member_count(tc, &ex);
@@ -140,7 +138,7 @@ bool Builder::fillMembers(DDS_SqlTypeSupport_DynamicType *n, uint32_t kind, cons
         bool optional = kind != DDS_TK_UNION && sqlIsOptionalMember(tc, i);
         if (ex != DDS_EXCEPTION_CODE_OK || type == nullptr) return false;
         DDS_SqlTypeSupport_DynamicTypeMember *m = member(type, pointer, optional, id, i, chain);
-        if (m == nullptr) return logInternal("out of memory"), false;
+        if (m == nullptr) return logTypeError("out of memory"), false;
         n->members[n->member_count++] = m;
         n->alignment = maxOf(n->alignment, m->alignment);
     }
@@ -153,7 +151,7 @@ DDS_SqlTypeSupport_DynamicTypeMember *Builder::member(DDS_TypeCode *tc, bool poi
     if (m == nullptr) return nullptr;
     m->type = node(tc, chain);
     if (m->type == nullptr) {
-        logInternal("failed to create dynamic type");
+        logTypeError("failed to create dynamic type");
         sqlDeleteRecord(m);
         return nullptr;
     }
@@ -185,7 +183,7 @@ bool Builder::labels(DDS_SqlTypeSupport_DynamicType *n) {
     if (ex != DDS_EXCEPTION_CODE_OK || count > 0x7FFFFFFE) return false;
     DDS_SqlTypeSupport_DynamicTypeLabel *table =
         DDS_SqlTypeSupport_GlobalUnionMap_allocate_map(map, uint32_t(count) + 1);
-    if (table == nullptr) return logInternal("out of memory"), false;
+    if (table == nullptr) return logTypeError("out of memory"), false;
     table[0] = {int32_t(count), 0};
     uint32_t at = 1;
     for (uint32_t i = 0; i < members; ++i) {
@@ -256,19 +254,20 @@ DDS_SqlTypeSupport_DynamicType *DDS_SqlTypeSupport_create_dynamic_type(const DDS
                                                                        DDS_SqlTypeSupportGlobalUnionMap *union_map,
                                                                        DDS_Boolean referenced) {
     if (type_code == nullptr || align_qos == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, type_code == nullptr ? "type_code" : "align_qos");
+        DDSLog_exception(SUBMODULE, CREATE_TYPE_METHOD, DDS_LOG_BAD_PARAMETER_s,
+                         type_code == nullptr ? "type_code" : "align_qos");
         return nullptr;
     }
     uint32_t kind = sqlKindOfType(type_code);
     if (kind == DDS_TK_NULL) return logCheck("kind == NULL"), nullptr;
-    if (!isAggregate(kind)) {
+    if (!sqlIsAggregateKind(kind)) {
         logCheck("kind != DDS_TK_STRUCT && kind != DDS_TK_UNION && kind != DDS_TK_VALUE && kind != DDS_TK_SPARSE");
         return nullptr;
     }
     if (!hasMembersSomewhere(type_code, kind)) return nullptr;
     Builder builder{align_qos, union_map, referenced};
     DDS_SqlTypeSupport_DynamicType *n = builder.node(type_code, nullptr);
-    if (n == nullptr) logInternal("failed to create dynamic type");
+    if (n == nullptr) logTypeError("failed to create dynamic type");
     return n;
 }
 

@@ -20,9 +20,9 @@ const DDS_GUID_t *DDS_FilterSampleInfo_getGuid(const DDS_FilterSampleInfo *info,
 
 namespace {
 
-const char *const METHOD = "DDS_SqlFilter_evaluate";
+const char *const EVALUATE_METHOD = "DDS_SqlFilter_evaluate";
 
-void logError(const char *text) { DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_DEBUG_s, text); }
+void logError(const char *text) { DDSLog_exception(SUBMODULE, EVALUATE_METHOD, DDS_LOG_DEBUG_s, text); }
 
 template <class T>
 T load(const void *p) {

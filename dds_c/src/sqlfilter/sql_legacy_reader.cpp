@@ -261,10 +261,6 @@ bool readSequence(const Plugin *p, ZUVCdrStream *s, char *seqAt, bool skip) {
     return true;
 }
 
-void logInternal(const char *method, const char *what) {
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
-}
-
 // Elements last to first, then the buffer and the record's block, so that
 // each comes back in the reverse of the order it was taken.
 void freeSequence(const Plugin *p, void *sample, uint32_t offset, bool pointer) {
@@ -273,7 +269,7 @@ void freeSequence(const Plugin *p, void *sample, uint32_t offset, bool pointer) 
     auto *seq = reinterpret_cast<DDS_StringSeq *>(at);
     auto *buffer = reinterpret_cast<char *>(seq->contiguous_buffer);
     if (buffer == nullptr) {
-        logInternal("DDS_SqlTypeSupport_free_Sequence", "failed to get sequence buffer");
+        sqlLogInternalError("DDS_SqlTypeSupport_free_Sequence", "failed to get sequence buffer");
         return;
     }
     const Plugin *e = p->param2.plugin;
@@ -316,7 +312,7 @@ void freeArray(const Plugin *p, void *sample, uint32_t offset, bool skip) {
 // ---- Parameter lists -----------------------------------------------------------------
 
 // One parameter of a parameter list: its id, its content and length.
-struct Walk {
+struct ParameterWalk {
     uint32_t id = 0;
     uint32_t length = 0;
     char *content = nullptr;
@@ -326,7 +322,7 @@ struct Walk {
 
 // Moves to the next member parameter, stepping over ignorable ones; end is
 // set at the end of the list.
-void nextMember(ZUVCdrStream *s, Walk *w, bool first) {
+void nextMember(ZUVCdrStream *s, ParameterWalk *w, bool first) {
     w->found = false;
     if (!first) s->currentPosition = w->content + w->length;
     if (w->end) return;
@@ -346,14 +342,15 @@ void nextMember(ZUVCdrStream *s, Walk *w, bool first) {
 
 // After a member read from the current parameter, the walk goes on from
 // where the stream stands.
-void consumed(const ZUVCdrStream *s, Walk *w) {
+void consumed(const ZUVCdrStream *s, ParameterWalk *w) {
     w->length = 0;
     w->content = s->currentPosition;
 }
 
 // Reads a member from its parameter's content: reads stay inside it and
 // alignment restarts at its first octet.
-bool readInParameter(const Plugin *p, ZUVCdrStream *s, char *base, uint32_t offset, bool pointer, const Walk &w) {
+bool readInParameter(const Plugin *p, ZUVCdrStream *s, char *base, uint32_t offset, bool pointer,
+                     const ParameterWalk &w) {
     ZUVCdrStream saved;
     ZUVCdrStream_saveState(s, &saved);
     s->bufferLength = uint32_t(w.content + w.length - s->buffer);
@@ -399,7 +396,7 @@ bool initializeMembers(const Plugin *p, char *base) {
 }
 
 bool readMutable(const Plugin *p, ZUVCdrStream *s, char *base) {
-    Walk w;
+    ParameterWalk w;
     nextMember(s, &w, true);
     while (w.found) {
         const PluginMember *m = findMember(p, w.id);
@@ -416,7 +413,7 @@ bool readMutable(const Plugin *p, ZUVCdrStream *s, char *base) {
 // An optional member of a final or appendable struct: a parameter of its
 // own, absent when its length is 0.
 bool readOptional(const PluginMember *m, ZUVCdrStream *s, char *base) {
-    Walk w;
+    ParameterWalk w;
     nextMember(s, &w, true);
     if (!w.found) return false;
     if (w.length != 0 && !m->skip) {
@@ -495,7 +492,7 @@ int32_t indexOf(const Plugin *p, const PluginMember *m) {
 // A mutable union: the discriminator's parameter, then at most one member
 // parameter before the end of the list.
 bool readMutableUnion(const Plugin *p, ZUVCdrStream *s, char *at) {
-    Walk w;
+    ParameterWalk w;
     nextMember(s, &w, true);
     if (!w.found || !readInParameter(p->param2.plugin, s, at, 0, false, w)) return false;
     consumed(s, &w);

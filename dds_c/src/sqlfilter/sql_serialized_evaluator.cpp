@@ -13,10 +13,11 @@
 
 namespace {
 
-const char *const METHOD = "DDS_SqlFilter_evaluateOnSerialized";
+const char *const EVALUATE_SERIALIZED_METHOD = "DDS_SqlFilter_evaluateOnSerialized";
 
 void logTooLarge() {
-    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, "sample exceeds maximum total length");
+    DDSLog_exception(SUBMODULE, EVALUATE_SERIALIZED_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s,
+                     "sample exceeds maximum total length");
 }
 
 // Whether the arena holds the sample buffer and nothing else (strings

@@ -18,7 +18,7 @@ namespace {
 using Node = DDS_SqlTypeSupport_DynamicType;
 using Member = DDS_SqlTypeSupport_DynamicTypeMember;
 
-const char *const METHOD = "DDS_SqlFilter_symbol_lookup";
+const char *const SYMBOL_LOOKUP_METHOD = "DDS_SqlFilter_symbol_lookup";
 
 struct InfoName {
     const char *longName;
@@ -46,7 +46,7 @@ void logWithName(const ZUVLogMessageTemplate *tpl, const char *start, const char
     size_t n = size_t(end - start) < sizeof name - 1 ? size_t(end - start) : sizeof name - 1;
     std::memcpy(name, start, n);
     name[n] = '\0';
-    DDSLog_exception(SUBMODULE, METHOD, tpl, name);
+    DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, tpl, name);
 }
 
 uint32_t containedKind(const Node *n) { return sqlKindOfType(DDS_TypeCode_get_content_no_alias(n->type_code)); }
@@ -225,11 +225,12 @@ Node *Walk::arrayIndex(Node *type, const char **at) {
         const char *next = nullptr;
         int32_t i = DDS_TypeCode_get_array_index(*at + 1, &next);
         if (i < 0 || i > bound - 1) {
-            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_INDEX_OUT_OF_RANGE_d, bound - 1);
+            DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_INDEX_OUT_OF_RANGE_d,
+                             bound - 1);
             return nullptr;
         }
         if (*next != ']' && *next != ')') {
-            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_MISSING_R_PARENTHESES);
+            DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_MISSING_R_PARENTHESES);
             return nullptr;
         }
         element = element * uint32_t(bound) + uint32_t(i);
@@ -249,18 +250,19 @@ Node *Walk::sequenceIndex(Node *type, const char **at) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     uint32_t bound = DDS_TypeCode_length(type->type_code, &ex);
     if (bound == 0) {
-        DDSLog_message(DDS_LOG_LEVEL_FATAL_ERROR, SUBMODULE, METHOD, ZUV_LOG_PRECONDITION_TEMPLATE,
+        DDSLog_message(DDS_LOG_LEVEL_FATAL_ERROR, SUBMODULE, SYMBOL_LOOKUP_METHOD, ZUV_LOG_PRECONDITION_TEMPLATE,
                        "TypeCode length is 0.");
         return nullptr;
     }
     const char *next = nullptr;
     int32_t i = DDS_TypeCode_get_array_index(*at + 1, &next);
     if (i < 0 || uint32_t(i) >= bound) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_SEQLENGTH_INVALID_dd, i, int32_t(bound - 1));
+        DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_SEQLENGTH_INVALID_dd, i,
+                         int32_t(bound - 1));
         return nullptr;
     }
     if (*next != ']' && *next != ')') {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_MISSING_R_PARENTHESES);
+        DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_MISSING_R_PARENTHESES);
         return nullptr;
     }
     *at = next + 1;
@@ -285,12 +287,10 @@ Node *Walk::index(Node *type, const char **at) {
     if (kind == DDS_TK_ARRAY) return arrayIndex(resolved, at);
     if (kind == DDS_TK_SEQUENCE) return sequenceIndex(resolved, at);
     DDS_SqlTypeSupport_DynamicType *none = nullptr;
-    DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s,
+    DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s,
                      "Neither array or sequence being indexed");
     return none;
 }
-
-bool isAggregate(uint32_t kind) { return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE; }
 
 bool endsSegment(char c) { return c == '\0' || c == ' ' || c == '(' || c == '.' || c == '['; }
 
@@ -320,7 +320,7 @@ Node *walkSegments(Walk &walk, Node *type, const char *name, const char *end, co
         ++at;
         Node *resolved = type;
         while (sqlKindOfType(resolved->type_code) == DDS_TK_ALIAS) resolved = resolved->contained_type;
-        if (!isAggregate(sqlKindOfType(resolved->type_code))) {
+        if (!sqlIsDenseAggregateKind(sqlKindOfType(resolved->type_code))) {
             logWithName(DDS_LOG_SQLFILTER_TYPESUPPORT_NOT_UNION_STRUCT_s, whole, end);
             return nullptr;
         }
@@ -339,7 +339,7 @@ uint32_t operandKind(Node *type, bool nullComparison, bool pointerMember, DDS_Sq
         DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
         s->length = int32_t(DDS_TypeCode_element_count(resolved->type_code, &ex));
         if (ex != DDS_EXCEPTION_CODE_OK) {
-            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s,
+            DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_s,
                              "Error retireving typecode length");
             return 0;
         }
@@ -359,7 +359,7 @@ uint32_t operandKind(Node *type, bool nullComparison, bool pointerMember, DDS_Sq
 DDS_SqlFilterSymbol *newMemberSymbol() {
     auto *s = sqlNewRecord<DDS_SqlFilterSymbol>("DDS_SqlFilterSymbol");
     if (s == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, "out of memory");
+        DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, "out of memory");
         return nullptr;
     }
     s->key_mark = -1;
@@ -427,7 +427,7 @@ DDS_SqlFilterSymbol *DDS_SqlFilter_symbol_lookup(const char *name_start, const c
         type = walkSegments(walk, type, name, name_end, name_start);
     }
     if (walk.overflowed()) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s,
+        DDSLog_exception(SUBMODULE, SYMBOL_LOOKUP_METHOD, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s,
                          "member path longer than 32 steps");
         type = nullptr;
     }

@@ -21,10 +21,6 @@ const char *const METHOD_GENERATE = "DDS_SqlTypeInterpreter_generateSampleAccess
 const char *const METHOD_PLUGINS = "DDS_SqlTypeInterpreter_generateTypePlugins";
 const char *const METHOD_FINALIZE = "DDS_SqlTypeInterpreter_finalizeSampleAccessInfosAndPlugins";
 
-void logInternal(const char *method, const char *what) {
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
-}
-
 // An access record of the arena layout: values reached through the
 // filter's callbacks, memory from the type support's arena.
 constexpr ZUVXCdrSampleAccessInfo accessRecord(uint32_t size, ZUVXCdrGetMemberValuePointerFunction value,
@@ -55,8 +51,6 @@ constexpr ZUVXCdrSampleAccessInfo sequenceRecord(uint32_t size, ZUVXCdrSetMember
 }
 
 constexpr uint32_t kSequenceRecordSize = uint32_t(sizeof(DDS_StringSeq));
-
-bool isAggregate(uint32_t kind) { return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE; }
 
 uint32_t maxOf(uint32_t a, uint32_t b) { return a > b ? a : b; }
 
@@ -168,8 +162,8 @@ bool AccessInfoBuilder::run(Node *n, uint32_t *size, uint32_t offset, const ZUVC
     uint32_t running = offset;
     bool ok = start(n, kind, offset, &running, &frame);
     if (ok) {
-        ok = isAggregate(kind) && n->member_count != 0 ? members(n, kind, offset, &running, &frame)
-                                                       : leaf(n, kind, offset, running, element_);
+        ok = sqlIsDenseAggregateKind(kind) && n->member_count != 0 ? members(n, kind, offset, &running, &frame)
+                                                                   : leaf(n, kind, offset, running, element_);
     }
     if (!ok) {
         DDS_SqlTypeInterpreter_finalizeSampleAccessInfosAndPlugins(tc);
@@ -189,7 +183,7 @@ bool AccessInfoBuilder::start(Node *n, uint32_t kind, uint32_t offset, uint32_t 
         case DDS_TK_VALUE:
             if (n->base_type == nullptr) return true;
             if (!run(n->base_type, &size, offset, chain))
-                return logInternal(METHOD_GENERATE, "failed to configure base type"), false;
+                return sqlLogInternalError(METHOD_GENERATE, "failed to configure base type"), false;
             *running = offset + size;
             return true;
         case DDS_TK_UNION:
@@ -197,7 +191,7 @@ bool AccessInfoBuilder::start(Node *n, uint32_t kind, uint32_t offset, uint32_t 
         case DDS_TK_ARRAY:
         case DDS_TK_ALIAS: {
             if (!run(n->contained_type, &size, 0, chain))
-                return logInternal(METHOD_GENERATE, "failed to configure base type"), false;
+                return sqlLogInternalError(METHOD_GENERATE, "failed to configure base type"), false;
             element_ = size;
             uint64_t extent = size;
             if (kind == DDS_TK_ARRAY) {
@@ -216,7 +210,7 @@ bool AccessInfoBuilder::start(Node *n, uint32_t kind, uint32_t offset, uint32_t 
             uint32_t primitive = 0;
             if (DDS_SqlTypeSupportTypeCodeHelper_is_primitive(kind)) {
                 if (DDS_SqlTypeSupportTypeCodeHelper_get_primitive_size(kind, &primitive) != 0) {
-                    return logInternal(METHOD_GENERATE, "failed to get primitive size"), false;
+                    return sqlLogInternalError(METHOD_GENERATE, "failed to get primitive size"), false;
                 }
             }
             *running = offset + primitive;
@@ -249,8 +243,8 @@ bool AccessInfoBuilder::members(Node *n, uint32_t kind, uint32_t offset, uint32_
         uint32_t at = m->is_optional || (m->is_pointer && !array) ? 0 : *running;
         uint32_t size = 0;
         if (!run(m->type, &size, at, chain)) {
-            logInternal(method, "failed to configure type offsets");
-            logInternal(method, "failed to configure base type");
+            sqlLogInternalError(method, "failed to configure type offsets");
+            sqlLogInternalError(method, "failed to configure base type");
             return false;
         }
         *running += ownBlock ? 8 : size;
@@ -349,7 +343,8 @@ bool pluginsBelow(Node *n, uint32_t kind, DDS_TypeCodeFactoryTypeCodeProgramsDat
         return false;
     };
     if (kind == DDS_TK_UNION || kind == DDS_TK_SEQUENCE || kind == DDS_TK_ARRAY || kind == DDS_TK_ALIAS) {
-        if (n->contained_type == nullptr) return logInternal(METHOD_PLUGINS, "failed to get contained type"), false;
+        if (n->contained_type == nullptr)
+            return sqlLogInternalError(METHOD_PLUGINS, "failed to get contained type"), false;
         if (!DDS_SqlTypeInterpreter_generateTypePlugins(n->contained_type, programs, chain)) {
             return failed("contentType sample access info's typePlugin");
         }
@@ -374,15 +369,15 @@ void finalizeContained(DDS_TypeCode *tc, uint32_t kind, const ZUVCdrTypeCodeVisi
         DDS_TypeCode *content =
             kind == DDS_TK_UNION ? DDS_TypeCode_discriminator_type(tc, &ex) : DDS_TypeCode_content_type(tc, &ex);
         if (content == nullptr) {
-            logInternal(METHOD_FINALIZE, "failed to get contained type");
+            sqlLogInternalError(METHOD_FINALIZE, "failed to get contained type");
         } else if (!finalizeWithChain(content, chain)) {
-            logInternal(METHOD_FINALIZE, "failed to free contained type");
+            sqlLogInternalError(METHOD_FINALIZE, "failed to free contained type");
         }
     }
     if (kind == DDS_TK_VALUE) {
         DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
         if (base != nullptr && sqlKindOfType(base) != DDS_TK_NULL && !finalizeWithChain(base, chain)) {
-            logInternal(METHOD_FINALIZE, "failed to free base type");
+            sqlLogInternalError(METHOD_FINALIZE, "failed to free base type");
         }
     }
 }
@@ -393,15 +388,15 @@ bool finalizeWithChain(DDS_TypeCode *tc, const ZUVCdrTypeCodeVisitNode *chain) {
     ZUVCdrTypeCodeVisitNode frame = sqlVisitFrame(chain, tc, nullptr);
     uint32_t kind = sqlKindOfType(tc);
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    uint32_t count = isAggregate(kind) || kind == DDS_TK_SPARSE ? DDS_TypeCode_member_count(tc, &ex) : 0;
-    if (ex != DDS_EXCEPTION_CODE_OK) return logInternal(METHOD_FINALIZE, "failed to get member count"), false;
+    uint32_t count = sqlIsDenseAggregateKind(kind) || kind == DDS_TK_SPARSE ? DDS_TypeCode_member_count(tc, &ex) : 0;
+    if (ex != DDS_EXCEPTION_CODE_OK) return sqlLogInternalError(METHOD_FINALIZE, "failed to get member count"), false;
     finalizeContained(tc, kind, &frame);
     for (uint32_t i = 0; i < count; ++i) {
         DDS_TypeCode *member = DDS_TypeCode_member_type(tc, i, &ex);
         if (member == nullptr) {
-            logInternal(METHOD_FINALIZE, "failed to get type");
+            sqlLogInternalError(METHOD_FINALIZE, "failed to get type");
         } else if (!finalizeWithChain(member, &frame)) {
-            logInternal(METHOD_FINALIZE, "failed to free type offsets");
+            sqlLogInternalError(METHOD_FINALIZE, "failed to free type offsets");
         }
     }
     freeTypePlugin(tc, true);
@@ -492,8 +487,8 @@ DDS_Boolean DDS_SqlTypeInterpreter_generateTypePlugins(DDS_SqlTypeSupport_Dynami
         releasePrograms(programs);
         return DDS_BOOLEAN_FALSE;
     }
-    bool attach = (isAggregate(kind) && type->member_count != 0) || kind == DDS_TK_SEQUENCE || kind == DDS_TK_ARRAY ||
-                  kind == DDS_TK_ALIAS;
+    bool attach = (sqlIsDenseAggregateKind(kind) && type->member_count != 0) || kind == DDS_TK_SEQUENCE ||
+                  kind == DDS_TK_ARRAY || kind == DDS_TK_ALIAS;
     if (!attach) {
         releasePrograms(programs);
         return DDS_BOOLEAN_TRUE;

@@ -9,6 +9,7 @@
 
 #include "qolvcore/cdr_interpreter_arena.h"
 #include "qolvcore/cdr_typecode.h"
+#include "runtime/log_private.h"
 #include "sqlfilter/sql_types.h"
 
 // Largest out-of-line size a sample may need (also the answer for a type
@@ -34,6 +35,22 @@ inline bool sqlVisited(const ZUVCdrTypeCodeVisitNode *chain, const void *object,
 inline ZUVCdrTypeCodeVisitNode sqlVisitFrame(const ZUVCdrTypeCodeVisitNode *parent, const void *object, void *result) {
     return ZUVCdrTypeCodeVisitNode{const_cast<ZUVCdrTypeCodeVisitNode *>(parent),
                                    static_cast<const ZUVCdrTypeCode *>(object), result};
+}
+
+// Structures, unions, value types and sparse types: the kinds whose
+// members the dynamic type and the plug-in tree are built for.
+inline bool sqlIsAggregateKind(uint32_t kind) {
+    return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE;
+}
+// The same without sparse types: the kinds a field path and the
+// interpreter's access information go into member by member.
+inline bool sqlIsDenseAggregateKind(uint32_t kind) {
+    return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE;
+}
+
+// Logs an internal error of the type support met by method.
+inline void sqlLogInternalError(const char *method, const char *what) {
+    DDSLog_exception(DDS_SUBMODULE_MASK_SQLFILTER, method, DDS_LOG_SQLFILTER_TYPESUPPORT_ERROR_I_s, what);
 }
 
 // The kind of a type code, 0 when it cannot be read.

@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_monitoring_listener.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_hooks.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/pres_trust_forwarder.h"
 #include "qolvcore/result.h"
@@ -17,17 +18,15 @@
 #include "subscription/datareader_forwarding.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
 #include "topic/topic_impl.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-
-DDS_DomainParticipant *participantOf(DDS_DataReader *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-REDAWorker *workerOf(DDS_DataReader *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+using qolv::workerOf;
+using qolv::subscription::participantOf;
 
 void *userObjectOf(DDS_DataReader *record, DDS_DomainParticipant *participant) {
     DDS_UserObjectQosPolicy policy;

@@ -12,16 +12,13 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
 
 // Enabled, and legal on this thread.
 DDS_ReturnCode_t checkUsable(DDS_DataReader *self, REDAWorker *worker, const char *method) {

@@ -14,16 +14,13 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr DDS_UnsignedLong SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
 
 bool badHandle(const DDS_InstanceHandle_t *handle, const char *method) {
     if (handle != nullptr && handle->isValid != 0) return false;
@@ -31,7 +28,9 @@ bool badHandle(const DDS_InstanceHandle_t *handle, const char *method) {
     return true;
 }
 
-DDS_DomainParticipant *participantOf(DDS_DataReader *self) { return DDS_Subscriber_get_participant(self->subscriber); }
+DDS_DomainParticipant *subscriberParticipantOf(DDS_DataReader *self) {
+    return DDS_Subscriber_get_participant(self->subscriber);
+}
 
 // The worker, the activity, then enablement and (when asked) legality.
 class Call {
@@ -173,8 +172,8 @@ DDS_ReturnCode_t DDS_DataReader_get_matched_publication_data(DDS_DataReader *sel
     DDS_ReturnCode_t rc = call.usable();
     if (rc != DDS_RETCODE_OK) return rc;
     DDS_Long reason = ZUV_RESULT_OK;
-    rc = DDS_DomainParticipant_get_publication_dataI(participantOf(self), publication_data, &reason, publication_handle,
-                                                     self->presentation_reader);
+    rc = DDS_DomainParticipant_get_publication_dataI(subscriberParticipantOf(self), publication_data, &reason,
+                                                     publication_handle, self->presentation_reader);
     if (rc != DDS_RETCODE_OK) {
         if (reason == ZUV_RESULT_NOT_FOUND) {
             DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "publication_data");
@@ -201,7 +200,7 @@ DDS_ReturnCode_t DDS_DataReader_is_matched_publication_alive(DDS_DataReader *sel
     PRESGuid writer{};
     DDS_InstanceHandle_to_pres_guid(publication_handle, &writer);
     PRESPsService *service =
-        PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(participantOf(self)));
+        PRESParticipant_getService(DDS_DomainParticipant_get_presentation_participantI(subscriberParticipantOf(self)));
     int alive = 0;
     int reason = ZUV_RESULT_OK;
     if (!PRESPsService_remoteWriterIsAlive(service, &alive, &reason, &reader, &writer, call.worker())) {
@@ -230,7 +229,8 @@ DDS_ReturnCode_t DDS_DataReader_get_matched_publication_participant_data(
     if (rc != DDS_RETCODE_OK) return rc;
     DDS_InstanceHandle_t participant = DDS_HANDLE_NIL;
     DDS_Entity_instance_handle_to_participant_instance_handle(publication_handle, &participant);
-    rc = DDS_DomainParticipant_get_discovered_participant_data(participantOf(self), participant_data, &participant);
+    rc = DDS_DomainParticipant_get_discovered_participant_data(subscriberParticipantOf(self), participant_data,
+                                                               &participant);
     if (rc != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, "discovered_participant_data");
     }

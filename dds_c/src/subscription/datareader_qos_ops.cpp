@@ -14,25 +14,19 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
 #include "topic/topic_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+namespace {
 
 typedef void *(*BeforeSetQosHook)(DDS_DataReader *reader, DDS_DataReaderQos *qos, DDS_ReturnCode_t *result,
                                   void *listener_data);
 typedef void (*AfterSetQosHook)(DDS_DataReader *reader, DDS_ReturnCode_t result, void *cookie, void *listener_data);
 
-DDS_DomainParticipant *participantOf(DDS_DataReader *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
+using qolv::subscription::participantOf;
 
 bool legal(DDS_DataReader *self, bool deletes, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,

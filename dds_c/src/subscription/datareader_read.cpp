@@ -12,18 +12,16 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/read_condition_impl.h"
+#include "subscription/subscription_helpers.h"
 #include "topic/topic_impl.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
 constexpr DDS_Long kAnyState = 0xFFFF;
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
 
 bool isNil(const DDS_InstanceHandle_t *handle) { return handle->isValid == 0; }
 

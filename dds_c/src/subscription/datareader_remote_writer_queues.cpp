@@ -4,23 +4,20 @@
 #include "dds_c/dds_c_remote_writer_queue.h"
 #include "domain/domain_participant_impl.h"
 #include "infrastructure/activity_scope.h"
+#include "infrastructure/entity_hooks.h"
 #include "infrastructure/untyped_endpoint.h"
 #include "qolvcore/pres_ps_reader.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
-
-REDAWorker *workerOf(DDS_DataReader *self) { return DDS_DomainParticipant_get_workerI(self->as_entity.participant); }
+using qolv::workerOf;
+using qolv::subscription::badParameter;
 
 // Enabled, then legal against the reader's exclusive area; OK or the code
 // to return (logged).

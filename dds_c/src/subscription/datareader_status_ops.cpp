@@ -8,9 +8,9 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+namespace {
 
 // A matched writer's handle as the core's GUID; false (logged) for a nil
 // or missing handle.

@@ -13,18 +13,16 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/read_condition_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
 constexpr DDS_Long kMaxParameters = 100;
 constexpr const char *kRangeMessage = "query_parameters seq length not in range [0,100]";
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
 
 bool outOfRange(const DDS_StringSeq *parameters, const char *method) {
     if (DDS_StringSeq_get_length(parameters) <= kMaxParameters) return false;

@@ -13,10 +13,12 @@
 #include "subscription/datareader_impl.h"
 #include "subscription/lent_sequence_room.h"
 #include "subscription/read_condition_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
 constexpr DDS_UnsignedLong kAny = 0xFFFF;
 constexpr DDS_UnsignedLong kSampleBits = 0x3, kViewBits = 0x3, kInstanceBits = 0x7, kStreamBits = 0x3;
 
@@ -24,11 +26,7 @@ struct DDS_ReadConditionPtr_ElementTraits : qolv::seq::PlainTraits<DDS_ReadCondi
     static constexpr const char *typeName = "DDS_ReadCondition*";
 };
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
 
 // "Any" becomes every bit; anything else keeps the kind's bits.
 uint32_t toCore(DDS_UnsignedLong mask, DDS_UnsignedLong bits) { return mask == kAny ? 0xFFFFFFFFu : mask & bits; }

@@ -18,20 +18,19 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_forwarding.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
 constexpr DDS_UnsignedLong kUserGroupKind = 0x09;
 constexpr DDS_UnsignedLong kVendorGroupKind = 0x49;
 
 DDS_Entity *entityOf(DDS_DomainParticipant *participant) { return &participant->entity; }
 
-PRESGroup *groupOf(DDS_Subscriber *self) { return PRESPsReaderGroup_asGroup(self->presentation_subscriber); }
-
-DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
+using qolv::subscription::groupOf;
+using qolv::subscription::participantOf;
 
 REDAWorker *workerOf(DDS_DomainParticipant *participant) {
     return DDS_DomainParticipant_get_workerI(entityOf(participant));

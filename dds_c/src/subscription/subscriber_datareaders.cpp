@@ -16,12 +16,13 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
 #include "topic/content_filtered_topic_impl.h"
 #include "topic/topic_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+namespace {
 
 struct DDS_DataReaderPtr_ElementTraits : qolv::seq::PlainTraits<DDS_DataReaderPtr> {
     static constexpr const char *typeName = "DDS_DataReader*";
@@ -45,17 +46,9 @@ typedef void *(*DDS_SubscriberOnBeforeDeleteContainedHook)(DDS_Subscriber *subsc
 typedef void (*DDS_SubscriberOnAfterDeleteContainedHook)(DDS_Subscriber *subscriber, DDS_ReturnCode_t result,
                                                          void *cookie, void *listener_data);
 
-DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-PRESGroup *groupOf(DDS_Subscriber *self) { return PRESPsReaderGroup_asGroup(self->presentation_subscriber); }
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
+using qolv::subscription::groupOf;
+using qolv::subscription::participantOf;
 
 bool legal(DDS_Subscriber *self, bool tableArea, void *deleted, REDAWorker *worker) {
     return DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
@@ -131,13 +124,7 @@ bool attachFilteredTopic(DDS_Subscriber *self, DDS_TopicDescription *topic, DDS_
     return true;
 }
 
-struct LocalReaderQos {
-    DDS_DataReaderQos value;
-    LocalReaderQos() { DDS_DataReaderQos_initialize(&value); }
-    ~LocalReaderQos() { DDS_DataReaderQos_finalize(&value); }
-    LocalReaderQos(const LocalReaderQos &) = delete;
-    LocalReaderQos &operator=(const LocalReaderQos &) = delete;
-};
+using qolv::subscription::LocalReaderQos;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
 
 #include <atomic>
 
@@ -43,14 +44,7 @@ struct ParticipantLock {
     ParticipantLock &operator=(const ParticipantLock &) = delete;
 };
 
-// A reader QoS record finalized on every path.
-struct LocalReaderQos {
-    DDS_DataReaderQos value;
-    LocalReaderQos() { DDS_DataReaderQos_initialize(&value); }
-    ~LocalReaderQos() { DDS_DataReaderQos_finalize(&value); }
-    LocalReaderQos(const LocalReaderQos &) = delete;
-    LocalReaderQos &operator=(const LocalReaderQos &) = delete;
-};
+using qolv::subscription::LocalReaderQos;
 
 void deleteSlotReader(DDS_Subscriber *self, DDS_DataReader **slot, const char *method, const char *format) {
     if (*slot == nullptr) return;

@@ -13,9 +13,9 @@
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+namespace {
 
 using qolv::workerOf;
 

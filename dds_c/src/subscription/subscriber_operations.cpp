@@ -13,22 +13,15 @@
 #include "qos/group_limits.h"
 #include "runtime/log_private.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
-
-DDS_DomainParticipant *participantOf(DDS_Subscriber *self) {
-    return reinterpret_cast<DDS_DomainParticipant *>(self->as_entity.participant);
-}
-
-PRESGroup *groupOf(DDS_Subscriber *self) { return PRESPsReaderGroup_asGroup(self->presentation_subscriber); }
-
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
+using qolv::subscription::groupOf;
+using qolv::subscription::participantOf;
 
 bool legal(DDS_Subscriber *self, bool tableArea, REDAWorker *worker, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,
@@ -39,15 +32,7 @@ bool legal(DDS_Subscriber *self, bool tableArea, REDAWorker *worker, const char 
     return false;
 }
 
-template <typename Qos, DDS_ReturnCode_t (*Initialize)(Qos *), DDS_ReturnCode_t (*Finalize)(Qos *)>
-struct Local {
-    Qos value;
-    Local() { Initialize(&value); }
-    ~Local() { Finalize(&value); }
-    Local(const Local &) = delete;
-    Local &operator=(const Local &) = delete;
-};
-using LocalReaderQos = Local<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize>;
+using qolv::subscription::LocalReaderQos;
 
 // The subscriber's name when set, else the participant's.
 const char *defaultName(DDS_Subscriber *self, char *DDS_SubscriberImpl::*own,

@@ -11,21 +11,19 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/subscriber_impl.h"
+#include "subscription/subscription_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
 constexpr DDS_UnsignedLong kAnyState = 0xFFFF;
 
 uint32_t coreMask(DDS_UnsignedLong mask, uint32_t defined) {
     return mask == kAnyState ? 0xFFFFFFFFu : static_cast<uint32_t>(mask) & defined;
 }
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::subscription::badParameter;
 
 bool legal(DDS_Subscriber *self, const char *method) {
     if (DDS_DomainParticipant_is_operation_legalI(self->as_entity.participant, self->as_entity.exclusive_area,

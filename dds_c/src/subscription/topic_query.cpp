@@ -23,25 +23,19 @@
 #include "runtime/log_private.h"
 #include "subscription/datareader_impl.h"
 #include "subscription/lent_sequence_room.h"
+#include "subscription/subscription_helpers.h"
 #include "subscription/topic_query_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_SUBSCRIPTION
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SUBSCRIPTION;
+namespace {
 
 struct DDS_TopicQueryPtr_ElementTraits : qolv::seq::PlainTraits<DDS_TopicQueryPtr> {
     static constexpr const char *typeName = "DDS_TopicQuery*";
 };
 
-bool badParameter(const void *argument, const char *name, const char *method) {
-    if (argument != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
-
-DDS_DomainParticipant *participantOf(DDS_DataReader *reader) {
-    return reinterpret_cast<DDS_DomainParticipant *>(reader->as_entity.participant);
-}
+using qolv::subscription::badParameter;
+using qolv::subscription::participantOf;
 
 DDS_GUID_t guidOf(DDS_DataReader *reader) {
     DDS_GUID_t guid = DDS_GUID_UNKNOWN;

@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_replication_filter.h"
 #include "dds_c/dds_c_sqlfilter.h"
 #include "topic/content_filtered_topic_impl.h"
+#include "topic/topic_helpers.h"
 
 // The registry entry: the registered table and the library-only
 // operations.
@@ -23,23 +24,13 @@ struct DDS_ContentFilterInternal {
     DDS_ContentFilterQueryFunction query;
 };
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
-
-DDS_Entity *participantEntity(DDS_DomainParticipant *participant) {
-    return reinterpret_cast<DDS_Entity *>(participant);
-}
-
-REDAWorker *workerOf(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_get_workerI(participantEntity(participant));
-}
-
-bool legal(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_is_operation_legalI(participantEntity(participant),
-                                                     participantEntity(participant)->exclusive_area, DDS_BOOLEAN_TRUE,
-                                                     nullptr, workerOf(participant)) != DDS_BOOLEAN_FALSE;
-}
+using qolv::topic::legal;
+using qolv::topic::participantEntity;
+using qolv::topic::workerOf;
 
 DDS_ContentFilterInternal *entryOf(void *filterData) { return static_cast<DDS_ContentFilterInternal *>(filterData); }
 

@@ -20,35 +20,22 @@
 #include "subscription/subscriber_impl.h"
 #include "topic/content_filtered_topic_impl.h"
 #include "topic/string_match_filter.h"
+#include "topic/topic_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
 constexpr DDS_Long kMinimumAlignment = 8;
 constexpr DDS_Long kMaxParameters = 100;
 
-DDS_Entity *participantEntity(DDS_DomainParticipant *participant) {
-    return reinterpret_cast<DDS_Entity *>(participant);
-}
-
-REDAWorker *workerOf(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_get_workerI(participantEntity(participant));
-}
+using qolv::topic::badParameter;
+using qolv::topic::legal;
+using qolv::topic::participantEntity;
+using qolv::topic::workerOf;
 
 PRESContentFilteredTopic *coreOf(DDS_ContentFilteredTopic *self) {
     return static_cast<PRESContentFilteredTopic *>(self->description._presentation_topic);
-}
-
-bool badParameter(const void *p, const char *name, const char *method) {
-    if (p != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
-
-bool legal(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_is_operation_legalI(participantEntity(participant),
-                                                     participantEntity(participant)->exclusive_area, DDS_BOOLEAN_TRUE,
-                                                     nullptr, workerOf(participant)) != DDS_BOOLEAN_FALSE;
 }
 
 void *userAreaOf(DDS_ContentFilteredTopic *record, DDS_DomainParticipant *participant) {

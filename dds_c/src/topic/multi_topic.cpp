@@ -6,16 +6,13 @@
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
 #include "topic/content_filtered_topic_impl.h"
+#include "topic/topic_helpers.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
-
-bool badParameter(const void *p, const char *name, const char *method) {
-    if (p != nullptr) return false;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return true;
-}
+using qolv::topic::badParameter;
 
 }  // namespace
 

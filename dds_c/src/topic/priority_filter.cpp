@@ -11,9 +11,9 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_SQLFILTER
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_SQLFILTER;
+namespace {
 
 enum Relation { kEnd = 0, kNotEqual, kLessOrEqual, kLess, kGreaterOrEqual, kGreater, kEqual };
 enum Join { kOr = 0, kAnd = 1 };

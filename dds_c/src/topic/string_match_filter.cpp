@@ -7,11 +7,12 @@
 #include "dds_c/dds_c_string.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
+
 namespace qolv {
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
 constexpr const char *kMethod = "DDS_StringMatchFilter_adjust_parametersI";
 constexpr const char *kMatch = " MATCH ";
 

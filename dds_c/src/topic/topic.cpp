@@ -16,25 +16,21 @@
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
 #include "topic/content_filtered_topic_impl.h"
+#include "topic/topic_helpers.h"
 #include "topic/topic_impl.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
 constexpr DDS_Long kMinimumAlignment = 8;
 constexpr DDS_UnsignedLong kUserTopicKind = 0x0Au;
 constexpr DDS_UnsignedLong kVendorSpecificTopicKind = 0x4Au;
 constexpr DDS_UnsignedLong kTopicMonitoringClass = 0x0C689B9Du;
 
-DDS_Entity *participantEntity(DDS_DomainParticipant *participant) {
-    return reinterpret_cast<DDS_Entity *>(participant);
-}
-
-REDAWorker *workerOf(DDS_DomainParticipant *participant) {
-    return DDS_DomainParticipant_get_workerI(participantEntity(participant));
-}
-
-PRESTopic *coreOf(DDS_Topic *self) { return static_cast<PRESTopic *>(self->description._presentation_topic); }
+using qolv::topic::coreOf;
+using qolv::topic::participantEntity;
+using qolv::topic::workerOf;
 
 DDS_Topic *topicOfEntity(DDS_Entity *entity) {
     return reinterpret_cast<DDS_Topic *>(reinterpret_cast<char *>(entity) - offsetof(DDS_TopicImpl, entity));

@@ -11,11 +11,12 @@
 #include "qolvcore/pres_topic.h"
 #include "qolvcore/result.h"
 #include "runtime/log_private.h"
+#include "topic/topic_helpers.h"
 #include "topic/topic_impl.h"
 
-namespace {
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
+namespace {
 
 using BeforeSetQos = void *(*)(DDS_Topic *, DDS_TopicQos *, DDS_ReturnCode_t *, void *);
 using AfterSetQos = void (*)(DDS_Topic *, DDS_ReturnCode_t, void *, void *);
@@ -23,15 +24,13 @@ using BeforeSetListener = void *(*)(DDS_Topic *, DDS_TopicListener *, DDS_Status
 using AfterSetListener = void (*)(DDS_Topic *, DDS_ReturnCode_t, void *, void *);
 using GetListener = DDS_TopicListener (*)(DDS_Topic *, void *);
 
-DDS_Entity *participantEntity(DDS_DomainParticipant *participant) {
-    return reinterpret_cast<DDS_Entity *>(participant);
-}
+using qolv::topic::participantEntity;
 
 REDAWorker *workerOf(DDS_Topic *self) {
     return DDS_DomainParticipant_get_workerI(participantEntity(self->description._participant));
 }
 
-PRESTopic *coreOf(DDS_Topic *self) { return static_cast<PRESTopic *>(self->description._presentation_topic); }
+using qolv::topic::coreOf;
 
 DDS_DomainParticipantFactoryEntityListener *hooksOf(DDS_Topic *self) {
     DDS_DomainParticipantFactory *factory = self->entity.participant_factory;
@@ -62,14 +61,7 @@ bool legalOnParticipant(DDS_Topic *self) {
                                                      DDS_BOOLEAN_TRUE, nullptr, workerOf(self)) != DDS_BOOLEAN_FALSE;
 }
 
-// A topic QoS that finalizes itself.
-struct LocalQos {
-    DDS_TopicQos value;
-    LocalQos() { DDS_TopicQos_initialize(&value); }
-    ~LocalQos() { DDS_TopicQos_finalize(&value); }
-    LocalQos(const LocalQos &) = delete;
-    LocalQos &operator=(const LocalQos &) = delete;
-};
+using qolv::topic::LocalQos;
 
 // The steps of set_qos after the hooks; the caller runs the after-hook.
 DDS_ReturnCode_t applyQos(DDS_Topic *self, const DDS_TopicQos *qos, const char *method) {

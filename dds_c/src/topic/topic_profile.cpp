@@ -8,19 +8,14 @@
 #include "domain/profile_lookup.h"
 #include "infrastructure/activity_scope.h"
 #include "runtime/log_private.h"
+#include "topic/topic_helpers.h"
 #include "topic/topic_impl.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_TOPIC
 
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_TOPIC;
-
-struct LocalQos {
-    DDS_TopicQos value;
-    LocalQos() { DDS_TopicQos_initialize(&value); }
-    ~LocalQos() { DDS_TopicQos_finalize(&value); }
-    LocalQos(const LocalQos &) = delete;
-    LocalQos &operator=(const LocalQos &) = delete;
-};
+using qolv::topic::LocalQos;
 
 }  // namespace
 

@@ -14,7 +14,7 @@ using ddstc::setEx;
 
 namespace {
 
-bool visited(const DDS_TypeCodeNode *node, const DDS_TypeCode *tc) {
+bool onChain(const DDS_TypeCodeNode *node, const DDS_TypeCode *tc) {
     return node != nullptr && ZUVCdrTypeCode_isResourceVisited(node, tc, nullptr) != 0;
 }
 
@@ -179,7 +179,7 @@ bool consistent(const DDS_TypeCode *tc, const DDS_TypeCodeNode *node) {
         return false;
     }
     // A type already being checked further up passes here.
-    if (visited(node, resolved)) return true;
+    if (onChain(node, resolved)) return true;
     bool ok = true;
     DDS_UnsignedLong n = ddstc::memberCountOf(resolved, ok);
     const char *name = nullptr;
@@ -235,7 +235,7 @@ bool hasOptional(const DDS_TypeCode *tc, const DDS_TypeCodeNode *node, DDS_Excep
     if (!ddstc::readKind(tc, kind)) return failed(DDS_EXCEPTION_CODE_BAD_TYPECODE, "DDS_TypeCode_kind");
     kind = ddstc::plainKind(kind);
     // A type already being searched further up adds nothing new.
-    if (visited(node, tc)) return false;
+    if (onChain(node, tc)) return false;
     DDS_TypeCodeNode me{const_cast<DDS_TypeCodeNode *>(node), tc, nullptr};
     if (ddstc::isAggregated(kind)) {
         if (kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE) {
@@ -370,7 +370,7 @@ DDS_Boolean DDS_TypeCode_is_unbounded_w_node(const DDS_TypeCode *tc, DDS_Boolean
         return DDS_BOOLEAN_FALSE;
     }
     kind = ddstc::plainKind(kind);
-    if (visited(chain, tc)) return DDS_BOOLEAN_TRUE;  // recursive: no finite size
+    if (onChain(chain, tc)) return DDS_BOOLEAN_TRUE;  // recursive: no finite size
     DDS_TypeCodeNode me{chain, tc, nullptr};
     const bool keyOnly = key_only != 0;
     auto fail = [ex](DDS_ExceptionCode_t code) {

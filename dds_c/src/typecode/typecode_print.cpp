@@ -13,7 +13,7 @@ namespace {
 
 const char *const METHOD_TO_STRING = "DDS_TypeCode_to_string_w_format";
 const char *const METHOD_COMPLETE = "DDS_TypeCode_to_string_w_format_complete";
-const char *const METHOD_ASSERT = "DDS_TypeCode_assert_tc_in_list";
+const char *const METHOD_ASSERT_TC_IN_LIST = "DDS_TypeCode_assert_tc_in_list";
 
 }  // namespace
 
@@ -217,7 +217,7 @@ DDS_Boolean DDS_TypeCode_assert_tc_in_list(const DDS_TypeCode *tc, DDS_TypeCodeL
     }
     DDS_TypeCodeListNode *node = nullptr;
     if (!ZUVOsapiHeap_allocateStructure(&node, DDS_TypeCodeListNode)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD_ASSERT, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD_ASSERT_TC_IN_LIST, ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
                                  "Allocate Inline List Node");
         setEx(ex, DDS_EXCEPTION_CODE_NO_MEMORY);
         return DDS_BOOLEAN_FALSE;

@@ -23,7 +23,7 @@ using namespace ddstc;
 
 namespace {
 
-const char *const METHOD_ASSERT = "DDS_TypeCodeFactory_assert_programs_in_global_list";
+const char *const METHOD_ASSERT_PROGRAMS = "DDS_TypeCodeFactory_assert_programs_in_global_list";
 
 DDS_UnsignedLong currentMask() { return ZUVXCdrInterpreter_getComplianceMaskInForce(); }
 
@@ -35,7 +35,7 @@ const char *nameOf(const DDS_TypeCode *tc) {
 
 void trace(const DDS_TypeCodeFactoryTypeCodeProgramsData *e, DDS_UnsignedLong rc, const char *action) {
     const ZUVXCdrInterpreterPrograms &p = e->programs;
-    DDSLog_message(0x80, SUBMODULE, METHOD_ASSERT, DDS_LOG_GLOBALS_TYPECODE_PROGRAMS_LIST_ppssdxps,
+    DDSLog_message(0x80, SUBMODULE, METHOD_ASSERT_PROGRAMS, DDS_LOG_GLOBALS_TYPECODE_PROGRAMS_LIST_ppssdxps,
                    (const void *)p.groupTypeCode, (const void *)p.typeCode, nameOf(p.groupTypeCode), nameOf(p.typeCode),
                    int(rc), unsigned(p.kinds), (const void *)e, action);
 }
@@ -54,7 +54,7 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(DDS_TypeCodeFactory *factor
                                                      DDS_UnsignedLong kinds,
                                                      DDS_TypeCodeFactoryTypeCodeProgramsData *parent, bool locked) {
     if (factory == nullptr || factory->mutex == nullptr || tc == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, DDS_LOG_BAD_PARAMETER_s,
                          factory == nullptr || factory->mutex == nullptr ? "factory" : "tc");
         return nullptr;
     }
@@ -63,7 +63,7 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(DDS_TypeCodeFactory *factor
     auto *e = new (std::nothrow) DDS_TypeCodeFactoryTypeCodeProgramsData();
     if (list == nullptr || e == nullptr) {
         delete e;
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "tcProgramsData");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, ZUV_LOG_GET_FAILURE_s, "tcProgramsData");
         return nullptr;
     }
     e->complianceMask = currentMask();
@@ -79,7 +79,7 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(DDS_TypeCodeFactory *factor
         ++existing->refCount;
         if (!ZUVXCdrInterpreterPrograms_addKinds(&existing->programs, kinds)) {
             --existing->refCount;
-            DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_ASSERT_FAILURE_s, "programs");
+            DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, ZUV_LOG_ASSERT_FAILURE_s, "programs");
             return nullptr;
         }
         trace(existing, existing->refCount, "assert existing");
@@ -90,7 +90,7 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(DDS_TypeCodeFactory *factor
         parent ? ZUVXCdrInterpreterPrograms_initializeFromPrograms(&e->programs, &parent->programs, tc, kinds)
                : ZUVXCdrInterpreterPrograms_initialize(&e->programs, tc, &prop, kinds);
     if (!built) {
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, DDS_LOG_INITIALIZE_FAILURE_s, "resultPrograms");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, DDS_LOG_INITIALIZE_FAILURE_s, "resultPrograms");
         delete e;
         return nullptr;
     }
@@ -104,7 +104,7 @@ DDS_TypeCodeFactoryTypeCodeProgramsData *assertEntry(DDS_TypeCodeFactory *factor
         list->entries.erase(e);
         ZUVXCdrInterpreterPrograms_finalize(&e->programs);
         delete e;
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_ASSERT_FAILURE_s, "tcData");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, ZUV_LOG_ASSERT_FAILURE_s, "tcData");
         return nullptr;
     }
     trace(e, 1, "assert new");
@@ -130,7 +130,7 @@ struct DDS_TypeCodeFactoryTypeCodeProgramsData *DDS_TypeCodeFactory_assert_progr
     const struct ZUVXCdrInterpreterProgramsGenerationProperty *property, DDS_UnsignedLong kinds,
     DDS_Boolean alreadyLocked) {
     auto *e = assertEntry(factory, tc, property, kinds, nullptr, alreadyLocked != 0);
-    if (e == nullptr) DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_ANY_FAILURE_s, "assert_programs");
+    if (e == nullptr) DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, ZUV_LOG_ANY_FAILURE_s, "assert_programs");
     return e;
 }
 
@@ -144,11 +144,11 @@ struct DDS_TypeCodeFactoryTypeCodeProgramsData *DDS_TypeCodeFactory_assert_bound
     DDS_TypeCodeFactory *factory, const DDS_TypeCode *memberTc, struct DDS_TypeCodeFactoryTypeCodeProgramsData *parent,
     DDS_Boolean alreadyLocked) {
     if (parent == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s, "parent");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, DDS_LOG_BAD_PARAMETER_s, "parent");
         return nullptr;
     }
     auto *e = assertEntry(factory, memberTc, nullptr, 0, parent, alreadyLocked != 0);
-    if (e == nullptr) DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_ANY_FAILURE_s, "assert_programs");
+    if (e == nullptr) DDSLog_exception(SUBMODULE, METHOD_ASSERT_PROGRAMS, ZUV_LOG_ANY_FAILURE_s, "assert_programs");
     return e;
 }
 

@@ -21,14 +21,14 @@ using namespace ddstc;
 
 namespace {
 
-const char *const METHOD_ASSERT = "DDS_TypeCodeFactory_assert_tc_in_global_list";
+const char *const METHOD_ASSERT_TC = "DDS_TypeCodeFactory_assert_tc_in_global_list";
 
 void trace(const DDS_TypeCodeFactoryTypeCodeData *e, const char *action) {
     const char *name = nullptr;
     if (e->typeCode == nullptr || !ZUVCdrTypeCode_get_name(e->typeCode, &name) || name == nullptr) {
         name = "anonymous";
     }
-    DDSLog_messageParamString(0x80, SUBMODULE, METHOD_ASSERT, ZUV_LOG_ANY_s, "TC [%p] (%s) (rc: %u): %s\n",
+    DDSLog_messageParamString(0x80, SUBMODULE, METHOD_ASSERT_TC, ZUV_LOG_ANY_s, "TC [%p] (%s) (rc: %u): %s\n",
                               (const void *)e->typeCode, name, unsigned(e->refCount), action);
 }
 
@@ -37,14 +37,14 @@ bool keyOfType(const DDS_TypeCode *tc, DDS_Octet key[16]) {
     uint32_t size = ZUVCdrTypeCode_get_serialized_size(tc, 0);
     if (size == 0) return false;
     void *buffer = nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&buffer, size, -1, 0, 0, METHOD_ASSERT, ZUV_OSAPI_HEAP_KIND_MEMORY,
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&buffer, size, -1, 0, 0, METHOD_ASSERT_TC, ZUV_OSAPI_HEAP_KIND_MEMORY,
                                                "typeObject")) {
         return false;
     }
     uint32_t length = 0;
     bool ok = ZUVCdrTypeCode_serialize(tc, buffer, size, &length) != 0;
     if (ok) ZUVCdrMD5_compute(buffer, length, key);
-    ZUVOsapiHeap_freeMemoryInternal(buffer, 0, METHOD_ASSERT, ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
+    ZUVOsapiHeap_freeMemoryInternal(buffer, 0, METHOD_ASSERT_TC, ZUV_OSAPI_HEAP_KIND_MEMORY, -1);
     return ok;
 }
 
@@ -86,7 +86,7 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     DDS_TypeCodeFactoryCreateTcFunction createFunction, DDS_TypeCodeFactoryDestroyTcFunction destroyFunction) {
     if (alreadyExisted != nullptr) *alreadyExisted = DDS_BOOLEAN_FALSE;
     if (factory == nullptr || factory->mutex == nullptr || tc == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_TC, DDS_LOG_BAD_PARAMETER_s,
                          factory == nullptr || factory->mutex == nullptr ? "factory" : "tc");
         return nullptr;
     }
@@ -95,7 +95,7 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     auto *e = new (std::nothrow) DDS_TypeCodeFactoryTypeCodeData();
     if (list == nullptr || e == nullptr) {
         delete e;
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "tcData");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_TC, ZUV_LOG_GET_FAILURE_s, "tcData");
         return nullptr;
     }
     if (key != nullptr) {
@@ -105,7 +105,7 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     } else {
         if (!keyOfType(tc, e->key)) {
             delete e;
-            DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_GET_FAILURE_s, "typeObject");
+            DDSLog_exception(SUBMODULE, METHOD_ASSERT_TC, ZUV_LOG_GET_FAILURE_s, "typeObject");
             return nullptr;
         }
         e->keyLength = 16;
@@ -129,12 +129,12 @@ struct DDS_TypeCodeFactoryTypeCodeData *DDS_TypeCodeFactory_assert_tc_in_global_
     } catch (const std::bad_alloc &) {
         list->entries.erase(e);
         delete e;
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_ASSERT_FAILURE_s, "tcData");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_TC, ZUV_LOG_ASSERT_FAILURE_s, "tcData");
         return nullptr;
     }
     e->typeCode = (createFunction ? createFunction : DDS_TypeCodeFactory_create_tc)(tc, optimizationLevel);
     if (e->typeCode == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD_ASSERT, ZUV_LOG_CREATION_FAILURE_s, "typecode");
+        DDSLog_exception(SUBMODULE, METHOD_ASSERT_TC, ZUV_LOG_CREATION_FAILURE_s, "typecode");
         list->entries.erase(e);
         list->live.erase(e);
         delete e;

@@ -7,9 +7,10 @@
 #include "qolvcore/log.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
 constexpr char kSeparator[] = "::";
 constexpr size_t kSeparatorLength = sizeof kSeparator - 1;
 

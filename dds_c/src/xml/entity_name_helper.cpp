@@ -6,9 +6,10 @@
 #include "dds_c/dds_c_string.h"
 #include "runtime/log_private.h"
 
+#define SUBMODULE DDS_SUBMODULE_MASK_FACTORY_PLUGIN
+
 namespace {
 
-constexpr uint32_t SUBMODULE = DDS_SUBMODULE_MASK_FACTORY_PLUGIN;
 constexpr const char *kEntityNameProperty = "entity_name";
 
 // The texts a failed store logs: replacing a value, or storing a first one.

@@ -17,7 +17,7 @@ namespace {
 
 DDS_XMLEnum *enumOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLEnum *>(self); }
 
-int lineOf(ZUVXMLContext *context) { return DDS_XMLContext_get_current_line_number(context); }
+int currentLineOf(ZUVXMLContext *context) { return DDS_XMLContext_get_current_line_number(context); }
 
 bool initialize(DDS_XMLEnum *self, DDS_XMLExtensionClass *cls, DDS_XMLObject *parent, const char *name,
                 DDS_UnsignedLong flags, const char **attr, ZUVXMLContext *context) {
@@ -58,7 +58,7 @@ bool evaluateValue(DDS_XMLEnum *self, const char *text, DDS_Long &value, ZUVXMLC
     static const char *const METHOD = "DDS_XMLEnum_on_start_tag";
     DDS_ExpressionValue result{};
     result.kind = DDS_TK_LONGLONG;
-    const int line = lineOf(context);
+    const int line = currentLineOf(context);
     if (DDS_XMLObject_evaluate_expression(&self->base.base, &result, text, DDS_BOOLEAN_TRUE, line, context) !=
         DDS_EXPRESSION_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
@@ -79,8 +79,8 @@ bool readDefaultLiteral(DDS_XMLEnum *self, const char **attr, DDS_Long value, ZU
     if (text == nullptr) return true;
     DDS_Boolean isDefault = DDS_BOOLEAN_FALSE;
     if (!DDS_XMLHelper_match_boolean(text, &isDefault)) {
-        DDSLog_exception(SUBMODULE, "DDS_XMLEnum_on_start_tag", ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, lineOf(context),
-                         "boolean expected");
+        DDSLog_exception(SUBMODULE, "DDS_XMLEnum_on_start_tag", ZUVXML_LOG_PARSER_PARSE_FAILURE_ds,
+                         currentLineOf(context), "boolean expected");
         return false;
     }
     if (isDefault) {
@@ -96,7 +96,8 @@ void onEnumerator(DDS_XMLEnum *self, const char **attr, ZUVXMLContext *context) 
     static const char *const METHOD = "DDS_XMLEnum_on_start_tag";
     const char *name = DDS_XMLHelper_get_attribute_value(attr, "name");
     if (name == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_REQUIRED_ATTRIBUTE_FAILURE_ds, lineOf(context), "name");
+        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_REQUIRED_ATTRIBUTE_FAILURE_ds, currentLineOf(context),
+                         "name");
         context->error = 1;
         return;
     }

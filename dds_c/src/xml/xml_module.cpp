@@ -16,7 +16,7 @@ namespace {
 
 DDS_XMLModule *moduleOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLModule *>(self); }
 
-void parseFailure(ZUVXMLContext *context, const char *method, const char *text) {
+void parseFailureWithLine(ZUVXMLContext *context, const char *method, const char *text) {
     DDSLog_exception(SUBMODULE, method, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds,
                      DDS_XMLContext_get_current_line_number(context), text);
     if (context != nullptr) context->error = 1;
@@ -31,7 +31,7 @@ void readModeBit(DDS_UnsignedLong &flags, const char *text, DDS_UnsignedLong bit
     } else if (std::strcmp(text, setting) == 0) {
         flags |= bit;
     } else if (std::strcmp(text, clearing) != 0) {
-        parseFailure(context, "DDS_XMLModule_parseAnnotationFlags", invalid);
+        parseFailureWithLine(context, "DDS_XMLModule_parseAnnotationFlags", invalid);
     }
 }
 
@@ -98,8 +98,9 @@ DDS_UnsignedLong DDS_XMLModule_parseAnnotationFlags(DDS_XMLModule *module, const
     } else if (std::strcmp(extensibility, "final") == 0) {
         flags |= DDS_XML_ANNOTATION_FINAL;
     } else if (std::strcmp(extensibility, "extensible") != 0 && std::strcmp(extensibility, "appendable") != 0) {
-        parseFailure(context, METHOD,
-                     "extensibility value not valid (expected 'final', 'extensible', 'appendable', or 'mutable')");
+        parseFailureWithLine(
+            context, METHOD,
+            "extensibility value not valid (expected 'final', 'extensible', 'appendable', or 'mutable')");
         return flags;
     }
     readModeBit(flags, DDS_XMLHelper_get_attribute_value(attr, "transferMode"), DDS_XML_ANNOTATION_SHMEM_REF, module,

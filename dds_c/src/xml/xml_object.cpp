@@ -7,6 +7,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
+#include "xml/xml_element_helpers.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_XML
 
@@ -18,11 +19,7 @@ bool checkSelf(const void *self, const char *method) {
     return false;
 }
 
-bool checkArgument(const void *argument, const char *method, const char *name) {
-    if (argument != nullptr) return true;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return false;
-}
+using qolv::xml::checkArgument;
 
 // The tag a QoS alias stands for.
 const char *normalizedTag(const char *tag) {
@@ -32,14 +29,14 @@ const char *normalizedTag(const char *tag) {
     return tag;
 }
 
-bool hasTag(const DDS_XMLObject *o, const char *tag) {
+bool hasTagIgnoringCase(const DDS_XMLObject *o, const char *tag) {
     return REDAString_iCompare(ZUVXMLObject_getTagName(o), tag) == 0;
 }
 
 DDS_XMLObject *siblingWithTag(const DDS_XMLObject *self, const char *tag, bool forward) {
     for (DDS_XMLObject *o = forward ? self->nextSibling : self->prevSibling; o != nullptr;
          o = forward ? o->nextSibling : o->prevSibling) {
-        if (hasTag(o, tag)) return o;
+        if (hasTagIgnoringCase(o, tag)) return o;
     }
     return nullptr;
 }
@@ -93,7 +90,7 @@ DDS_XMLObject *DDS_XMLObject_get_first_child_with_tag(const DDS_XMLObject *self,
     static const char *const METHOD = "DDS_XMLObject_get_first_child_with_tag";
     if (!checkSelf(self, METHOD) || !checkArgument(tag, METHOD, "child_tag_ame")) return nullptr;
     for (DDS_XMLObject *o = self->firstChild; o != nullptr; o = o->nextSibling) {
-        if (hasTag(o, tag)) return o;
+        if (hasTagIgnoringCase(o, tag)) return o;
     }
     return nullptr;
 }
@@ -132,7 +129,7 @@ DDS_Boolean DDS_XMLObject_check_valid_base_tag(const DDS_XMLObject *self) {
     };
     if (!checkSelf(self, "DDS_XMLObject_check_valid_base_tag")) return DDS_BOOLEAN_FALSE;
     for (const char *tag : kBaseTags) {
-        if (hasTag(self, tag)) return DDS_BOOLEAN_TRUE;
+        if (hasTagIgnoringCase(self, tag)) return DDS_BOOLEAN_TRUE;
     }
     return DDS_BOOLEAN_FALSE;
 }

@@ -13,16 +13,13 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 #include "xml/xml_dds.h"
+#include "xml/xml_element_helpers.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_XML
 
 namespace {
 
-bool checkArgument(const void *argument, const char *method, const char *name) {
-    if (argument != nullptr) return true;
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, name);
-    return false;
-}
+using qolv::xml::checkArgument;
 
 // The DTD to hand to the core: the caller's, or the built-in one for 0.
 void dtdChoice(const char *const *&dtd, int &count) {
@@ -33,7 +30,7 @@ void dtdChoice(const char *const *&dtd, int &count) {
 }
 
 // The root object of a configuration document, when root is one.
-DDS_XMLDds *ddsRootOf(DDS_XMLObject *root) {
+DDS_XMLDds *asDdsRoot(DDS_XMLObject *root) {
     DDS_XMLExtensionClass *cls = ZUVXMLObject_getExtensionClass(root);
     return cls != nullptr && cls->newObject == DDS_XMLDds_new ? reinterpret_cast<DDS_XMLDds *>(root) : nullptr;
 }
@@ -43,7 +40,7 @@ DDS_XMLDds *ddsRootOf(DDS_XMLObject *root) {
 // pointing at one of them.
 class DefaultSlots {
 public:
-    explicit DefaultSlots(DDS_XMLObject *parent) : root_(ddsRootOf(parent)) {
+    explicit DefaultSlots(DDS_XMLObject *parent) : root_(asDdsRoot(parent)) {
         if (root_ != nullptr) {
             qos_ = root_->defaultQosProfile;
             factory_ = root_->defaultParticipantFactoryProfile;
@@ -63,7 +60,7 @@ private:
 
 void afterSuccess(DDS_XMLParser *self, DDS_XMLObject *root) {
     if (!self->ignoreIsDefaultQosAttribute) return;
-    if (DDS_XMLDds *dds = ddsRootOf(root)) {
+    if (DDS_XMLDds *dds = asDdsRoot(root)) {
         dds->defaultQosProfile = nullptr;
         dds->defaultParticipantFactoryProfile = nullptr;
     }

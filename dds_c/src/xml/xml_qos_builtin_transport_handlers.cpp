@@ -28,8 +28,6 @@ const char *const METHOD = "DDS_XMLQos_onEndTransportBuiltinElement";
 const char *const PARENT_METHOD = "DDS_XMLQos_onEndParentTransportBuiltin";
 const char *const UDP_METHOD = "DDS_XMLQos_onEndUdpTransportBuiltin";
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 // Element codes (xml_qos_dispatch.cpp).
 constexpr DDS_Long kShmemCode = 101;
 constexpr DDS_Long kUdpv4Code = 102;
@@ -153,7 +151,7 @@ struct LeafTable {
 
     const Leaf *find(const char *tag) const {
         for (size_t i = 0; i < count; ++i) {
-            if (is(tag, leaves[i].name)) return &leaves[i];
+            if (tagIs(tag, leaves[i].name)) return &leaves[i];
         }
         return nullptr;
     }
@@ -197,7 +195,7 @@ const char *const kSendBlockingNames[] = {"TRANSPORT_BLOCKING_ALWAYS",
 template <size_t N>
 bool isOneOf(const char *text, const char *const (&names)[N]) {
     for (const char *name : names) {
-        if (is(text, name)) return true;
+        if (tagIs(text, name)) return true;
     }
     return false;
 }
@@ -275,7 +273,7 @@ bool readSigned(const char *text, DDS_Long &value, ZUVXMLContext *context, const
 bool checkPortOffset(const char *text, ZUVXMLContext *context, const char *method) {
     int32_t value = 0;
     errno = 0;
-    if (is(text, "DDS_LENGTH_UNLIMITED") || is(text, "LENGTH_UNLIMITED")) {
+    if (tagIs(text, "DDS_LENGTH_UNLIMITED") || tagIs(text, "LENGTH_UNLIMITED")) {
         value = DDS_LENGTH_UNLIMITED;
     } else if (!ZUVOsapiUtility_strtolWithBase(text, nullptr, &value,
                                                text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10)) {
@@ -390,7 +388,7 @@ bool isPortNumber(const char *text) {
 bool commPorts(DDS_XMLQos *self, const char *tag, const char *text, DDS_XMLQosTransportBuiltinState *state,
                ZUVXMLContext *context, const char *method) {
     const DDS_Long d = self->depth;
-    if (d + 1 <= DDS_XML_QOS_MAX_DEPTH && self->element_stack[d + 1] == kCommPortsCode && is(tag, "comm_ports")) {
+    if (d + 1 <= DDS_XML_QOS_MAX_DEPTH && self->element_stack[d + 1] == kCommPortsCode && tagIs(tag, "comm_ports")) {
         if (appendPorts(self, "}", context, method)) {
             state->ready = DDS_BOOLEAN_TRUE;
             state->copy_text = DDS_BOOLEAN_FALSE;
@@ -407,16 +405,16 @@ bool commPorts(DDS_XMLQos *self, const char *tag, const char *text, DDS_XMLQosTr
     const bool inDefault = (members & DDS_XML_QOS_COMM_PORTS_IN_DEFAULT) != 0;
     const bool inMappings = (members & DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS) != 0;
     const DDS_Long below = d - at;  // 0: a member of comm_ports closes
-    if (below == 0 && is(tag, "default") && inDefault) {
+    if (below == 0 && tagIs(tag, "default") && inDefault) {
         members &= ~DDS_XML_QOS_COMM_PORTS_IN_DEFAULT;
         appendPorts(self, "}", context, method);
-    } else if (below == 0 && is(tag, "mappings") && inMappings) {
+    } else if (below == 0 && tagIs(tag, "mappings") && inMappings) {
         members &= ~DDS_XML_QOS_COMM_PORTS_IN_MAPPINGS;
         appendPorts(self, "]", context, method);
-    } else if (below == 1 && is(tag, "element") && inMappings) {
+    } else if (below == 1 && tagIs(tag, "element") && inMappings) {
         appendPorts(self, "}", context, method);
-    } else if ((below == 1 && inDefault && (is(tag, "host") || is(tag, "public"))) ||
-               (below == 2 && inMappings && (is(tag, "host") || is(tag, "public") || is(tag, "rtps")))) {
+    } else if ((below == 1 && inDefault && (tagIs(tag, "host") || tagIs(tag, "public"))) ||
+               (below == 2 && inMappings && (tagIs(tag, "host") || tagIs(tag, "public") || tagIs(tag, "rtps")))) {
         if (!isPortNumber(text)) {
             illegalValue(context, method, tag);
             return true;
@@ -440,7 +438,7 @@ extern "C" {
 DDS_Boolean DDS_XMLQos_onEndParentTransportBuiltin(DDS_XMLQos *self, const char *tag, const char *text,
                                                    DDS_XMLQosTransportBuiltinState *state, ZUVXMLContext *context) {
     const DDS_Long enclosing = self->element_stack[self->depth];
-    if (is(tag, "element") && enclosing >= kFirstInterfaceListCode && enclosing <= kLastInterfaceListCode) {
+    if (tagIs(tag, "element") && enclosing >= kFirstInterfaceListCode && enclosing <= kLastInterfaceListCode) {
         // One interface: the list's own closing makes the property.
         return appendInterface(self, text, context) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
@@ -462,7 +460,7 @@ DDS_Boolean DDS_XMLQos_onEndUdpTransportBuiltin(DDS_XMLQos *self, const char *ta
 
 void DDS_XMLQos_onEndTransportBuiltinElement(DDS_XMLQos *self, const char *tag, const char *text,
                                              ZUVXMLContext *context) {
-    if (is(tag, "mask")) {
+    if (tagIs(tag, "mask")) {
         DDS_UnsignedLong mask = 0;
         if (!DDS_XMLHelper_get_bitmask_values(&mask, tag, text, kMaskNames, sizeof kMaskNames / sizeof kMaskNames[0],
                                               context)) {

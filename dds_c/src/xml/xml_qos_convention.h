@@ -23,6 +23,17 @@ namespace qolv::xml {
 // (case ignored).  A row without a name has only its short form.
 using qolv::qos::EnumName;
 
+// The reliability and history kinds, which several policies' elements
+// take.
+inline constexpr EnumName kReliabilityKinds[] = {
+    {DDS_BEST_EFFORT_RELIABILITY_QOS, "BEST_EFFORT_RELIABILITY_QOS", nullptr},
+    {DDS_RELIABLE_RELIABILITY_QOS, "RELIABLE_RELIABILITY_QOS", nullptr},
+};
+inline constexpr EnumName kHistoryKinds[] = {
+    {DDS_KEEP_LAST_HISTORY_QOS, "KEEP_LAST_HISTORY_QOS", nullptr},
+    {DDS_KEEP_ALL_HISTORY_QOS, "KEEP_ALL_HISTORY_QOS", nullptr},
+};
+
 // The value of the first row that text names; false when none does.
 bool findEnum(const EnumName *names, size_t count, const char *text, DDS_Long &value);
 template <size_t N>

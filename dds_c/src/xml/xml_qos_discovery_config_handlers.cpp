@@ -19,8 +19,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 using C = DDS_DiscoveryConfigQosPolicy;
 using L = DDS_BuiltinTopicReaderResourceLimits_t;
 
@@ -83,11 +81,6 @@ static_assert(sizeof kPluginAndChannelNames / sizeof kPluginAndChannelNames[0] =
 constexpr EnumName kPurgeKinds[] = {
     {DDS_LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE, "LIVELINESS_BASED_REMOTE_PARTICIPANT_PURGE", nullptr},
     {DDS_NO_REMOTE_PARTICIPANT_PURGE, "NO_REMOTE_PARTICIPANT_PURGE", nullptr},
-};
-
-constexpr EnumName kReliabilityKinds[] = {
-    {DDS_BEST_EFFORT_RELIABILITY_QOS, "BEST_EFFORT_RELIABILITY_QOS", nullptr},
-    {DDS_RELIABLE_RELIABILITY_QOS, "RELIABLE_RELIABILITY_QOS", nullptr},
 };
 
 // The durations of the policy, by the element code of their element
@@ -252,7 +245,7 @@ void storeBitSet(DDS_XMLQos *self, size_t place, const char *tag, const char *te
 
 // Step of the own leaves; true when the element was one.
 bool ownLeaf(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context, const char *method) {
-    if (is(tag, "remote_participant_purge_kind")) {
+    if (tagIs(tag, "remote_participant_purge_kind")) {
         storeEnum(self, offsetof(C, remote_participant_purge_kind), kPurgeKinds, "remote_participant_purge_kind", text,
                   context, method);
     } else if (std::strcmp(tag, "initial_participant_announcements") == 0) {
@@ -263,7 +256,7 @@ bool ownLeaf(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext 
         storeSigned(self, offsetof(C, endpoint_type_object_lb_serialization_threshold), text, context, method);
     } else if (std::strcmp(tag, "ignore_default_domain_announcements") == 0) {
         storeBoolean(self, offsetof(C, ignore_default_domain_announcements), text, context, method);
-    } else if (is(tag, "participant_message_reader_reliability_kind")) {
+    } else if (tagIs(tag, "participant_message_reader_reliability_kind")) {
         storeEnum(self, offsetof(C, participant_message_reader_reliability_kind), kReliabilityKinds,
                   "participant_message_reader_reliability_kind", text, context, method);
     } else if (std::strcmp(tag, "max_participant_locators") == 0 ||
@@ -290,12 +283,12 @@ extern "C" {
 DDS_Boolean DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement(DDS_XMLQos *self, L *limits, const char *tag,
                                                                     const char *text, void *, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndBuiltinTopicReaderResourceLimitsElement";
-    if (is(tag, "max_samples_per_remote_writer") || is(tag, "max_routes_per_writer")) {
+    if (tagIs(tag, "max_samples_per_remote_writer") || tagIs(tag, "max_routes_per_writer")) {
         unsupportedTag(context, METHOD, tag);
         return DDS_BOOLEAN_TRUE;
     }
     for (const LimitLeaf &leaf : kLimitLeaves) {
-        if (!is(tag, leaf.name)) continue;
+        if (!tagIs(tag, leaf.name)) continue;
         char *field = reinterpret_cast<char *>(limits) + leaf.place;
         if (leaf.isBoolean) {
             DDS_Boolean value = DDS_BOOLEAN_FALSE;
@@ -328,16 +321,16 @@ void DDS_XMLQos_onEndDiscoveryConfigElement(DDS_XMLQos *self, const char *tag, c
             break;
         }
     }
-    if (is(tag, "builtin_discovery_plugins")) {
+    if (tagIs(tag, "builtin_discovery_plugins")) {
         storeBitSet(self, offsetof(C, builtin_discovery_plugins), tag, text, context, METHOD);
         return;
     }
-    if (is(tag, "enabled_builtin_channels")) {
+    if (tagIs(tag, "enabled_builtin_channels")) {
         storeBitSet(self, offsetof(C, enabled_builtin_channels), tag, text, context, METHOD);
         return;
     }
-    const bool isSec = is(tag, "sec");
-    if (isSec || is(tag, "nanosec")) {
+    const bool isSec = tagIs(tag, "sec");
+    if (isSec || tagIs(tag, "nanosec")) {
         const DDS_Long enclosing = self->depth >= 2 ? self->element_stack[self->depth] : 0;
         if (const Duration *d = durationOf(enclosing)) {
             storeDurationHalf(self, d->place, isSec, text, context, METHOD);
@@ -358,7 +351,7 @@ void DDS_XMLQos_onEndDiscoveryConfigElement(DDS_XMLQos *self, const char *tag, c
     }
     if (self->depth == 1) {
         for (const Duration &d : kDurations) {
-            if (is(tag, d.name)) {
+            if (tagIs(tag, d.name)) {
                 endDuration(self, tag, context, METHOD);
                 return;
             }

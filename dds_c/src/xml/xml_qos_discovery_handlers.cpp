@@ -17,8 +17,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 // Element codes (xml_qos_dispatch.cpp).
 constexpr DDS_Long kEnabledTransportsCode = 54;
 constexpr DDS_Long kInitialPeersCode = 55;
@@ -55,19 +53,19 @@ extern "C" {
 void DDS_XMLQos_onEndDiscoveryElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDiscoveryElement";
     P *policy = policyField<P>(self, 0);
-    const bool isElement = is(tag, "element");
-    if (is(tag, "initial_peers")) {
+    const bool isElement = tagIs(tag, "element");
+    if (tagIs(tag, "initial_peers")) {
         recordEntry(self, offsetof(P, initial_peers), sizeof(DDS_StringSeq), DDS_XML_QOS_COPY_STRING_SEQ);
-    } else if (is(tag, "enabled_transports")) {
+    } else if (tagIs(tag, "enabled_transports")) {
         recordEntry(self, offsetof(P, enabled_transports), sizeof(DDS_StringSeq), DDS_XML_QOS_COPY_STRING_SEQ);
-    } else if (is(tag, "multicast_receive_addresses")) {
+    } else if (tagIs(tag, "multicast_receive_addresses")) {
         recordEntry(self, offsetof(P, multicast_receive_addresses), sizeof(DDS_StringSeq), DDS_XML_QOS_COPY_STRING_SEQ);
     } else if (!isElement) {
-        if (is(tag, "metatraffic_transport_priority")) {
+        if (tagIs(tag, "metatraffic_transport_priority")) {
             storeSigned(self, offsetof(P, metatraffic_transport_priority), text, context, METHOD);
-        } else if (is(tag, "accept_unknown_peers")) {
+        } else if (tagIs(tag, "accept_unknown_peers")) {
             storeBoolean(self, offsetof(P, accept_unknown_peers), text, context, METHOD);
-        } else if (is(tag, "enable_endpoint_discovery")) {
+        } else if (tagIs(tag, "enable_endpoint_discovery")) {
             storeBoolean(self, offsetof(P, enable_endpoint_discovery), text, context, METHOD);
         }
         return;

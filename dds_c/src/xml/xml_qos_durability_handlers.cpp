@@ -22,11 +22,6 @@ constexpr EnumName kDurabilityKinds[] = {
     {DDS_PERSISTENT_DURABILITY_QOS, "PERSISTENT_DURABILITY_QOS", nullptr},
 };
 
-constexpr EnumName kHistoryKinds[] = {
-    {DDS_KEEP_LAST_HISTORY_QOS, "KEEP_LAST_HISTORY_QOS", nullptr},
-    {DDS_KEEP_ALL_HISTORY_QOS, "KEEP_ALL_HISTORY_QOS", nullptr},
-};
-
 constexpr EnumName kWriterDepthNames[] = {
     {DDS_AUTO_WRITER_DEPTH, "AUTO_WRITER_DEPTH", nullptr},
 };

@@ -11,17 +11,10 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 constexpr EnumName kLivelinessKinds[] = {
     {DDS_AUTOMATIC_LIVELINESS_QOS, "AUTOMATIC_LIVELINESS_QOS", nullptr},
     {DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS, "MANUAL_BY_PARTICIPANT_LIVELINESS_QOS", nullptr},
     {DDS_MANUAL_BY_TOPIC_LIVELINESS_QOS, "MANUAL_BY_TOPIC_LIVELINESS_QOS", nullptr},
-};
-
-constexpr EnumName kReliabilityKinds[] = {
-    {DDS_BEST_EFFORT_RELIABILITY_QOS, "BEST_EFFORT_RELIABILITY_QOS", nullptr},
-    {DDS_RELIABLE_RELIABILITY_QOS, "RELIABLE_RELIABILITY_QOS", nullptr},
 };
 
 constexpr EnumName kAcknowledgmentKinds[] = {
@@ -34,11 +27,6 @@ constexpr EnumName kAcknowledgmentKinds[] = {
 constexpr EnumName kInstanceStateConsistencyKinds[] = {
     {DDS_NO_RECOVER_INSTANCE_STATE_CONSISTENCY, "NO_RECOVER_INSTANCE_STATE_CONSISTENCY", nullptr},
     {DDS_RECOVER_INSTANCE_STATE_CONSISTENCY, "RECOVER_INSTANCE_STATE_CONSISTENCY", nullptr},
-};
-
-constexpr EnumName kHistoryKinds[] = {
-    {DDS_KEEP_ALL_HISTORY_QOS, "KEEP_ALL_HISTORY_QOS", nullptr},
-    {DDS_KEEP_LAST_HISTORY_QOS, "KEEP_LAST_HISTORY_QOS", nullptr},
 };
 
 constexpr EnumName kServiceKinds[] = {
@@ -86,7 +74,7 @@ constexpr DDS_Long kSourceTimestampToleranceCode = 96;
 // Policies made of one signed leaf named "value".
 void signedValue(DDS_XMLQos *self, const char *tag, const char *text, size_t place, ZUVXMLContext *context,
                  const char *method) {
-    if (is(tag, "value")) storeSigned(self, place, text, context, method);
+    if (tagIs(tag, "value")) storeSigned(self, place, text, context, method);
 }
 
 }  // namespace
@@ -106,10 +94,10 @@ void DDS_XMLQos_onEndLatencyBudgetElement(DDS_XMLQos *self, const char *tag, con
 void DDS_XMLQos_onEndLivelinessElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndLivelinessElement";
     using P = DDS_LivelinessQosPolicy;
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(P, kind), kLivelinessKinds, "kind", text, context, METHOD);
     } else if (handleDuration(self, tag, text, offsetof(P, lease_duration), "lease_duration", context, METHOD)) {
-    } else if (is(tag, "assertions_per_lease_duration")) {
+    } else if (tagIs(tag, "assertions_per_lease_duration")) {
         storeSigned(self, offsetof(P, assertions_per_lease_duration), text, context, METHOD);
     }
 }
@@ -117,13 +105,13 @@ void DDS_XMLQos_onEndLivelinessElement(DDS_XMLQos *self, const char *tag, const 
 void DDS_XMLQos_onEndReliabilityElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndReliabilityElement";
     using P = DDS_ReliabilityQosPolicy;
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(P, kind), kReliabilityKinds, "kind", text, context, METHOD);
     } else if (handleDuration(self, tag, text, offsetof(P, max_blocking_time), "max_blocking_time", context, METHOD)) {
-    } else if (is(tag, "acknowledgment_kind")) {
+    } else if (tagIs(tag, "acknowledgment_kind")) {
         storeEnum(self, offsetof(P, acknowledgment_kind), kAcknowledgmentKinds, "acknowledgment_kind", text, context,
                   METHOD);
-    } else if (is(tag, "instance_state_consistency_kind")) {
+    } else if (tagIs(tag, "instance_state_consistency_kind")) {
         storeEnum(self, offsetof(P, instance_state_consistency_kind), kInstanceStateConsistencyKinds,
                   "instance_state_consistency_kind", text, context, METHOD);
     }
@@ -131,9 +119,9 @@ void DDS_XMLQos_onEndReliabilityElement(DDS_XMLQos *self, const char *tag, const
 
 void DDS_XMLQos_onEndHistoryElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndHistoryElement";
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(DDS_HistoryQosPolicy, kind), kHistoryKinds, "kind", text, context, METHOD);
-    } else if (is(tag, "depth")) {
+    } else if (tagIs(tag, "depth")) {
         storeSigned(self, offsetof(DDS_HistoryQosPolicy, depth), text, context, METHOD);
     }
 }
@@ -153,7 +141,7 @@ void DDS_XMLQos_onEndResourceLimitsElement(DDS_XMLQos *self, const char *tag, co
         {"instance_hash_buckets", offsetof(P, instance_hash_buckets)},
     };
     for (const auto &leaf : kLeaves) {
-        if (is(tag, leaf.name)) {
+        if (tagIs(tag, leaf.name)) {
             storeSigned(self, leaf.place, text, context, "DDS_XMLQos_onEndResourceLimitsElement");
             return;
         }
@@ -161,7 +149,7 @@ void DDS_XMLQos_onEndResourceLimitsElement(DDS_XMLQos *self, const char *tag, co
 }
 
 void DDS_XMLQos_onEndServiceElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(DDS_ServiceQosPolicy, kind), kServiceKinds, "kind", text, context,
                   "DDS_XMLQos_onEndServiceElement");
     }
@@ -182,12 +170,12 @@ void DDS_XMLQos_onEndTypeConsistencyElement(DDS_XMLQos *self, const char *tag, c
         {"force_type_validation", offsetof(P, force_type_validation)},
         {"ignore_enum_literal_names", offsetof(P, ignore_enum_literal_names)},
     };
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(P, kind), kTypeConsistencyKinds, "kind", text, context, METHOD);
         return;
     }
     for (const auto &leaf : kBooleans) {
-        if (is(tag, leaf.name)) {
+        if (tagIs(tag, leaf.name)) {
             storeBoolean(self, leaf.place, text, context, METHOD);
             return;
         }
@@ -195,7 +183,7 @@ void DDS_XMLQos_onEndTypeConsistencyElement(DDS_XMLQos *self, const char *tag, c
 }
 
 void DDS_XMLQos_onEndTypeSupportElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
-    if (is(tag, "cdr_padding_kind")) {
+    if (tagIs(tag, "cdr_padding_kind")) {
         storeEnum(self, offsetof(DDS_TypeSupportQosPolicy, cdr_padding_kind), kCdrPaddingKinds, "cdr_padding_kind",
                   text, context, "DDS_XMLQos_onEndTypeSupportElement");
     }
@@ -205,19 +193,19 @@ void DDS_XMLQos_onEndDestinationOrderElement(DDS_XMLQos *self, const char *tag, 
                                              ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDestinationOrderElement";
     using P = DDS_DestinationOrderQosPolicy;
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(P, kind), kDestinationOrderKinds, "kind", text, context, METHOD);
-    } else if (is(tag, "scope")) {
+    } else if (tagIs(tag, "scope")) {
         storeEnum(self, offsetof(P, scope), kDestinationOrderScopes, "scope", text, context, METHOD);
-    } else if (is(tag, "sec") || is(tag, "nanosec")) {
-        const bool isSec = is(tag, "sec");
+    } else if (tagIs(tag, "sec") || tagIs(tag, "nanosec")) {
+        const bool isSec = tagIs(tag, "sec");
         if (self->element_stack[self->depth] != kSourceTimestampToleranceCode) {
             (isSec ? self->sec_set : self->nanosec_set) = 1;
             missingField(context, METHOD);
             return;
         }
         storeDurationHalf(self, offsetof(P, source_timestamp_tolerance), isSec, text, context, METHOD);
-    } else if (is(tag, "source_timestamp_tolerance")) {
+    } else if (tagIs(tag, "source_timestamp_tolerance")) {
         endDuration(self, tag, context, METHOD);
     }
 }
@@ -234,7 +222,7 @@ void DDS_XMLQos_onEndLifespanElement(DDS_XMLQos *self, const char *tag, const ch
 }
 
 void DDS_XMLQos_onEndOwnershipElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         storeEnum(self, offsetof(DDS_OwnershipQosPolicy, kind), kOwnershipKinds, "kind", text, context,
                   "DDS_XMLQos_onEndOwnershipElement");
     }

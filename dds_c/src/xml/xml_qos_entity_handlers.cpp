@@ -14,8 +14,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 constexpr EnumName kAccessScopes[] = {
     {DDS_INSTANCE_PRESENTATION_QOS, "INSTANCE_PRESENTATION_QOS", nullptr},
     {DDS_TOPIC_PRESENTATION_QOS, "TOPIC_PRESENTATION_QOS", nullptr},
@@ -27,7 +25,7 @@ constexpr EnumName kAccessScopes[] = {
 // were refused (the parse fails then anyway).
 template <class P>
 void opaqueData(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
-    if (!is(tag, "value")) return;
+    if (!tagIs(tag, "value")) return;
     auto *policy = policyField<P>(self, 0);
     DDS_XMLQos_onEndOctetSequenceElement(nullptr, &policy->value, nullptr, text, context);
     recordEntry(self, offsetof(P, value), sizeof policy->value, DDS_XML_QOS_COPY_OCTET_SEQ);
@@ -36,7 +34,7 @@ void opaqueData(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLConte
 template <class P>
 void vendorSpecificEntity(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context,
                           const char *method) {
-    if (is(tag, "vendor_specific_entity"))
+    if (tagIs(tag, "vendor_specific_entity"))
         storeBoolean(self, offsetof(P, vendor_specific_entity), text, context, method);
 }
 
@@ -46,10 +44,10 @@ extern "C" {
 
 void DDS_XMLQos_onEndEntityNameElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndEntityNameElement";
-    if (is(tag, "name")) {
+    if (tagIs(tag, "name")) {
         storeString(self, offsetof(DDS_EntityNameQosPolicy, name), text, DDS_XML_QOS_NIL_NAME, "duplicate string",
                     context, METHOD);
-    } else if (is(tag, "role_name")) {
+    } else if (tagIs(tag, "role_name")) {
         storeString(self, offsetof(DDS_EntityNameQosPolicy, role_name), text, DDS_XML_QOS_NIL_ROLE_NAME,
                     "duplicate string", context, METHOD);
     }
@@ -88,21 +86,21 @@ void DDS_XMLQos_onEndSubscriberProtocolElement(DDS_XMLQos *self, const char *tag
 void DDS_XMLQos_onEndPresentationElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndPresentationElement";
     using P = DDS_PresentationQosPolicy;
-    if (is(tag, "access_scope")) {
+    if (tagIs(tag, "access_scope")) {
         storeEnum(self, offsetof(P, access_scope), kAccessScopes, "access_scope", text, context, METHOD);
-    } else if (is(tag, "coherent_access")) {
+    } else if (tagIs(tag, "coherent_access")) {
         storeBoolean(self, offsetof(P, coherent_access), text, context, METHOD);
-    } else if (is(tag, "ordered_access")) {
+    } else if (tagIs(tag, "ordered_access")) {
         storeBoolean(self, offsetof(P, ordered_access), text, context, METHOD);
-    } else if (is(tag, "drop_incomplete_coherent_set")) {
+    } else if (tagIs(tag, "drop_incomplete_coherent_set")) {
         storeBoolean(self, offsetof(P, drop_incomplete_coherent_set), text, context, METHOD);
     }
 }
 
 void DDS_XMLQos_onEndPartitionElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndPartitionElement";
-    const bool name = is(tag, "name");
-    if (!name && !is(tag, "element")) return;
+    const bool name = tagIs(tag, "name");
+    if (!name && !tagIs(tag, "element")) return;
     if (name && text[0] != '\0') {
         DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_UNEXPECTED_TEXT_FAILURE_ds, lineOf(context), "name");
         context->error = 1;
@@ -118,7 +116,7 @@ void DDS_XMLQos_onEndPartitionElement(DDS_XMLQos *self, const char *tag, const c
 }
 
 void DDS_XMLQos_onEndExclusiveAreaElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
-    if (is(tag, "use_shared_exclusive_area")) {
+    if (tagIs(tag, "use_shared_exclusive_area")) {
         storeBoolean(self, offsetof(DDS_ExclusiveAreaQosPolicy, use_shared_exclusive_area), text, context,
                      "DDS_XMLQos_onEndExclusiveAreaElement");
     }

@@ -23,8 +23,6 @@ namespace {
 
 constexpr size_t kMaxValueLength = 32768;
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 bool endsWith(const char *text, const char *suffix) {
     const size_t n = std::strlen(text);
     const size_t m = std::strlen(suffix);
@@ -107,7 +105,7 @@ extern "C" {
 DDS_Boolean DDS_XMLQos_parseNameOrValue(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_parseNameOrValue";
     const size_t length = std::strlen(text);
-    if (is(tag, "name")) {
+    if (tagIs(tag, "name")) {
         if (self->pair_state == 1) {
             parseFailure(context, METHOD, "name/value element has no value specified");
             return DDS_BOOLEAN_FALSE;
@@ -121,7 +119,7 @@ DDS_Boolean DDS_XMLQos_parseNameOrValue(DDS_XMLQos *self, const char *tag, const
         self->pair_name_seen = 1;
         return DDS_BOOLEAN_TRUE;
     }
-    if (!is(tag, "value")) return DDS_BOOLEAN_TRUE;
+    if (!tagIs(tag, "value")) return DDS_BOOLEAN_TRUE;
     if (self->pair_state == 0) {
         parseFailure(context, METHOD, "name/value element has no name specified");
         return DDS_BOOLEAN_FALSE;
@@ -151,7 +149,8 @@ DDS_Boolean DDS_XMLQos_parseNameOrValue(DDS_XMLQos *self, const char *tag, const
 void DDS_XMLQos_onEndPropertyElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndPropertyElement";
     auto *policy = policyField<DDS_PropertyQosPolicy>(self, 0);
-    const bool pairElement = is(tag, "name") || is(tag, "value") || is(tag, "propagate") || is(tag, "element");
+    const bool pairElement =
+        tagIs(tag, "name") || tagIs(tag, "value") || tagIs(tag, "propagate") || tagIs(tag, "element");
     if (pairElement && !resetListOnce(self, &policy->value, DDS_PropertySeq_set_maximum, DDS_PropertySeq_set_length,
                                       context, METHOD)) {
         return;
@@ -160,12 +159,12 @@ void DDS_XMLQos_onEndPropertyElement(DDS_XMLQos *self, const char *tag, const ch
         parseFailure(context, METHOD, "property name or value");
         return;
     }
-    if (is(tag, "propagate")) {
+    if (tagIs(tag, "propagate")) {
         DDS_Boolean propagate = DDS_BOOLEAN_FALSE;
         if (DDS_XMLHelper_parse_boolean(&propagate, text, context, METHOD)) self->property_propagate = propagate;
         return;
     }
-    if (!is(tag, "element")) return;
+    if (!tagIs(tag, "element")) return;
     if (self->pair_state == 1) {
         parseFailure(context, METHOD, "property element has no value specified");
         return;
@@ -181,9 +180,9 @@ void DDS_XMLQos_onEndPropertyElement(DDS_XMLQos *self, const char *tag, const ch
 void DDS_XMLQos_onEndDataTagElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDataTagElement";
     auto *policy = policyField<DDS_DataTagQosPolicy>(self, 0);
-    if (is(tag, "data_tags")) return;
+    if (tagIs(tag, "data_tags")) return;
     recordEntry(self, offsetof(DDS_DataTagQosPolicy, tags), sizeof policy->tags, DDS_XML_QOS_COPY_TAG_SEQ);
-    const bool pairElement = is(tag, "name") || is(tag, "value") || is(tag, "element");
+    const bool pairElement = tagIs(tag, "name") || tagIs(tag, "value") || tagIs(tag, "element");
     if (pairElement &&
         !resetListOnce(self, &policy->tags, DDS_TagSeq_set_maximum, DDS_TagSeq_set_length, context, METHOD)) {
         return;
@@ -192,7 +191,7 @@ void DDS_XMLQos_onEndDataTagElement(DDS_XMLQos *self, const char *tag, const cha
         parseFailure(context, METHOD, "tag name or value");
         return;
     }
-    if (!is(tag, "element")) return;
+    if (!tagIs(tag, "element")) return;
     if (self->pair_state != 0) {
         parseFailure(context, METHOD, "tag element has no value specified");
         return;

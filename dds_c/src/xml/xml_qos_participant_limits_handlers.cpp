@@ -14,8 +14,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 using P = DDS_DomainParticipantResourceLimitsQosPolicy;
 
 // Element code of local_type_allocation (xml_qos_dispatch.cpp), which
@@ -119,10 +117,10 @@ void allocationChild(DDS_XMLQos *self, const char *tag, const char *text, ZUVXML
     DDS_Long value = 0;
     if (!DDS_XMLHelper_parse_int(&value, text, context, method)) return;
     const DDS_Long code = self->depth >= 2 ? self->element_stack[self->depth] : 0;
-    if (code == kLocalTypeAllocationCode && is(tag, "max_count")) return;
-    size_t field = is(tag, "initial_count") ? offsetof(DDS_AllocationSettings_t, initial_count)
-                   : is(tag, "max_count")   ? offsetof(DDS_AllocationSettings_t, max_count)
-                                            : offsetof(DDS_AllocationSettings_t, incremental_count);
+    if (code == kLocalTypeAllocationCode && tagIs(tag, "max_count")) return;
+    size_t field = tagIs(tag, "initial_count") ? offsetof(DDS_AllocationSettings_t, initial_count)
+                   : tagIs(tag, "max_count")   ? offsetof(DDS_AllocationSettings_t, max_count)
+                                               : offsetof(DDS_AllocationSettings_t, incremental_count);
     for (const Allocation &a : kAllocations) {
         if (a.code != code) continue;
         *policyField<DDS_Long>(self, a.place + field) = value;
@@ -139,21 +137,21 @@ extern "C" {
 void DDS_XMLQos_onEndParticipantResourceLimitsElement(DDS_XMLQos *self, const char *tag, const char *text,
                                                       ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndParticipantResourceLimitsElement";
-    if (is(tag, "initial_count") || is(tag, "max_count") || is(tag, "incremental_count")) {
+    if (tagIs(tag, "initial_count") || tagIs(tag, "max_count") || tagIs(tag, "incremental_count")) {
         allocationChild(self, tag, text, context, METHOD);
         return;
     }
     for (const Leaf &leaf : kSignedLeaves) {
-        if (is(tag, leaf.name)) {
+        if (tagIs(tag, leaf.name)) {
             storeSigned(self, leaf.place, text, context, METHOD);
             return;
         }
     }
-    if (is(tag, "shmem_ref_transfer_mode_max_segments")) {
+    if (tagIs(tag, "shmem_ref_transfer_mode_max_segments")) {
         storeUnsigned(self, offsetof(P, shmem_ref_transfer_mode_max_segments), text, context, METHOD);
-    } else if (is(tag, "ignored_entity_replacement_kind")) {
+    } else if (tagIs(tag, "ignored_entity_replacement_kind")) {
         storeEnum(self, offsetof(P, ignored_entity_replacement_kind), kReplacementKinds, tag, text, context, METHOD);
-    } else if (is(tag, "max_receive_ports") || is(tag, "max_destination_ports")) {
+    } else if (tagIs(tag, "max_receive_ports") || tagIs(tag, "max_destination_ports")) {
         unsupportedTag(context, METHOD, tag);
     }
 }

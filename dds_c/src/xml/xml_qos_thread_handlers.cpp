@@ -25,8 +25,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 // Element codes (xml_qos_dispatch.cpp).
 constexpr DDS_Long kShutdownTimeoutCode = 51;
 constexpr DDS_Long kCleanupPeriodCode = 52;
@@ -40,7 +38,7 @@ constexpr const char *kThreadLeaves[] = {"mask",    "priority",     "stack_size"
 
 bool isThreadLeaf(const char *tag) {
     for (const char *name : kThreadLeaves) {
-        if (is(tag, name)) return true;
+        if (tagIs(tag, name)) return true;
     }
     return false;
 }
@@ -127,28 +125,28 @@ DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(DDS_XMLQos *self, DDS_ThreadSe
                                                   const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndThreadSettingsElement";
     using T = DDS_ThreadSettings_t;
-    if (is(tag, "mask")) {
+    if (tagIs(tag, "mask")) {
         // Parsed from a clean field: a refused mask keeps the bits named
         // before the bad one.
         DDS_XMLQos_onEndThreadSettingsKindMaskElement(self, &settings->mask, tag, text, context);
         return context->error == 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
     bool ok = true;
-    if (is(tag, "priority")) {
+    if (tagIs(tag, "priority")) {
         ok = storeSigned(self, offsetof(T, priority), text, context, METHOD);
-    } else if (is(tag, "stack_size")) {
-        if (is(text, "DDS_THREAD_STACK_SIZE_DEFAULT") || is(text, "THREAD_STACK_SIZE_DEFAULT")) {
+    } else if (tagIs(tag, "stack_size")) {
+        if (tagIs(text, "DDS_THREAD_STACK_SIZE_DEFAULT") || tagIs(text, "THREAD_STACK_SIZE_DEFAULT")) {
             settings->stack_size = defaults->stack_size;
             ok = recordEntry(self, offsetof(T, stack_size), sizeof settings->stack_size, DDS_XML_QOS_COPY_FIELD);
         } else {
             ok = storeSigned(self, offsetof(T, stack_size), text, context, METHOD);
         }
-    } else if (is(tag, "cpu_list") || is(tag, "element")) {
+    } else if (tagIs(tag, "cpu_list") || tagIs(tag, "element")) {
         if (!resetListOnce(self, &settings->cpu_list, DDS_LongSeq_set_maximum, DDS_LongSeq_set_length, context,
                            METHOD)) {
             return DDS_BOOLEAN_FALSE;
         }
-        if (is(tag, "cpu_list")) {
+        if (tagIs(tag, "cpu_list")) {
             return recordEntry(self, offsetof(T, cpu_list), sizeof settings->cpu_list, DDS_XML_QOS_COPY_LONG_SEQ)
                        ? DDS_BOOLEAN_TRUE
                        : DDS_BOOLEAN_FALSE;
@@ -161,7 +159,7 @@ DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(DDS_XMLQos *self, DDS_ThreadSe
         DDS_Long cpu = 0;
         ok = readCpu(text, cpu, context, METHOD);
         if (ok) *DDS_LongSeq_get_reference(&settings->cpu_list, length) = cpu;
-    } else if (is(tag, "cpu_rotation")) {
+    } else if (tagIs(tag, "cpu_rotation")) {
         DDS_Long rotation = 0;
         ok = findSpelling(kRotations, text, rotation);
         if (ok) {
@@ -171,7 +169,7 @@ DDS_Boolean DDS_XMLQos_onEndThreadSettingsElement(DDS_XMLQos *self, DDS_ThreadSe
             context->error = 1;
         }
         recordEntry(self, offsetof(T, cpu_rotation), sizeof settings->cpu_rotation, DDS_XML_QOS_COPY_FIELD);
-    } else if (is(tag, "num_uses")) {
+    } else if (tagIs(tag, "num_uses")) {
         ok = storeSigned(self, offsetof(T, num_uses), text, context, METHOD);
     }
     return ok ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
@@ -183,9 +181,9 @@ void DDS_XMLQos_onEndEventElement(DDS_XMLQos *self, const char *tag, const char 
     if (isThreadLeaf(tag)) {
         firstMemberThread<P>(self, tag, text, context, DDS_EventQosPolicy_initialize, DDS_EventQosPolicy_get_default,
                              DDS_EventQosPolicy_finalize);
-    } else if (is(tag, "initial_count")) {
+    } else if (tagIs(tag, "initial_count")) {
         storeSigned(self, offsetof(P, initial_count), text, context, METHOD);
-    } else if (is(tag, "max_count")) {
+    } else if (tagIs(tag, "max_count")) {
         storeSigned(self, offsetof(P, max_count), text, context, METHOD);
     }
 }
@@ -196,9 +194,9 @@ void DDS_XMLQos_onEndReceiverPoolElement(DDS_XMLQos *self, const char *tag, cons
     if (isThreadLeaf(tag)) {
         firstMemberThread<P>(self, tag, text, context, DDS_ReceiverPoolQosPolicy_initialize,
                              DDS_ReceiverPoolQosPolicy_get_default, DDS_ReceiverPoolQosPolicy_finalize);
-    } else if (is(tag, "buffer_size")) {
+    } else if (tagIs(tag, "buffer_size")) {
         storeSigned(self, offsetof(P, buffer_size), text, context, METHOD);
-    } else if (is(tag, "buffer_alignment")) {
+    } else if (tagIs(tag, "buffer_alignment")) {
         storeSigned(self, offsetof(P, buffer_alignment), text, context, METHOD);
     }
 }
@@ -206,8 +204,8 @@ void DDS_XMLQos_onEndReceiverPoolElement(DDS_XMLQos *self, const char *tag, cons
 void DDS_XMLQos_onEndDatabaseElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndDatabaseElement";
     using P = DDS_DatabaseQosPolicy;
-    const bool isSec = is(tag, "sec");
-    if (isSec || is(tag, "nanosec")) {
+    const bool isSec = tagIs(tag, "sec");
+    if (isSec || tagIs(tag, "nanosec")) {
         size_t place = 0;
         if (databaseDurationOf(self->element_stack[self->depth], place)) {
             storeDurationHalf(self, place, isSec, text, context, METHOD);
@@ -222,18 +220,19 @@ void DDS_XMLQos_onEndDatabaseElement(DDS_XMLQos *self, const char *tag, const ch
         }
         (isSec ? self->sec_set : self->nanosec_set) = 1;
         missingField(context, METHOD);
-    } else if (is(tag, "shutdown_timeout") || is(tag, "cleanup_period") || is(tag, "shutdown_cleanup_period")) {
+    } else if (tagIs(tag, "shutdown_timeout") || tagIs(tag, "cleanup_period") ||
+               tagIs(tag, "shutdown_cleanup_period")) {
         endDuration(self, tag, context, METHOD);
     } else if (isThreadLeaf(tag)) {
         firstMemberThread<P>(self, tag, text, context, DDS_DatabaseQosPolicy_initialize,
                              DDS_DatabaseQosPolicy_get_default, DDS_DatabaseQosPolicy_finalize);
-    } else if (is(tag, "initial_records")) {
+    } else if (tagIs(tag, "initial_records")) {
         storeSigned(self, offsetof(P, initial_records), text, context, METHOD);
-    } else if (is(tag, "max_skiplist_level")) {
+    } else if (tagIs(tag, "max_skiplist_level")) {
         storeSigned(self, offsetof(P, max_skiplist_level), text, context, METHOD);
-    } else if (is(tag, "max_weak_references")) {
+    } else if (tagIs(tag, "max_weak_references")) {
         storeSigned(self, offsetof(P, max_weak_references), text, context, METHOD);
-    } else if (is(tag, "initial_weak_references")) {
+    } else if (tagIs(tag, "initial_weak_references")) {
         storeSigned(self, offsetof(P, initial_weak_references), text, context, METHOD);
     }
 }
@@ -242,13 +241,13 @@ void DDS_XMLQos_onEndAsynchronousPublisherElement(DDS_XMLQos *self, const char *
                                                   ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndAsynchronousPublisherElement";
     using P = DDS_AsynchronousPublisherQosPolicy;
-    if (is(tag, "disable_asynchronous_write")) {
+    if (tagIs(tag, "disable_asynchronous_write")) {
         storeBoolean(self, offsetof(P, disable_asynchronous_write), text, context, METHOD);
-    } else if (is(tag, "disable_asynchronous_batch")) {
+    } else if (tagIs(tag, "disable_asynchronous_batch")) {
         storeBoolean(self, offsetof(P, disable_asynchronous_batch), text, context, METHOD);
-    } else if (is(tag, "disable_topic_query_publication")) {
+    } else if (tagIs(tag, "disable_topic_query_publication")) {
         storeBoolean(self, offsetof(P, disable_topic_query_publication), text, context, METHOD);
-    } else if (is(tag, "asynchronous_batch_blocking_kind")) {
+    } else if (tagIs(tag, "asynchronous_batch_blocking_kind")) {
         storeEnum(self, offsetof(P, asynchronous_batch_blocking_kind), kBlockingKinds, tag, text, context, METHOD);
     } else if (isThreadLeaf(tag)) {
         // The thread element: a child of the policy element, which in a

@@ -29,8 +29,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 // Element code of "encapsulations" (xml_qos_dispatch.cpp).
 constexpr DDS_Long kEncapsulationsCode = 1;
 
@@ -190,11 +188,11 @@ void multicastSettingLeaf(DDS_XMLQos *self, DDS_ChannelSettings_t *channel, cons
         if (context->error == 0) internalFailure(context, method, "failed to get channelSettings");
         return;
     }
-    if (is(tag, "receive_address")) {
+    if (tagIs(tag, "receive_address")) {
         replaceText(&setting->receive_address, text, context, method);
-    } else if (is(tag, "receive_port")) {
+    } else if (tagIs(tag, "receive_port")) {
         readSigned(&setting->receive_port, text, context, method);
-    } else if (is(tag, "element") && self->depth == 6) {
+    } else if (tagIs(tag, "element") && self->depth == 6) {
         appendText(&setting->transports, text, context, method);
     }
 }
@@ -207,8 +205,8 @@ void DDS_XMLQos_onEndTransportSelectionElement(DDS_XMLQos *self, const char *tag
                                                ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndTransportSelectionElement";
     using P = DDS_TransportSelectionQosPolicy;
-    const bool container = is(tag, "enabled_transports");
-    if (!container && !is(tag, "element")) return;
+    const bool container = tagIs(tag, "enabled_transports");
+    if (!container && !tagIs(tag, "element")) return;
     DDS_StringSeq *list = &policyField<P>(self, 0)->enabled_transports;
     if (!emptyItemListOnce(self->list_state, kStrings, list, context, METHOD)) return;
     if (container) {
@@ -222,10 +220,10 @@ void DDS_XMLQos_onEndTransportUnicastElement(DDS_XMLQos *self, const char *tag, 
                                              ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndTransportUnicastElement";
     using P = DDS_TransportUnicastQosPolicy;
-    const bool isElement = is(tag, "element");
-    const bool isTransports = is(tag, "transports");
-    const bool isPort = is(tag, "receive_port");
-    const bool isValue = is(tag, "value");
+    const bool isElement = tagIs(tag, "element");
+    const bool isTransports = tagIs(tag, "transports");
+    const bool isPort = tagIs(tag, "receive_port");
+    const bool isValue = tagIs(tag, "value");
     if (!isElement && !isTransports && !isPort && !isValue) return;
     DDS_TransportUnicastSettingsSeq *list = &policyField<P>(self, 0)->value;
     if (!beginItemList(self, kUnicastItems, list, context, METHOD)) return;
@@ -251,7 +249,7 @@ void DDS_XMLQos_onEndTransportMulticastElement(DDS_XMLQos *self, const char *tag
     static const char *const METHOD = "DDS_XMLQos_onEndTransportMulticastElement";
     using P = DDS_TransportMulticastQosPolicy;
     P *policy = policyField<P>(self, 0);
-    if (is(tag, "kind")) {
+    if (tagIs(tag, "kind")) {
         // Not part of the list: the inherited items stay.
         if (!parseEnumInto(kMulticastKinds, text, &policy->kind)) {
             internalFailure(context, METHOD, "kind not valid");
@@ -260,11 +258,11 @@ void DDS_XMLQos_onEndTransportMulticastElement(DDS_XMLQos *self, const char *tag
         recordEntry(self, offsetof(P, kind), sizeof policy->kind, DDS_XML_QOS_COPY_FIELD);
         return;
     }
-    const bool isElement = is(tag, "element");
-    const bool isTransports = is(tag, "transports");
-    const bool isAddress = is(tag, "receive_address");
-    const bool isPort = is(tag, "receive_port");
-    const bool isValue = is(tag, "value");
+    const bool isElement = tagIs(tag, "element");
+    const bool isTransports = tagIs(tag, "transports");
+    const bool isAddress = tagIs(tag, "receive_address");
+    const bool isPort = tagIs(tag, "receive_port");
+    const bool isValue = tagIs(tag, "value");
     if (!isElement && !isTransports && !isAddress && !isPort && !isValue) return;
     if (!beginItemList(self, kMulticastItems, &policy->value, context, METHOD)) return;
     if (isValue) {
@@ -290,12 +288,12 @@ void DDS_XMLQos_onEndTransportMulticastMappingElement(DDS_XMLQos *self, const ch
                                                       ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndTransportMulticastMappingElement";
     using P = DDS_TransportMulticastMappingQosPolicy;
-    const bool isAddresses = is(tag, "addresses");
-    const bool isElement = is(tag, "element");
-    const bool isValue = is(tag, "value");
-    const bool isDll = is(tag, "dll");
-    const bool isFunction = is(tag, "function_name");
-    const bool isExpression = is(tag, "topic_expression");
+    const bool isAddresses = tagIs(tag, "addresses");
+    const bool isElement = tagIs(tag, "element");
+    const bool isValue = tagIs(tag, "value");
+    const bool isDll = tagIs(tag, "dll");
+    const bool isFunction = tagIs(tag, "function_name");
+    const bool isExpression = tagIs(tag, "topic_expression");
     if (!isAddresses && !isElement && !isValue && !isDll && !isFunction && !isExpression) return;
     DDS_TransportMulticastMappingSeq *list = &policyField<P>(self, 0)->value;
     if (!beginItemList(self, kMappingItems, list, context, METHOD)) return;
@@ -328,10 +326,10 @@ void DDS_XMLQos_onEndTransportEncapsulationElement(DDS_XMLQos *self, const char 
                                                    ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndTransportEncapsulationElement";
     using P = DDS_TransportEncapsulationQosPolicy;
-    const bool isElement = is(tag, "element");
-    const bool isTransports = is(tag, "transports");
-    const bool isIds = is(tag, "encapsulations");
-    const bool isValue = is(tag, "value");
+    const bool isElement = tagIs(tag, "element");
+    const bool isTransports = tagIs(tag, "transports");
+    const bool isIds = tagIs(tag, "encapsulations");
+    const bool isValue = tagIs(tag, "value");
     if (!isElement && !isTransports && !isIds && !isValue) return;
     DDS_TransportEncapsulationSettingsSeq *list = &policyField<P>(self, 0)->value;
     if (!beginItemList(self, kEncapsulationItems, list, context, METHOD)) return;
@@ -367,13 +365,13 @@ void DDS_XMLQos_onEndLocatorFilterElement(DDS_XMLQos *self, const char *tag, con
     static const char *const METHOD = "DDS_XMLQos_onEndLocatorFilterElement";
     using P = DDS_MultiChannelQosPolicy;
     P *policy = policyField<P>(self, 0);
-    if (is(tag, "filter_name")) {
+    if (tagIs(tag, "filter_name")) {
         filterName(self, policy, text, context, METHOD);
         return;
     }
     // Only channels given in the document replace the inherited ones: a
     // filter name alone, or an empty element, leaves them.
-    const bool isChannels = is(tag, "channels");
+    const bool isChannels = tagIs(tag, "channels");
     if (!isChannels && self->depth < 2) return;
     if (!beginItemList(self, kChannels, &policy->channels, context, METHOD)) return;
     if (isChannels) {
@@ -389,19 +387,19 @@ void DDS_XMLQos_onEndLocatorFilterElement(DDS_XMLQos *self, const char *tag, con
     }
     if (appended) self->aux_state = 0;
     const DDS_Long d = self->depth;
-    const bool isElement = is(tag, "element");
+    const bool isElement = tagIs(tag, "element");
     if (isElement && d == 2) {
         self->item_state = 0;
-    } else if (is(tag, "multicast_settings")) {
+    } else if (tagIs(tag, "multicast_settings")) {
         self->aux_state = 0;
-    } else if (is(tag, "transports") || is(tag, "receive_port") || is(tag, "receive_address") ||
+    } else if (tagIs(tag, "transports") || tagIs(tag, "receive_port") || tagIs(tag, "receive_address") ||
                (isElement && d == 6)) {
         multicastSettingLeaf(self, channel, tag, text, context, METHOD);
     } else if (isElement && d == 4) {
         self->aux_state = 0;
-    } else if (is(tag, "filter_expression")) {
+    } else if (tagIs(tag, "filter_expression")) {
         replaceText(&channel->filter_expression, text, context, METHOD);
-    } else if (is(tag, "priority")) {
+    } else if (tagIs(tag, "priority")) {
         DDS_Long named = 0;
         if (findSpelling(kPriorityNames, text, named)) {
             channel->priority = named;

@@ -16,8 +16,6 @@ using namespace qolv::xml;
 
 namespace {
 
-bool is(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
-
 #define QOLV_RESERVED_PORT(VALUE, NAME) \
     { VALUE, 3, {NAME, "RTPS_RESERVED_PORT_" NAME, "DDS_RTPS_RESERVED_PORT_" NAME}, DDS_BOOLEAN_FALSE }
 
@@ -92,7 +90,7 @@ DDS_Boolean DDS_XMLQos_onEndRtpsReservedKindMaskElement(DDS_XMLQos *, DDS_RtpsRe
 
 void DDS_XMLQos_onEndEntityFactoryElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndEntityFactoryElement";
-    if (!is(tag, "autoenable_created_entities")) return;
+    if (!tagIs(tag, "autoenable_created_entities")) return;
     // Set also when the value is refused: the document gave the policy.
     self->entity_factory_set = 1;
     storeBoolean(self, offsetof(DDS_EntityFactoryQosPolicy, autoenable_created_entities), text, context, METHOD);
@@ -100,11 +98,11 @@ void DDS_XMLQos_onEndEntityFactoryElement(DDS_XMLQos *self, const char *tag, con
 
 void DDS_XMLQos_onEndWireProtocolElement(DDS_XMLQos *self, const char *tag, const char *text, ZUVXMLContext *context) {
     static const char *const METHOD = "DDS_XMLQos_onEndWireProtocolElement";
-    if (is(tag, "rtps_auto_id_kind")) {
+    if (tagIs(tag, "rtps_auto_id_kind")) {
         storeEnum(self, offsetof(W, rtps_auto_id_kind), kAutoIdKinds, tag, text, context, METHOD);
         return;
     }
-    if (is(tag, "rtps_reserved_port_mask")) {
+    if (tagIs(tag, "rtps_reserved_port_mask")) {
         // The entry is recorded also after a refused mask.
         DDS_XMLQos_onEndRtpsReservedKindMaskElement(self, &policyField<W>(self, 0)->rtps_reserved_port_mask, tag, text,
                                                     context);
@@ -112,12 +110,12 @@ void DDS_XMLQos_onEndWireProtocolElement(DDS_XMLQos *self, const char *tag, cons
                     DDS_XML_QOS_COPY_FIELD);
         return;
     }
-    if (is(tag, "require_crc") || is(tag, "computed_crc_kind") || is(tag, "allowed_crc_mask")) {
+    if (tagIs(tag, "require_crc") || tagIs(tag, "computed_crc_kind") || tagIs(tag, "allowed_crc_mask")) {
         unsupportedTag(context, METHOD, tag);
         return;
     }
     for (const WireLeaf &leaf : kWireLeaves) {
-        if (!is(tag, leaf.name)) continue;
+        if (!tagIs(tag, leaf.name)) continue;
         switch (leaf.convention) {
             case Convention::Signed: storeSigned(self, leaf.place, text, context, METHOD); break;
             case Convention::Unsigned: storeUnsigned(self, leaf.place, text, context, METHOD); break;

@@ -138,7 +138,7 @@ void DDS_XMLRegisterType_on_end_tag(DDS_XMLObject *object, const char *tag_name,
 }
 
 DDS_Boolean DDS_XMLRegisterType_isXmlRegisterTypeObject(const DDS_XMLObject *self) {
-    return hasTag(self, "register_type") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return qolv::xml::app::hasTag(self, "register_type") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_XMLRegisterType *DDS_XMLRegisterType_narrow(DDS_XMLObject *self) {

@@ -6,6 +6,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
+#include "xml/xml_element_helpers.h"
 #include "xml/xml_helper.h"
 #include "xml/xml_type_elements.h"
 
@@ -13,12 +14,9 @@
 
 namespace {
 
-DDS_XMLTypeCode *typeCodeOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLTypeCode *>(self); }
+using qolv::xml::typeCodeOf;
 
-bool tagIs(const DDS_XMLObject *object, const char *tag) {
-    const char *own = ZUVXMLObject_getTagName(object);
-    return own != nullptr && REDAString_iCompare(own, tag) == 0;
-}
+using qolv::xml::tagIs;
 
 // Reads an optional boolean attribute; FALSE (error flag set) for a text
 // that is no boolean.

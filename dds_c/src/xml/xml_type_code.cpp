@@ -11,6 +11,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
+#include "xml/xml_element_helpers.h"
 #include "xml/xml_helper.h"
 #include "xml/xml_type_elements.h"
 #include "xml/xml_types.h"
@@ -21,10 +22,7 @@ namespace {
 
 constexpr DDS_Long kInitialIdFlags = 32;
 
-bool tagIs(const DDS_XMLObject *object, const char *tag) {
-    const char *own = ZUVXMLObject_getTagName(object);
-    return own != nullptr && REDAString_iCompare(own, tag) == 0;
-}
+using qolv::xml::tagIs;
 
 bool isRootTag(const DDS_XMLObject *root) {
     return root == nullptr || tagIs(root, "types") || tagIs(root, "type_library");

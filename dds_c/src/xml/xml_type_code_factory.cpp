@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char *METHOD = "DDS_TypeCodeFactory_create_tc_from_xml_file";
+constexpr const char *CREATE_FROM_FILE_METHOD = "DDS_TypeCodeFactory_create_tc_from_xml_file";
 
 bool isTopLevelKind(const DDS_XMLObject *object) {
     static const char *const kTags[] = {"struct", "valuetype", "sparse_valuetype", "union", "enum"};
@@ -29,17 +29,18 @@ DDS_TypeCode *cloneFrom(DDS_TypeCodeFactory *factory, DDS_XMLObject *root, const
                         DDS_ExceptionCode_t *ex) {
     DDS_XMLObject *object = DDS_XMLObject_lookup(root, type_name);
     if (object == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "error getting XML object");
+        DDSLog_exception(SUBMODULE, CREATE_FROM_FILE_METHOD, ZUV_LOG_ANY_FAILURE_s, "error getting XML object");
         return nullptr;
     }
     if (!isTopLevelKind(object)) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_TYPE_NOT_FOUND_ss, file_name, type_name);
+        DDSLog_exception(SUBMODULE, CREATE_FROM_FILE_METHOD, DDS_LOG_TYPE_NOT_FOUND_ss, file_name, type_name);
         return nullptr;
     }
-    DDS_TypeCode *tc = DDS_XMLTypeCode_get_lookup_typecode(object, file_name, type_name, METHOD);
+    DDS_TypeCode *tc = DDS_XMLTypeCode_get_lookup_typecode(object, file_name, type_name, CREATE_FROM_FILE_METHOD);
     if (tc == nullptr) return nullptr;
     DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(factory, tc, 1, ex);
-    if (clone == nullptr) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "error cloning typecode");
+    if (clone == nullptr)
+        DDSLog_exception(SUBMODULE, CREATE_FROM_FILE_METHOD, ZUV_LOG_ANY_FAILURE_s, "error cloning typecode");
     return clone;
 }
 
@@ -52,7 +53,7 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_tc_from_xml_file(
     DDS_Long unbounded_string_max_length, DDS_Long unbounded_sequence_max_length, DDS_ExceptionCode_t *ex) {
     if (ex != nullptr) *ex = DDS_EXCEPTION_CODE_OK;
     if (self == nullptr || file_name == nullptr || type_name == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s,
+        DDSLog_exception(SUBMODULE, CREATE_FROM_FILE_METHOD, DDS_LOG_BAD_PARAMETER_s,
                          self == nullptr ? "self" : (file_name == nullptr ? "file_name" : "type_name"));
         if (ex != nullptr) *ex = DDS_EXCEPTION_CODE_BAD_PARAM;
         return nullptr;
@@ -67,14 +68,14 @@ DDS_TypeCode *DDS_TypeCodeFactory_create_tc_from_xml_file(
     DDS_XMLTypeCodeParser *parser =
         DDS_XMLTypeCodeParser_new(unbounded_string_max_length, unbounded_sequence_max_length, paths.data(), nullptr);
     if (parser == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_CREATE_FAILURE_s, "parser");
+        DDSLog_exception(SUBMODULE, CREATE_FROM_FILE_METHOD, DDS_LOG_CREATE_FAILURE_s, "parser");
         return nullptr;
     }
     DDS_TypeCode *result = nullptr;
     DDS_XMLObject *root = DDS_XMLTypeCodeParser_parse_from_file(parser, DDS_XML_TYPECODE_DTD, DDS_XML_DTD_CHUNK_COUNT,
                                                                 file_name, nullptr, nullptr);
     if (root == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "error parsing types file");
+        DDSLog_exception(SUBMODULE, CREATE_FROM_FILE_METHOD, ZUV_LOG_ANY_FAILURE_s, "error parsing types file");
     } else {
         result = cloneFrom(self, root, file_name, type_name, ex);
         DDS_XMLTypeCodeParser_free_dom(parser, root);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char *METHOD = "DDS_XMLTypeCode_process_member";
+constexpr const char *PROCESS_MEMBER_METHOD = "DDS_XMLTypeCode_process_member";
 constexpr DDS_Long kIdMax = 0x0FFFBFFF;
 constexpr DDS_Long kSparseIdMax = 0xFFF0;
 constexpr DDS_Long kIdAuto = 0x0FFFFFFF;
@@ -51,9 +51,9 @@ bool hasLine(ZUVXMLContext *context) { return context != nullptr && context->par
 // Logs a parse failure, with the line when a parse is under way.
 void parseFailure(ZUVXMLContext *context, const char *text) {
     if (hasLine(context)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, lineOf(context), text);
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, lineOf(context), text);
     } else {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s, text);
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s, text);
     }
 }
 
@@ -64,7 +64,8 @@ bool failWithFlag(ZUVXMLContext *context, const char *text) {
 }
 
 bool required(ZUVXMLContext *context, const char *text) {
-    DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_REQUIRED_ATTRIBUTE_FAILURE_ds, lineOf(context), text);
+    DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUVXML_LOG_PARSER_REQUIRED_ATTRIBUTE_FAILURE_ds, lineOf(context),
+                     text);
     return false;
 }
 
@@ -199,7 +200,7 @@ bool readId(MemberRoad &road) {
                         "id attribute is only applicable to sparse_valuetype, valuetype, struct, and union");
     }
     if (id != nullptr) {
-        if (!DDS_XMLHelper_parse_int(&road.id, id, road.context, METHOD)) return false;
+        if (!DDS_XMLHelper_parse_int(&road.id, id, road.context, PROCESS_MEMBER_METHOD)) return false;
         road.explicitId = true;
     } else {
         road.id = hashedId(hashid != nullptr && hashid[0] != '\0' ? hashid : road.name);
@@ -216,8 +217,8 @@ bool growIdFlags(DDS_XMLTypeCode *self, DDS_Long index) {
     DDS_Long grown = capacity >= 0x3FFFFFFF ? 0x7FFFFFFF : (index + 1 > 2 * capacity ? index + 1 : 2 * capacity);
     void *block = self->explicitIdFlags;
     if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, static_cast<size_t>(grown) * sizeof(DDS_Boolean), -1, 1, 0,
-                                               METHOD, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Boolean")) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_ARRAY_dd, capacity, 1);
+                                               PROCESS_MEMBER_METHOD, ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Boolean")) {
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_OSAPI_MEMORY_LOG_OUT_OF_HEAP_ARRAY_dd, capacity, 1);
         return false;
     }
     self->explicitIdFlags = static_cast<DDS_Boolean *>(block);
@@ -230,11 +231,11 @@ bool takeMemberIndex(MemberRoad &road) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_UnsignedLong count = DDS_TypeCode_member_count(road.self->typeCode, &ex);
     if (ex != DDS_EXCEPTION_CODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error getting member index");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error getting member index");
         return false;
     }
     if (count >= 0x7FFFFFFFu) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s,
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s,
                          "member index exceeds the maximum supported value (max signed integer - 1)");
         return false;
     }
@@ -250,7 +251,7 @@ bool queueExpression(MemberRoad &road, const char *text, DDS_Long boundKind, DDS
     DDS_XMLSymbol *symbol =
         DDS_XMLSymbol_new(DDS_XML_SYMBOL_EXPRESSION, &road.self->base, text, nullptr, nullptr, road.context);
     if (symbol == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
         return false;
     }
     symbol->boundKind = boundKind;
@@ -271,13 +272,14 @@ bool readBound(MemberRoad &road, const char *attributeName, DDS_Long boundKind, 
         return queueExpression(road, text, boundKind, -1);
     }
     if (result != DDS_EXPRESSION_OK) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error evaluating expression");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error evaluating expression");
         return false;
     }
     if (value.value.ll != -1 && (value.value.ll < 0 || value.value.ll > 0x7FFFFFFF)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_W_UNBOUNDED_ddssddd,
-                         road.line, static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small",
-                         attributeName, 0, 0x7FFFFFFF, -1);
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD,
+                         ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_W_UNBOUNDED_ddssddd, road.line,
+                         static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small", attributeName, 0,
+                         0x7FFFFFFF, -1);
         return false;
     }
     bound = value.value.ll == -1 ? unbounded : static_cast<DDS_Long>(value.value.ll);
@@ -289,7 +291,7 @@ bool readCollections(MemberRoad &road) {
     if (dimensions != nullptr) {
         if (!DDS_XMLTypeCode_get_array_dimensions_from_str(road.self, &road.dimensions, dimensions, road.memberIndex,
                                                            road.context)) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error processing array dimensions");
+            DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error processing array dimensions");
             return false;
         }
         road.hasDimensions = true;
@@ -312,7 +314,7 @@ bool readBitField(MemberRoad &road) {
     const char *text = attribute(road, "bitField");
     if (text == nullptr) return true;
     DDS_Long bits = 0;
-    if (!DDS_XMLHelper_parse_int(&bits, text, road.context, METHOD)) return false;
+    if (!DDS_XMLHelper_parse_int(&bits, text, road.context, PROCESS_MEMBER_METHOD)) return false;
     for (const char *allowed : kAllowed) {
         if (std::strcmp(road.type, allowed) == 0) {
             road.bits = static_cast<DDS_Short>(bits);
@@ -384,7 +386,7 @@ bool resolveNonBasic(MemberRoad &road) {
                                               DDS_XMLTypeCode_validateMemberTypeSymbol,
                                               DDS_XMLTypeCode_reportNotFoundTypeSymbol, road.context);
     if (symbol == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
         return false;
     }
     symbol->memberIndex = road.memberIndex;
@@ -406,7 +408,7 @@ bool createString(MemberRoad &road, bool wide) {
     road.stringType = wide ? DDS_TypeCodeFactory_create_wstring_tc(factory, static_cast<DDS_UnsignedLong>(bound), &ex)
                            : DDS_TypeCodeFactory_create_string_tc(factory, static_cast<DDS_UnsignedLong>(bound), &ex);
     if (road.stringType == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error creating string typecode");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error creating string typecode");
         return false;
     }
     road.baseType = road.stringType;
@@ -460,7 +462,7 @@ bool compose(MemberRoad &road) {
         road.sequenceType = DDS_TypeCodeFactory_create_sequence_tc(
             factory, static_cast<DDS_UnsignedLong>(road.sequenceBound), road.baseType, &ex);
         if (road.sequenceType == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error creating sequence typecode");
+            DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error creating sequence typecode");
             return false;
         }
         road.memberType = road.sequenceType;
@@ -469,7 +471,7 @@ bool compose(MemberRoad &road) {
         if (!dimensionsFit(road)) return false;
         road.arrayType = DDS_TypeCodeFactory_create_array_tc(factory, &road.dimensions, road.memberType, &ex);
         if (road.arrayType == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error creating array typecode");
+            DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error creating array typecode");
             return false;
         }
         road.memberType = road.arrayType;
@@ -477,7 +479,8 @@ bool compose(MemberRoad &road) {
     if (!road.hasSequence && !road.hasDimensions) {
         road.annotationType = DDS_TypeCode_get_content_no_alias(road.baseType);
         if (road.annotationType == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error getting content type of basic member typecode");
+            DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s,
+                             "error getting content type of basic member typecode");
             return false;
         }
     }
@@ -518,7 +521,7 @@ bool addToAggregate(MemberRoad &road) {
     DDS_TypeCodeMember *member = nullptr;
     if (index < 0 || tc->member_count == 0 || !ZUVCdrTypeCode_get_member(tc, tc->member_count - 1, &member) ||
         member == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error adding member to type");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error adding member to type");
         return false;
     }
     member->id = road.id;
@@ -531,13 +534,13 @@ bool createAlias(MemberRoad &road) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     const char *name = DDS_XMLTypeCode_get_dds_typecode_name(&road.self->base);
     if (name == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "XML alias object");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_INIT_FAILURE_s, "XML alias object");
         return false;
     }
     road.self->typeCode = DDS_TypeCodeFactory_create_alias_tc(road.self->typeCodeFactory, name, road.memberType,
                                                               road.pointer ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, &ex);
     if (road.self->typeCode == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "typedef typecode");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_CREATION_FAILURE_s, "typedef typecode");
         return false;
     }
     road.annotations = DDS_TypeCode_annotations(road.self->typeCode, &ex);
@@ -569,14 +572,15 @@ bool readAnnotations(MemberRoad &road) {
     }
     if (ok && !ZUVXCdrTypeCodeAnnotations_isDefaultAndRangeConsistent(road.annotations, notOptional,
                                                                       road.pointer ? ZUV_TRUE : ZUV_FALSE)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
                                  "Parse error at line %d: annotation values are inconsistent. You must have min <= "
                                  "default <= max. If min or max is specified and min > 0 or max < 0, you must "
                                  "specify the default",
                                  road.line);
         ok = false;
     }
-    if (!ok) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error getting annotation parameter values");
+    if (!ok)
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, ZUV_LOG_ANY_s, "error getting annotation parameter values");
     return ok;
 }
 
@@ -715,7 +719,7 @@ extern "C" {
 
 DDS_Boolean DDS_XMLTypeCode_process_member(DDS_XMLTypeCode *self, const char **attr, ZUVXMLContext *context) {
     if (self == nullptr || attr == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "attr");
+        DDSLog_exception(SUBMODULE, PROCESS_MEMBER_METHOD, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "attr");
         return DDS_BOOLEAN_FALSE;
     }
     MemberRoad road{};

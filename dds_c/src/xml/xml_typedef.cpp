@@ -5,6 +5,7 @@
 
 #include "qolvcore/osapi.h"
 #include "runtime/log_private.h"
+#include "xml/xml_element_helpers.h"
 #include "xml/xml_helper.h"
 #include "xml/xml_type_elements.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-DDS_XMLTypeCode *typeCodeOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLTypeCode *>(self); }
+using qolv::xml::typeCodeOf;
 
 bool initialize(DDS_XMLTypeCode *self, DDS_XMLExtensionClass *cls, DDS_XMLObject *parent, const char **attr,
                 ZUVXMLContext *context) {

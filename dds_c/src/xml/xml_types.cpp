@@ -9,6 +9,7 @@
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
 #include "xml/xml_dds.h"
+#include "xml/xml_element_helpers.h"
 #include "xml/xml_helper.h"
 #include "xml/xml_type_code.h"
 #include "xml/xml_type_elements.h"
@@ -19,10 +20,7 @@ namespace {
 
 DDS_XMLTypes *typesOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLTypes *>(self); }
 
-bool tagIs(const DDS_XMLObject *object, const char *tag) {
-    const char *own = ZUVXMLObject_getTagName(object);
-    return own != nullptr && REDAString_iCompare(own, tag) == 0;
-}
+using qolv::xml::tagIs;
 
 // The container whose lists the object's elements use, or null.
 DDS_XMLTypes *containerOf(DDS_XMLObject *object) {

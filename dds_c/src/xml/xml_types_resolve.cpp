@@ -9,6 +9,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
+#include "xml/xml_element_helpers.h"
 #include "xml/xml_type_code.h"
 #include "xml/xml_type_elements.h"
 #include "xml/xml_types.h"
@@ -17,17 +18,14 @@
 
 namespace {
 
-constexpr const char *METHOD = "DDS_XMLTypes_on_end_tag";
+constexpr const char *END_TAG_METHOD = "DDS_XMLTypes_on_end_tag";
 
 enum class Outcome { Resolved, Later, Fatal };
 
-bool tagIs(const DDS_XMLObject *object, const char *tag) {
-    const char *own = ZUVXMLObject_getTagName(object);
-    return own != nullptr && REDAString_iCompare(own, tag) == 0;
-}
+using qolv::xml::tagIs;
 
 Outcome fatal(const char *what) {
-    DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_GET_FAILURE_s, what);
+    DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUV_LOG_GET_FAILURE_s, what);
     return Outcome::Fatal;
 }
 
@@ -86,7 +84,7 @@ Outcome placeType(DDS_XMLSymbol *symbol, DDS_XMLTypeCode *found) {
     if (!DDS_XMLTypeCode_checkLimits(owner, found->typeCode, symbol->line)) return Outcome::Fatal;
     DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc(owner->typeCodeFactory, found->typeCode, &ex);
     if (clone == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "typecode");
+        DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUV_LOG_CREATION_FAILURE_s, "typecode");
         return Outcome::Fatal;
     }
     if (symbol->kind != DDS_XML_SYMBOL_DISCRIMINATOR_TYPE && *slot != nullptr) {
@@ -105,7 +103,7 @@ Outcome evaluateConst(DDS_XMLSymbol *symbol, DDS_XMLConst *constant, bool report
                                           reporting ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, symbol->line, context);
     if (result == DDS_EXPRESSION_OK) return Outcome::Resolved;
     if (!reporting) return Outcome::Later;
-    DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error evaluating const expression");
+    DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUV_LOG_ANY_s, "error evaluating const expression");
     return Outcome::Fatal;
 }
 
@@ -160,9 +158,9 @@ bool dimensionsFit(DDS_TypeCode *array) {
 Outcome storeDimension(DDS_XMLSymbol *symbol, DDS_TypeCode *type, const DDS_ExpressionValue &value) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     if (value.value.ull == 0 || value.value.ull > 0xFFFFFFFFull) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INVALID_UINT_VALUE_IN_EXPRESSION_dusuu, symbol->line,
-                         static_cast<unsigned int>(value.value.ull), value.value.ull == 0 ? "small" : "large", 1u,
-                         0xFFFFFFFFu);
+        DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUVXML_LOG_PARSER_INVALID_UINT_VALUE_IN_EXPRESSION_dusuu,
+                         symbol->line, static_cast<unsigned int>(value.value.ull),
+                         value.value.ull == 0 ? "small" : "large", 1u, 0xFFFFFFFFu);
         return Outcome::Fatal;
     }
     DDS_UnsignedLong *slot =
@@ -170,7 +168,7 @@ Outcome storeDimension(DDS_XMLSymbol *symbol, DDS_TypeCode *type, const DDS_Expr
     if (slot == nullptr) return fatal("type array dimension reference");
     *slot = static_cast<DDS_UnsignedLong>(value.value.ull);
     if (!dimensionsFit(type)) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, END_TAG_METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
                                  "Parse error at line %d: array dimensions of type '%s' exceed 4294967295 elements",
                                  symbol->line, ZUVXMLObject_getName(symbol->owner));
         return Outcome::Fatal;
@@ -181,9 +179,9 @@ Outcome storeDimension(DDS_XMLSymbol *symbol, DDS_TypeCode *type, const DDS_Expr
 Outcome storeLabel(DDS_XMLSymbol *symbol, DDS_XMLTypeCode *owner, const DDS_ExpressionValue &value) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     if (value.value.ll < INT32_MIN || value.value.ll > INT32_MAX) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_ddsdd, symbol->line,
-                         static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small", INT32_MIN,
-                         INT32_MAX);
+        DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_ddsdd,
+                         symbol->line, static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small",
+                         INT32_MIN, INT32_MAX);
         return Outcome::Fatal;
     }
     DDS_Long *slot =
@@ -197,9 +195,9 @@ Outcome storeLabel(DDS_XMLSymbol *symbol, DDS_XMLTypeCode *owner, const DDS_Expr
 Outcome storeBound(DDS_XMLSymbol *symbol, DDS_XMLTypeCode *owner, DDS_TypeCode *type,
                    const DDS_ExpressionValue &value) {
     if (value.value.ll != -1 && (value.value.ll < 0 || value.value.ll > 0x7FFFFFFF)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_W_UNBOUNDED_ddsddd,
-                         symbol->line, static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small", 0,
-                         0x7FFFFFFF, -1);
+        DDSLog_exception(SUBMODULE, END_TAG_METHOD,
+                         ZUVXML_LOG_PARSER_INVALID_INT_VALUE_IN_EXPRESSION_W_UNBOUNDED_ddsddd, symbol->line,
+                         static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small", 0, 0x7FFFFFFF, -1);
         return Outcome::Fatal;
     }
     DDS_UnsignedLong *slot = boundSlot(type, symbol->boundKind);
@@ -226,7 +224,7 @@ Outcome resolveExpression(DDS_XMLSymbol *symbol, bool reporting, ZUVXMLContext *
         symbol->owner, &value, symbol->name, reporting ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE, symbol->line, context);
     if (result != DDS_EXPRESSION_OK) {
         if (!reporting) return Outcome::Later;
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error evaluating const expression");
+        DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUV_LOG_ANY_s, "error evaluating const expression");
         return Outcome::Fatal;
     }
     if (symbol->labelIndex >= 0) return storeLabel(symbol, owner, value);
@@ -275,7 +273,7 @@ bool pass(REDAInlineList *queue, bool reporting, bool &progress, ZUVXMLContext *
 void reportLeftovers(REDAInlineList *queue) {
     for (REDAInlineListNode *node = REDAInlineList_getFirst(queue); node != nullptr; node = node->next) {
         auto *symbol = reinterpret_cast<DDS_XMLSymbol *>(node);
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
+        DDSLog_exceptionTemplate(SUBMODULE, END_TAG_METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
                                  "Parse error at line %d: '%s' cannot be resolved (circular definition)", symbol->line,
                                  symbol->name);
     }

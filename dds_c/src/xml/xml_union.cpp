@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char *METHOD = "DDS_XMLUnion_on_start_tag";
+constexpr const char *START_TAG_METHOD = "DDS_XMLUnion_on_start_tag";
 constexpr DDS_Long kDefaultLabel = ZUV_CDR_UNION_DEFAULT_LABEL;
 
 DDS_XMLUnion *unionOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLUnion *>(self); }
@@ -22,12 +22,13 @@ DDS_XMLUnion *unionOf(DDS_XMLObject *self) { return reinterpret_cast<DDS_XMLUnio
 int lineOf(ZUVXMLContext *context) { return DDS_XMLContext_get_current_line_number(context); }
 
 void fail(ZUVXMLContext *context, const char *text) {
-    DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, lineOf(context), text);
+    DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_ds, lineOf(context), text);
     if (context != nullptr) context->error = 1;
 }
 
 void requiredAttribute(ZUVXMLContext *context, const char *name) {
-    DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_REQUIRED_ATTRIBUTE_FAILURE_ds, lineOf(context), name);
+    DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUVXML_LOG_PARSER_REQUIRED_ATTRIBUTE_FAILURE_ds, lineOf(context),
+                     name);
     if (context != nullptr) context->error = 1;
 }
 
@@ -126,7 +127,7 @@ const DDS_TypeCode *namedDiscriminator(DDS_XMLUnion *self, const char **attr, ZU
                                               DDS_XMLTypeCode_validateDiscriminatorTypeSymbol,
                                               DDS_XMLTypeCode_reportNotFoundTypeSymbol, context);
     if (symbol == nullptr || !DDS_XMLSymbol_enqueue(symbol)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
         if (context != nullptr) context->error = 1;
         return nullptr;
     }
@@ -144,7 +145,7 @@ void onDiscriminator(DDS_XMLUnion *self, const char **attr, ZUVXMLContext *conte
     }
     const char *name = DDS_XMLTypeCode_get_dds_typecode_name(&self->base.base);
     if (name == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INIT_FAILURE_s, "XML union object");
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_INIT_FAILURE_s, "XML union object");
         if (context != nullptr) context->error = 1;
         return;
     }
@@ -153,7 +154,7 @@ void onDiscriminator(DDS_XMLUnion *self, const char **attr, ZUVXMLContext *conte
                                                                  DDS_XMLModule_extensibilityOf(self->annotationFlags),
                                                                  discriminator, -1, nullptr, &ex);
     if (self->base.typeCode == nullptr) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "union typecode");
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_CREATION_FAILURE_s, "union typecode");
         if (context != nullptr) context->error = 1;
         return;
     }
@@ -166,7 +167,7 @@ void onDiscriminator(DDS_XMLUnion *self, const char **attr, ZUVXMLContext *conte
 bool collect(DDS_XMLUnion *self, DDS_Long label) {
     DDS_Long length = DDS_LongSeq_get_length(&self->caseValues);
     if (!DDS_LongSeq_ensure_length(&self->caseValues, length + 1, length + 1)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error storing case values");
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_ANY_s, "error storing case values");
         return false;
     }
     *DDS_LongSeq_get_reference(&self->caseValues, length) = label;
@@ -191,7 +192,7 @@ void onCaseDiscriminator(DDS_XMLUnion *self, const char **attr, ZUVXMLContext *c
         DDS_XMLSymbol *symbol =
             DDS_XMLSymbol_new(DDS_XML_SYMBOL_EXPRESSION, &self->base.base, text, nullptr, nullptr, context);
         if (symbol == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
+            DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_CREATION_FAILURE_s, "symbol");
             return;
         }
         symbol->memberIndex = static_cast<DDS_Long>(self->base.typeCode->member_count);
@@ -203,7 +204,7 @@ void onCaseDiscriminator(DDS_XMLUnion *self, const char **attr, ZUVXMLContext *c
     } else if (result != DDS_EXPRESSION_OK) {
         return fail(context, "case expression is not valid");
     } else if (value.value.ll < INT32_MIN || value.value.ll > INT32_MAX) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_ddssdd, line,
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUVXML_LOG_PARSER_INVALID_ATTRIBUTE_INT_VALUE_ddssdd, line,
                          static_cast<int>(value.value.ll), value.value.ll > 0 ? "large" : "small", "value", INT32_MIN,
                          INT32_MAX);
         if (context != nullptr) context->error = 1;
@@ -220,13 +221,13 @@ bool storeLabels(DDS_XMLUnion *self) {
     DDS_TypeCodeMember *member = DDS_TypeCode_get_member_by_index(self->base.typeCode, index, &ex);
     DDS_Long *labels = DDS_LongSeq_get_contiguous_buffer(&self->caseValues);
     if (member == nullptr || labels == nullptr) {
-        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_GET_TEMPLATE, "%s",
+        DDSLog_exceptionTemplate(SUBMODULE, START_TAG_METHOD, ZUV_LOG_GET_TEMPLATE, "%s",
                                  "contiguousBuffer from caseValues sequence");
         return false;
     }
     const auto count = static_cast<uint32_t>(DDS_LongSeq_get_length(&self->caseValues));
     if (!ZUVCdrTypeCodeMember_set_labels(member, count, labels, ZUV_TRUE)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error storing case values");
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_ANY_s, "error storing case values");
         return false;
     }
     return true;
@@ -238,7 +239,7 @@ void onMember(DDS_XMLUnion *self, const char **attr, ZUVXMLContext *context) {
         return fail(context, "Missing discriminator value(s) for union member");
     }
     if (!DDS_XMLTypeCode_process_member(&self->base, attr, context)) {
-        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error processing union member");
+        DDSLog_exception(SUBMODULE, START_TAG_METHOD, ZUV_LOG_ANY_s, "error processing union member");
         if (context != nullptr) context->error = 1;
         return;
     }

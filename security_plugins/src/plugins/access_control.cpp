@@ -27,8 +27,6 @@ constexpr DDS_UnsignedLong kValid = 0x80000000u;
 constexpr DDS_UnsignedLong kRtpsEncrypted = 0x1u;
 constexpr DDS_UnsignedLong kDiscoveryEncrypted = 0x2u;
 constexpr DDS_UnsignedLong kLivelinessEncrypted = 0x4u;
-constexpr DDS_UnsignedLong kSubmessageEncrypted = 0x1u;
-constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
 
 struct SignedDocuments {
     std::string permissionsCa;

@@ -21,15 +21,6 @@ void appendWord(Bytes *out, std::uint32_t word) {
     for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<unsigned char>(word >> shift));
 }
 
-std::uint32_t wordAt(const unsigned char *b) {
-    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
-           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
-}
-
-void putWord(unsigned char *b, std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
-}
-
 // HMAC-SHA256 of key over label, then the parts given.
 bool mac(const unsigned char key[32], const char *label, const unsigned char *a, size_t aLength, const unsigned char *b,
          size_t bLength, unsigned char out[32]) {
@@ -49,8 +40,6 @@ bool mac(const unsigned char key[32], const char *label, const unsigned char *a,
 bool sessionKeyOf(const KeyMaterial &k, const unsigned char sessionId[4], unsigned char key[32]) {
     return mac(k.masterKey, "SessionKey", k.masterSalt, sizeof k.masterSalt, sessionId, 4, key);
 }
-
-bool isProtecting(unsigned char kind) { return kind == kAes256Gcm || kind == kAes256Gmac; }
 
 // Blocks of 16 octets that a unit of n octets (and its authenticated
 // extra) takes.

@@ -28,12 +28,6 @@ constexpr DDS_Long kReaderSubmessage = 3;
 // Key ids an endpoint keeps beside its own: one per revision kept.
 constexpr size_t kRevisionKeyIdsKept = 32;
 
-std::uint32_t wordAt(const unsigned char *b) {
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-}
-
-bool isProtecting(unsigned char kind) { return kind == kAes256Gcm || kind == kAes256Gmac; }
-
 }  // namespace
 
 void KeyIndex::add(const Found &endpoint) {

@@ -16,11 +16,6 @@ namespace qolvsecurity {
 
 namespace {
 
-// Bits of the plug-in's own endpoint attribute word: what is encrypted
-// rather than signed.
-constexpr DDS_UnsignedLong kSubmessageEncrypted = 0x1u;
-constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
-
 // Revisions a participant keeps; older ones are forgotten.
 constexpr size_t kRevisionsKept = 32;
 // Revisions a peer's tokens may hold at once.

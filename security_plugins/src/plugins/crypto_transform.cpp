@@ -35,14 +35,6 @@ constexpr size_t kBodyFraming = 4 + 4;
 constexpr size_t kBodyContentMax = 0xffff - 4 - 3;
 constexpr int kLittleEndian = 1;
 
-void putWord(unsigned char *b, std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
-}
-
-std::uint32_t wordAt(const unsigned char *b) {
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-}
-
 unsigned char *octetsOf(const REDABuffer *b) { return reinterpret_cast<unsigned char *>(b->pointer); }
 
 // An input buffer that can be read, and its octets.

@@ -45,7 +45,7 @@ const xmlNode *child(const xmlNode *parent, const char *name) {
     return found.empty() ? nullptr : found.front();
 }
 
-std::string trimmed(std::string s) {
+std::string trimmedOfBlanks(std::string s) {
     const char *space = " \t\r\n";
     const size_t first = s.find_first_not_of(space);
     if (first == std::string::npos) return "";
@@ -57,7 +57,7 @@ std::string textOf(const xmlNode *node) {
     xmlChar *content = xmlNodeGetContent(node);
     std::string text = content != nullptr ? reinterpret_cast<const char *>(content) : "";
     xmlFree(content);
-    return trimmed(text);
+    return trimmedOfBlanks(text);
 }
 
 std::string childText(const xmlNode *parent, const char *name) { return textOf(child(parent, name)); }

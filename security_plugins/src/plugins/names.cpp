@@ -19,7 +19,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string trimmed(const std::string &s) {
+std::string trimmedOfSpaces(const std::string &s) {
     const size_t first = s.find_first_not_of(' ');
     return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
@@ -44,7 +44,8 @@ std::optional<std::vector<Attribute>> attributesOfText(const std::string &text) 
     for (const std::string &part : components(text)) {
         const size_t equals = part.find('=');
         if (equals == std::string::npos) return std::nullopt;
-        attributes.emplace_back(upper(trimmed(part.substr(0, equals))), trimmed(part.substr(equals + 1)));
+        attributes.emplace_back(upper(trimmedOfSpaces(part.substr(0, equals))),
+                                trimmedOfSpaces(part.substr(equals + 1)));
     }
     return attributes;
 }
@@ -90,8 +91,8 @@ X509_NAME *nameOfText(const std::string &text) {
     // The text lists the most specific attribute first; the name last.
     for (auto part = parts.rbegin(); name != nullptr && part != parts.rend(); ++part) {
         const size_t equals = part->find('=');
-        const std::string type = equals != std::string::npos ? trimmed(part->substr(0, equals)) : "";
-        const std::string value = equals != std::string::npos ? trimmed(part->substr(equals + 1)) : "";
+        const std::string type = equals != std::string::npos ? trimmedOfSpaces(part->substr(0, equals)) : "";
+        const std::string value = equals != std::string::npos ? trimmedOfSpaces(part->substr(equals + 1)) : "";
         const auto add = [&](const std::string &t) {
             return X509_NAME_add_entry_by_txt(name, t.c_str(), MBSTRING_UTF8,
                                               reinterpret_cast<const unsigned char *>(value.c_str()), -1, -1, 0) == 1;

@@ -27,6 +27,9 @@ constexpr unsigned char kNoTransformation = 0;
 constexpr unsigned char kAes256Gmac = 3;
 constexpr unsigned char kAes256Gcm = 4;
 
+// Whether a transformation kind protects anything (signs or encrypts).
+inline bool isProtecting(unsigned char kind) { return kind == kAes256Gcm || kind == kAes256Gmac; }
+
 constexpr const char kCryptoTokenClass[] = "DDS:Crypto:AES_GCM_GMAC";
 constexpr const char kKeyMaterialProperty[] = "dds.cryp.keymat";
 constexpr const char kRevisionProperty[] = "dds.cryp.revision";
@@ -35,6 +38,15 @@ constexpr const char kRevisionProperty[] = "dds.cryp.revision";
 // the tag.
 constexpr size_t kCryptoHeaderSize = 20;
 constexpr size_t kTagSize = 16;
+
+// The big-endian words of key ids, session ids and lengths on the wire.
+inline std::uint32_t wordAt(const unsigned char *b) {
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+inline void putWord(unsigned char *b, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
+}
+
 // Sessions are renewed before they protect this many 16-octet blocks,
 // unless the participant's properties say fewer.
 constexpr std::uint64_t kDefaultBlockLimit = std::uint64_t(1) << 32;

@@ -137,6 +137,11 @@ struct SharedSecret : Handle {
 // "c.id" (its certificate) and "c.perm" (its signed permissions).
 constexpr const char kPeerCredentialClass[] = "DDS:Auth:PKI-DH:1.0+AuthenticatedPeerCredential";
 
+// Bits of the plug-ins' own endpoint attribute word, which access control
+// sets and cryptography reads: what is encrypted rather than signed.
+inline constexpr DDS_UnsignedLong kSubmessageEncrypted = 0x1u;
+inline constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
+
 // The first six octets of the GUID prefix a subject gives its participant.
 void guidPrefixOfSubject(const X509_NAME *subject, unsigned char prefix[6]);
 

@@ -18,7 +18,7 @@ namespace {
 
 using namespace pstest;
 
-constexpr int32_t kDomain = 47;
+constexpr int32_t kAsyncDomain = 47;
 constexpr ZUVNtpTime kHour{3600, 0};
 constexpr ZUVNtpTime kNoWait{0, 0};
 constexpr ZUVNtpTime kLong{30, 0};
@@ -27,14 +27,6 @@ PRESFlowControllerProperty bucket(int32_t added, int32_t max, ZUVNtpTime period 
     // A token per sample; what a period does not use leaks away.
     return PRESFlowControllerProperty{
         PRES_FLOW_CONTROLLER_SCHED_POLICY_EDF, ZUVNtpTime_isInfinite(&period) ? 1 : 0, -1, max, added, -1, period};
-}
-
-std::vector<int32_t> valuesOf(const std::vector<Taken> &taken) {
-    std::vector<int32_t> out;
-    for (const Taken &t : taken) {
-        if (t.info.validData) out.push_back(t.value);
-    }
-    return out;
 }
 
 std::vector<int32_t> range(int32_t first, int32_t last) {
@@ -90,8 +82,8 @@ protected:
         sub.reset();
         pub.reset();
         if (withEvents) events = std::make_unique<EventThread>();
-        pub = std::make_unique<Side>(0x5101, kDomain, &finalized, 1, withEvents ? events->database : nullptr);
-        sub = std::make_unique<Side>(0x5102, kDomain, &finalized);
+        pub = std::make_unique<Side>(0x5101, kAsyncDomain, &finalized, 1, withEvents ? events->database : nullptr);
+        sub = std::make_unique<Side>(0x5102, kAsyncDomain, &finalized);
         pubTopic = pub->topic("Async");
         subTopic = sub->topic("Async");
         publisher = pub->group(true);

@@ -15,16 +15,8 @@ namespace {
 
 using namespace pstest;
 
-constexpr int32_t kDomain = 48;
+constexpr int32_t kCoherentSetDomain = 48;
 constexpr PRESPresentationQosPolicy kCoherentTopic{1, 1, 0, 1};  // topic scope, coherent, drops incomplete
-
-std::vector<int32_t> valuesOf(const std::vector<Taken> &taken) {
-    std::vector<int32_t> out;
-    for (const Taken &t : taken) {
-        if (t.info.validData) out.push_back(t.value);
-    }
-    return out;
-}
 
 int64_t sn(const REDASequenceNumber &s) { return (int64_t(s.high) << 32) | s.low; }
 
@@ -44,8 +36,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_NE(QolvTestKeyedPlugin_get_programs(), nullptr); }
 
     void SetUp() override {
-        pub = std::make_unique<Side>(0x5201, kDomain, &finalized);
-        sub = std::make_unique<Side>(0x5202, kDomain, &finalized);
+        pub = std::make_unique<Side>(0x5201, kCoherentSetDomain, &finalized);
+        sub = std::make_unique<Side>(0x5202, kCoherentSetDomain, &finalized);
         pubTopic = pub->topic("Coherent");
         subTopic = sub->topic("Coherent");
         publisher = pub->group(true, "", kCoherentTopic);

@@ -12,15 +12,15 @@ namespace {
 
 using namespace pstest;
 
-constexpr int32_t kDomain = 48;
+constexpr int32_t kEndpointChangesDomain = 48;
 
 class CoreEndpointChanges : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_NE(QolvTestKeyedPlugin_get_programs(), nullptr); }
 
     void SetUp() override {
-        pub = std::make_unique<Side>(0x7101, kDomain, &finalized);
-        sub = std::make_unique<Side>(0x7102, kDomain, &finalized);
+        pub = std::make_unique<Side>(0x7101, kEndpointChangesDomain, &finalized);
+        sub = std::make_unique<Side>(0x7102, kEndpointChangesDomain, &finalized);
         pubTopic = pub->topic("Changed");
         subTopic = sub->topic("Changed");
         publisher = pub->group(true);

@@ -17,15 +17,15 @@ namespace {
 
 using namespace pstest;
 
-constexpr int32_t kDomain = 43;
+constexpr int32_t kEndpointsDomain = 43;
 
 class CoreEndpoints : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_NE(QolvTestKeyedPlugin_get_programs(), nullptr); }
 
     void SetUp() override {
-        pub = std::make_unique<Side>(0x5001, kDomain, &finalized);
-        sub = std::make_unique<Side>(0x5002, kDomain, &finalized);
+        pub = std::make_unique<Side>(0x5001, kEndpointsDomain, &finalized);
+        sub = std::make_unique<Side>(0x5002, kEndpointsDomain, &finalized);
         pubTopic = pub->topic("Keyed");
         subTopic = sub->topic("Keyed");
         publisher = pub->group(true);
@@ -461,7 +461,7 @@ TEST_F(CoreEndpoints, DestroyingEverythingRunsEachFinalizerOnce) {
     qolvtest::HeapCheck heap;
     Finalized local;
     {
-        Side a(0x5101, kDomain, &local);
+        Side a(0x5101, kEndpointsDomain, &local);
         PRESTopic *t = a.topic("Everything");
         PRESGroup *wg = a.group(true);
         PRESGroup *rg = a.group(false);

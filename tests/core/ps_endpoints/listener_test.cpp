@@ -19,7 +19,7 @@ namespace {
 using namespace pstest;
 using namespace std::chrono_literals;
 
-constexpr int32_t kDomain = 47;
+constexpr int32_t kListenerDomain = 47;
 
 // What the tables were called with, in order.
 struct Call {
@@ -145,8 +145,8 @@ protected:
     static void SetUpTestSuite() { ASSERT_NE(QolvTestKeyedPlugin_get_programs(), nullptr); }
 
     void SetUp() override {
-        pub = std::make_unique<Side>(0x7001, kDomain, &finalized);
-        sub = std::make_unique<Side>(0x7002, kDomain, &finalized);
+        pub = std::make_unique<Side>(0x7001, kListenerDomain, &finalized);
+        sub = std::make_unique<Side>(0x7002, kListenerDomain, &finalized);
         pubTopic = pub->topic("Watched");
         subTopic = sub->topic("Watched");
         publisher = pub->group(true);

@@ -299,6 +299,15 @@ inline std::vector<Taken> copyInOneCall(PRESPsReader *r, bool take, int32_t max,
     return out;
 }
 
+// The values of the samples that carry data, in the order taken.
+inline std::vector<int32_t> valuesOf(const std::vector<Taken> &taken) {
+    std::vector<int32_t> out;
+    for (const Taken &t : taken) {
+        if (t.info.validData) out.push_back(t.value);
+    }
+    return out;
+}
+
 }  // namespace pstest
 
 #endif

@@ -67,22 +67,22 @@ std::vector<uint32_t> portsOf(const PRESLocatorReachabilitySample &report) {
 }
 
 // The request the forwarder makes of a core report, released at the end.
-struct Request {
+struct ForwardedRequest {
     DDS_ServiceRequest *value = nullptr;
-    explicit Request(CoreReport &report) {
+    explicit ForwardedRequest(CoreReport &report) {
         value = static_cast<DDS_ServiceRequest *>(forwarder().createSample(kChannel, kId, &report.data, nullptr));
         if (value != nullptr && !forwarder().transformSampleFromPres(kChannel, kId, &report.sample.participantGuid,
                                                                      value, &report.sample)) {
             ADD_FAILURE() << "report into request";
         }
     }
-    ~Request() {
+    ~ForwardedRequest() {
         if (value != nullptr) {
             EXPECT_TRUE(forwarder().deleteSample(kChannel, kId, nullptr, value, nullptr));
         }
     }
-    Request(const Request &) = delete;
-    Request &operator=(const Request &) = delete;
+    ForwardedRequest(const ForwardedRequest &) = delete;
+    ForwardedRequest &operator=(const ForwardedRequest &) = delete;
 };
 
 // The sample information of a request its writer (in the participant of
@@ -105,7 +105,7 @@ TEST(LocatorReachabilityForwarder, ACoreReportBecomesARequestOfServiceTwoAndBack
     sent.add(7400);
     sent.add(7411);
     sent.add(7402);
-    Request request(sent);
+    ForwardedRequest request(sent);
     ASSERT_NE(request.value, nullptr);
     EXPECT_EQ(request.value->service_id, DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID);
     const DDS_Octet prefix[] = {0x01, 0x02, 0x03, 0x04, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0x01, 0xc1};
@@ -129,7 +129,7 @@ TEST(LocatorReachabilityForwarder, ACoreReportBecomesARequestOfServiceTwoAndBack
 TEST(LocatorReachabilityForwarder, AnEmptyReportIsAnEmptyListOnArrival) {
     CoreReport sent(1);
     sent.sample.participantGuid = kReporter;
-    Request request(sent);
+    ForwardedRequest request(sent);
     ASSERT_NE(request.value, nullptr);
     EXPECT_EQ(DDS_OctetSeq_get_length(&request.value->request_body), 16);
     const DDS_SampleInfo info = sentBy(kReporter, 0x200c2);
@@ -145,7 +145,7 @@ TEST(LocatorReachabilityForwarder, ARefusedReportKeepsNoNode) {
     sent.sample.participantGuid = kReporter;
     sent.add(7400);
     sent.add(7401);
-    Request request(sent);
+    ForwardedRequest request(sent);
     ASSERT_NE(request.value, nullptr);
 
     PRESGuid stranger = kReporter;
@@ -259,7 +259,7 @@ protected:
         CoreReport report(int32_t(ports.size()) + 1);
         report.sample.participantGuid = participant;
         for (uint32_t port : ports) report.add(port);
-        Request request(report);
+        ForwardedRequest request(report);
         ASSERT_NE(request.value, nullptr);
         ASSERT_EQ(DDS_ServiceRequestDataWriter_write(channel, request.value, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     }

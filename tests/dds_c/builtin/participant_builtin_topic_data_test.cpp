@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
 #include "qolvcore/disc_builtin.h"
@@ -14,21 +15,13 @@
 
 namespace {
 
-using Data = DDS_ParticipantBuiltinTopicData;
-using Pool = DDS_ParticipantBuiltinTopicDataPool;
+using builtintopictest::ParticipantData;
+using builtintopictest::ParticipantSample;
+using ParticipantPool = DDS_ParticipantBuiltinTopicDataPool;
 using Props = std::vector<std::pair<std::string, std::string>>;
 
-// A sample that finalizes itself.
-struct Sample {
-    Data value{};
-    Sample() { DDS_ParticipantBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_ParticipantBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
-
 // A core discovery record with its own storage.
-struct Record {
+struct ParticipantRecord {
     DISCParticipantParameters parameters{};
     DISCParticipantDiscoveryData data{};
     std::vector<uint8_t> userData;
@@ -37,7 +30,7 @@ struct Record {
     std::vector<DISCProperty> properties;
     std::vector<std::string> strings;
 
-    Record() {
+    ParticipantRecord() {
         data.guid = {0x01020304u, 5, 6, PRES_OBJECT_ID_PARTICIPANT};
         data.parameters = &parameters;
         parameters.domainId = 3;
@@ -78,7 +71,7 @@ struct Record {
 };
 
 // The plug-in attached to one reader endpoint with the given properties.
-struct Attached {
+struct AttachedParticipantPlugin {
     PRESTypePlugin *plugin = DDS_ParticipantBuiltinTopicDataPlugin_new();
     PRESTypePluginParticipantData participant = nullptr;
     PRESTypePluginEndpointData endpoint = nullptr;
@@ -86,7 +79,7 @@ struct Attached {
     std::vector<PRESProperty> list;
     PRESSequenceProperty properties{};
 
-    explicit Attached(const Props &props, int32_t kind = 1) {
+    explicit AttachedParticipantPlugin(const Props &props, int32_t kind = 1) {
         texts.reserve(2 * props.size());
         for (const auto &[n, v] : props) {
             texts.push_back(n);
@@ -99,14 +92,14 @@ struct Attached {
         PRESTypePluginEndpointInfo info{kind, 1, 2, 8, plugin, &properties, 0, 1};
         endpoint = plugin->onEndpointAttached(participant, &info, 1, nullptr);
     }
-    ~Attached() {
+    ~AttachedParticipantPlugin() {
         if (endpoint != nullptr) plugin->onEndpointDetached(endpoint);
         plugin->onParticipantDetached(participant);
         DDS_ParticipantBuiltinTopicDataPlugin_delete(plugin);
     }
-    Pool *pool() { return static_cast<Pool *>(endpoint); }
+    ParticipantPool *pool() { return static_cast<ParticipantPool *>(endpoint); }
     int outstanding() {
-        Pool *p = pool();
+        ParticipantPool *p = pool();
         REDAFastBufferPool *pools[] = {p->userDataPool,
                                        p->propertyPool,
                                        p->metatrafficUnicastLocatorsPool,
@@ -123,13 +116,14 @@ struct Attached {
     }
 };
 
-const Props kLimits = {{"DiscBuiltinUserDataMaxLength", "8"},        {"DiscBuiltinPropertyListMaxLength", "4"},
-                       {"DiscBuiltinPropertyStringMaxLength", "64"}, {"DiscTransportInfoListMaxLength", "4"},
-                       {"DiscBuiltinPartitionMaxLength", "16"},      {"DiscBuiltinMaxPartitions", "3"}};
+const Props kParticipantLimits = {
+    {"DiscBuiltinUserDataMaxLength", "8"},        {"DiscBuiltinPropertyListMaxLength", "4"},
+    {"DiscBuiltinPropertyStringMaxLength", "64"}, {"DiscTransportInfoListMaxLength", "4"},
+    {"DiscBuiltinPartitionMaxLength", "16"},      {"DiscBuiltinMaxPartitions", "3"}};
 
 TEST(ParticipantBuiltinTopicData, FreshSamplesAreEqualAndDifferByPartition) {
-    Sample a;
-    Sample b;
+    ParticipantSample a;
+    ParticipantSample b;
     EXPECT_EQ(a->domain_id, -1);
     EXPECT_EQ(DDS_Duration_compare(&a->lease_duration, &DDS_DURATION_INFINITE), 0);
     EXPECT_EQ(DDS_Duration_compare(&a->reachability_lease_duration, &DDS_DURATION_INFINITE), 0);
@@ -146,14 +140,14 @@ TEST(ParticipantBuiltinTopicData, FreshSamplesAreEqualAndDifferByPartition) {
 }
 
 TEST(ParticipantBuiltinTopicData, CopyKeepsEveryTrustMask) {
-    Sample a;
+    ParticipantSample a;
     a->trust_algorithm_info.signature.trust_chain = {1, 2};
     a->trust_algorithm_info.signature.message_auth = {3, 4};
     a->trust_algorithm_info.key_establishment.shared_secret = {5, 6};
     a->trust_algorithm_info.interceptor_algorithms = {7, 8, 9, 10};
     a->trust_protection_info = {11, 12};
     a->participant_name.name = DDS_String_dup("named");
-    Sample b;
+    ParticipantSample b;
     ASSERT_TRUE(DDS_ParticipantBuiltinTopicData_copy(b.get(), a.get()));
     EXPECT_TRUE(DDS_ParticipantBuiltinTopicData_equals(a.get(), b.get()));
     b->trust_algorithm_info.interceptor_algorithms.user_endpoints_default_required_mask = 0;
@@ -161,7 +155,7 @@ TEST(ParticipantBuiltinTopicData, CopyKeepsEveryTrustMask) {
 }
 
 TEST(ParticipantBuiltinTopicData, TypeSupportHasNoWireForm) {
-    Sample a;
+    ParticipantSample a;
     DDS_UnsignedLong length = 0;
     char text[8];
     EXPECT_EQ(DDS_ParticipantBuiltinTopicDataTypeSupport_get_typecode(), nullptr);
@@ -178,7 +172,7 @@ TEST(ParticipantBuiltinTopicData, TypeSupportHasNoWireForm) {
     EXPECT_EQ(DDS_ParticipantBuiltinTopicDataTypeSupport_initialize_data_w_params(a.get(), nullptr), DDS_RETCODE_ERROR);
 
     qolvtest::HeapCheck heap;
-    Data *made = DDS_ParticipantBuiltinTopicDataTypeSupport_create_data();
+    ParticipantData *made = DDS_ParticipantBuiltinTopicDataTypeSupport_create_data();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->domain_id, -1);
     EXPECT_EQ(DDS_ParticipantBuiltinTopicDataTypeSupport_delete_data(made), DDS_RETCODE_OK);
@@ -200,51 +194,53 @@ TEST(ParticipantBuiltinTopicData, PluginRecordCarriesTheLibraryWordsAndKeyKind) 
 
 // ---- Pooled transform -------------------------------------------------------------------
 
-struct PooledCase {
+struct ParticipantPooledCase {
     const char *what;
     bool limits;
-    void (*prepare)(Record &);
+    void (*prepare)(ParticipantRecord &);
     bool transforms;
     const char *logged;
 };
 
-const PooledCase kPooledCases[] = {
-    {"no limits: user data has no pool", false, [](Record &r) { r.setUserData(1); }, false, "NULL userDataPool"},
+const ParticipantPooledCase kParticipantPooledCases[] = {
+    {"no limits: user data has no pool", false, [](ParticipantRecord &r) { r.setUserData(1); }, false,
+     "NULL userDataPool"},
     {"16 locators and a name", false,
-     [](Record &r) {
-         Record::setLocators(&r.parameters.defaultUnicastLocators, 16);
+     [](ParticipantRecord &r) {
+         ParticipantRecord::setLocators(&r.parameters.defaultUnicastLocators, 16);
          r.setName(12);
      },
      true, nullptr},
-    {"user data of the limit", true, [](Record &r) { r.setUserData(8); }, true, nullptr},
-    {"user data one past the limit", true, [](Record &r) { r.setUserData(9); }, false,
+    {"user data of the limit", true, [](ParticipantRecord &r) { r.setUserData(8); }, true, nullptr},
+    {"user data one past the limit", true, [](ParticipantRecord &r) { r.setUserData(9); }, false,
      "unmatched user data max length"},
     {"17 metatraffic unicast locators", true,
-     [](Record &r) { Record::setLocators(&r.parameters.metatrafficUnicastLocators, 17); }, false,
+     [](ParticipantRecord &r) { ParticipantRecord::setLocators(&r.parameters.metatrafficUnicastLocators, 17); }, false,
      "unmatched metatraffic unicast locators max length"},
-    {"a 255-character name", true, [](Record &r) { r.setName(255); }, true, nullptr},
-    {"a 256-character name", true, [](Record &r) { r.setName(256); }, false, "participant name exceeds max length"},
-    {"more partitions than the limit", true, [](Record &r) { r.setPartition("a,b,c,d"); }, false,
+    {"a 255-character name", true, [](ParticipantRecord &r) { r.setName(255); }, true, nullptr},
+    {"a 256-character name", true, [](ParticipantRecord &r) { r.setName(256); }, false,
+     "participant name exceeds max length"},
+    {"more partitions than the limit", true, [](ParticipantRecord &r) { r.setPartition("a,b,c,d"); }, false,
      "unmatched partition max length"},
-    {"a partition as long as its buffer", true, [](Record &r) { r.setPartition("abcdefghijklmnop"); }, false,
+    {"a partition as long as its buffer", true, [](ParticipantRecord &r) { r.setPartition("abcdefghijklmnop"); }, false,
      "unmatched partition max length"},
     {"properties past the string room", true,
-     [](Record &r) { r.addProperty(std::string(40, 'k'), std::string(40, 'v')); }, false, "\"property\""},
+     [](ParticipantRecord &r) { r.addProperty(std::string(40, 'k'), std::string(40, 'v')); }, false, "\"property\""},
     {"properties past the list", true,
-     [](Record &r) {
+     [](ParticipantRecord &r) {
          for (int i = 0; i < 5; ++i) r.addProperty("k" + std::to_string(i), "v");
      },
      false, "\"property\""},
 };
 
 TEST(ParticipantBuiltinTopicDataTransform, PooledCasesGiveEveryBufferBack) {
-    for (const PooledCase &c : kPooledCases) {
+    for (const ParticipantPooledCase &c : kParticipantPooledCases) {
         SCOPED_TRACE(c.what);
-        Attached attached(c.limits ? kLimits : Props{});
+        AttachedParticipantPlugin attached(c.limits ? kParticipantLimits : Props{});
         ASSERT_NE(attached.endpoint, nullptr);
-        Record record;
+        ParticipantRecord record;
         c.prepare(record);
-        Sample sample;
+        ParticipantSample sample;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_ParticipantBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr),
                   c.transforms ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
@@ -257,9 +253,9 @@ TEST(ParticipantBuiltinTopicDataTransform, PooledCasesGiveEveryBufferBack) {
 }
 
 TEST(ParticipantBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
-    Attached attached(kLimits);
+    AttachedParticipantPlugin attached(kParticipantLimits);
     ASSERT_NE(attached.endpoint, nullptr);
-    Record record;
+    ParticipantRecord record;
     record.setUserData(3);
     record.setName(5);
     record.roleName = "role";
@@ -268,7 +264,7 @@ TEST(ParticipantBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
     record.addProperty("x", "1");
     char tag[] = "blue";
     record.parameters.domainTag = tag;
-    Record::setLocators(&record.parameters.metatrafficMulticastLocators, 2);
+    ParticipantRecord::setLocators(&record.parameters.metatrafficMulticastLocators, 2);
     PRESTransportInfo info[2] = {{1, 65000}, {2, 9000}};
     record.parameters.transportInfo = info;
     record.parameters.transportInfoCount = 2;
@@ -276,7 +272,7 @@ TEST(ParticipantBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
     record.data.partialConfiguration = 1;
 
     // A sample of the reader's own store, as the core lends it.
-    auto *sample = static_cast<Data *>(attached.plugin->getSample(attached.endpoint, nullptr));
+    auto *sample = static_cast<ParticipantData *>(attached.plugin->getSample(attached.endpoint, nullptr));
     ASSERT_NE(sample, nullptr);
     ASSERT_TRUE(DDS_ParticipantBuiltinTopicDataTransform(sample, &record.data, attached.pool(), nullptr));
     EXPECT_EQ(sample->key.value[0], 0x01020304u);
@@ -309,37 +305,37 @@ TEST(ParticipantBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
 }
 
 TEST(ParticipantBuiltinTopicDataTransform, ADomainTagAlreadyListedIsNotAddedAgain) {
-    Attached attached(kLimits);
-    Record record;
+    AttachedParticipantPlugin attached(kParticipantLimits);
+    ParticipantRecord record;
     record.addProperty(DISC_DOMAIN_TAG_PROPERTY_NAME, "red");
     char tag[] = "red";
     record.parameters.domainTag = tag;
-    Sample sample;
+    ParticipantSample sample;
     ASSERT_TRUE(DDS_ParticipantBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr));
     EXPECT_EQ(DDS_PropertySeq_get_length(&sample->property.value), 1);
     DDS_ParticipantBuiltinTopicDataTransform_returnBuffers(sample.get(), attached.pool());
 }
 
 TEST(ParticipantBuiltinTopicDataTransform, AMissingPoolRecordLeavesTheSampleUntouched) {
-    Record record;
+    ParticipantRecord record;
     record.setName(3);
-    Sample sample;
+    ParticipantSample sample;
     qolvtest::LogCapture log;
     EXPECT_FALSE(DDS_ParticipantBuiltinTopicDataTransform(sample.get(), &record.data, nullptr, nullptr));
-    Sample fresh;
+    ParticipantSample fresh;
     EXPECT_TRUE(DDS_ParticipantBuiltinTopicData_equals(sample.get(), fresh.get()));
 }
 
 TEST(ParticipantBuiltinTopicDataPlugin, EndpointPropertiesChooseThePools) {
     {
-        Attached simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
+        AttachedParticipantPlugin simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
         ASSERT_NE(simple.endpoint, nullptr);
         EXPECT_FALSE(simple.pool()->usePools);
         EXPECT_EQ(simple.pool()->participantNamePool, nullptr);
         EXPECT_EQ(simple.pool()->defaultUnicastLocatorsPool, nullptr);
     }
     {
-        Attached limited(kLimits);
+        AttachedParticipantPlugin limited(kParticipantLimits);
         ASSERT_NE(limited.endpoint, nullptr);
         EXPECT_TRUE(limited.pool()->usePools);
         EXPECT_EQ(limited.pool()->userDataMaximumLength, 8);
@@ -356,7 +352,7 @@ TEST(ParticipantBuiltinTopicDataPlugin, EndpointPropertiesChooseThePools) {
     for (const Refused &r : refused) {
         SCOPED_TRACE(r.name);
         qolvtest::LogCapture log;
-        Attached attached(Props{{r.name, r.value}});
+        AttachedParticipantPlugin attached(Props{{r.name, r.value}});
         EXPECT_EQ(attached.endpoint, nullptr);
         EXPECT_TRUE(log.contains(r.logged));
     }
@@ -366,7 +362,7 @@ TEST(ParticipantBuiltinTopicDataPlugin, EndpointPropertiesChooseThePools) {
 
 TEST(ParticipantBuiltinTopicDataPlugin, KeysSerializeAsTheirSixteenOctets) {
     PRESTypePlugin *plugin = DDS_ParticipantBuiltinTopicDataPlugin_new();
-    Sample sample;
+    ParticipantSample sample;
     for (DDS_UnsignedLong i = 0; i < 4; ++i) sample->key.value[i] = 0x01020304u * (i + 1);
     char buffer[32] = {};
     ZUVCdrStream stream;
@@ -389,7 +385,7 @@ TEST(ParticipantBuiltinTopicDataPlugin, KeysSerializeAsTheirSixteenOctets) {
         SCOPED_TRACE(int(c.id) * 100 + int(c.length));
         buffer[0] = 0;
         buffer[1] = static_cast<char>(c.id);
-        Sample read;
+        ParticipantSample read;
         ZUVCdrStream in;
         ZUVCdrStream_init(&in, buffer, c.length);
         EXPECT_EQ(plugin->deserializeKeySample(nullptr, read.get(), &in, 1, 1, nullptr) != 0, c.reads);
@@ -404,14 +400,14 @@ TEST(ParticipantBuiltinTopicDataPlugin, KeysSerializeAsTheirSixteenOctets) {
 
 TEST(ParticipantBuiltinTopicDataTransform, HeapTransformAllocatesAndFreesWhatItNeeds) {
     qolvtest::HeapCheck heap;
-    Record record;
+    ParticipantRecord record;
     record.setUserData(100);
     record.setName(255);
     record.setPartition("x,y");
     record.addProperty("k", "v");
-    Record::setLocators(&record.parameters.defaultUnicastLocators, 3);
+    ParticipantRecord::setLocators(&record.parameters.defaultUnicastLocators, 3);
     {
-        Sample sample;
+        ParticipantSample sample;
         ASSERT_TRUE(DDS_ParticipantBuiltinTopicDataTransform_NoPool(sample.get(), &record.data, nullptr));
         EXPECT_EQ(DDS_OctetSeq_get_length(&sample->user_data.value), 100);
         EXPECT_EQ(std::strlen(sample->participant_name.name), 255u);
@@ -421,21 +417,21 @@ TEST(ParticipantBuiltinTopicDataTransform, HeapTransformAllocatesAndFreesWhatItN
     }
     record.setName(256);
     qolvtest::LogCapture log;
-    Sample sample;
+    ParticipantSample sample;
     EXPECT_FALSE(DDS_ParticipantBuiltinTopicDataTransform_NoPool(sample.get(), &record.data, nullptr));
     EXPECT_TRUE(log.contains("participant name exceeds max length"));
     DDS_ParticipantBuiltinTopicDataTransform_NoPool_free_allocated_buffers(sample.get());
 }
 
 TEST(ParticipantBuiltinTopicDataTransform, ReverseKeepsTheLocatorCapacities) {
-    Record source;
-    Record::setLocators(&source.parameters.metatrafficUnicastLocators, 16);
-    Record::setLocators(&source.parameters.metatrafficMulticastLocators, 4);
-    Record::setLocators(&source.parameters.defaultUnicastLocators, 16);
+    ParticipantRecord source;
+    ParticipantRecord::setLocators(&source.parameters.metatrafficUnicastLocators, 16);
+    ParticipantRecord::setLocators(&source.parameters.metatrafficMulticastLocators, 4);
+    ParticipantRecord::setLocators(&source.parameters.defaultUnicastLocators, 16);
     source.setName(10);
     source.setPartition("p,q");
     source.addProperty(DISC_DOMAIN_TAG_PROPERTY_NAME, "green");
-    Sample sample;
+    ParticipantSample sample;
     ASSERT_EQ(DDS_ParticipantBuiltinTopicData_copy_from_presentation_propertyI(sample.get(), &source.parameters),
               DDS_RETCODE_OK);
 

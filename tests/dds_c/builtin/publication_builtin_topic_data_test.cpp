@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
@@ -11,15 +12,8 @@
 
 namespace {
 
-using Data = DDS_PublicationBuiltinTopicData;
-
-struct Sample {
-    Data value{};
-    Sample() { DDS_PublicationBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_PublicationBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
+using builtintopictest::PublicationData;
+using builtintopictest::PublicationSample;
 
 DDS_TypeCode *emptyStruct(const char *name) {
     DDS_StructMemberSeq members = DDS_SEQUENCE_INITIALIZER;
@@ -30,7 +24,7 @@ DDS_TypeCode *emptyStruct(const char *name) {
 }
 
 TEST(PublicationBuiltinTopicData, FreshSampleHasOneQueueSlotAndNoTypeOrEntityNames) {
-    Sample s;
+    PublicationSample s;
     EXPECT_EQ(s->send_queue_size, 1);
     EXPECT_EQ(s->type_code, nullptr);
     EXPECT_EQ(s->type, nullptr);
@@ -41,7 +35,7 @@ TEST(PublicationBuiltinTopicData, FreshSampleHasOneQueueSlotAndNoTypeOrEntityNam
     EXPECT_EQ(DDS_Duration_compare(&s->deadline.period, &DDS_DURATION_INFINITE), 0);
     EXPECT_TRUE(DDS_GUID_equals(&s->virtual_guid, &DDS_GUID_UNKNOWN));
 
-    Data bare{};
+    PublicationData bare{};
     DDS_PublicationBuiltinTopicData_initialize_no_string_allocI(&bare);
     EXPECT_EQ(bare.topic_name, nullptr);
     EXPECT_EQ(bare.type_name, nullptr);
@@ -61,8 +55,8 @@ TEST(PublicationBuiltinTopicData, NamesCopyUpTo255CharactersAndNoFurther) {
     };
     const Case cases[] = {{255, 3, true, nullptr}, {256, 3, false, "topic_name"}, {3, 256, false, "type_name"}};
     for (const Case &c : cases) {
-        Sample src;
-        Sample dst;
+        PublicationSample src;
+        PublicationSample dst;
         DDS_String_replace(&src->topic_name, std::string(c.topicLength, 't').c_str());
         DDS_String_replace(&src->type_name, std::string(c.typeLength, 'y').c_str());
         qolvtest::LogCapture log;
@@ -77,12 +71,12 @@ TEST(PublicationBuiltinTopicData, NamesCopyUpTo255CharactersAndNoFurther) {
 }
 
 TEST(PublicationBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
-    Sample src;
+    PublicationSample src;
     src->type_code = emptyStruct("Shape");
     ASSERT_NE(src->type_code, nullptr);
     src->type = DDS_TypeObject_create_from_typecode(src->type_code);
     ASSERT_NE(src->type, nullptr);
-    Sample dst;
+    PublicationSample dst;
     ASSERT_TRUE(DDS_PublicationBuiltinTopicData_copy(dst.get(), src.get()));
     ASSERT_NE(dst->type, nullptr);
     EXPECT_NE(dst->type, src->type);
@@ -91,9 +85,9 @@ TEST(PublicationBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
 
     // A type object without a type code (as the presentation road gives)
     // cannot be rebuilt: the copy fails and says so.
-    Sample objectOnly;
+    PublicationSample objectOnly;
     objectOnly->type = DDS_TypeObject_create_from_typecode(src->type_code);
-    Sample target;
+    PublicationSample target;
     qolvtest::LogCapture log;
     EXPECT_FALSE(DDS_PublicationBuiltinTopicData_copy(target.get(), objectOnly.get()));
     EXPECT_TRUE(log.contains("TypeObject from TypeCode"));
@@ -103,31 +97,31 @@ TEST(PublicationBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
 TEST(PublicationBuiltinTopicData, EqualityNamesTheFirstDifferingMember) {
     struct Case {
         const char *member;
-        void (*change)(Data *);
+        void (*change)(PublicationData *);
     };
     const Case cases[] = {
-        {"send_queue_size", [](Data *d) { d->send_queue_size = 4; }},
-        {"ownership_strength", [](Data *d) { d->ownership_strength.value = 9; }},
-        {"presentation", [](Data *d) { d->presentation.ordered_access = DDS_BOOLEAN_TRUE; }},
-        {"group_data", [](Data *d) { DDS_OctetSeq_ensure_length(&d->group_data.value, 1, 1); }},
-        {"trust_algorithm_info", [](Data *d) { d->trust_algorithm_info.required_mask = 1; }},
-        {"rtps_vendor_id", [](Data *d) { d->rtps_vendor_id.vendorId[1] = 7; }},
+        {"send_queue_size", [](PublicationData *d) { d->send_queue_size = 4; }},
+        {"ownership_strength", [](PublicationData *d) { d->ownership_strength.value = 9; }},
+        {"presentation", [](PublicationData *d) { d->presentation.ordered_access = DDS_BOOLEAN_TRUE; }},
+        {"group_data", [](PublicationData *d) { DDS_OctetSeq_ensure_length(&d->group_data.value, 1, 1); }},
+        {"trust_algorithm_info", [](PublicationData *d) { d->trust_algorithm_info.required_mask = 1; }},
+        {"rtps_vendor_id", [](PublicationData *d) { d->rtps_vendor_id.vendorId[1] = 7; }},
     };
     for (const Case &c : cases) {
-        Sample a;
-        Sample b;
+        PublicationSample a;
+        PublicationSample b;
         c.change(b.get());
         qolvtest::LogCapture log;
         EXPECT_FALSE(DDS_PublicationBuiltinTopicData_equals(a.get(), b.get())) << c.member;
         EXPECT_TRUE(log.contains(c.member)) << c.member;
     }
-    Sample a;
+    PublicationSample a;
     EXPECT_TRUE(DDS_PublicationBuiltinTopicData_equals(nullptr, nullptr));
     EXPECT_FALSE(DDS_PublicationBuiltinTopicData_equals(a.get(), nullptr));
 }
 
 TEST(PublicationBuiltinTopicData, TypeSupportHasNoWireForm) {
-    Sample a;
+    PublicationSample a;
     DDS_UnsignedLong length = 0;
     char text[8];
     EXPECT_EQ(DDS_PublicationBuiltinTopicDataTypeSupport_get_typecode(), nullptr);
@@ -140,7 +134,7 @@ TEST(PublicationBuiltinTopicData, TypeSupportHasNoWireForm) {
               DDS_RETCODE_UNSUPPORTED);
     EXPECT_EQ(DDS_PublicationBuiltinTopicDataTypeSupport_register_type(nullptr, "x"), DDS_RETCODE_ERROR);
 
-    Data *heap = DDS_PublicationBuiltinTopicDataTypeSupport_create_data();
+    PublicationData *heap = DDS_PublicationBuiltinTopicDataTypeSupport_create_data();
     ASSERT_NE(heap, nullptr);
     EXPECT_EQ(DDS_PublicationBuiltinTopicDataTypeSupport_copy_data(heap, a.get()), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_PublicationBuiltinTopicDataTypeSupport_delete_data(heap), DDS_RETCODE_OK);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_string.h"
@@ -18,20 +19,13 @@
 
 namespace {
 
-using Data = DDS_PublicationBuiltinTopicData;
-using Pool = DDS_PublicationBuiltinTopicDataPool;
+using builtintopictest::PublicationData;
+using builtintopictest::PublicationSample;
+using PublicationPool = DDS_PublicationBuiltinTopicDataPool;
 using Props = std::vector<std::pair<std::string, std::string>>;
 
-struct Sample {
-    Data value{};
-    Sample() { DDS_PublicationBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_PublicationBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
-
 // A core writer record with its own storage.
-struct Record {
+struct WriterRecord {
     DISCPublicationParameters parameters{};
     DISCPublicationDiscoveryData data{};
     std::vector<uint8_t> userData;
@@ -40,7 +34,7 @@ struct Record {
     std::string typeName = "ShapeType";
     std::string name;
 
-    Record() {
+    WriterRecord() {
         data.participantGuid = {0x01020304u, 5, 6, 0x1c1};
         data.guid = {0x01020304u, 5, 6, 0x102};
         data.parameters = &parameters;
@@ -85,7 +79,7 @@ struct Record {
 };
 
 // The plug-in attached to one reader endpoint with the given properties.
-struct Attached {
+struct AttachedPublicationPlugin {
     PRESTypePlugin *plugin = DDS_PublicationBuiltinTopicDataPlugin_new();
     PRESTypePluginParticipantData participant = nullptr;
     PRESTypePluginEndpointData endpoint = nullptr;
@@ -93,7 +87,7 @@ struct Attached {
     std::vector<PRESProperty> list;
     PRESSequenceProperty properties{};
 
-    explicit Attached(const Props &props) {
+    explicit AttachedPublicationPlugin(const Props &props) {
         texts.reserve(2 * props.size());
         for (const auto &[n, v] : props) {
             texts.push_back(n);
@@ -106,14 +100,14 @@ struct Attached {
         PRESTypePluginEndpointInfo info{PRES_TYPEPLUGIN_ENDPOINT_READER, 1, 2, 8, plugin, &properties, 0, 1};
         endpoint = plugin->onEndpointAttached(participant, &info, 1, nullptr);
     }
-    ~Attached() {
+    ~AttachedPublicationPlugin() {
         if (endpoint != nullptr) plugin->onEndpointDetached(endpoint);
         plugin->onParticipantDetached(participant);
         DDS_PublicationBuiltinTopicDataPlugin_delete(plugin);
     }
-    Pool *pool() { return static_cast<Pool *>(endpoint); }
+    PublicationPool *pool() { return static_cast<PublicationPool *>(endpoint); }
     int outstanding() {
-        Pool *p = pool();
+        PublicationPool *p = pool();
         REDAFastBufferPool *pools[] = {p->userDataPool,         p->groupDataPool,         p->topicDataPool,
                                        p->partitionPointerPool, p->partitionPool,         p->typeCodePool,
                                        p->propertyPool,         p->dataTagPool,           p->unicastLocatorsPool,
@@ -126,56 +120,58 @@ struct Attached {
     }
 };
 
-const Props kLimits = {{"DiscBuiltinUserDataMaxLength", "8"},     {"DiscBuiltinPartitionMaxLength", "16"},
-                       {"DiscBuiltinMaxPartitions", "3"},         {"DiscBuiltinTypeCodeMaxLength", "256"},
-                       {"DiscBuiltinPropertyListMaxLength", "2"}, {"DiscBuiltinDataTagListMaxLength", "2"}};
+const Props kPublicationLimits = {{"DiscBuiltinUserDataMaxLength", "8"},     {"DiscBuiltinPartitionMaxLength", "16"},
+                                  {"DiscBuiltinMaxPartitions", "3"},         {"DiscBuiltinTypeCodeMaxLength", "256"},
+                                  {"DiscBuiltinPropertyListMaxLength", "2"}, {"DiscBuiltinDataTagListMaxLength", "2"}};
 
-struct PooledCase {
+struct PublicationPooledCase {
     const char *what;
     bool limits;
-    void (*prepare)(Record &);
+    void (*prepare)(WriterRecord &);
     bool transforms;
     const char *logged;
 };
 
-const PooledCase kPooledCases[] = {
-    {"no limits: user data has no pool", false, [](Record &r) { r.setUserData(1); }, false, "NULL userDataPool"},
-    {"no limits: a partition has no pool", false, [](Record &r) { r.setPartition("a"); }, false, "NULL partitionPool"},
+const PublicationPooledCase kPublicationPooledCases[] = {
+    {"no limits: user data has no pool", false, [](WriterRecord &r) { r.setUserData(1); }, false, "NULL userDataPool"},
+    {"no limits: a partition has no pool", false, [](WriterRecord &r) { r.setPartition("a"); }, false,
+     "NULL partitionPool"},
     {"16 unicast locators, a name and one representation", false,
-     [](Record &r) {
+     [](WriterRecord &r) {
          r.setLocators(16);
          r.setName(12);
          r.setRepresentation({2});
      },
      true, nullptr},
-    {"user data of the limit", true, [](Record &r) { r.setUserData(8); }, true, nullptr},
-    {"user data one past the limit", true, [](Record &r) { r.setUserData(9); }, false,
+    {"user data of the limit", true, [](WriterRecord &r) { r.setUserData(8); }, true, nullptr},
+    {"user data one past the limit", true, [](WriterRecord &r) { r.setUserData(9); }, false,
      "unmatched user data max length"},
-    {"17 unicast locators", true, [](Record &r) { r.setLocators(17); }, false, "unmatched unicast locators max length"},
+    {"17 unicast locators", true, [](WriterRecord &r) { r.setLocators(17); }, false,
+     "unmatched unicast locators max length"},
     {"17 unicast locators of a writer that uses its participant's", true,
-     [](Record &r) {
+     [](WriterRecord &r) {
          r.setLocators(17);
          r.parameters.noOwnLocators = 1;
      },
      true, nullptr},
-    {"a 256-character publication name", true, [](Record &r) { r.setName(256); }, false,
+    {"a 256-character publication name", true, [](WriterRecord &r) { r.setName(256); }, false,
      "publication name exceeds max length"},
-    {"a 256-character topic name", true, [](Record &r) { r.setTopicName(256); }, false,
+    {"a 256-character topic name", true, [](WriterRecord &r) { r.setTopicName(256); }, false,
      "topic name exceeds max length"},
-    {"more partitions than the limit", true, [](Record &r) { r.setPartition("a,b,c,d"); }, false,
+    {"more partitions than the limit", true, [](WriterRecord &r) { r.setPartition("a,b,c,d"); }, false,
      "unmatched partition max length"},
-    {"a partition as long as its buffer", true, [](Record &r) { r.setPartition("abcdefghijklmnop"); }, false,
+    {"a partition as long as its buffer", true, [](WriterRecord &r) { r.setPartition("abcdefghijklmnop"); }, false,
      "unmatched partition max length"},
 };
 
 TEST(PublicationBuiltinTopicDataTransform, PooledCasesGiveEveryBufferBack) {
-    for (const PooledCase &c : kPooledCases) {
+    for (const PublicationPooledCase &c : kPublicationPooledCases) {
         SCOPED_TRACE(c.what);
-        Attached attached(c.limits ? kLimits : Props{});
+        AttachedPublicationPlugin attached(c.limits ? kPublicationLimits : Props{});
         ASSERT_NE(attached.endpoint, nullptr);
-        Record record;
+        WriterRecord record;
         c.prepare(record);
-        Sample sample;
+        PublicationSample sample;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_PublicationBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr),
                   c.transforms ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
@@ -188,8 +184,8 @@ TEST(PublicationBuiltinTopicDataTransform, PooledCasesGiveEveryBufferBack) {
 }
 
 TEST(PublicationBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
-    Attached attached(kLimits);
-    Record record;
+    AttachedPublicationPlugin attached(kPublicationLimits);
+    WriterRecord record;
     record.setUserData(4);
     record.setPartition("a,b,");
     record.setLocators(2);
@@ -204,7 +200,7 @@ TEST(PublicationBuiltinTopicDataTransform, PooledSampleCarriesTheRecord) {
     record.parameters.dataTagCount = 1;
     record.parameters.ownershipStrength = 9;
     record.parameters.trustInfo = {1, 2, 3, 4};
-    Sample sample;
+    PublicationSample sample;
     qolvtest::LogCapture log;
     QOLV_Config_Logger *logger = QOLV_Config_Logger_get_instance();
     QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_WARNING);
@@ -248,10 +244,10 @@ TEST(PublicationBuiltinTopicDataTransform, TypeCodesAreLentFromTheirPoolOrLeftOu
     };
     const Case cases[] = {{true, true, true}, {false, false, false}};
     for (const Case &c : cases) {
-        Attached attached(c.limits ? kLimits : Props{});
-        Record record;
+        AttachedPublicationPlugin attached(c.limits ? kPublicationLimits : Props{});
+        WriterRecord record;
         record.parameters.typeCode = tc;
-        Sample sample;
+        PublicationSample sample;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_PublicationBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr) != 0,
                   c.transforms);
@@ -290,12 +286,12 @@ TEST(PublicationBuiltinTopicDataTransform, TypeObjectsAreCopiedByThePoolFactory)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Attached attached(c.props);
+        AttachedPublicationPlugin attached(c.props);
         ASSERT_NE(attached.endpoint, nullptr);
         EXPECT_EQ(attached.pool()->typeObjectFactory != nullptr, c.transforms);
-        Record record;
+        WriterRecord record;
         record.parameters.typeObject = type;
-        Sample sample;
+        PublicationSample sample;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_PublicationBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr) != 0,
                   c.transforms);
@@ -320,9 +316,9 @@ TEST(PublicationBuiltinTopicDataTransform, TypeObjectsAreCopiedByThePoolFactory)
 }
 
 TEST(PublicationBuiltinTopicDataTransform, BorrowedNamesAreDroppedWhenTheLoansGoBack) {
-    Attached attached(kLimits);
-    Record record;
-    Data sample{};
+    AttachedPublicationPlugin attached(kPublicationLimits);
+    WriterRecord record;
+    PublicationData sample{};
     DDS_PublicationBuiltinTopicData_initialize_no_string_allocI(&sample);
     ASSERT_TRUE(DDS_PublicationBuiltinTopicDataTransformI(&sample, &record.data, attached.pool(), DDS_BOOLEAN_FALSE));
     EXPECT_EQ(sample.topic_name, record.parameters.topicName);
@@ -335,13 +331,13 @@ TEST(PublicationBuiltinTopicDataTransform, BorrowedNamesAreDroppedWhenTheLoansGo
 }
 
 TEST(PublicationBuiltinTopicDataTransform, AMissingPoolFailsBeforeTouchingTheSample) {
-    Attached simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
+    AttachedPublicationPlugin simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
     ASSERT_NE(simple.endpoint, nullptr);
-    Record record;
+    WriterRecord record;
     record.setRepresentation({2});
     record.setUserData(2);
-    Sample sample;
-    Sample fresh;
+    PublicationSample sample;
+    PublicationSample fresh;
     qolvtest::LogCapture log;
     EXPECT_FALSE(DDS_PublicationBuiltinTopicDataTransform(sample.get(), &record.data, simple.pool(), nullptr));
     EXPECT_TRUE(log.contains("NULL dataRepresentationPool"));
@@ -356,14 +352,14 @@ TEST(PublicationBuiltinTopicData, PresentationRecordGivesATypeObjectButNoTypeCod
     DDS_TypeCode *tc = DDS_TypeCodeFactory_create_struct_tc(DDS_TypeCodeFactory_get_instance(), "Shape", &members, &ex);
     DDS_TypeObject *type = DDS_TypeObject_create_from_typecode(tc);
     ASSERT_NE(type, nullptr);
-    Record record;
+    WriterRecord record;
     record.parameters.typeObject = type;
     record.setUserData(20);
     record.setPartition("a,b");
     record.setLocators(3);
     record.setName(7);
     record.setRepresentation({2, 1, 0});
-    Sample sample;
+    PublicationSample sample;
     ASSERT_EQ(DDS_PublicationBuiltinTopicData_copy_from_presentation_propertyI(sample.get(), &record.parameters),
               DDS_RETCODE_OK);
     EXPECT_EQ(sample->type_code, nullptr);
@@ -384,7 +380,7 @@ TEST(PublicationBuiltinTopicData, PresentationRecordGivesATypeObjectButNoTypeCod
 
     // Such a sample has nothing to rebuild its type object from: copying it
     // fails rather than giving a copy without its type.
-    Sample copy;
+    PublicationSample copy;
     qolvtest::LogCapture log;
     EXPECT_FALSE(DDS_PublicationBuiltinTopicData_copy(copy.get(), sample.get()));
     EXPECT_TRUE(log.contains("TypeObject from TypeCode"));
@@ -397,14 +393,14 @@ TEST(PublicationBuiltinTopicData, PresentationRecordGivesATypeObjectButNoTypeCod
 
 TEST(PublicationBuiltinTopicDataPlugin, EndpointPropertiesChooseThePools) {
     {
-        Attached simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
+        AttachedPublicationPlugin simple(Props{{"dds.builtin.discovery.is_simple_plugin", "true"}});
         ASSERT_NE(simple.endpoint, nullptr);
         EXPECT_FALSE(simple.pool()->usePools);
         EXPECT_EQ(simple.pool()->unicastLocatorsPool, nullptr);
         EXPECT_EQ(simple.pool()->dataRepresentationPool, nullptr);
     }
     {
-        Attached limited(kLimits);
+        AttachedPublicationPlugin limited(kPublicationLimits);
         ASSERT_NE(limited.endpoint, nullptr);
         EXPECT_EQ(limited.pool()->userDataMaximumLength, 8);
         EXPECT_NE(limited.pool()->userDataPool, nullptr);
@@ -422,7 +418,7 @@ TEST(PublicationBuiltinTopicDataPlugin, EndpointPropertiesChooseThePools) {
     for (const Refused &r : refused) {
         SCOPED_TRACE(r.name);
         qolvtest::LogCapture log;
-        Attached attached(Props{{r.name, r.value}});
+        AttachedPublicationPlugin attached(Props{{r.name, r.value}});
         EXPECT_EQ(attached.endpoint, nullptr);
     }
 }
@@ -437,7 +433,7 @@ TEST(PublicationBuiltinTopicDataPlugin, RecordCarriesTheLibraryWordsAndTheKeyAlo
     EXPECT_EQ(plugin->getSerializedKeyMaxSize(nullptr, 1, 0, 1), 21u);
     EXPECT_EQ(plugin->getSerializedKeyMaxSize(nullptr, 0, 0, 1), 16u);
 
-    Sample sample;
+    PublicationSample sample;
     sample->key.value[0] = 0x01020304u;
     char buffer[32] = {};
     ZUVCdrStream stream;
@@ -445,7 +441,7 @@ TEST(PublicationBuiltinTopicDataPlugin, RecordCarriesTheLibraryWordsAndTheKeyAlo
     stream.encapsulationKind = 1;
     stream.encapsulationOptions = 0;
     ASSERT_TRUE(plugin->serializeKey(nullptr, sample.get(), &stream, 1, 1, 1, nullptr));
-    Sample read;
+    PublicationSample read;
     ZUVCdrStream in;
     ZUVCdrStream_init(&in, buffer, 20);
     ASSERT_TRUE(plugin->deserializeKeySample(nullptr, read.get(), &in, 1, 1, nullptr));

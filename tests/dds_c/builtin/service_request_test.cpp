@@ -27,12 +27,12 @@
 
 namespace {
 
-struct Request {
+struct RequestSample {
     DDS_ServiceRequest value = DDS_SERVICE_REQUEST_DEFAULT;
-    Request() { EXPECT_TRUE(DDS_ServiceRequest_initialize(&value)); }
+    RequestSample() { EXPECT_TRUE(DDS_ServiceRequest_initialize(&value)); }
     // A topic query's body is its query data: the text goes in as its
     // topic name.
-    Request(DDS_Long id, DDS_Octet guidTail, const std::string &body) : Request() {
+    RequestSample(DDS_Long id, DDS_Octet guidTail, const std::string &body) : RequestSample() {
         value.service_id = id;
         value.instance_id.value[15] = guidTail;
         if (id == DDS_TOPIC_QUERY_SERVICE_REQUEST_ID) {
@@ -48,9 +48,9 @@ struct Request {
         EXPECT_TRUE(DDS_OctetSeq_from_array(&value.request_body, reinterpret_cast<const DDS_Octet *>(body.data()),
                                             DDS_Long(body.size())));
     }
-    ~Request() { DDS_ServiceRequest_finalize(&value); }
-    Request(const Request &) = delete;
-    Request &operator=(const Request &) = delete;
+    ~RequestSample() { DDS_ServiceRequest_finalize(&value); }
+    RequestSample(const RequestSample &) = delete;
+    RequestSample &operator=(const RequestSample &) = delete;
 };
 
 std::string bodyOf(const DDS_ServiceRequest &r) {
@@ -108,7 +108,7 @@ TEST(ServiceRequest, TypeIsKeyedByServiceAndInstance) {
 }
 
 TEST(ServiceRequest, FreshRequestIsTheDefault) {
-    Request r;
+    RequestSample r;
     EXPECT_EQ(r.value.service_id, 0);
     const DDS_GUID_t zero = DDS_GUID_INITIALIZER;
     EXPECT_EQ(std::memcmp(r.value.instance_id.value, zero.value, 16), 0);
@@ -117,7 +117,7 @@ TEST(ServiceRequest, FreshRequestIsTheDefault) {
 }
 
 TEST(ServiceRequest, WireFormIsIdThenGuidThenCountedBody) {
-    Request r(DDS_INSTANCE_STATE_SERVICE_REQUEST_ID, 0xc7, "abc");
+    RequestSample r(DDS_INSTANCE_STATE_SERVICE_REQUEST_ID, 0xc7, "abc");
     r.value.instance_id.value[0] = 0x01;
     const std::vector<unsigned char> octets = serialized(r.value);
     ASSERT_GE(octets.size(), 31u);
@@ -134,7 +134,7 @@ TEST(ServiceRequest, WireFormIsIdThenGuidThenCountedBody) {
     EXPECT_EQ(std::vector<unsigned char>(octets.begin() + 24, octets.begin() + 28), length);
     EXPECT_EQ(std::string(octets.begin() + 28, octets.begin() + 31), "abc");
 
-    Request back;
+    RequestSample back;
     ASSERT_EQ(DDS_ServiceRequestTypeSupport_deserialize_data_from_cdr_buffer(
                   &back.value, reinterpret_cast<const char *>(octets.data()), DDS_UnsignedLong(octets.size())),
               DDS_RETCODE_OK);
@@ -144,8 +144,8 @@ TEST(ServiceRequest, WireFormIsIdThenGuidThenCountedBody) {
 }
 
 TEST(ServiceRequest, CopyIsDeepAndTextNamesTheMembers) {
-    Request a(DDS_INSTANCE_STATE_SERVICE_REQUEST_ID, 9, "body");
-    Request b;
+    RequestSample a(DDS_INSTANCE_STATE_SERVICE_REQUEST_ID, 9, "body");
+    RequestSample b;
     ASSERT_TRUE(DDS_ServiceRequest_copy(&b.value, &a.value));
     *DDS_OctetSeq_get_reference(&a.value.request_body, 0) = 'X';
     EXPECT_EQ(bodyOf(b.value), "body");
@@ -200,7 +200,7 @@ TEST(BuiltinChannelForwarder, RefusesWhatNoChannelConvertsWithItsMessage) {
 }
 
 TEST(BuiltinChannelForwarder, TopicQueriesReachTheCoreAsItsQueryRequest) {
-    Request r(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "q");
+    RequestSample r(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "q");
     DDS_SampleInfo info = DDS_SAMPLEINFO_DEFAULT;
     info.valid_data = DDS_BOOLEAN_TRUE;
     info.related_reader_guid.value[15] = 9;
@@ -301,7 +301,7 @@ protected:
     DDS_DataReader *untyped() { return DDS_ServiceRequestDataReader_as_datareader(reader); }
 
     void write(DDS_Long id, DDS_Octet tail, const std::string &body) {
-        Request r(id, tail, body);
+        RequestSample r(id, tail, body);
         ASSERT_EQ(DDS_ServiceRequestDataWriter_write(writer, &r.value, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     }
 
@@ -384,7 +384,7 @@ TEST_F(ServiceRequestChannel, BuiltinReaderReceivesRequestsAndDisposals) {
     Taken taken = takeFromUser(user);
     EXPECT_EQ(taken.bodies, std::vector<std::string>{"query"});
 
-    Request key(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "");
+    RequestSample key(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "");
     ASSERT_EQ(DDS_ServiceRequestDataWriter_dispose(writer, &key.value, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     awaitHeld(1);
     DDS_ServiceRequestChannel_onDataAvailable(nullptr, untyped());
@@ -437,7 +437,7 @@ TEST_F(ServiceRequestChannel, AWithdrawalThatReplacesItsRequestWhileDispatchedIs
     // The withdrawal comes after the request was read, before it is taken
     // out: reading it resets data-available, so only this pass can see it.
     handler.duringDispatch = [this] {
-        Request key(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "");
+        RequestSample key(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 1, "");
         ASSERT_EQ(DDS_ServiceRequestDataWriter_dispose(writer, &key.value, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     };
     DDS_ServiceRequestChannel_onDataAvailable(nullptr, lastOne);
@@ -461,7 +461,7 @@ TEST_F(ServiceRequestChannel, ChannelCarriesARequestBetweenParticipants) {
     ASSERT_NE(other, nullptr);
     DDS_ServiceRequestDataWriter *channel = DDS_ServiceRequestDataWriter_narrow(other->builtin.service_request_writer);
     ASSERT_NE(channel, nullptr);
-    Request r(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 5, "from the other participant");
+    RequestSample r(DDS_TOPIC_QUERY_SERVICE_REQUEST_ID, 5, "from the other participant");
     ASSERT_EQ(DDS_ServiceRequestDataWriter_write(channel, &r.value, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     for (int i = 0; i < 500 && handler.seen().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(handler.seen(), std::vector<std::string>{"from the other participant"});

@@ -4,29 +4,22 @@
 #include <cstring>
 #include <string>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "qolvcore/disc_builtin.h"
 #include "test_support.h"
 
 namespace {
 
-using Data = DDS_SubscriptionBuiltinTopicData;
-
-struct Sample {
-    Data value{};
-    Sample() { DDS_SubscriptionBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_SubscriptionBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
+using builtintopictest::SubscriptionSample;
 
 // A core reader record with its own storage.
-struct Record {
+struct ReaderRecord {
     DISCSubscriptionParameters parameters{};
     std::string filterStrings;
     std::string name = "reader";
 
-    Record() {
+    ReaderRecord() {
         parameters.subscriberObjectId = 0x109;
         parameters.receiveQueueSize = 6;
         parameters.reliability.kind = PRES_RELIABLE_RELIABILITY_QOS;
@@ -45,7 +38,8 @@ struct Record {
     }
     // The four strings, then the parameters, end to end in one buffer.
     void setFilter(int32_t parameterCount, uint32_t totalLength) {
-        filterStrings = std::string("cft") + '\0' + "Shapes" + '\0' + "DDSSQL" + '\0' + "x > %0" + '\0';
+        using namespace std::string_literals;
+        filterStrings = "cft\0Shapes\0DDSSQL\0x > %0\0"s;
         for (int32_t i = 0; i < parameterCount; ++i) filterStrings += std::to_string(i) + '\0';
         char *base = filterStrings.data();
         DISCContentFilterProperty &f = parameters.contentFilter;
@@ -59,15 +53,15 @@ struct Record {
     }
 };
 
-DDS_ReturnCode_t fill(Sample &sample, const Record &record) {
+DDS_ReturnCode_t fill(SubscriptionSample &sample, const ReaderRecord &record) {
     return DDS_SubscriptionBuiltinTopicData_copy_from_presentation_propertyI(sample.get(), &record.parameters);
 }
 
 TEST(SubscriptionBuiltinTopicDataFromCore, ReaderMembersAndNameAreCopied) {
-    Record record;
+    ReaderRecord record;
     record.setLocators(&record.parameters.unicastLocators, 2);
     record.setLocators(&record.parameters.multicastLocators, 16);
-    Sample sample;
+    SubscriptionSample sample;
     ASSERT_EQ(fill(sample, record), DDS_RETCODE_OK);
     EXPECT_EQ(sample->receive_queue_size, 6);
     EXPECT_TRUE(sample->expects_inline_qos);
@@ -107,10 +101,10 @@ TEST(SubscriptionBuiltinTopicDataFromCore, ContentFilterStaysWithinItsTotalLengt
                           {3, 1, DDS_RETCODE_ERROR},
                           {0, -4, DDS_RETCODE_OK}};
     for (const Case &c : cases) {
-        Record record;
+        ReaderRecord record;
         record.setFilter(c.parameters, 0);
         record.parameters.contentFilter.totalLength = static_cast<uint32_t>(record.filterStrings.size() - c.lengthCut);
-        Sample sample;
+        SubscriptionSample sample;
         qolvtest::LogCapture log;
         ASSERT_EQ(fill(sample, record), c.expected) << c.parameters << " cut " << c.lengthCut;
         if (c.expected != DDS_RETCODE_OK) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_subscription_builtin_topic_data.h"
 #include "dds_c/dds_c_typecode.h"
@@ -12,15 +13,8 @@
 
 namespace {
 
-using Data = DDS_SubscriptionBuiltinTopicData;
-
-struct Sample {
-    Data value{};
-    Sample() { DDS_SubscriptionBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_SubscriptionBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
+using builtintopictest::SubscriptionData;
+using builtintopictest::SubscriptionSample;
 
 DDS_TypeCode *emptyStruct(const char *name) {
     DDS_StructMemberSeq members = DDS_SEQUENCE_INITIALIZER;
@@ -30,7 +24,7 @@ DDS_TypeCode *emptyStruct(const char *name) {
     return tc;
 }
 
-void setFilter(Data *d, const char *expression, DDS_Long parameterCount) {
+void setFilter(SubscriptionData *d, const char *expression, DDS_Long parameterCount) {
     DDS_ContentFilterProperty_t *f = &d->content_filter_property;
     f->content_filter_topic_name = DDS_String_dup("filtered");
     f->related_topic_name = DDS_String_dup("Shapes");
@@ -43,7 +37,7 @@ void setFilter(Data *d, const char *expression, DDS_Long parameterCount) {
 }
 
 TEST(SubscriptionBuiltinTopicData, FreshSampleHasOneReceiveSlotAndCoercesIgnoringBounds) {
-    Sample s;
+    SubscriptionSample s;
     EXPECT_EQ(s->receive_queue_size, 1);
     EXPECT_EQ(s->type_consistency.kind, DDS_AUTO_TYPE_COERCION);
     EXPECT_TRUE(s->type_consistency.ignore_sequence_bounds);
@@ -60,14 +54,14 @@ TEST(SubscriptionBuiltinTopicData, FreshSampleHasOneReceiveSlotAndCoercesIgnorin
     EXPECT_EQ(DDS_Duration_compare(&s->deadline.period, &DDS_DURATION_INFINITE), 0);
     EXPECT_TRUE(DDS_GUID_equals(&s->virtual_guid, &DDS_GUID_UNKNOWN));
 
-    Data bare{};
+    SubscriptionData bare{};
     DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(&bare);
     EXPECT_EQ(bare.topic_name, nullptr);
     EXPECT_EQ(bare.type_name, nullptr);
     EXPECT_EQ(bare.receive_queue_size, 1);
     DDS_SubscriptionBuiltinTopicData_finalize(&bare);
 
-    Sample other;
+    SubscriptionSample other;
     EXPECT_TRUE(DDS_SubscriptionBuiltinTopicData_equals(s.get(), other.get()));
 
     testing::internal::CaptureStdout();
@@ -87,8 +81,8 @@ TEST(SubscriptionBuiltinTopicData, NamesCopyUpTo255CharactersAndNoFurther) {
     };
     const Case cases[] = {{255, 3, true, nullptr}, {256, 3, false, "topic_name"}, {3, 256, false, "type_name"}};
     for (const Case &c : cases) {
-        Sample src;
-        Sample dst;
+        SubscriptionSample src;
+        SubscriptionSample dst;
         DDS_String_replace(&src->topic_name, std::string(c.topicLength, 't').c_str());
         DDS_String_replace(&src->type_name, std::string(c.typeLength, 'y').c_str());
         qolvtest::LogCapture log;
@@ -103,7 +97,7 @@ TEST(SubscriptionBuiltinTopicData, NamesCopyUpTo255CharactersAndNoFurther) {
 }
 
 TEST(SubscriptionBuiltinTopicData, CopyCarriesEveryReaderMemberAndTheContentFilter) {
-    Sample src;
+    SubscriptionSample src;
     setFilter(src.get(), "x > %0", 3);
     src->receive_queue_size = 8;
     src->expects_inline_qos = DDS_BOOLEAN_TRUE;
@@ -113,7 +107,7 @@ TEST(SubscriptionBuiltinTopicData, CopyCarriesEveryReaderMemberAndTheContentFilt
     DDS_LocatorSeq_get_reference(&src->multicast_locators, 1)->port = 7400;
     src->subscription_name.name = DDS_String_dup("reader");
     src->trust_protection_info.bitmask = 5;
-    Sample dst;
+    SubscriptionSample dst;
     dst->type_code = emptyStruct("Stale");
     ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_copy(dst.get(), src.get()));
     EXPECT_TRUE(DDS_SubscriptionBuiltinTopicData_equals(dst.get(), src.get()));
@@ -126,20 +120,20 @@ TEST(SubscriptionBuiltinTopicData, CopyCarriesEveryReaderMemberAndTheContentFilt
 }
 
 TEST(SubscriptionBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
-    Sample src;
+    SubscriptionSample src;
     src->type_code = emptyStruct("Shape");
     ASSERT_NE(src->type_code, nullptr);
     src->type = DDS_TypeObject_create_from_typecode(src->type_code);
     ASSERT_NE(src->type, nullptr);
-    Sample dst;
+    SubscriptionSample dst;
     ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_copy(dst.get(), src.get()));
     ASSERT_NE(dst->type, nullptr);
     EXPECT_NE(dst->type, src->type);
     EXPECT_TRUE(DDS_SubscriptionBuiltinTopicData_equals(dst.get(), src.get()));
 
-    Sample objectOnly;
+    SubscriptionSample objectOnly;
     objectOnly->type = DDS_TypeObject_create_from_typecode(src->type_code);
-    Sample target;
+    SubscriptionSample target;
     qolvtest::LogCapture log;
     EXPECT_FALSE(DDS_SubscriptionBuiltinTopicData_copy(target.get(), objectOnly.get()));
     EXPECT_TRUE(log.contains("TypeObject from TypeCode"));
@@ -149,33 +143,33 @@ TEST(SubscriptionBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
 TEST(SubscriptionBuiltinTopicData, EqualityNamesTheFirstDifferingMember) {
     struct Case {
         const char *member;
-        void (*change)(Data *);
+        void (*change)(SubscriptionData *);
     };
     const Case cases[] = {
-        {"receive_queue_size", [](Data *d) { d->receive_queue_size = 4; }},
-        {"service", [](Data *d) { d->service.kind = DDS_KELVARO_SERVICE_QOS; }},
-        {"type_consistency", [](Data *d) { d->type_consistency.ignore_string_bounds = DDS_BOOLEAN_FALSE; }},
-        {"expects_inline_qos", [](Data *d) { d->expects_inline_qos = DDS_BOOLEAN_TRUE; }},
-        {"time_based_filter", [](Data *d) { d->time_based_filter.minimum_separation.sec = 1; }},
-        {"multicast_locators", [](Data *d) { DDS_LocatorSeq_ensure_length(&d->multicast_locators, 1, 1); }},
-        {"content_filter_property", [](Data *d) { setFilter(d, "a = 1", 0); }},
-        {"trust_algorithm_info", [](Data *d) { d->trust_algorithm_info.required_mask = 1; }},
+        {"receive_queue_size", [](SubscriptionData *d) { d->receive_queue_size = 4; }},
+        {"service", [](SubscriptionData *d) { d->service.kind = DDS_KELVARO_SERVICE_QOS; }},
+        {"type_consistency", [](SubscriptionData *d) { d->type_consistency.ignore_string_bounds = DDS_BOOLEAN_FALSE; }},
+        {"expects_inline_qos", [](SubscriptionData *d) { d->expects_inline_qos = DDS_BOOLEAN_TRUE; }},
+        {"time_based_filter", [](SubscriptionData *d) { d->time_based_filter.minimum_separation.sec = 1; }},
+        {"multicast_locators", [](SubscriptionData *d) { DDS_LocatorSeq_ensure_length(&d->multicast_locators, 1, 1); }},
+        {"content_filter_property", [](SubscriptionData *d) { setFilter(d, "a = 1", 0); }},
+        {"trust_algorithm_info", [](SubscriptionData *d) { d->trust_algorithm_info.required_mask = 1; }},
     };
     for (const Case &c : cases) {
-        Sample a;
-        Sample b;
+        SubscriptionSample a;
+        SubscriptionSample b;
         c.change(b.get());
         qolvtest::LogCapture log;
         EXPECT_FALSE(DDS_SubscriptionBuiltinTopicData_equals(a.get(), b.get())) << c.member;
         EXPECT_TRUE(log.contains(c.member)) << c.member;
     }
-    Sample a;
+    SubscriptionSample a;
     EXPECT_TRUE(DDS_SubscriptionBuiltinTopicData_equals(nullptr, nullptr));
     EXPECT_FALSE(DDS_SubscriptionBuiltinTopicData_equals(a.get(), nullptr));
 }
 
 TEST(SubscriptionBuiltinTopicData, TypeSupportHasNoWireForm) {
-    Sample a;
+    SubscriptionSample a;
     DDS_UnsignedLong length = 0;
     char text[8];
     EXPECT_EQ(DDS_SubscriptionBuiltinTopicDataTypeSupport_get_typecode(), nullptr);
@@ -188,7 +182,7 @@ TEST(SubscriptionBuiltinTopicData, TypeSupportHasNoWireForm) {
     EXPECT_EQ(DDS_SubscriptionBuiltinTopicDataTypeSupport_data_to_string(a.get(), text, &length, nullptr),
               DDS_RETCODE_UNSUPPORTED);
 
-    Data *heap = DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data();
+    SubscriptionData *heap = DDS_SubscriptionBuiltinTopicDataTypeSupport_create_data();
     ASSERT_NE(heap, nullptr);
     EXPECT_EQ(DDS_SubscriptionBuiltinTopicDataTypeSupport_copy_data(heap, a.get()), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_SubscriptionBuiltinTopicDataTypeSupport_delete_data(heap), DDS_RETCODE_OK);

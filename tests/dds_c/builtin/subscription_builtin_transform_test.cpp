@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_logger.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_subscription_builtin_topic_data.h"
@@ -16,17 +17,10 @@
 
 namespace {
 
-using Data = DDS_SubscriptionBuiltinTopicData;
+using builtintopictest::SubscriptionData;
+using builtintopictest::SubscriptionSample;
 using Pool = DDS_SubscriptionBuiltinTopicDataPool;
 using Props = std::vector<std::pair<std::string, std::string>>;
-
-struct Sample {
-    Data value{};
-    Sample() { DDS_SubscriptionBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_SubscriptionBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
 
 // A core reader record with its own storage.
 struct Record {
@@ -217,7 +211,7 @@ TEST(SubscriptionBuiltinTopicDataTransform, PooledCasesGiveEveryBufferBack) {
         ASSERT_NE(attached.endpoint, nullptr);
         Record record;
         c.prepare(record);
-        Sample sample;
+        SubscriptionSample sample;
         qolvtest::LogCapture log;
         EXPECT_EQ(DDS_SubscriptionBuiltinTopicDataTransform(sample.get(), &record.data, attached.pool(), nullptr),
                   c.transforms ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
@@ -262,12 +256,12 @@ TEST(SubscriptionBuiltinTopicDataTransform, PooledSampleOfAFullRecordEqualsTheRe
     std::string value = "v";
     DISCProperty property{key.data(), value.data(), 1};
     fillFully(record, &property);
-    Sample pooled;
+    SubscriptionSample pooled;
     ASSERT_TRUE(DDS_SubscriptionBuiltinTopicDataTransform(pooled.get(), &record.data, attached.pool(), nullptr));
 
     // The same reader through the allocating road, keys and names set as
     // the participant sets them.
-    Sample expected;
+    SubscriptionSample expected;
     ASSERT_EQ(DDS_SubscriptionBuiltinTopicData_copy_from_presentation_propertyI(expected.get(), &record.parameters),
               DDS_RETCODE_OK);
     expected->key = pooled->key;
@@ -297,7 +291,7 @@ TEST(SubscriptionBuiltinTopicDataTransform, SixRepresentationsKeepFourAfterOneWa
     Attached attached(kLimits);
     Record record;
     record.setRepresentation({2, 1, 0, 3, 4, 5});
-    Sample sample;
+    SubscriptionSample sample;
     qolvtest::LogCapture log;
     QOLV_Config_Logger *logger = QOLV_Config_Logger_get_instance();
     QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_WARNING);
@@ -315,7 +309,7 @@ TEST(SubscriptionBuiltinTopicDataTransform, SixRepresentationsKeepFourAfterOneWa
 TEST(SubscriptionBuiltinTopicDataTransform, BorrowedNamesAreDroppedWhenTheLoansGoBack) {
     Attached attached(kLimits);
     Record record;
-    Data sample{};
+    SubscriptionData sample{};
     DDS_SubscriptionBuiltinTopicData_initialize(&sample);
     char *ownTopic = sample.topic_name;
     char *ownType = sample.type_name;
@@ -336,8 +330,8 @@ TEST(SubscriptionBuiltinTopicDataTransform, AMissingPoolFailsBeforeTouchingTheSa
     Record record;
     record.setRepresentation({2});
     record.setUserData(2);
-    Sample sample;
-    Sample fresh;
+    SubscriptionSample sample;
+    SubscriptionSample fresh;
     qolvtest::LogCapture log;
     EXPECT_FALSE(DDS_SubscriptionBuiltinTopicDataTransform(sample.get(), &record.data, simple.pool(), nullptr));
     EXPECT_TRUE(log.contains("NULL dataRepresentationPool"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_topic_sample.h"
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_topic_builtin_topic_data.h"
 #include "qolvcore/disc_builtin.h"
@@ -14,18 +15,11 @@
 
 namespace {
 
-using Data = DDS_TopicBuiltinTopicData;
-
-struct Sample {
-    Data value{};
-    Sample() { DDS_TopicBuiltinTopicData_initialize(&value); }
-    ~Sample() { DDS_TopicBuiltinTopicData_finalize(&value); }
-    Data *operator->() { return &value; }
-    Data *get() { return &value; }
-};
+using builtintopictest::TopicData;
+using builtintopictest::TopicSample;
 
 TEST(TopicBuiltinTopicData, FreshSampleHasEmptyNamesAndPolicyDefaults) {
-    Sample s;
+    TopicSample s;
     ASSERT_NE(s->name, nullptr);
     ASSERT_NE(s->type_name, nullptr);
     EXPECT_STREQ(s->name, "");
@@ -35,19 +29,19 @@ TEST(TopicBuiltinTopicData, FreshSampleHasEmptyNamesAndPolicyDefaults) {
     EXPECT_EQ(s->latency_budget.duration.sec, 0);
     EXPECT_EQ(s->latency_budget.duration.nanosec, 0u);
 
-    Data bare{};
+    TopicData bare{};
     DDS_TopicBuiltinTopicData_initialize_no_string_allocI(&bare);
     EXPECT_EQ(bare.name, nullptr);
     DDS_TopicBuiltinTopicData_finalize(&bare);
 }
 
 TEST(TopicBuiltinTopicData, CopyAndEquality) {
-    Sample a;
+    TopicSample a;
     DDS_String_replace(&a->name, "Square");
     DDS_String_replace(&a->type_name, "ShapeType");
     a->history.depth = 7;
     ASSERT_TRUE(DDS_OctetSeq_ensure_length(&a->topic_data.value, 2, 2));
-    Sample b;
+    TopicSample b;
     EXPECT_FALSE(DDS_TopicBuiltinTopicData_equals(a.get(), b.get()));
     ASSERT_TRUE(DDS_TopicBuiltinTopicData_copy(b.get(), a.get()));
     EXPECT_TRUE(DDS_TopicBuiltinTopicData_equals(a.get(), b.get()));
@@ -56,7 +50,7 @@ TEST(TopicBuiltinTopicData, CopyAndEquality) {
 }
 
 TEST(TopicBuiltinTopicData, TypeSupportHasNoWireForm) {
-    Sample a;
+    TopicSample a;
     DDS_UnsignedLong length = 0;
     char text[8];
     EXPECT_EQ(DDS_TopicBuiltinTopicDataTypeSupport_get_typecode(), nullptr);
@@ -69,16 +63,19 @@ TEST(TopicBuiltinTopicData, TypeSupportHasNoWireForm) {
               DDS_RETCODE_UNSUPPORTED);
     EXPECT_EQ(DDS_TopicBuiltinTopicDataTypeSupport_register_type(nullptr, "x"), DDS_RETCODE_ERROR);
 
-    Data fresh{};
+    TopicData fresh{};
     EXPECT_EQ(DDS_TopicBuiltinTopicDataTypeSupport_initialize_data_w_params(&fresh, nullptr), DDS_RETCODE_OK);
     DDS_TopicBuiltinTopicData_finalize(&fresh);
 }
+
+// The topic data a topic record starts with.
+constexpr uint8_t kOrdersTopicData[] = {1, 2, 3};
 
 // A topic record as the core describes one.
 struct TopicRecord {
     std::string name = "Orders";
     std::string typeName = "OrderType";
-    std::vector<uint8_t> topicData{1, 2, 3};
+    std::vector<uint8_t> topicData{std::begin(kOrdersTopicData), std::end(kOrdersTopicData)};
     DISCTopicDiscoveryData record{};
     DISCTopicDiscoveryData *get() {
         record.guid = PRESGuid{0x01020304u, 0x05060708u, 0x090a0b0cu, 0x0000010au};
@@ -126,7 +123,7 @@ TEST_F(TopicBuiltinTopicDataPlugin, TheTransformDescribesTheTopicWithItsTopicDat
     PRESTypePluginEndpointData endpoint = attach("4");
     ASSERT_NE(endpoint, nullptr);
     auto *pool = static_cast<DDS_TopicBuiltinTopicDataPool *>(endpoint);
-    auto *sample = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+    auto *sample = static_cast<TopicData *>(plugin->getSample(endpoint, nullptr));
     ASSERT_NE(sample, nullptr);
     TopicRecord topic;
     ASSERT_TRUE(DDS_TopicBuiltinTopicDataTransform(sample, topic.get(), endpoint, nullptr));
@@ -146,7 +143,7 @@ TEST_F(TopicBuiltinTopicDataPlugin, TheTransformDescribesTheTopicWithItsTopicDat
     char *nameRoom = sample->name;
     plugin->returnSample(endpoint, sample, nullptr);
     EXPECT_EQ(REDAFastBufferPool_getOutstandingBufferCount(pool->topicDataPool), 0);
-    auto *again = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+    auto *again = static_cast<TopicData *>(plugin->getSample(endpoint, nullptr));
     ASSERT_EQ(again, sample);
     EXPECT_EQ(again->name, nameRoom);
     EXPECT_STREQ(again->name, "");
@@ -174,7 +171,7 @@ TEST_F(TopicBuiltinTopicDataPlugin, TheTransformRefusesWhatDoesNotFitAndTheSampl
     qolvtest::LogCapture log;
     for (const auto &c : refused) {
         SCOPED_TRACE(c.what);
-        auto *sample = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+        auto *sample = static_cast<TopicData *>(plugin->getSample(endpoint, nullptr));
         ASSERT_NE(sample, nullptr);
         TopicRecord topic;
         topic.name = c.name;
@@ -207,7 +204,7 @@ TEST(TopicBuiltinTopicDataPluginRecord, ReturnedSamplesGiveTheirTopicDataBack) {
     EXPECT_EQ(pool->topicDataMaximumLength, 32);
     ASSERT_NE(pool->topicDataPool, nullptr);
 
-    auto *sample = static_cast<Data *>(plugin->getSample(endpoint, nullptr));
+    auto *sample = static_cast<TopicData *>(plugin->getSample(endpoint, nullptr));
     ASSERT_NE(sample, nullptr);
     auto *lent = static_cast<DDS_Octet *>(REDAFastBufferPool_getBuffer(pool->topicDataPool));
     ASSERT_TRUE(DDS_OctetSeq_loan_contiguous(&sample->topic_data.value, lent, 0, 32));

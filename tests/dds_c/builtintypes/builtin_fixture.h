@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "dds_c/dds_c_builtin_types.h"
+#include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_stream.h"
 #include "qolvcore/osapi.h"
 
 namespace builtintest {
 
 using Bytes = std::vector<uint8_t>;
+
+// The type-code factory made on first use lives for the process.
+inline void warmUp() { ASSERT_NE(DDS_TypeCodeFactory_get_instance(), nullptr); }
 
 class AttachedPlugin {
 public:

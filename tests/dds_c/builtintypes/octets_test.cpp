@@ -19,9 +19,6 @@ DDS_Octet kAbc[] = {1, 2, 3};
 
 DDS_KeyedOctets abc() { return DDS_KeyedOctets{const_cast<char *>("abc"), 3, kAbc}; }
 
-// The type-code factory made on first use lives for the process.
-void warmUp() { ASSERT_NE(DDS_TypeCodeFactory_get_instance(), nullptr); }
-
 TEST(KeyedOctetsWire, LittleEndianCdrAndDelimitedXcdr2) {
     warmUp();
     qolvtest::HeapCheck heap;

@@ -14,8 +14,6 @@ namespace {
 
 using namespace builtintest;
 
-void warmUp() { ASSERT_NE(DDS_TypeCodeFactory_get_instance(), nullptr); }
-
 Bytes be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 
 TEST(KeyedStringWire, CdrAndDelimitedXcdr2) {

@@ -431,8 +431,8 @@ TEST(QosProviderElements, ABaseStaysLoadedWhileAnyFormOfInheritanceNamesIt) {
         "<qos_profile name=\"Heir\" base_name=\"Base\"/>",
         "<qos_profile name=\"Heir\"><base_name><element>Base</element></base_name></qos_profile>",
         "<qos_profile name=\"Heir\"><datareader_qos base_name=\"Base\"/></qos_profile>",
-        "<qos_profile name=\"Heir\"><datareader_qos><base_name><element>Base</element></base_name>"
-        "</datareader_qos></qos_profile>",
+        ("<qos_profile name=\"Heir\"><datareader_qos><base_name><element>Base</element></base_name>"
+         "</datareader_qos></qos_profile>"),
     };
     for (const char *heir : heirs) {
         SCOPED_TRACE(heir);

@@ -20,13 +20,6 @@ struct Multicast {
     ~Multicast() { DDS_TransportMulticastQosPolicy_finalize(&p); }
 };
 
-void addMulticast(DDS_TransportMulticastQosPolicy &policy, const char *address) {
-    ASSERT_TRUE(DDS_TransportMulticastSettingsSeq_ensure_length(&policy.value, 1, 1));
-    DDS_TransportMulticastSettings_t *s = DDS_TransportMulticastSettingsSeq_get_reference(&policy.value, 0);
-    s->receive_address = address != nullptr ? DDS_String_dup(address) : nullptr;
-    s->receive_port = 7900;
-}
-
 void release(PRESPsReaderProperty &p) {
     EXPECT_EQ(DDS_DataReaderQos_finalize_presentation_qosI(&p), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DataReaderQos_free_presentation_qosI(&p), DDS_RETCODE_OK);

@@ -17,13 +17,6 @@ std::string toString(const DDS_DataReaderQos &q) {
     return rendered([&](char *b, DDS_UnsignedLong *s) { return DDS_DataReaderQos_to_string(&q, b, s); });
 }
 
-void addMulticast(DDS_TransportMulticastQosPolicy &policy, const char *address) {
-    ASSERT_TRUE(DDS_TransportMulticastSettingsSeq_ensure_length(&policy.value, 1, 1));
-    DDS_TransportMulticastSettings_t *s = DDS_TransportMulticastSettingsSeq_get_reference(&policy.value, 0);
-    s->receive_address = address != nullptr ? DDS_String_dup(address) : nullptr;
-    s->receive_port = 7900;
-}
-
 TEST(DataReaderQos, InitialValueAndDefaults) {
     qolvtest::HeapCheck heap;
     ReaderQos qos;

@@ -19,8 +19,8 @@ using namespace entityqos;
 
 namespace {
 
-constexpr DDS_UnsignedLong kUserWriterId = 0x00001202;
-constexpr DDS_UnsignedLong kUserReaderId = 0x00001207;
+constexpr DDS_UnsignedLong kTopicWriterId = 0x00001202;
+constexpr DDS_UnsignedLong kTopicReaderId = 0x00001207;
 constexpr const char *kFlatType = "FlatKeyed";
 
 void setRepresentation(DDS_DataRepresentationQosPolicy &policy, DDS_Short id) {
@@ -172,7 +172,7 @@ TEST_F(EndpointQosTopic, ConversionsResolveAgainstTheTopicsType) {
         WriterQos writer;
         setRepresentation(writer.q.representation, DDS_XCDR_DATA_REPRESENTATION);
         PRESPsWriterProperty wp{};
-        ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&writer.q, &wp, participant, kUserWriterId, c.topic),
+        ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&writer.q, &wp, participant, kTopicWriterId, c.topic),
                   DDS_RETCODE_OK);
         EXPECT_EQ(wp.representation.value[0], c.resolved);
         release(wp);
@@ -181,9 +181,9 @@ TEST_F(EndpointQosTopic, ConversionsResolveAgainstTheTopicsType) {
         DDS_TransportMulticastQosPolicy multicast;
         DDS_TransportMulticastQosPolicy_initialize(&multicast);
         PRESPsReaderProperty rp{};
-        ASSERT_EQ(
-            DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", participant, kUserReaderId, c.topic),
-            DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", participant, kTopicReaderId,
+                                                        c.topic),
+                  DDS_RETCODE_OK);
         EXPECT_EQ(rp.representation.value[0], c.resolved);
         release(rp);
         DDS_TransportMulticastQosPolicy_finalize(&multicast);
@@ -211,7 +211,7 @@ TEST_F(EndpointQosTopic, ConversionsResolveAgainstTheTopicsType) {
         PRESPsReaderProperty rp{};
         // No participant: the topic's own participant is asked.
         ASSERT_EQ(
-            DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", nullptr, kUserReaderId, c.topic),
+            DDS_DataReaderQos_to_presentation_qos(&reader.q, &multicast, &rp, "T", nullptr, kTopicReaderId, c.topic),
             DDS_RETCODE_OK);
         EXPECT_EQ(rp.typeConsistency.kind, c.expected);
         release(rp);
@@ -225,7 +225,7 @@ TEST_F(EndpointQosTopic, ConversionsResolveAgainstTheTopicsType) {
         WriterQos writer;
         PRESPsWriterProperty wp{};
         wp.instanceStateRecovery = 1;
-        ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&writer.q, &wp, participant, kUserWriterId, t),
+        ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&writer.q, &wp, participant, kTopicWriterId, t),
                   DDS_RETCODE_OK);
         EXPECT_EQ(wp.instanceStateRecovery, t == response ? 0 : 1);
         release(wp);
@@ -240,7 +240,7 @@ TEST_F(EndpointQosTopic, ChannelsFitTheParticipantAndReachTheCore) {
     EXPECT_TRUE(DDS_DataWriterQos_is_consistentI(&qos.q, nullptr, participant, nullptr, plain));
 
     PRESPsWriterProperty p{};
-    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &p, participant, kUserWriterId, plain), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &p, participant, kTopicWriterId, plain), DDS_RETCODE_OK);
     ASSERT_EQ(p.channels.length, 2);
     EXPECT_STREQ(p.channels.element[0].filterExpression, "x > 5");
     EXPECT_EQ(p.channels.element[0].filterExpressionLength, 6u);
@@ -253,7 +253,7 @@ TEST_F(EndpointQosTopic, ChannelsFitTheParticipantAndReachTheCore) {
 
     // Without a participant nothing is converted.
     PRESPsWriterProperty alone{};
-    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &alone, nullptr, kUserWriterId, nullptr), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DataWriterQos_to_presentation_qosI(&qos.q, &alone, nullptr, kTopicWriterId, nullptr), DDS_RETCODE_OK);
     EXPECT_EQ(alone.channels.length, 0);
     release(alone);
 

@@ -28,6 +28,14 @@ using SubscriberQos = Scoped<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DD
 using WriterQos = Scoped<DDS_DataWriterQos, DDS_DataWriterQos_initialize, DDS_DataWriterQos_finalize>;
 using ReaderQos = Scoped<DDS_DataReaderQos, DDS_DataReaderQos_initialize, DDS_DataReaderQos_finalize>;
 
+// One multicast receive address (or none) on port 7900.
+inline void addMulticast(DDS_TransportMulticastQosPolicy &policy, const char *address) {
+    ASSERT_TRUE(DDS_TransportMulticastSettingsSeq_ensure_length(&policy.value, 1, 1));
+    DDS_TransportMulticastSettings_t *s = DDS_TransportMulticastSettingsSeq_get_reference(&policy.value, 0);
+    s->receive_address = address != nullptr ? DDS_String_dup(address) : nullptr;
+    s->receive_port = 7900;
+}
+
 inline bool has(const std::string &text, const std::string &fragment) {
     return text.find(fragment) != std::string::npos;
 }

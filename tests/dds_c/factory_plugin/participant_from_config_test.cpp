@@ -19,7 +19,7 @@ namespace {
 
 const std::string kLongFilter(252, 'f');
 
-const std::string kDocument =
+const std::string kParticipantsDocument =
     "<dds><types><struct name=\"Shape\"><member name=\"color\" type=\"string\" stringMaxLength=\"32\"/>"
     "<member name=\"x\" type=\"long\"/></struct></types>"
     "<qos_library name=\"QL\"><qos_profile name=\"Deep\"><datawriter_qos><history>"
@@ -137,7 +137,7 @@ protected:
         qos.profile.ignore_environment_profile = DDS_BOOLEAN_TRUE;
         qos.profile.ignore_resource_profile = DDS_BOOLEAN_TRUE;
         qos.profile.ignore_user_profile = DDS_BOOLEAN_TRUE;
-        DDS_StringSeq_addElement(&qos.profile.string_profile, kDocument.c_str());
+        DDS_StringSeq_addElement(&qos.profile.string_profile, kParticipantsDocument.c_str());
         ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &qos), DDS_RETCODE_OK);
         DDS_DomainParticipantFactoryQos_finalize(&qos);
         DDS_FactoryPluginSupport table = recordingTable();

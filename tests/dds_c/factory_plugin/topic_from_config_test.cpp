@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kDocument =
+const std::string kTopicsDocument =
     "<dds><types><struct name=\"Hello\"><member name=\"x\" type=\"long\"/></struct></types>"
     "<domain_library name=\"D\"><domain name=\"Dom\" domain_id=\"0\">"
     "<register_type name=\"HelloType\" type_ref=\"Hello\"/>"
@@ -61,7 +61,7 @@ protected:
         qos.profile.ignore_environment_profile = DDS_BOOLEAN_TRUE;
         qos.profile.ignore_resource_profile = DDS_BOOLEAN_TRUE;
         qos.profile.ignore_user_profile = DDS_BOOLEAN_TRUE;
-        DDS_StringSeq_addElement(&qos.profile.string_profile, kDocument.c_str());
+        DDS_StringSeq_addElement(&qos.profile.string_profile, kTopicsDocument.c_str());
         ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &qos), DDS_RETCODE_OK);
         DDS_DomainParticipantFactoryQos_finalize(&qos);
     }

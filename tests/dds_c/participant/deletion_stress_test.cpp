@@ -94,7 +94,7 @@ protected:
     std::atomic<int> refusals{0};
 };
 
-void onDataAvailable(void *data, DDS_DataReader *) { ++*static_cast<std::atomic<int> *>(data); }
+void countDataAvailable(void *data, DDS_DataReader *) { ++*static_cast<std::atomic<int> *>(data); }
 
 void DeletionStressTest::build() {
     participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
@@ -121,7 +121,7 @@ void DeletionStressTest::build() {
         qos.resource_limits.initial_samples = 8;
         DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
         listener.listener_data = &dataAvailableCalls;
-        listener.on_data_available = onDataAvailable;
+        listener.on_data_available = countDataAvailable;
         DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &qos,
                                                              i == 0 ? &listener : nullptr,
                                                              i == 0 ? DDS_DATA_AVAILABLE_STATUS : DDS_STATUS_MASK_NONE);

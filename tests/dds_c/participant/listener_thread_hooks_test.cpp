@@ -37,7 +37,7 @@ struct Heard {
     }
 };
 
-void onDataAvailable(void *, DDS_DataReader *) {}
+void ignoreDataAvailable(void *, DDS_DataReader *) {}
 
 using ListenerThreadHooksTest = ParticipantTest;
 
@@ -55,7 +55,7 @@ TEST_F(ListenerThreadHooksTest, TheListenerThreadReportsItsStartAndStopOnItself)
     ASSERT_NE(topic, nullptr);
     // A reader listener needs the listener thread.
     DDS_DataReaderListener listener = DDS_DataReaderListener_INITIALIZER;
-    listener.on_data_available = onDataAvailable;
+    listener.on_data_available = ignoreDataAvailable;
     ASSERT_NE(
         DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT,
                                                 &listener, DDS_DATA_AVAILABLE_STATUS),

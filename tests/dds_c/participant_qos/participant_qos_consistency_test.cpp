@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 using pqostest::FakeParticipant;
+using pqostest::invalidPropertyMessage;
 using pqostest::ParticipantQos;
 
 namespace {
@@ -301,7 +302,7 @@ TEST(ParticipantQosHeaderExtension, EnabledBySwitchesOrByCarriedCrcKinds) {
         EXPECT_EQ(DDSDomainParticipantQos_isRtpsHeaderExtensionEnabled(&q.q) != 0, c.enabled)
             << (c.lengthSwitch ? c.lengthSwitch : "-") << " " << (c.crcKind ? c.crcKind : "-");
         if (c.lengthSwitch != nullptr && std::string(c.lengthSwitch) == "maybe") {
-            EXPECT_TRUE(log.contains(std::string("Invalid property \"") + kLengthExtension + "\" value."));
+            EXPECT_TRUE(log.contains(invalidPropertyMessage(kLengthExtension)));
         }
     }
     ParticipantQos q;

@@ -13,6 +13,8 @@
 #include "test_support.h"
 
 using pqostest::FakeParticipant;
+using pqostest::invalidPropertyMessage;
+using pqostest::marked;
 using pqostest::ParticipantQos;
 using pqostest::setStrings;
 
@@ -22,15 +24,6 @@ using Qos = DDS_DomainParticipantQos;
 
 const char *const kBinding = "dds.participant.receiver_pool.enable_resource_binding";
 const char *const kOptimization = "dds.participant.discovery_config.enable_rtps_discovery_optimization";
-
-// Core records start filled with a marker, so that what a conversion must
-// not write is seen untouched.
-template <class T>
-T marked() {
-    T t;
-    std::memset(static_cast<void *>(&t), 0x5a, sizeof t);
-    return t;
-}
 
 // A core participant record as the presentation layer hands it over: its
 // partition has a buffer, its variable parts are empty.
@@ -65,7 +58,7 @@ TEST(ParticipantQosToCore, ResourceBindingFollowsItsProperty) {
         EXPECT_EQ(DDS_DomainParticipantQos_to_participant_property(&q.q, &core.p) != 0, c.translated)
             << (c.value ? c.value : "absent");
         if (!c.translated) {
-            EXPECT_TRUE(log.contains(std::string("Invalid property \"") + kBinding + "\" value."));
+            EXPECT_TRUE(log.contains(invalidPropertyMessage(kBinding)));
             continue;
         }
         EXPECT_EQ((core.p.facade.receiverPool.flags & PRES_RECEIVER_POOL_FLAG_RESOURCE_BINDING) != 0, c.bound);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "../qos/qos_test_support.h"
 #include "dds_c/dds_c.h"
 
 namespace pqostest {
@@ -58,8 +60,24 @@ inline void setStrings(DDS_StringSeq *seq, std::initializer_list<const char *> v
     }
 }
 
-inline bool has(const std::string &text, const std::string &fragment) {
-    return text.find(fragment) != std::string::npos;
+// The QoS policy tests' text search: files that use both sets of helpers
+// see one function.
+using qostest::has;
+
+// What is logged of a property whose value is not understood.
+inline std::string invalidPropertyMessage(const char *name) {
+    std::string message = "Invalid property \"";
+    message.append(name).append("\" value.");
+    return message;
+}
+
+// Core records start filled with a marker, so that what a conversion must
+// not write is seen untouched.
+template <class T>
+T marked() {
+    T t;
+    std::memset(static_cast<void *>(&t), 0x5a, sizeof t);
+    return t;
 }
 
 }  // namespace pqostest

@@ -7,10 +7,12 @@
 
 #include "../qos/qos_test_support.h"
 #include "dds_c/dds_c.h"
+#include "participant_qos_fixture.h"
 #include "qolvcore/disc_property.h"
 #include "qolvcore/pres_participant_property.h"
 #include "test_support.h"
 
+using pqostest::marked;
 using qostest::has;
 using qostest::saved;
 
@@ -24,14 +26,7 @@ Limits defaults() {
     return l;
 }
 
-// Core records start filled with a marker, so that members a conversion
-// must not write are seen untouched.
-template <class T>
-T marked() {
-    T t;
-    std::memset(&t, 0x5a, sizeof t);
-    return t;
-}
+// What a member of a marked core record that a conversion left alone reads.
 constexpr int32_t kMark = 0x5a5a5a5a;
 
 void expectGrowth(const REDAFastBufferPoolGrowthProperty &g, int32_t initial, int32_t maximal, int32_t increment) {

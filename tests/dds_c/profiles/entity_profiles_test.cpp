@@ -11,6 +11,7 @@
 #include "infrastructure/participant_access.h"
 #include "keyed_test_type.h"
 #include "profile_sandbox.h"
+#include "profile_test_text.h"
 #include "publication/datawriter_impl.h"
 #include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_ps_reader.h"
@@ -19,6 +20,9 @@
 #include "test_support.h"
 
 namespace {
+
+using profiletest::firstPartition;
+using profiletest::partition;
 
 std::string history(const char *tag, int depth, const char *filter = nullptr, const char *name = nullptr) {
     std::string open = std::string("<") + tag;
@@ -33,12 +37,6 @@ std::string deadline(int seconds, const char *filter = nullptr) {
     if (filter != nullptr) open += std::string(" topic_filter=\"") + filter + "\"";
     return open + "><deadline><period><sec>" + std::to_string(seconds) +
            "</sec><nanosec>0</nanosec></period></deadline></topic_qos>";
-}
-
-std::string partition(const char *tag, const char *name, const char *element_name = nullptr) {
-    std::string open = std::string("<") + tag;
-    if (element_name != nullptr) open += std::string(" name=\"") + element_name + "\"";
-    return open + "><partition><name><element>" + name + "</element></name></partition></" + tag + ">";
 }
 
 // Profile P filters readers, writers and topics by name; Q gives groups
@@ -64,12 +62,6 @@ using WriterQos = Holder<DDS_DataWriterQos, DDS_DataWriterQos_initialize, DDS_Da
 using TopicQos = Holder<DDS_TopicQos, DDS_TopicQos_initialize, DDS_TopicQos_finalize>;
 using PublisherQos = Holder<DDS_PublisherQos, DDS_PublisherQos_initialize, DDS_PublisherQos_finalize>;
 using SubscriberQos = Holder<DDS_SubscriberQos, DDS_SubscriberQos_initialize, DDS_SubscriberQos_finalize>;
-
-// The first partition name, or "" when there is none.
-std::string firstPartition(const DDS_PartitionQosPolicy &partition) {
-    if (DDS_StringSeq_get_length(&partition.name) == 0) return "";
-    return DDS_StringSeq_get(&partition.name, 0);
-}
 
 class EntityProfiles : public ::testing::Test {
 protected:

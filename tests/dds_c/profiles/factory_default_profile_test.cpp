@@ -9,13 +9,12 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "profile_sandbox.h"
+#include "profile_test_text.h"
 
 namespace {
 
-std::string partition(const char *tag, const char *name) {
-    return std::string("<") + tag + "><partition><name><element>" + name + "</element></name></partition></" + tag +
-           ">";
-}
+using profiletest::firstPartition;
+using profiletest::partition;
 
 std::string writerHistory(int depth, const char *filter = nullptr) {
     std::string open = "<datawriter_qos";
@@ -34,10 +33,6 @@ std::string document(const char *defaultProfile) {
            partition("publisher_qos", "pubP") + partition("subscriber_qos", "subP") + writerHistory(9, "Sens*") +
            writerHistory(4) + "</qos_profile><qos_profile name=\"E\"" + isDefault("E") + ">" + writerHistory(6) +
            "</qos_profile></qos_library></dds>";
-}
-
-std::string firstPartition(const DDS_PartitionQosPolicy &policy) {
-    return DDS_StringSeq_get_length(&policy.name) > 0 ? DDS_StringSeq_get(&policy.name, 0) : "";
 }
 
 struct Defaults {

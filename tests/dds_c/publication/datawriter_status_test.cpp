@@ -26,7 +26,7 @@ struct Matched {
     std::thread::id writersThread;
 };
 
-void onMatched(void *data, DDS_DataWriter *, const DDS_PublicationMatchedStatus *status) {
+void onMatchedRecordingThread(void *data, DDS_DataWriter *, const DDS_PublicationMatchedStatus *status) {
     auto *matched = static_cast<Matched *>(data);
     matched->currentCount = status->current_count;
     if (std::this_thread::get_id() == matched->writersThread) matched->onWritersThread = true;
@@ -40,7 +40,7 @@ TEST_F(DataWriterStatusTest, MatchingAReaderCallsTheListenerOnAnotherThreadWithC
     matched.writersThread = std::this_thread::get_id();
     DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
     listener.listener_data = &matched;
-    listener.on_publication_matched = onMatched;
+    listener.on_publication_matched = onMatchedRecordingThread;
     DDS_DataWriter *w = writer(keyedTopic, &DDS_DATAWRITER_QOS_DEFAULT, &listener, DDS_PUBLICATION_MATCHED_STATUS);
     ASSERT_NE(w, nullptr);
     ASSERT_NE(reader(keyedTopic), nullptr);

@@ -15,14 +15,11 @@
 #include "topic/topic_impl.h"
 #include "infrastructure/participant_access.h"
 #include "infrastructure/untyped_endpoint.h"
+#include "writer_fixture.h"
 
 namespace {
 
-struct WriterQos {
-    DDS_DataWriterQos value;
-    WriterQos() { EXPECT_EQ(DDS_DataWriterQos_initialize(&value), DDS_RETCODE_OK); }
-    ~WriterQos() { DDS_DataWriterQos_finalize(&value); }
-};
+using writertest::WriterQos;
 
 // One participant for the suite with the string types registered and a
 // topic of each; every test gets its own publisher.

@@ -11,16 +11,16 @@ namespace {
 using qostest::has;
 using qostest::saved;
 
-struct Policy {
+struct AsyncPublisherPolicy {
     DDS_AsynchronousPublisherQosPolicy p;
-    Policy() { DDS_AsynchronousPublisherQosPolicy_initialize(&p); }
-    ~Policy() { DDS_AsynchronousPublisherQosPolicy_finalize(&p); }
+    AsyncPublisherPolicy() { DDS_AsynchronousPublisherQosPolicy_initialize(&p); }
+    ~AsyncPublisherPolicy() { DDS_AsynchronousPublisherQosPolicy_finalize(&p); }
 };
 
 TEST(AsynchronousPublisher, DefaultCopyAndEquality) {
     qolvtest::HeapCheck heap;
     {
-        Policy a, b;
+        AsyncPublisherPolicy a, b;
         EXPECT_EQ(a.p.thread.priority, DDS_THREAD_SETTINGS_PRIORITY_DEFAULT);
         EXPECT_EQ(a.p.asynchronous_batch_blocking_kind, DDS_SEMAPHORE_BLOCKING_KIND);
         EXPECT_TRUE(DDS_AsynchronousPublisherQosPolicy_equals(&a.p, &b.p));
@@ -41,7 +41,7 @@ TEST(AsynchronousPublisher, DefaultCopyAndEquality) {
 }
 
 TEST(AsynchronousPublisher, CoreRoundTripAndUnknownBlockingKind) {
-    Policy a, back;
+    AsyncPublisherPolicy a, back;
     a.p.disable_asynchronous_write = DDS_BOOLEAN_TRUE;
     a.p.thread.priority = 12;
     a.p.thread.stack_size = 65536;
@@ -68,7 +68,7 @@ TEST(AsynchronousPublisher, CoreRoundTripAndUnknownBlockingKind) {
 }
 
 TEST(AsynchronousPublisher, Save) {
-    Policy a, base;
+    AsyncPublisherPolicy a, base;
     EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) {
                   DDS_AsynchronousPublisherQosPolicy_save(&a.p, &base.p, DDS_BOOLEAN_FALSE, c);
               }),

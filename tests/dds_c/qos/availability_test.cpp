@@ -15,10 +15,10 @@ namespace {
 using qostest::has;
 using qostest::saved;
 
-struct Policy {
+struct AvailabilityPolicy {
     DDS_AvailabilityQosPolicy p;
-    Policy() { DDS_AvailabilityQosPolicy_initialize(&p); }
-    ~Policy() { DDS_AvailabilityQosPolicy_finalize(&p); }
+    AvailabilityPolicy() { DDS_AvailabilityQosPolicy_initialize(&p); }
+    ~AvailabilityPolicy() { DDS_AvailabilityQosPolicy_finalize(&p); }
     void add(const char *role, DDS_Long quorum) {
         DDS_EndpointGroupSeq *s = &p.required_matched_endpoint_groups;
         const DDS_Long n = DDS_EndpointGroupSeq_get_length(s);
@@ -33,7 +33,7 @@ struct Policy {
 
 TEST(Availability, ConsistencyRules) {
     {
-        Policy a;
+        AvailabilityPolicy a;
         a.add("A", 1);
         qolvtest::LogCapture log;
         EXPECT_FALSE(a.consistent(true));
@@ -55,12 +55,12 @@ TEST(Availability, ConsistencyRules) {
     const Case cases[] = {
         {"G", -1, false}, {"G", 0, false}, {"G", 1, true}, {name255.c_str(), 1, true}, {name256.c_str(), 1, false}};
     for (const Case &c : cases) {
-        Policy a;
+        AvailabilityPolicy a;
         a.add(c.role, c.quorum);
         qolvtest::LogCapture log;
         EXPECT_EQ(a.consistent(false), c.ok) << c.quorum << " " << std::strlen(c.role);
     }
-    Policy many;
+    AvailabilityPolicy many;
     for (const char *role : {"a", "b", "c"}) {
         many.add(role, 1);
     }
@@ -74,7 +74,7 @@ TEST(Availability, ConsistencyRules) {
 TEST(Availability, CopyAndCoreRoundTrip) {
     qolvtest::HeapCheck heap;
     {
-        Policy a, b, back;
+        AvailabilityPolicy a, b, back;
         a.p.enable_required_subscriptions = DDS_BOOLEAN_TRUE;
         a.p.max_data_availability_waiting_time = {3, 0};
         a.add("left", 2);
@@ -90,7 +90,7 @@ TEST(Availability, CopyAndCoreRoundTrip) {
         EXPECT_TRUE(DDS_AvailabilityQosPolicy_equals(&a.p, &back.p));
         ZUVOsapiHeap_freeArray(core.endpointGroups);
 
-        Policy empty;
+        AvailabilityPolicy empty;
         ASSERT_EQ(DDS_AvailabilityQosPolicy_to_presentation_qos_policy(&empty.p, &core), DDS_RETCODE_OK);
         EXPECT_EQ(core.endpointGroups, nullptr);
         ASSERT_EQ(DDS_AvailabilityQosPolicy_from_presentation_qos_policy(&back.p, &core), DDS_RETCODE_OK);
@@ -117,7 +117,7 @@ TEST(Availability, DiscoveryBufferSetUp) {
 }
 
 TEST(Availability, Save) {
-    Policy a, base;
+    AvailabilityPolicy a, base;
     EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) { DDS_AvailabilityQosPolicy_save(&a.p, &base.p, c); }), "");
     a.add("grp", 3);
     a.p.max_endpoint_availability_waiting_time = {7, 0};

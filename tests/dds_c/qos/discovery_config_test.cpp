@@ -21,15 +21,15 @@ using qostest::saved;
 using DC = DDS_DiscoveryConfigQosPolicy;
 
 // A policy holding get_default's values, released at the end.
-struct Policy {
+struct DefaultDiscoveryConfig {
     DC p;
-    Policy() {
+    DefaultDiscoveryConfig() {
         DDS_DiscoveryConfigQosPolicy_initialize(&p);
         DDS_DiscoveryConfigQosPolicy_get_default(&p);
     }
-    ~Policy() { DDS_DiscoveryConfigQosPolicy_finalize(&p); }
-    Policy(const Policy &) = delete;
-    Policy &operator=(const Policy &) = delete;
+    ~DefaultDiscoveryConfig() { DDS_DiscoveryConfigQosPolicy_finalize(&p); }
+    DefaultDiscoveryConfig(const DefaultDiscoveryConfig &) = delete;
+    DefaultDiscoveryConfig &operator=(const DefaultDiscoveryConfig &) = delete;
 };
 
 struct Properties {
@@ -51,7 +51,7 @@ const DDS_Duration_t kInfinite = DDS_DURATION_INFINITE;
 const DDS_Duration_t kZero = {0, 0};
 
 TEST(DiscoveryConfig, DefaultsAndStaticDefaultDifferOnlyInStateWriterRetries) {
-    Policy d;
+    DefaultDiscoveryConfig d;
     DC init;
     DDS_DiscoveryConfigQosPolicy_initialize(&init);
     EXPECT_EQ(d.p.participant_state_writer.max_heartbeat_retries, DDS_LENGTH_UNLIMITED);
@@ -83,7 +83,7 @@ TEST(DiscoveryConfig, DefaultsAndStaticDefaultDifferOnlyInStateWriterRetries) {
 TEST(DiscoveryConfig, CopyIsDeepAndEqualityComparesEveryMember) {
     qolvtest::HeapCheck heap;
     {
-        Policy a, b;
+        DefaultDiscoveryConfig a, b;
         a.p.publication_writer_publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
         a.p.publication_writer_publish_mode.flow_controller_name = DDS_String_dup("my_controller");
         a.p.participant_proxy_reader_fragmentation_resource_limits.max_fragments_per_sample = 7;
@@ -106,7 +106,7 @@ TEST(DiscoveryConfig, CopyIsDeepAndEqualityComparesEveryMember) {
             [](DC &p) { p.dns_tracker_polling_period = secs(5); },
         };
         for (size_t i = 0; i < changes.size(); ++i) {
-            Policy c;
+            DefaultDiscoveryConfig c;
             DDS_DiscoveryConfigQosPolicy_copy(&c.p, &a.p);
             changes[i](c.p);
             EXPECT_FALSE(DDS_DiscoveryConfigQosPolicy_equals(&a.p, &c.p)) << "change " << i;
@@ -114,7 +114,7 @@ TEST(DiscoveryConfig, CopyIsDeepAndEqualityComparesEveryMember) {
         // A copy that runs out of memory reports it and leaves every
         // string owned exactly once.
         {
-            Policy c;
+            DefaultDiscoveryConfig c;
             qolvtest::LogCapture log;
             qolvtest::FailAllocation fail(1);
             EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_copy(&c.p, &a.p), nullptr);
@@ -434,7 +434,7 @@ TEST(DiscoveryConfig, ConsistencyRules) {
     };
     for (const Rule &r : rules) {
         SCOPED_TRACE(r.rule);
-        Policy pol;
+        DefaultDiscoveryConfig pol;
         r.change(pol.p);
         Properties props({});
         for (const auto &[name, value] : r.properties) {
@@ -459,7 +459,7 @@ TEST(DiscoveryConfig, ConsistencyRules) {
 }
 
 TEST(DiscoveryConfig, AnnouncementChannelProperty) {
-    Policy pol;
+    DefaultDiscoveryConfig pol;
     DISCSimpleParticipantDiscoveryBasePluginProperty base{};
     EXPECT_EQ(DDS_DiscoveryConfigQosPolicy_to_spdp_base_property(&pol.p, &base, nullptr), 0);
     EXPECT_EQ(base.participantAnnouncementPeriod.sec, 30);  // the assert period
@@ -531,7 +531,7 @@ TEST(DiscoveryConfig, AnnouncementChannelProperty) {
 }
 
 TEST(DiscoveryConfig, EndpointAndParticipantConversions) {
-    Policy pol;
+    DefaultDiscoveryConfig pol;
     pol.p.participant_message_reader_reliability_kind = DDS_RELIABLE_RELIABILITY_QOS;
     pol.p.participant_message_writer.heartbeats_per_max_samples = 4;
     PRESLivelinessProperty liveliness{};
@@ -585,7 +585,7 @@ TEST(DiscoveryConfig, EndpointAndParticipantConversions) {
     PRESServiceProperty service{};
     DDS_DiscoveryConfigQosPolicy_to_service_property(&pol.p, &service);
 
-    Policy back;
+    DefaultDiscoveryConfig back;
     DDS_DiscoveryConfigQosPolicy_from_participant_property(&back.p, &participant);
     DDS_DiscoveryConfigQosPolicy_from_service_property(&back.p, &service);
     EXPECT_EQ(back.p.remote_participant_purge_kind, DDS_NO_REMOTE_PARTICIPANT_PURGE);
@@ -667,10 +667,10 @@ std::string leafText(const std::string &xml, const std::string &name) {
 }
 
 TEST(DiscoveryConfig, SavedMasksReloadEqual) {
-    Policy base;
+    DefaultDiscoveryConfig base;
     const DDS_UnsignedLong plugins[] = {0, 1, 2, 3, 4, 8, 0x10, 0x12, 0x13, 0x1f, 0x9};
     for (DDS_UnsignedLong mask : plugins) {
-        Policy pol;
+        DefaultDiscoveryConfig pol;
         pol.p.builtin_discovery_plugins = mask;
         const std::string xml = saved(
             [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, DDS_BOOLEAN_FALSE, c); });
@@ -683,7 +683,7 @@ TEST(DiscoveryConfig, SavedMasksReloadEqual) {
         EXPECT_EQ(has(diff, "<builtin_discovery_plugins>"), mask != base.p.builtin_discovery_plugins) << mask;
     }
     for (DDS_UnsignedLong mask : {0u, 3u, 0xffffffffu}) {
-        Policy pol;
+        DefaultDiscoveryConfig pol;
         pol.p.enabled_builtin_channels = mask;
         const std::string xml = saved(
             [&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&pol.p, nullptr, DDS_BOOLEAN_FALSE, c); });
@@ -700,7 +700,7 @@ TEST(DiscoveryConfig, SavedMasksReloadEqual) {
         [](DC &p) { p.participant_message_reader_reliability_kind = static_cast<DDS_ReliabilityQosPolicyKind>(9); },
     };
     for (const auto &change : unsaveable) {
-        Policy pol;
+        DefaultDiscoveryConfig pol;
         change(pol.p);
         qolvtest::LogCapture log;
         int error = 0;
@@ -712,7 +712,7 @@ TEST(DiscoveryConfig, SavedMasksReloadEqual) {
 }
 
 TEST(DiscoveryConfig, SaveWritesEveryDifferenceAndHidesInternals) {
-    Policy d;
+    DefaultDiscoveryConfig d;
     EXPECT_EQ(saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&d.p, &d.p, DDS_BOOLEAN_FALSE, c); }),
               "");
 
@@ -748,7 +748,7 @@ TEST(DiscoveryConfig, SaveWritesEveryDifferenceAndHidesInternals) {
 
     // A hidden member differing from the base is never dropped; a hidden
     // member differing from the default shows without being asked for.
-    Policy changed;
+    DefaultDiscoveryConfig changed;
     changed.p.sedp_rely_on_spdp_only = DDS_BOOLEAN_TRUE;
     changed.p.participant_proxy_reader_fragmentation_resource_limits.max_fragments_per_sample = 5;
     const std::string diff =
@@ -761,7 +761,7 @@ TEST(DiscoveryConfig, SaveWritesEveryDifferenceAndHidesInternals) {
     EXPECT_TRUE(has(back, "<sedp_rely_on_spdp_only>false</sedp_rely_on_spdp_only>"));
 
     // A best-effort liveliness reader still writes a differing delay.
-    Policy reader;
+    DefaultDiscoveryConfig reader;
     reader.p.participant_message_reader.max_heartbeat_response_delay = secs(2);
     EXPECT_TRUE(has(
         saved([&](ZUVXMLSaveContext *c) { DDS_DiscoveryConfigQosPolicy_save(&reader.p, &d.p, DDS_BOOLEAN_FALSE, c); }),
@@ -836,7 +836,7 @@ namespace {
 // Printing goes through the QoS print set-up: count, then print, with the
 // print format's private flag asking for the internal members.
 TEST(DiscoveryConfig, PrintsThroughTheQosPrintSetUp) {
-    Policy pol;
+    DefaultDiscoveryConfig pol;
     DDS_QosPrintFormat format = DDS_QosPrintFormat_INITIALIZER;
     format.print_private = DDS_BOOLEAN_TRUE;
     format.indent = 1;

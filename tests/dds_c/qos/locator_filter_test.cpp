@@ -12,10 +12,10 @@
 
 namespace {
 
-struct Policy {
+struct LocatorFilterPolicy {
     DDS_LocatorFilterQosPolicy p;
-    Policy() { DDS_LocatorFilterQosPolicy_initialize(&p); }
-    ~Policy() { DDS_LocatorFilterQosPolicy_finalize(&p); }
+    LocatorFilterPolicy() { DDS_LocatorFilterQosPolicy_initialize(&p); }
+    ~LocatorFilterPolicy() { DDS_LocatorFilterQosPolicy_finalize(&p); }
 };
 
 void addFilter(DDS_LocatorFilterQosPolicy &p, const char *expression, DDS_UnsignedLong port) {
@@ -33,13 +33,13 @@ void addFilter(DDS_LocatorFilterQosPolicy &p, const char *expression, DDS_Unsign
 
 TEST(LocatorFilter, ValuesCopyAndCompare) {
     qolvtest::HeapCheck heap;
-    Policy a;
+    LocatorFilterPolicy a;
     EXPECT_EQ(a.p.filter_name, nullptr);
     addFilter(a.p, "x > 5", 7400);
     addFilter(a.p, "", 7401);
     a.p.filter_name = DDS_String_dup("DDSSQL");
     {
-        Policy b;
+        LocatorFilterPolicy b;
         ASSERT_NE(DDS_LocatorFilterQosPolicy_copy(&b.p, &a.p), nullptr);
         EXPECT_TRUE(DDS_LocatorFilterQosPolicy_equals(&a.p, &b.p));
         DDS_LocatorFilter_t *f = DDS_LocatorFilterSeq_get_reference(&b.p.locator_filters, 0);
@@ -54,7 +54,7 @@ TEST(LocatorFilter, ValuesCopyAndCompare) {
 
 TEST(LocatorFilter, RoundTripsThroughTheCoreIntoAnOwningSequence) {
     qolvtest::HeapCheck heap;
-    Policy sent;
+    LocatorFilterPolicy sent;
     addFilter(sent.p, "value MATCH 'a*'", 7400);
     addFilter(sent.p, "", 7402);
     sent.p.filter_name = DDS_String_dup("DDSSQL");
@@ -64,13 +64,13 @@ TEST(LocatorFilter, RoundTripsThroughTheCoreIntoAnOwningSequence) {
     EXPECT_EQ(core.filterName, sent.p.filter_name);  // borrowed
     EXPECT_EQ(core.element[0].filterExpressionLength, std::strlen("value MATCH 'a*'") + 1);
     EXPECT_EQ(core.element[1].locators.count, 1);
-    Policy received;
+    LocatorFilterPolicy received;
     ASSERT_EQ(DDS_LocatorFilterQosPolicy_from_presentation_qos_property(&received.p, &core), DDS_RETCODE_OK);
     EXPECT_TRUE(DDS_LocatorFilterQosPolicy_equals(&sent.p, &received.p));
     EXPECT_STREQ(received.p.filter_name, "DDSSQL");
     ZUVOsapiHeap_freeArray(core.element);
 
-    Policy empty;
+    LocatorFilterPolicy empty;
     ASSERT_EQ(DDS_LocatorFilterQosPolicy_to_presentation_qos_property(&empty.p, &core), DDS_RETCODE_OK);
     EXPECT_EQ(core.element, nullptr);
     EXPECT_EQ(DDS_LocatorFilterQosPolicy_to_presentation_qos_property(nullptr, &core), DDS_RETCODE_BAD_PARAMETER);
@@ -79,7 +79,7 @@ TEST(LocatorFilter, RoundTripsThroughTheCoreIntoAnOwningSequence) {
 // A loaned buffer holds the records and, after them, the texts; texts
 // that do not fit are refused rather than written past it.
 TEST(LocatorFilter, ALoanedSequenceTakesTheTextsAfterItsRecords) {
-    Policy sent;
+    LocatorFilterPolicy sent;
     addFilter(sent.p, "first", 1);
     addFilter(sent.p, "second", 2);
     PRESLocatorFilterQosPolicy core{};

@@ -11,10 +11,10 @@ using qostest::saved;
 
 namespace {
 
-struct Policy {
+struct MonitoringQos {
     DDS_MonitoringQosPolicy p;
-    Policy() { DDS_MonitoringQosPolicy_initialize(&p); }
-    ~Policy() { DDS_MonitoringQosPolicy_finalize(&p); }
+    MonitoringQos() { DDS_MonitoringQosPolicy_initialize(&p); }
+    ~MonitoringQos() { DDS_MonitoringQosPolicy_finalize(&p); }
 };
 
 TEST(MonitoringPolicy, DistributionRules) {
@@ -48,7 +48,7 @@ TEST(MonitoringPolicy, DistributionRules) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         qolvtest::LogCapture log;
-        Policy policy;
+        MonitoringQos policy;
         c.change(policy.p.distribution_settings);
         EXPECT_EQ(DDS_MonitoringQosPolicy_is_consistent(&policy.p) != 0, c.detail == nullptr);
         if (c.detail != nullptr) {
@@ -63,7 +63,7 @@ TEST(MonitoringPolicy, MetricSelectionsWithNullsAreInconsistent) {
     qolvtest::HeapCheck heap;
     qolvtest::LogCapture log;
     {
-        Policy policy;
+        MonitoringQos policy;
         DDS_MonitoringMetricSelectionSeq &metrics = policy.p.telemetry_data.metrics;
         ASSERT_TRUE(DDS_MonitoringMetricSelectionSeq_ensure_length(&metrics, 2, 2));
         DDS_MonitoringMetricSelectionSeq_get_reference(&metrics, 0)->resource_selection = DDS_String_dup("*");
@@ -77,7 +77,7 @@ TEST(MonitoringPolicy, MetricSelectionsWithNullsAreInconsistent) {
         EXPECT_TRUE(DDS_MonitoringQosPolicy_is_consistent(&policy.p));
 
         // Copy without metrics keeps the destination's selections.
-        Policy other;
+        MonitoringQos other;
         policy.p.application_name = DDS_String_dup("app");
         policy.p.telemetry_data.logs.user_forwarding_level = 255;
         ASSERT_EQ(DDS_MonitoringQosPolicy_copyI(&other.p, &policy.p, DDS_BOOLEAN_FALSE), &other.p);
@@ -98,8 +98,8 @@ std::string saveAgainst(const DDS_MonitoringQosPolicy &p, const DDS_MonitoringQo
 TEST(MonitoringPolicy, SaveWritesOnlyTheNestedDifferences) {
     qolvtest::HeapCheck heap;
     {
-        Policy base;
-        Policy p;
+        MonitoringQos base;
+        MonitoringQos p;
         EXPECT_TRUE(DDS_MonitoringQosPolicy_equals(&base.p, &DDS_MONITORING_QOS_POLICY_DEFAULT));
         EXPECT_EQ(saveAgainst(p.p, &base.p), "");
 
@@ -134,8 +134,8 @@ TEST(MonitoringPolicy, SaveWritesOnlyTheNestedDifferences) {
 TEST(MonitoringPolicy, SaveWritesDifferingMetricListsWhole) {
     qolvtest::HeapCheck heap;
     {
-        Policy base;
-        Policy p;
+        MonitoringQos base;
+        MonitoringQos p;
         DDS_MonitoringMetricSelectionSeq &metrics = p.p.telemetry_data.metrics;
         ASSERT_TRUE(DDS_MonitoringMetricSelectionSeq_ensure_length(&metrics, 1, 1));
         DDS_MonitoringMetricSelection *s = DDS_MonitoringMetricSelectionSeq_get_reference(&metrics, 0);
@@ -154,8 +154,8 @@ TEST(MonitoringPolicy, SaveWritesDifferingMetricListsWhole) {
 TEST(MonitoringPolicy, ALevelWithoutNameFailsTheSave) {
     qolvtest::HeapCheck heap;
     qolvtest::LogCapture log;
-    Policy base;
-    Policy p;
+    MonitoringQos base;
+    MonitoringQos p;
     p.p.telemetry_data.logs.middleware_forwarding_level = 63;
     p.p.telemetry_data.logs.security_event_forwarding_level = 2;
     p.p.telemetry_data.logs.service_forwarding_level = 7;

@@ -13,6 +13,16 @@
 
 namespace sectest {
 
+// The property prefix the test participants load the suite under.
+inline constexpr const char *kSuitePrefix = "com.zuv.serv.test";
+
+// One of the suite's properties: the prefix, a dot and the name.
+inline std::string suiteProperty(const char *name) {
+    std::string property = kSuitePrefix;
+    property.append(".").append(name);
+    return property;
+}
+
 // What access control says of one topic; a topic without a rule is open.
 struct TopicRule {
     bool readProtected = false;

@@ -41,7 +41,7 @@ struct Handle {
     DDS_GUID_t guid;  // the participant it names
 };
 
-struct Script {
+struct AuthenticationScript {
     std::mutex mutex;
     std::set<Handle *> live;
     // The calls each participant (by its GUID's first octets) made, in order.
@@ -61,7 +61,7 @@ struct Script {
     int joinChecks = 0;
     // Every join check refuses.
     bool refuseJoins = false;
-} script;
+} authScript;
 
 std::string nameOf(const DDS_GUID_t &g) {
     char text[16];
@@ -69,21 +69,21 @@ std::string nameOf(const DDS_GUID_t &g) {
     return text;
 }
 
-Handle *make(const char *kind, const DDS_GUID_t &guid) {
+Handle *makeHandle(const char *kind, const DDS_GUID_t &guid) {
     auto *h = new Handle{kind, guid};
-    std::lock_guard<std::mutex> lock(script.mutex);
-    script.live.insert(h);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    authScript.live.insert(h);
     return h;
 }
-bool drop(void *handle) {
-    std::lock_guard<std::mutex> lock(script.mutex);
+bool dropHandle(void *handle) {
+    std::lock_guard<std::mutex> lock(authScript.mutex);
     auto *h = static_cast<Handle *>(handle);
-    if (script.live.erase(h) != 0) delete h;
+    if (authScript.live.erase(h) != 0) delete h;
     return true;
 }
 void record(DDS_TrustHandle local, const char *call) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    script.calls[nameOf(static_cast<Handle *>(local)->guid)].push_back(call);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    authScript.calls[nameOf(static_cast<Handle *>(local)->guid)].push_back(call);
 }
 void setClass(DDS_DataHolder *token, const char *text) {
     DDS_String_free(token->class_id);
@@ -96,7 +96,7 @@ bool isClass(const DDS_DataHolder *token, const char *text) {
 DDS_Long validateLocal(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *identity, DDS_GUID_t *adjusted, DDS_Long,
                        const DDS_DomainParticipantQos *, const DDS_GUID_t *candidate, DDS_TrustPluginException *) {
     *adjusted = *candidate;
-    *identity = make("local identity", *adjusted);
+    *identity = makeHandle("local identity", *adjusted);
     return DDS_TRUST_VALIDATION_OK;
 }
 
@@ -105,9 +105,9 @@ DDS_Long validateRemote(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *remote
                         const DDS_DataHolder *, DDS_TrustHandle local, const DDS_DataHolder *, const DDS_GUID_t *guid,
                         DDS_TrustPluginException *) {
     record(local, "validate_remote_identity");
-    *remote = make("remote identity", *guid);
+    *remote = makeHandle("remote identity", *guid);
     const bool begins =
-        script.alwaysBegin || std::memcmp(static_cast<Handle *>(local)->guid.value, guid->value, 12) < 0;
+        authScript.alwaysBegin || std::memcmp(static_cast<Handle *>(local)->guid.value, guid->value, 12) < 0;
     return begins ? DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST : DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
 }
 
@@ -115,7 +115,7 @@ DDS_Long beginRequest(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshak
                       DDS_TrustHandle initiator, DDS_TrustHandle replier, const DDS_OctetSeq *,
                       DDS_TrustPluginException *) {
     record(initiator, "begin_handshake_request");
-    *handshake = make("handshake", static_cast<Handle *>(replier)->guid);
+    *handshake = makeHandle("handshake", static_cast<Handle *>(replier)->guid);
     setClass(out, "request");
     return DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
 }
@@ -124,9 +124,9 @@ DDS_Long beginReply(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handshake,
                     const DDS_DataHolder *in, DDS_TrustHandle initiator, DDS_TrustHandle replier, const DDS_OctetSeq *,
                     DDS_TrustPluginException *) {
     record(replier, "begin_handshake_reply");
-    if (!isClass(in, "request") || !script.answer) return DDS_TRUST_VALIDATION_FAILED;
+    if (!isClass(in, "request") || !authScript.answer) return DDS_TRUST_VALIDATION_FAILED;
     if (*handshake != nullptr) ADD_FAILURE() << "the slot was emptied before";
-    *handshake = make("handshake", static_cast<Handle *>(initiator)->guid);
+    *handshake = makeHandle("handshake", static_cast<Handle *>(initiator)->guid);
     setClass(out, "reply");
     return DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
 }
@@ -151,17 +151,17 @@ DDS_Boolean peerCredential(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DD
 }
 DDS_Boolean sharedSecret(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *secret, DDS_TrustHandle handshake, void *,
                          DDS_TrustHandle, DDS_TrustPluginException *) {
-    *secret = make("shared secret", static_cast<Handle *>(handshake)->guid);
+    *secret = makeHandle("shared secret", static_cast<Handle *>(handshake)->guid);
     return DDS_BOOLEAN_TRUE;
 }
 DDS_TrustHandle remotePermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle local, DDS_TrustHandle remote,
                                   const DDS_DataHolder *, const DDS_DataHolder *, DDS_TrustPluginException *) {
     record(local, "validate_remote_permissions");
-    return make("permissions", static_cast<Handle *>(remote)->guid);
+    return makeHandle("permissions", static_cast<Handle *>(remote)->guid);
 }
-DDS_TrustHandle registerRemote(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remote, DDS_TrustHandle,
-                               DDS_TrustHandle, DDS_TrustPluginException *) {
-    return make("remote crypto", static_cast<Handle *>(remote)->guid);
+DDS_TrustHandle registerRemoteParticipant(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remote,
+                                          DDS_TrustHandle, DDS_TrustHandle, DDS_TrustPluginException *) {
+    return makeHandle("remote crypto", static_cast<Handle *>(remote)->guid);
 }
 DDS_Boolean cryptoTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
                          DDS_TrustPluginException *) {
@@ -170,11 +170,11 @@ DDS_Boolean cryptoTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens
 int tokensReceived = 0;
 DDS_Boolean receiveTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, const DDS_DataHolderSeq *,
                           DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
     ++tokensReceived;
     return DDS_BOOLEAN_TRUE;
 }
-DDS_Boolean release(DDS_TrustHandle handle) { return drop(handle) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE; }
+DDS_Boolean release(DDS_TrustHandle handle) { return dropHandle(handle) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE; }
 DDS_Boolean releaseAuth(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
     handshakeOwner.erase(h);
     return release(h);
@@ -190,12 +190,12 @@ DDS_Boolean releaseCrypto(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_T
 DDS_TrustHandle registerWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
                                const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *guid,
                                DDS_TrustPluginException *) {
-    return make("writer crypto", *guid);
+    return makeHandle("writer crypto", *guid);
 }
 DDS_TrustHandle registerReader(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
                                const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *guid,
                                DDS_TrustPluginException *) {
-    return make("reader crypto", *guid);
+    return makeHandle("reader crypto", *guid);
 }
 // The releases of endpoint handles, by the endpoint's GUID.
 std::map<std::string, std::vector<std::string>> releases;
@@ -203,14 +203,14 @@ std::string endpointName(const DDS_GUID_t &g) {
     return std::string(reinterpret_cast<const char *>(g.value), sizeof g.value);
 }
 DDS_Boolean preunregister(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
     auto *handle = static_cast<Handle *>(h);
     releases[endpointName(handle->guid)].push_back("pre " + handle->kind);
     return DDS_BOOLEAN_TRUE;
 }
 DDS_Boolean unregisterEndpoint(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
+        std::lock_guard<std::mutex> lock(authScript.mutex);
         auto *handle = static_cast<Handle *>(h);
         releases[endpointName(handle->guid)].push_back(handle->kind);
     }
@@ -232,11 +232,11 @@ DDS_Long subjectText(DDS_TrustAuthenticationPlugin *, char *name, DDS_UnsignedLo
 }
 DDS_Boolean writerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle, const void *, const void *,
                         DDS_TrustPluginException *) {
-    return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return authScript.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 DDS_Boolean readerMatch(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_TrustHandle, const void *, const void *,
                         DDS_TrustPluginException *) {
-    return script.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return authScript.permitted ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 std::string joinedPartitions(const DDS_PartitionQosPolicy &p) {
@@ -248,9 +248,9 @@ std::string joinedPartitions(const DDS_PartitionQosPolicy &p) {
     return out;
 }
 DDS_Boolean remoteEndpointCheck(const char *kind, const char *topic, const DDS_PartitionQosPolicy &partition) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    script.remoteChecks.push_back(std::string(kind) + " " + topic + " " + joinedPartitions(partition));
-    return script.refusedTopics.count(std::string(kind) + " " + topic) != 0 ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    authScript.remoteChecks.push_back(std::string(kind) + " " + topic + " " + joinedPartitions(partition));
+    return authScript.refusedTopics.count(std::string(kind) + " " + topic) != 0 ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
 }
 DDS_Boolean remoteReaderCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
                               const DDS_SubscriptionBuiltinTopicData *reader, DDS_Boolean *,
@@ -263,11 +263,11 @@ DDS_Boolean remoteWriterCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, D
 }
 DDS_Boolean joinCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
                       const DDS_ParticipantBuiltinTopicData *participant, DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    ++script.joinChecks;
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    ++authScript.joinChecks;
     const DDS_OctetSeq &data = participant->user_data.value;
     const bool revoked = DDS_OctetSeq_get_length(&data) > 0 && DDS_OctetSeq_get(&data, 0) == 'X';
-    return revoked || script.refuseJoins ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
+    return revoked || authScript.refuseJoins ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
 }
 
 DDS_TrustHandle noSubjectHandle(DDS_TrustAuthenticationPlugin *, const char *, DDS_TrustPluginException *) {
@@ -295,15 +295,15 @@ protected:
     void SetUp() override {
         FakeTrustSuite::reset();
         FakeTrustSuite::rtpsProtected = true;
-        script.live.clear();
-        script.calls.clear();
-        script.answer = true;
-        script.alwaysBegin = false;
-        script.permitted = true;
-        script.remoteChecks.clear();
-        script.refusedTopics.clear();
-        script.joinChecks = 0;
-        script.refuseJoins = false;
+        authScript.live.clear();
+        authScript.calls.clear();
+        authScript.answer = true;
+        authScript.alwaysBegin = false;
+        authScript.permitted = true;
+        authScript.remoteChecks.clear();
+        authScript.refusedTopics.clear();
+        authScript.joinChecks = 0;
+        authScript.refuseJoins = false;
         tokensReceived = 0;
         handshakeOwner.clear();
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
@@ -328,7 +328,7 @@ protected:
             s.access_control.check_remote_datareader = remoteReaderCheck;
             s.access_control.check_remote_datawriter = remoteWriterCheck;
             s.access_control.check_remote_participant = joinCheck;
-            s.interceptor.register_matched_remote_participant = registerRemote;
+            s.interceptor.register_matched_remote_participant = registerRemoteParticipant;
             s.interceptor.create_local_participant_interceptor_state = cryptoTokens;
             s.interceptor.set_remote_participant_interceptor_state = receiveTokens;
             s.interceptor.unregister_participant = releaseCrypto;
@@ -396,9 +396,9 @@ protected:
         return nameOf(pub);
     }
     static size_t liveOf(const char *kind) {
-        std::lock_guard<std::mutex> lock(script.mutex);
+        std::lock_guard<std::mutex> lock(authScript.mutex);
         size_t n = 0;
-        for (Handle *h : script.live) n += h->kind == kind ? 1 : 0;
+        for (Handle *h : authScript.live) n += h->kind == kind ? 1 : 0;
         return n;
     }
 
@@ -425,10 +425,10 @@ TEST_F(ParticipantAuthentication, TwoSecureParticipantsCompleteTheHandshakeAndEx
                                               "validate_remote_permissions"};
     const std::string a = nameOfParticipant(alice);
     const std::string b = nameOfParticipant(bob);
-    std::lock_guard<std::mutex> lock(script.mutex);
-    const bool aliceInitiated = script.calls[a].size() > 1 && script.calls[a][1] == "begin_handshake_request";
-    EXPECT_EQ(script.calls[a], aliceInitiated ? initiator : replier);
-    EXPECT_EQ(script.calls[b], aliceInitiated ? replier : initiator);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    const bool aliceInitiated = authScript.calls[a].size() > 1 && authScript.calls[a][1] == "begin_handshake_request";
+    EXPECT_EQ(authScript.calls[a], aliceInitiated ? initiator : replier);
+    EXPECT_EQ(authScript.calls[b], aliceInitiated ? replier : initiator);
 }
 
 TEST_F(ParticipantAuthentication, SubjectNamesComeFromThePeersIdentity) {
@@ -459,7 +459,7 @@ TEST_F(ParticipantAuthentication, SubjectNamesComeFromThePeersIdentity) {
 }
 
 TEST_F(ParticipantAuthentication, ARefusedRequestFailsTheReplierAtOnce) {
-    script.answer = false;
+    authScript.answer = false;
     DDS_DomainParticipant *alice = secureParticipant();
     DDS_DomainParticipant *bob = secureParticipant();
     enable(alice);
@@ -472,7 +472,7 @@ TEST_F(ParticipantAuthentication, ARefusedRequestFailsTheReplierAtOnce) {
 }
 
 TEST_F(ParticipantAuthentication, APeerThatNeverAnswersTimesOutWithoutLeaks) {
-    script.alwaysBegin = true;
+    authScript.alwaysBegin = true;
     DDS_DomainParticipant *alice =
         sectest::createSecureParticipant(7, {{"dds.participant.trust_plugins.authentication_timeout", "1.5"}});
     ASSERT_NE(alice, nullptr);
@@ -565,7 +565,7 @@ void ParticipantAuthentication::expectPendingPairShows(bool allowUnauthenticated
     sectest::TopicRule hidden;
     hidden.discoveryProtected = true;
     FakeTrustSuite::rules["HiddenData"] = hidden;
-    script.alwaysBegin = true;
+    authScript.alwaysBegin = true;
     DDS_DomainParticipant *alice = secureParticipant();
     DDS_DomainParticipant *plain = sectest::createPlainParticipant(7);
     ASSERT_NE(plain, nullptr);
@@ -610,7 +610,7 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairMatchesProtectedTopicsAsPer
     const bool matched = qolvtest::eventually([&] { return matchedReaders(guardedWriter) == 1; });
     EXPECT_TRUE(matched) << "the authenticated peer's reader matches the protected writer";
 
-    script.permitted = false;
+    authScript.permitted = false;
     DDS_DataWriter *refused = writerOn(alice, "OtherGuardedData");
     ASSERT_NE(refused, nullptr);
     ASSERT_NE(readerOn(bob, "OtherGuardedData"), nullptr);
@@ -664,8 +664,9 @@ int matchesOf(DDS_Entity *e, bool writes) {
 }
 
 bool checked(const std::string &what) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    return std::find(script.remoteChecks.begin(), script.remoteChecks.end(), what) != script.remoteChecks.end();
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    return std::find(authScript.remoteChecks.begin(), authScript.remoteChecks.end(), what) !=
+           authScript.remoteChecks.end();
 }
 
 TEST_F(ParticipantAuthentication, RemoteEndpointsAreCheckedAgainstThePeersPermissionsOnProtectedTopics) {
@@ -695,7 +696,7 @@ TEST_F(ParticipantAuthentication, RemoteEndpointsAreCheckedAgainstThePeersPermis
     };
     for (const Case &c : cases) {
         if (c.guarded) FakeTrustSuite::rules[c.topic] = guarded;
-        if (c.refused != nullptr) script.refusedTopics.insert(c.refused);
+        if (c.refused != nullptr) authScript.refusedTopics.insert(c.refused);
     }
     DDS_DomainParticipant *alice = nullptr;
     DDS_DomainParticipant *bob = nullptr;
@@ -721,8 +722,8 @@ TEST_F(ParticipantAuthentication, RemoteEndpointsAreCheckedAgainstThePeersPermis
         EXPECT_EQ(matchesOf(alices[k], c.aliceWrites), c.matches ? 1 : 0) << c.topic;
         for (const std::string &asked : c.asked) EXPECT_TRUE(checked(asked)) << asked;
         if (c.asked.empty()) {
-            std::lock_guard<std::mutex> lock(script.mutex);
-            for (const std::string &asked : script.remoteChecks) {
+            std::lock_guard<std::mutex> lock(authScript.mutex);
+            for (const std::string &asked : authScript.remoteChecks) {
                 EXPECT_EQ(asked.find(c.topic), std::string::npos) << "an open topic asks nothing: " << asked;
             }
         }
@@ -755,9 +756,9 @@ TEST_F(ParticipantAuthentication, APeerWhoseChangedDataAreRefusedIsUnmatchedAndG
     ASSERT_TRUE(matched);
 
     // A change access control still allows: asked again, nothing ends.
-    const int joinsBefore = script.joinChecks;
+    const int joinsBefore = authScript.joinChecks;
     setUserData(bob, "ok");
-    EXPECT_GT(script.joinChecks, joinsBefore) << "the changed data were checked";
+    EXPECT_GT(authScript.joinChecks, joinsBefore) << "the changed data were checked";
     EXPECT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
     EXPECT_EQ(matchedReaders(guardedWriter), 1);
 
@@ -771,8 +772,8 @@ TEST_F(ParticipantAuthentication, APeerWhoseChangedDataAreRefusedIsUnmatchedAndG
 
 // The handle of the kind the scripted plug-in made for the participant.
 void *handleFor(const char *kind, const std::string &participant) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    for (Handle *h : script.live) {
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    for (Handle *h : authScript.live) {
         if (h->kind == kind && nameOf(h->guid) == participant) return h;
     }
     return nullptr;
@@ -803,7 +804,7 @@ TEST_F(ParticipantAuthentication, ReportedSecurityChangesEndThePairsTheyConcern)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.refuseOnRecheck ? ", refused" : ""));
-        script.refuseJoins = false;
+        authScript.refuseJoins = false;
         DDS_DomainParticipant *alice = nullptr;
         DDS_DomainParticipant *bob = nullptr;
         ASSERT_TRUE(authenticatedPairWithStrings(&alice, &bob));
@@ -817,12 +818,12 @@ TEST_F(ParticipantAuthentication, ReportedSecurityChangesEndThePairsTheyConcern)
         if (c.handle != nullptr) {
             ASSERT_NE(named, nullptr);
         }
-        script.refuseJoins = c.refuseOnRecheck;
-        const int joinsBefore = script.joinChecks;
+        authScript.refuseJoins = c.refuseOnRecheck;
+        const int joinsBefore = authScript.joinChecks;
         ASSERT_EQ(PRESParticipant_onSecureStatusChanged(core(alice), named, c.kind, nullptr), ZUV_RESULT_OK);
-        script.refuseJoins = false;
+        authScript.refuseJoins = false;
         if (c.kind == PRES_SECURE_STATUS_REMOTE_CREDENTIALS_CHANGED) {
-            EXPECT_GT(script.joinChecks, joinsBefore) << "Bob's access was checked again";
+            EXPECT_GT(authScript.joinChecks, joinsBefore) << "Bob's access was checked again";
         }
         EXPECT_EQ(stateOf(alice, bob), c.pairEnds ? PRES_TRUST_PEER_FAILED : PRES_TRUST_PEER_AUTHENTICATED);
         EXPECT_EQ(matchedReaders(writer), c.pairEnds ? 0 : 1);
@@ -840,8 +841,8 @@ TEST_F(ParticipantAuthentication, ReportedSecurityChangesEndThePairsTheyConcern)
         EXPECT_EQ(stateOf(bob, carol), PRES_TRUST_PEER_AUTHENTICATED) << "the others are not concerned";
         for (DDS_DomainParticipant *&p : participants) remove(p);
         participants.clear();
-        std::lock_guard<std::mutex> lock(script.mutex);
-        EXPECT_TRUE(script.live.empty()) << "every handle went back";
+        std::lock_guard<std::mutex> lock(authScript.mutex);
+        EXPECT_TRUE(authScript.live.empty()) << "every handle went back";
     }
 }
 
@@ -898,14 +899,14 @@ TEST_F(ParticipantAuthentication, BanishingTheIgnoredNeedsKeyRevisionsAndKeyRege
 
 // The releases the plug-in saw of one endpoint's handle.
 std::vector<std::string> releasesOf(const DDS_InstanceHandle_t &endpoint) {
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
     return releases[std::string(reinterpret_cast<const char *>(endpoint.value), 16)];
 }
 
 // Whether the plug-in holds a handle of the kind for the endpoint.
 bool holds(const DDS_InstanceHandle_t &endpoint, const char *kind) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    for (Handle *h : script.live) {
+    std::lock_guard<std::mutex> lock(authScript.mutex);
+    for (Handle *h : authScript.live) {
         if (h->kind == kind && std::memcmp(h->guid.value, endpoint.value, 16) == 0) return true;
     }
     return false;
@@ -968,10 +969,10 @@ DDS_TrustHandle matchedEndpoint(DDS_TrustInterceptorPlugin *, DDS_TrustHandle lo
                                 DDS_TrustHandle, DDS_TrustPluginException *) {
     auto *peer = static_cast<Handle *>(remoteParticipant);
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
+        std::lock_guard<std::mutex> lock(authScript.mutex);
         pairRegistrations.push_back(peer->kind);
     }
-    return make("remote endpoint crypto", static_cast<Handle *>(local)->guid);
+    return makeHandle("remote endpoint crypto", static_cast<Handle *>(local)->guid);
 }
 DDS_Boolean endpointTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
                            DDS_TrustPluginException *) {
@@ -979,7 +980,7 @@ DDS_Boolean endpointTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *toke
 }
 DDS_Boolean writerTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remoteWriter,
                          const DDS_DataHolderSeq *, DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
     writersWithTokens.insert(remoteWriter);
     return DDS_BOOLEAN_TRUE;
 }
@@ -999,7 +1000,7 @@ DDS_Boolean reverse(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuf
 DDS_Boolean unreverse(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
                       DDS_TrustHandle remoteWriter, REDAWorker *, DDS_TrustPluginException *) {
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
+        std::lock_guard<std::mutex> lock(authScript.mutex);
         if (writersWithTokens.count(remoteWriter) == 0) return DDS_BOOLEAN_FALSE;
     }
     if (in->length < 1 || in->pointer[0] != '#') return DDS_BOOLEAN_FALSE;
@@ -1057,14 +1058,14 @@ TEST_F(ParticipantAuthentication, AnAuthenticatedPairExchangesEndpointTokensBefo
     (void)qolvtest::eventually([&] { return matchedReaders(writer) == 1; });
     ASSERT_EQ(matchedReaders(writer), 1);
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
+        std::lock_guard<std::mutex> lock(authScript.mutex);
         EXPECT_EQ(pairRegistrations.size(), 2u) << "registered as the pair matched, before any sample";
         EXPECT_EQ(writersWithTokens.size(), 1u);
     }
     ASSERT_EQ(DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(writer), "top secret 42", &DDS_HANDLE_NIL),
               DDS_RETCODE_OK);
     EXPECT_EQ(takeText(reader), "top secret 42");
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(authScript.mutex);
     EXPECT_EQ(pairRegistrations, (std::vector<std::string>{"remote crypto", "remote crypto"}))
         << "each side registered the other endpoint against its peer's participant crypto handle";
     EXPECT_EQ(writersWithTokens.size(), 1u);

@@ -38,7 +38,7 @@ constexpr uint8_t kMarker = 0xA5;
 constexpr uint8_t kMask = 0x5A;
 constexpr int32_t kOverhead = 5;  // the marker and a 32-bit checksum
 
-struct Script {
+struct ProtectionScript {
     std::mutex mutex;
     std::set<int *> live;
     // Remote writer handles whose tokens a reader installed.
@@ -61,44 +61,44 @@ struct Script {
     int reseals = 0;
     std::vector<bool> pluginResealsLast;
     bool refuseReseal = false;
-} script;
+} protectionScript;
 
 void *make() {
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
     int *h = new int(0);
-    script.live.insert(h);
+    protectionScript.live.insert(h);
     return h;
 }
 DDS_Boolean drop(DDS_TrustInterceptorPlugin *, DDS_TrustHandle h, DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
     auto *handle = static_cast<int *>(h);
-    script.keyedWriters.erase(h);
-    if (script.live.erase(handle) != 0) delete handle;
+    protectionScript.keyedWriters.erase(h);
+    if (protectionScript.live.erase(handle) != 0) delete handle;
     return DDS_BOOLEAN_TRUE;
 }
 
 DDS_TrustHandle registerLocalWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
                                     const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *,
                                     DDS_TrustPluginException *) {
-    return script.refuseWriters ? nullptr : make();
+    return protectionScript.refuseWriters ? nullptr : make();
 }
 DDS_TrustHandle registerLocal(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *, DDS_TrustHandle,
                               const DDS_PropertySeq *, const DDS_EndpointTrustAttributes *, const DDS_GUID_t *,
                               DDS_TrustPluginException *) {
     return make();
 }
-DDS_TrustHandle registerRemote(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, DDS_TrustHandle,
-                               DDS_TrustPluginException *) {
+DDS_TrustHandle registerRemoteEndpoint(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle, DDS_TrustHandle,
+                                       DDS_TrustPluginException *) {
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        ++script.remoteRegistrations;
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        ++protectionScript.remoteRegistrations;
     }
     return make();
 }
 DDS_Boolean makeTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle, DDS_TrustHandle,
                        DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    ++script.tokenMessages;
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    ++protectionScript.tokenMessages;
     if (!DDS_DataHolderSeq_ensure_length(tokens, 1, 1)) return DDS_BOOLEAN_FALSE;
     DDS_DataHolder *token = DDS_DataHolderSeq_get_reference(tokens, 0);
     DDS_String_free(token->class_id);
@@ -108,14 +108,14 @@ DDS_Boolean makeTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, 
 DDS_Boolean takeWriterTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle remoteWriter,
                              const DDS_DataHolderSeq *tokens, DDS_TrustPluginException *) {
     if (DDS_DataHolderSeq_get_length(tokens) != 1) return DDS_BOOLEAN_FALSE;
-    std::lock_guard<std::mutex> lock(script.mutex);
-    script.keyedWriters.insert(remoteWriter);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    protectionScript.keyedWriters.insert(remoteWriter);
     return DDS_BOOLEAN_TRUE;
 }
 DDS_Boolean takeReaderTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_TrustHandle,
                              const DDS_DataHolderSeq *tokens, DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    ++script.readerTokensTaken;
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    ++protectionScript.readerTokensTaken;
     return DDS_DataHolderSeq_get_length(tokens) == 1 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 DDS_Long protectedSize(DDS_TrustInterceptorPlugin *, DDS_Long size) { return size + kOverhead; }
@@ -129,28 +129,28 @@ uint32_t checksum(const uint8_t *data, int32_t size) {
 DDS_Boolean protect(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long, DDS_TrustHandle,
                     REDAWorker *, DDS_TrustPluginException *) {
     if (out->length < in->length + kOverhead) return DDS_BOOLEAN_FALSE;
-    std::lock_guard<std::mutex> lock(script.mutex);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
     auto *o = reinterpret_cast<uint8_t *>(out->pointer);
     const auto *plain = reinterpret_cast<const uint8_t *>(in->pointer);
-    o[0] = uint8_t(kMarker + script.activeRevision);
+    o[0] = uint8_t(kMarker + protectionScript.activeRevision);
     for (int32_t i = 0; i < in->length; ++i) o[1 + i] = plain[i] ^ kMask;
     const uint32_t sum = checksum(plain, in->length);
     std::memcpy(o + 1 + in->length, &sum, sizeof sum);
     out->length = in->length + kOverhead;
-    ++script.protections;
-    if (script.corruptNext) {
+    ++protectionScript.protections;
+    if (protectionScript.corruptNext) {
         o[1] ^= 0x01;  // one octet flipped on its way
-        script.corruptNext = false;
+        protectionScript.corruptNext = false;
     }
-    script.protectedForms.emplace_back(reinterpret_cast<char *>(o), size_t(out->length));
+    protectionScript.protectedForms.emplace_back(reinterpret_cast<char *>(o), size_t(out->length));
     return DDS_BOOLEAN_TRUE;
 }
 
 DDS_Boolean open(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
                  DDS_TrustHandle remoteWriter, REDAWorker *, DDS_TrustPluginException *ex) {
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        if (script.keyedWriters.count(remoteWriter) == 0) {
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        if (protectionScript.keyedWriters.count(remoteWriter) == 0) {
             ex->message = "no tokens of the writer";
             return DDS_BOOLEAN_FALSE;
         }
@@ -167,31 +167,31 @@ DDS_Boolean open(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer
         return DDS_BOOLEAN_FALSE;
     }
     out->length = size;
-    std::lock_guard<std::mutex> lock(script.mutex);
-    script.openedRevisions.push_back(e[0] - kMarker);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    protectionScript.openedRevisions.push_back(e[0] - kMarker);
     return DDS_BOOLEAN_TRUE;
 }
 
 // A protected form sealed again: the same form under the active revision.
 bool reseal(REDABuffer *out, const REDABuffer *in) {
-    if (script.refuseReseal || in->length < kOverhead || out->length < in->length) return false;
+    if (protectionScript.refuseReseal || in->length < kOverhead || out->length < in->length) return false;
     std::memcpy(out->pointer, in->pointer, size_t(in->length));
-    reinterpret_cast<uint8_t *>(out->pointer)[0] = uint8_t(kMarker + script.activeRevision);
+    reinterpret_cast<uint8_t *>(out->pointer)[0] = uint8_t(kMarker + protectionScript.activeRevision);
     out->length = in->length;
     return true;
 }
 DDS_Boolean resealOwn(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
                       REDAWorker *, DDS_TrustPluginException *ex) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    ++script.reseals;
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    ++protectionScript.reseals;
     if (reseal(out, in)) return DDS_BOOLEAN_TRUE;
     ex->message = "refused by the test";
     return DDS_BOOLEAN_FALSE;
 }
 DDS_Boolean resealFromPlugin(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle,
                              const DDS_DataHolderSeq *, DDS_Boolean last, REDAWorker *, DDS_TrustPluginException *ex) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    script.pluginResealsLast.push_back(last != DDS_BOOLEAN_FALSE);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    protectionScript.pluginResealsLast.push_back(last != DDS_BOOLEAN_FALSE);
     if (reseal(out, in)) return DDS_BOOLEAN_TRUE;
     ex->message = "refused by the test";
     return DDS_BOOLEAN_FALSE;
@@ -203,8 +203,8 @@ DDS_Boolean makeRevision(DDS_TrustInterceptorPlugin *, DDS_Long *revision, DDS_T
         ex->message = "refused by the test";
         return DDS_BOOLEAN_FALSE;
     }
-    std::lock_guard<std::mutex> lock(script.mutex);
-    *revision = ++script.revisionsMade;
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    *revision = ++protectionScript.revisionsMade;
     return DDS_BOOLEAN_TRUE;
 }
 DDS_Boolean makeRevisionTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *, DDS_DataHolderSeq *, DDS_Long,
@@ -219,9 +219,9 @@ DDS_Boolean takeRevisionTokens(DDS_TrustInterceptorPlugin *, void *, DDS_TrustHa
 }
 DDS_Boolean activateRevision(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_Long revision,
                              DDS_TrustPluginException *) {
-    std::lock_guard<std::mutex> lock(script.mutex);
-    ++script.activations;
-    script.activeRevision = revision;
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    ++protectionScript.activations;
+    protectionScript.activeRevision = revision;
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -251,29 +251,29 @@ protected:
         secret.payload = true;
         FakeTrustSuite::rules["SecretData"] = secret;
         {
-            std::lock_guard<std::mutex> lock(script.mutex);
-            script.keyedWriters.clear();
-            script.protectedForms.clear();
-            script.protections = 0;
-            script.tokenMessages = 0;
-            script.remoteRegistrations = 0;
-            script.readerTokensTaken = 0;
-            script.corruptNext = false;
-            script.refuseWriters = false;
-            script.activeRevision = 0;
-            script.revisionsMade = 0;
-            script.activations = 0;
-            script.openedRevisions.clear();
-            script.reseals = 0;
-            script.pluginResealsLast.clear();
-            script.refuseReseal = false;
+            std::lock_guard<std::mutex> lock(protectionScript.mutex);
+            protectionScript.keyedWriters.clear();
+            protectionScript.protectedForms.clear();
+            protectionScript.protections = 0;
+            protectionScript.tokenMessages = 0;
+            protectionScript.remoteRegistrations = 0;
+            protectionScript.readerTokensTaken = 0;
+            protectionScript.corruptNext = false;
+            protectionScript.refuseWriters = false;
+            protectionScript.activeRevision = 0;
+            protectionScript.revisionsMade = 0;
+            protectionScript.activations = 0;
+            protectionScript.openedRevisions.clear();
+            protectionScript.reseals = 0;
+            protectionScript.pluginResealsLast.clear();
+            protectionScript.refuseReseal = false;
         }
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
             DDS_TrustInterceptorPlugin &c = s.interceptor;
             c.register_local_datawriter = registerLocalWriter;
             c.register_local_datareader = registerLocal;
-            c.register_matched_remote_datawriter = registerRemote;
-            c.register_matched_remote_datareader = registerRemote;
+            c.register_matched_remote_datawriter = registerRemoteEndpoint;
+            c.register_matched_remote_datareader = registerRemoteEndpoint;
             c.unregister_datawriter = drop;
             c.unregister_datareader = drop;
             c.preunregister_datawriter = nullptr;
@@ -319,8 +319,8 @@ protected:
                 DDS_RETCODE_OK);
         }
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
-        std::lock_guard<std::mutex> lock(script.mutex);
-        EXPECT_TRUE(script.live.empty()) << "every endpoint handle was given back";
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        EXPECT_TRUE(protectionScript.live.empty()) << "every endpoint handle was given back";
         FakeTrustSuite::reset();
     }
 
@@ -349,9 +349,9 @@ protected:
     // The revisions of the forms readers opened since the last call (a
     // reader may open one form more than once).
     static std::set<int> takeOpenedRevisions() {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        std::set<int> opened(script.openedRevisions.begin(), script.openedRevisions.end());
-        script.openedRevisions.clear();
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        std::set<int> opened(protectionScript.openedRevisions.begin(), protectionScript.openedRevisions.end());
+        protectionScript.openedRevisions.clear();
         return opened;
     }
     DDS_ReturnCode_t renewKeys() { return DDS_DomainParticipant_banish_ignored_participants(alice); }
@@ -378,12 +378,12 @@ TEST_F(ProtectedData, EachSampleIsProtectedOnceAndEveryReaderOpensIt) {
     ASSERT_EQ(DDS_StringDataWriter_write(w, "top secret 42", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     EXPECT_EQ(takeAll(first, 1), std::vector<std::string>{"top secret 42"});
     EXPECT_EQ(takeAll(second, 1), std::vector<std::string>{"top secret 42"});
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.protections, 1) << "one protected form for both readers";
-    ASSERT_EQ(script.protectedForms.size(), 1u);
-    EXPECT_EQ(script.protectedForms[0].find("top secret"), std::string::npos);
-    EXPECT_EQ(script.keyedWriters.size(), 2u) << "each reader installed the writer's tokens";
-    EXPECT_EQ(script.tokenMessages, 4) << "each side of each pair made its tokens once";
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.protections, 1) << "one protected form for both readers";
+    ASSERT_EQ(protectionScript.protectedForms.size(), 1u);
+    EXPECT_EQ(protectionScript.protectedForms[0].find("top secret"), std::string::npos);
+    EXPECT_EQ(protectionScript.keyedWriters.size(), 2u) << "each reader installed the writer's tokens";
+    EXPECT_EQ(protectionScript.tokenMessages, 4) << "each side of each pair made its tokens once";
 }
 
 TEST_F(ProtectedData, MatchedPairsHoldEachOthersTokensBeforeAnySample) {
@@ -392,12 +392,12 @@ TEST_F(ProtectedData, MatchedPairsHoldEachOthersTokensBeforeAnySample) {
     ASSERT_NE(w, nullptr);
     ASSERT_NE(r, nullptr);
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        EXPECT_EQ(script.remoteRegistrations, 2) << "each side registered the other endpoint";
-        EXPECT_EQ(script.tokenMessages, 2) << "each side made its tokens";
-        EXPECT_EQ(script.keyedWriters.size(), 1u) << "the reader installed the writer's tokens";
-        EXPECT_EQ(script.readerTokensTaken, 1) << "the writer installed the reader's";
-        EXPECT_EQ(script.protections, 0) << "no sample was written";
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        EXPECT_EQ(protectionScript.remoteRegistrations, 2) << "each side registered the other endpoint";
+        EXPECT_EQ(protectionScript.tokenMessages, 2) << "each side made its tokens";
+        EXPECT_EQ(protectionScript.keyedWriters.size(), 1u) << "the reader installed the writer's tokens";
+        EXPECT_EQ(protectionScript.readerTokensTaken, 1) << "the writer installed the reader's";
+        EXPECT_EQ(protectionScript.protections, 0) << "no sample was written";
     }
 
     // A reader whose QoS the writer does not offer never matches: nothing
@@ -406,18 +406,18 @@ TEST_F(ProtectedData, MatchedPairsHoldEachOthersTokensBeforeAnySample) {
     DDS_StringDataReader *unmatched = reader();
     ASSERT_NE(unmatched, nullptr);
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        EXPECT_EQ(script.remoteRegistrations, 2);
-        EXPECT_EQ(script.tokenMessages, 2);
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        EXPECT_EQ(protectionScript.remoteRegistrations, 2);
+        EXPECT_EQ(protectionScript.tokenMessages, 2);
     }
 
     // A writer that joins later is matched with the reader the same way.
     DDS_StringDataWriter *late = writer();
     ASSERT_NE(late, nullptr);
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.remoteRegistrations, 4);
-    EXPECT_EQ(script.keyedWriters.size(), 2u);
-    EXPECT_EQ(script.readerTokensTaken, 2);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.remoteRegistrations, 4);
+    EXPECT_EQ(protectionScript.keyedWriters.size(), 2u);
+    EXPECT_EQ(protectionScript.readerTokensTaken, 2);
 }
 
 // A participant whose keyed strings have keys of at most 8 characters, so
@@ -494,8 +494,8 @@ TEST_F(ProtectedData, AnAlteredSampleIsDroppedAndCountedLost) {
     ASSERT_NE(w, nullptr);
     ASSERT_NE(r, nullptr);
     {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        script.corruptNext = true;
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        protectionScript.corruptNext = true;
     }
     ASSERT_EQ(DDS_StringDataWriter_write(w, "flipped", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     ASSERT_EQ(DDS_StringDataWriter_write(w, "intact", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
@@ -515,8 +515,8 @@ TEST_F(ProtectedData, AReaderThatJoinsLateOpensTheKeptHistory) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(takeAll(late, 2), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(lostOf(late).total_count, 0);
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.protections, 2) << "the history kept the protected forms";
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.protections, 2) << "the history kept the protected forms";
 }
 
 // A reader keeps what it holds for a deleted writer while samples of it
@@ -532,8 +532,8 @@ TEST_F(ProtectedData, SamplesOfADeletedWriterStayReadableUntilTheLastIsTaken) {
     }
     ASSERT_EQ(DDS_DomainParticipant_delete_datawriter(alice, DDS_StringDataWriter_as_datawriter(w)), DDS_RETCODE_OK);
     const auto keyedWriters = [] {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        return script.keyedWriters.size();
+        std::lock_guard<std::mutex> lock(protectionScript.mutex);
+        return protectionScript.keyedWriters.size();
     };
     const auto takeOne = [r] {
         char *text = DDS_String_alloc(64);
@@ -574,21 +574,21 @@ TEST_F(ProtectedData, AnOpenTopicTravelsAsSerialized) {
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(DDS_StringDataWriter_write(w, "hello", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     EXPECT_EQ(takeAll(r, 1), std::vector<std::string>{"hello"});
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.protections, 0);
-    EXPECT_EQ(script.tokenMessages, 0);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.protections, 0);
+    EXPECT_EQ(protectionScript.tokenMessages, 0);
 }
 
 TEST_F(ProtectedData, AWriterWithoutKeyMaterialSendsNothing) {
-    script.refuseWriters = true;
+    protectionScript.refuseWriters = true;
     DDS_StringDataWriter *w = writer();
     DDS_StringDataReader *r = reader();
     ASSERT_NE(w, nullptr) << "enabled all the same";
     ASSERT_NE(r, nullptr);
     EXPECT_NE(DDS_StringDataWriter_write(w, "top secret 42", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
     EXPECT_TRUE(takeAll(r, 1).empty()) << "nothing travels in clear";
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.protections, 0);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.protections, 0);
 }
 
 // A writer that defers its writes protects what its listener lends, at
@@ -620,9 +620,9 @@ TEST_F(ProtectedData, ADeferredWritersLentSamplesAreProtected) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(takeAll(late, 1), std::vector<std::string>{"lent secret"});
     EXPECT_EQ(lostOf(early).total_count + lostOf(late).total_count, 0);
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.protections, 2) << "each lent sample protected once";
-    for (const std::string &form : script.protectedForms) EXPECT_EQ(form.find("secret"), std::string::npos);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.protections, 2) << "each lent sample protected once";
+    for (const std::string &form : protectionScript.protectedForms) EXPECT_EQ(form.find("secret"), std::string::npos);
 }
 
 // A renewal seals the kept samples again under the newest key, without
@@ -649,10 +649,10 @@ TEST_F(ProtectedData, ARenewalResealsTheKeptHistoryUnderTheNewestKey) {
     EXPECT_EQ(takeAll(late, 3), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(takeOpenedRevisions(), std::set<int>{2}) << "every kept form is under the newest key";
     EXPECT_EQ(lostOf(late).total_count, 0);
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.reseals, 4) << "two kept samples, sealed again at each of two renewals";
-    EXPECT_EQ(script.protections, 3) << "no sample protected anew";
-    EXPECT_TRUE(script.pluginResealsLast.empty());
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.reseals, 4) << "two kept samples, sealed again at each of two renewals";
+    EXPECT_EQ(protectionScript.protections, 3) << "no sample protected anew";
+    EXPECT_TRUE(protectionScript.pluginResealsLast.empty());
 }
 
 // A history kept by a plug-in is sealed again through the plug-in
@@ -671,9 +671,9 @@ TEST_F(ProtectedData, AHistoryPlugInIsResealedThroughItsOwnOperation) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(takeAll(late, 3), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(takeOpenedRevisions(), std::set<int>{1});
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.pluginResealsLast, (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(script.reseals, 0);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.pluginResealsLast, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(protectionScript.reseals, 0);
 }
 
 // A re-seal the plug-in refuses leaves the kept form as it was (readers
@@ -682,7 +682,7 @@ TEST_F(ProtectedData, ARefusedResealKeepsTheKeptFormAndFailsTheRenewal) {
     DDS_StringDataWriter *w = writer();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(DDS_StringDataWriter_write(w, "one", &DDS_HANDLE_NIL), DDS_RETCODE_OK);
-    script.refuseReseal = true;
+    protectionScript.refuseReseal = true;
     qolvtest::LogCapture log;
     EXPECT_EQ(renewKeys(), DDS_RETCODE_ERROR);
     EXPECT_TRUE(log.contains("Trigger key regeneration"));
@@ -690,9 +690,9 @@ TEST_F(ProtectedData, ARefusedResealKeepsTheKeptFormAndFailsTheRenewal) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(takeAll(late, 1), std::vector<std::string>{"one"});
     EXPECT_EQ(takeOpenedRevisions(), std::set<int>{0});
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.reseals, 1);
-    EXPECT_EQ(script.activations, 1) << "the revision itself was made and activated";
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.reseals, 1);
+    EXPECT_EQ(protectionScript.activations, 1) << "the revision itself was made and activated";
 }
 
 // A revision the plug-in refuses to make, or to give tokens of, is never
@@ -711,9 +711,9 @@ TEST_F(ProtectedData, ARefusedRevisionIsNeitherActivatedNorResealed) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(takeAll(late, 2), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(takeOpenedRevisions(), std::set<int>{0}) << "still sealed under the first keys";
-    std::lock_guard<std::mutex> lock(script.mutex);
-    EXPECT_EQ(script.activations, 0);
-    EXPECT_EQ(script.reseals, 0);
+    std::lock_guard<std::mutex> lock(protectionScript.mutex);
+    EXPECT_EQ(protectionScript.activations, 0);
+    EXPECT_EQ(protectionScript.reseals, 0);
 }
 
 // Writes and readers that join go on while other threads renew the keys:

@@ -14,6 +14,7 @@
 #include "dds_c/dds_c_logger.h"
 #include "domain/domain_participant_impl.h"
 #include "fake_trust_suite.h"
+#include "participant_forwarder.h"
 #include "qolvcore/pres_type_plugin.h"
 #include "security/trust_plugins_channel.h"
 #include "security/trust_plugins_crypto_forwarders.h"
@@ -24,7 +25,7 @@ namespace {
 
 using sectest::FakeTrustSuite;
 
-const PRESTrustPluginsForwarder &table() { return DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER; }
+using sectest::table;
 const DDS_TransportTrustPluginsForwarder &transport() {
     return DDS_TRANSPORT_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER;
 }

@@ -11,6 +11,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "fake_trust_suite.h"
+#include "participant_forwarder.h"
 #include "qolvcore/disc_builtin.h"
 #include "security/trust_plugins_channel.h"
 #include "security/trust_plugins_forwarder.h"
@@ -20,7 +21,7 @@ namespace {
 
 using sectest::FakeTrustSuite;
 
-const PRESTrustPluginsForwarder &table() { return DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER; }
+using sectest::table;
 
 void count(const std::string &name) { ++FakeTrustSuite::calls[name]; }
 DDS_Boolean answer(const std::string &name, DDS_TrustPluginException *ex) {

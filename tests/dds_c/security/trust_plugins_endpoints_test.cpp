@@ -16,7 +16,8 @@ namespace {
 using sectest::FakeTrustSuite;
 using sectest::TopicRule;
 
-constexpr const char *kPrefix = "com.zuv.serv.test";
+using sectest::kSuitePrefix;
+using sectest::suiteProperty;
 
 class SecureEntities : public ::testing::Test {
 protected:
@@ -47,10 +48,9 @@ protected:
         ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         ASSERT_EQ(DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos), DDS_RETCODE_OK);
         if (secure) {
-            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "com.zuv.serv.load_plugin", kPrefix,
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "com.zuv.serv.load_plugin", kSuitePrefix,
                                                         DDS_BOOLEAN_FALSE);
-            DDS_PropertyQosPolicyHelper_assert_property(&qos.property,
-                                                        (std::string(kPrefix) + ".create_function_ptr").c_str(),
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, suiteProperty("create_function_ptr").c_str(),
                                                         FakeTrustSuite::createAddress().c_str(), DDS_BOOLEAN_FALSE);
         }
         participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &qos, nullptr, DDS_STATUS_MASK_NONE);

@@ -11,6 +11,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "fake_trust_suite.h"
+#include "participant_forwarder.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/reda_pool.h"
 #include "qolvcore/result.h"
@@ -22,7 +23,7 @@ namespace {
 
 using sectest::FakeTrustSuite;
 
-const PRESTrustPluginsForwarder &table() { return DDS_DOMAIN_PARTICIPANT_TRUST_PLUGINS_FORWARDER; }
+using sectest::table;
 
 // What the scripted authentication operations answer.
 struct Script {

@@ -16,24 +16,25 @@ namespace {
 
 using sectest::FakeTrustSuite;
 
-constexpr const char *kPrefix = "com.zuv.serv.test";
+using sectest::kSuitePrefix;
+using sectest::suiteProperty;
 
-struct Qos {
+struct ParticipantQos {
     DDS_DomainParticipantQos value;
-    Qos() { EXPECT_EQ(DDS_DomainParticipantQos_initialize(&value), DDS_RETCODE_OK); }
-    ~Qos() { DDS_DomainParticipantQos_finalize(&value); }
-    Qos(const Qos &) = delete;
-    Qos &operator=(const Qos &) = delete;
-    Qos &property(const std::string &name, const std::string &text) {
+    ParticipantQos() { EXPECT_EQ(DDS_DomainParticipantQos_initialize(&value), DDS_RETCODE_OK); }
+    ~ParticipantQos() { DDS_DomainParticipantQos_finalize(&value); }
+    ParticipantQos(const ParticipantQos &) = delete;
+    ParticipantQos &operator=(const ParticipantQos &) = delete;
+    ParticipantQos &property(const std::string &name, const std::string &text) {
         EXPECT_EQ(
             DDS_PropertyQosPolicyHelper_assert_property(&value.property, name.c_str(), text.c_str(), DDS_BOOLEAN_FALSE),
             DDS_RETCODE_OK);
         return *this;
     }
     // The test's suite, named by the address of its create function.
-    Qos &fakeSuite() {
-        return property("com.zuv.serv.load_plugin", kPrefix)
-            .property(std::string(kPrefix) + ".create_function_ptr", FakeTrustSuite::createAddress());
+    ParticipantQos &fakeSuite() {
+        return property("com.zuv.serv.load_plugin", kSuitePrefix)
+            .property(suiteProperty("create_function_ptr"), FakeTrustSuite::createAddress());
     }
 };
 
@@ -49,7 +50,7 @@ protected:
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
         FakeTrustSuite::reset();
     }
-    DDS_DomainParticipant *create(const Qos &qos) {
+    DDS_DomainParticipant *create(const ParticipantQos &qos) {
         return DDS_DomainParticipantFactory_create_participant_disabled(factory, 0, &qos.value, nullptr,
                                                                         DDS_STATUS_MASK_NONE);
     }
@@ -61,9 +62,9 @@ protected:
 };
 
 TEST_F(TrustPluginsLoading, ACompleteSuiteMakesASecureParticipantAndGoesWithIt) {
-    Qos qos;
+    ParticipantQos qos;
     qos.fakeSuite()
-        .property(std::string(kPrefix) + ".flavour", "plain")
+        .property(suiteProperty("flavour"), "plain")
         .property("dds.sec.auth.identity_ca", "file:ca.pem")
         .property("dds.sec.crypto.rtps_psk_secret_passphrase", "data:,not for the log")
         .property("dds.discovery.service_instance_name", "ds-1");
@@ -98,7 +99,7 @@ TEST_F(TrustPluginsLoading, ACompleteSuiteMakesASecureParticipantAndGoesWithIt) 
 }
 
 TEST_F(TrustPluginsLoading, ALogThatWillNotLetGoKeepsTheParticipantWhole) {
-    Qos qos;
+    ParticipantQos qos;
     qos.fakeSuite();
     DDS_DomainParticipant *p = create(qos);
     ASSERT_NE(p, nullptr);
@@ -125,7 +126,7 @@ TEST_F(TrustPluginsLoading, NoSecretReachesTheLogAtAnyVerbosity) {
     const QOLV_Config_LogVerbosity previous = QOLV_Config_Logger_get_verbosity(logger);
     QOLV_Config_Logger_set_verbosity(logger, QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL);
     const char *secrets[] = {"KEY-MATERIAL-1", "PASSWORD-2", "PASSPHRASE-3"};
-    Qos qos;
+    ParticipantQos qos;
     qos.fakeSuite()
         .property("dds.sec.auth.private_key", std::string("data:,") + secrets[0])
         .property("dds.sec.auth.password", secrets[1])
@@ -134,7 +135,7 @@ TEST_F(TrustPluginsLoading, NoSecretReachesTheLogAtAnyVerbosity) {
         qolvtest::LogCapture log;
         DDS_DomainParticipant *p = create(qos);
         ASSERT_NE(p, nullptr);
-        Qos changed;
+        ParticipantQos changed;
         ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &changed.value), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipant_set_qos(p, &changed.value), DDS_RETCODE_OK);
         EXPECT_EQ(remove(p), DDS_RETCODE_OK);
@@ -156,7 +157,7 @@ TEST_F(TrustPluginsLoading, TheKeyRevisionDepthComesFromTheParticipantProperties
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeTrustSuite::reset();
-        Qos qos;
+        ParticipantQos qos;
         qos.fakeSuite().property(c.name, c.value);
         DDS_DomainParticipant *p = create(qos);
         ASSERT_NE(p, nullptr);
@@ -171,7 +172,7 @@ TEST_F(TrustPluginsLoading, AnIncompleteSuiteIsRefusedAndOnlyDeleted) {
         s.logging.log = nullptr;
         s.authentication.begin_handshake_request = nullptr;
     };
-    Qos qos;
+    ParticipantQos qos;
     qos.fakeSuite();
     qolvtest::LogCapture log;
     EXPECT_EQ(create(qos), nullptr);
@@ -194,30 +195,30 @@ TEST_F(TrustPluginsLoading, LoadingFailuresNameWhatIsMissing) {
         const char *message;
     } cases[] = {
         {"no library property",
-         {{"com.zuv.serv.load_plugin", kPrefix}},
+         {{"com.zuv.serv.load_plugin", kSuitePrefix}},
          "Security Plugins library from property. Check that your Security Plugins prefix begins with "
          "com.zuv.serv.."},
         {"a library that does not open",
-         {{"com.zuv.serv.load_plugin", kPrefix},
-          {std::string(kPrefix) + ".library", "nosuch"},
-          {std::string(kPrefix) + ".create_function", "create"}},
+         {{"com.zuv.serv.load_plugin", kSuitePrefix},
+          {suiteProperty("library"), "nosuch"},
+          {suiteProperty("create_function"), "create"}},
          "Security Plugins library \"nosuch\" or one of its dependencies (e.g., OpenSSL)."},
         {"a pointer that is no address",
-         {{"com.zuv.serv.load_plugin", kPrefix}, {std::string(kPrefix) + ".create_function_ptr", "zz"}},
+         {{"com.zuv.serv.load_plugin", kSuitePrefix}, {suiteProperty("create_function_ptr"), "zz"}},
          "Security Plugins create function from property \"com.zuv.serv.test.create_function_ptr\"."},
         {"a library without the named function",
-         {{"com.zuv.serv.load_plugin", kPrefix},
-          {std::string(kPrefix) + ".library", std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"},
-          {std::string(kPrefix) + ".create_function", "no_such_create_function"}},
+         {{"com.zuv.serv.load_plugin", kSuitePrefix},
+          {suiteProperty("library"), std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"},
+          {suiteProperty("create_function"), "no_such_create_function"}},
          "Pointer to Security Plugins create function \"no_such_create_function\"."},
         {"a library without a create function property",
-         {{"com.zuv.serv.load_plugin", kPrefix},
-          {std::string(kPrefix) + ".library", std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"}},
+         {{"com.zuv.serv.load_plugin", kSuitePrefix},
+          {suiteProperty("library"), std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"}},
          "Security Plugins create function from property \"com.zuv.serv.test.create_function\"."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        Qos qos;
+        ParticipantQos qos;
         for (const auto &[name, value] : c.properties) qos.property(name, value);
         qolvtest::LogCapture log;
         EXPECT_EQ(create(qos), nullptr);
@@ -228,7 +229,7 @@ TEST_F(TrustPluginsLoading, LoadingFailuresNameWhatIsMissing) {
 
 TEST_F(TrustPluginsLoading, ACreateFunctionThatMakesNoSuiteFailsTheParticipant) {
     FakeTrustSuite::refuse = true;
-    Qos qos;
+    ParticipantQos qos;
     qos.fakeSuite();
     qolvtest::LogCapture log;
     EXPECT_EQ(create(qos), nullptr);
@@ -237,10 +238,10 @@ TEST_F(TrustPluginsLoading, ACreateFunctionThatMakesNoSuiteFailsTheParticipant) 
 }
 
 TEST_F(TrustPluginsLoading, FinalizingAHalfLoadedRecordClosesItsLibrary) {
-    Qos qos;
-    qos.property("com.zuv.serv.load_plugin", kPrefix)
-        .property(std::string(kPrefix) + ".library", std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore")
-        .property(std::string(kPrefix) + ".create_function", "no_such_create_function");
+    ParticipantQos qos;
+    qos.property("com.zuv.serv.load_plugin", kSuitePrefix)
+        .property(suiteProperty("library"), std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore")
+        .property(suiteProperty("create_function"), "no_such_create_function");
     DDS_DomainParticipantTrustPlugins record{};
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_DomainParticipantTrustPlugins_initialize(&record, &qos.value.property, nullptr, 0, nullptr),
@@ -252,7 +253,7 @@ TEST_F(TrustPluginsLoading, FinalizingAHalfLoadedRecordClosesItsLibrary) {
 }
 
 TEST_F(TrustPluginsLoading, PropertyChangesReachThePlugins) {
-    Qos qos;
+    ParticipantQos qos;
     qos.fakeSuite();
     DDS_DomainParticipant *p = create(qos);
     ASSERT_NE(p, nullptr);
@@ -264,17 +265,17 @@ TEST_F(TrustPluginsLoading, PropertyChangesReachThePlugins) {
         DDS_ReturnCode_t expected;
         const char *message;
     } cases[] = {
-        {"accepted", kPrefix, true, 0, DDS_RETCODE_OK, nullptr},
+        {"accepted", kSuitePrefix, true, 0, DDS_RETCODE_OK, nullptr},
         {"two plug-in sets", "a,b", true, 0, DDS_RETCODE_ERROR, "Only one Security Plugin is supported at a time."},
-        {"refused for security", kPrefix, false, DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY,
+        {"refused for security", kSuitePrefix, false, DDS_TRUST_PLUGIN_EXCEPTION_CODE_SECURITY,
          DDS_RETCODE_NOT_ALLOWED_BY_SECURITY, "Property QoS. Plugin message: refused by the test"},
-        {"refused otherwise", kPrefix, false, 3, DDS_RETCODE_ERROR, "refused by the test"},
+        {"refused otherwise", kSuitePrefix, false, 3, DDS_RETCODE_ERROR, "refused by the test"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         FakeTrustSuite::acceptProperties = c.accept;
         FakeTrustSuite::refusalCode = c.code;
-        Qos changed;
+        ParticipantQos changed;
         ASSERT_EQ(DDS_DomainParticipant_get_qos(p, &changed.value), DDS_RETCODE_OK);
         changed.property("com.zuv.serv.load_plugin", c.loadPlugin);
         qolvtest::LogCapture log;

@@ -17,19 +17,20 @@ namespace {
 
 using sectest::FakeTrustSuite;
 
-constexpr const char *kPrefix = "com.zuv.serv.test";
+using sectest::kSuitePrefix;
+using sectest::suiteProperty;
 
-struct Qos {
+struct SuiteLoadingQos {
     DDS_DomainParticipantQos value;
-    Qos() {
+    SuiteLoadingQos() {
         EXPECT_EQ(DDS_DomainParticipantQos_initialize(&value), DDS_RETCODE_OK);
-        property("com.zuv.serv.load_plugin", kPrefix);
-        property(std::string(kPrefix) + ".create_function_ptr", FakeTrustSuite::createAddress());
+        property("com.zuv.serv.load_plugin", kSuitePrefix);
+        property(suiteProperty("create_function_ptr"), FakeTrustSuite::createAddress());
     }
-    ~Qos() { DDS_DomainParticipantQos_finalize(&value); }
-    Qos(const Qos &) = delete;
-    Qos &operator=(const Qos &) = delete;
-    Qos &property(const std::string &name, const std::string &text) {
+    ~SuiteLoadingQos() { DDS_DomainParticipantQos_finalize(&value); }
+    SuiteLoadingQos(const SuiteLoadingQos &) = delete;
+    SuiteLoadingQos &operator=(const SuiteLoadingQos &) = delete;
+    SuiteLoadingQos &property(const std::string &name, const std::string &text) {
         EXPECT_EQ(
             DDS_PropertyQosPolicyHelper_assert_property(&value.property, name.c_str(), text.c_str(), DDS_BOOLEAN_FALSE),
             DDS_RETCODE_OK);
@@ -49,7 +50,7 @@ protected:
         EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
         FakeTrustSuite::reset();
     }
-    DDS_DomainParticipant *create(const Qos &qos) {
+    DDS_DomainParticipant *create(const SuiteLoadingQos &qos) {
         return DDS_DomainParticipantFactory_create_participant_disabled(factory, 0, &qos.value, nullptr,
                                                                         DDS_STATUS_MASK_NONE);
     }
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(LocalSecurityState, AValidParticipantTakesTheAdjustedGuidAndGivesEverythingBack) {
-    Qos qos;
+    SuiteLoadingQos qos;
     DDS_DomainParticipant *p = create(qos);
     ASSERT_NE(p, nullptr);
     EXPECT_NE(p->guid[0] & 0x80000000u, 0u) << "the GUID authentication adjusted";
@@ -83,31 +84,31 @@ TEST_F(LocalSecurityState, AValidParticipantTakesTheAdjustedGuidAndGivesEverythi
 TEST_F(LocalSecurityState, ARefusedParticipantGivesBackWhatItWasGiven) {
     const struct {
         const char *what;
-        void (*setUp)(Qos &);
+        void (*setUp)(SuiteLoadingQos &);
         const char *message;
         int identityToken, permissionsToken, crypto, permissions, identity, credential;
     } cases[] = {
-        {"a GUID prefix of zeros", [](Qos &) { FakeTrustSuite::zeroGuid = true; },
+        {"a GUID prefix of zeros", [](SuiteLoadingQos &) { FakeTrustSuite::zeroGuid = true; },
          "adjusted_participant_key with all zeros between bytes 0-11.", 0, 0, 0, 0, 1, 0},
-        {"no permissions token", [](Qos &) { FakeTrustSuite::failing = "get_permissions_token"; },
+        {"no permissions token", [](SuiteLoadingQos &) { FakeTrustSuite::failing = "get_permissions_token"; },
          "Local permissions token. Plugin message: told to fail", 1, 0, 0, 1, 1, 1},
-        {"no registration", [](Qos &) { FakeTrustSuite::failing = "register_local_participant"; },
+        {"no registration", [](SuiteLoadingQos &) { FakeTrustSuite::failing = "register_local_participant"; },
          "Local DP. Plugin message: told to fail", 1, 1, 0, 1, 1, 1},
         {"RTPS protection with unauthenticated participants allowed",
-         [](Qos &) {
+         [](SuiteLoadingQos &) {
              FakeTrustSuite::allowUnauthenticated = true;
              FakeTrustSuite::rtpsProtected = true;
          },
          "is_rtps_axk_protected = TRUE is incompatible with allow_unauthenticated_participants = TRUE.", 1, 0, 0, 1, 1,
          0},
         {"too many receiver-specific MACs",
-         [](Qos &q) { q.property(std::string(kPrefix) + ".cryptography.max_receiver_specific_macs", "50001"); },
+         [](SuiteLoadingQos &q) { q.property(suiteProperty("cryptography.max_receiver_specific_macs"), "50001"); },
          "exceeds limit of 1000000 bytes.", 1, 1, 1, 1, 1, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         FakeTrustSuite::reset();
-        Qos qos;
+        SuiteLoadingQos qos;
         c.setUp(qos);
         qolvtest::LogCapture log;
         EXPECT_EQ(create(qos), nullptr);
@@ -124,8 +125,8 @@ TEST_F(LocalSecurityState, ARefusedParticipantGivesBackWhatItWasGiven) {
 }
 
 TEST_F(LocalSecurityState, FiftyThousandReceiverSpecificMacsStillFit) {
-    Qos qos;
-    qos.property(std::string(kPrefix) + ".cryptography.max_receiver_specific_macs", "50000");
+    SuiteLoadingQos qos;
+    qos.property(suiteProperty("cryptography.max_receiver_specific_macs"), "50000");
     qos.property("dds.participant.trust_plugins.metadata_protection.max_overhead", "0");
     DDS_DomainParticipant *p = create(qos);
     ASSERT_NE(p, nullptr);
@@ -134,7 +135,7 @@ TEST_F(LocalSecurityState, FiftyThousandReceiverSpecificMacsStillFit) {
 }
 
 TEST_F(LocalSecurityState, RemotePermissionPoolsAreSizedFromTheResourceLimits) {
-    Qos qos;
+    SuiteLoadingQos qos;
     DDS_DomainParticipantResourceLimitsQosPolicy &limits = qos.value.resource_limits;
     limits.participant_property_string_max_length = 3000;
     limits.writer_user_data_max_length = 77;

@@ -15,6 +15,8 @@
 namespace qolvtest {
 
 inline DDS_TypeCodeFactory *tcf() { return DDS_TypeCodeFactory_get_instance(); }
+// The factory without a type-code cache: what it makes is never shared.
+inline DDS_TypeCodeFactory *statelessTcf() { return DDS_TypeCodeFactory_get_stateless_instance(); }
 
 struct TcDeleter {
     void operator()(DDS_TypeCode *tc) const {

@@ -7,14 +7,15 @@
 #include "dds_c/dds_c_string.h"
 #include "dds_c/dds_c_typecode.h"
 #include "test_support.h"
+#include "type_builders.h"
 
 namespace {
 
-DDS_TypeCodeFactory *F() { return DDS_TypeCodeFactory_get_stateless_instance(); }
+using qolvtest::statelessTcf;
 
-void del(DDS_TypeCode *tc) {
+void deleteStatelessTc(DDS_TypeCode *tc) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCodeFactory_delete_tc(F(), tc, &ex);
+    DDS_TypeCodeFactory_delete_tc(statelessTcf(), tc, &ex);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
 }
 
@@ -22,10 +23,10 @@ void del(DDS_TypeCode *tc) {
 // element refers back to the enclosing struct.
 DDS_TypeCode *makeRecursiveStruct() {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCode *node =
-        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "Node", DDS_EXTENSIBILITY_EXTENSIBLE, nullptr, 0, &ex);
+    DDS_TypeCode *node = DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), "Node",
+                                                                     DDS_EXTENSIBILITY_EXTENSIBLE, nullptr, 0, &ex);
     EXPECT_EQ(DDS_TypeCode_add_member(node, "value", 0, &DDS_g_tc_long, 2, &ex), 0);
-    DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 0, &DDS_g_tc_long, &ex);
+    DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(statelessTcf(), 0, &DDS_g_tc_long, &ex);
     seq->content_type = node;  // patched in place, as a loader resolves a forward reference
     // Handed over (not copied): the struct owns the sequence from now on.
     EXPECT_EQ(
@@ -38,7 +39,7 @@ TEST(TypeCodeClone, RecursiveStructPointsBackToItsCloneAtEveryLevel) {
     DDS_TypeCode *node = makeRecursiveStruct();
     for (DDS_Long level : {0, 1, 2}) {
         DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-        DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), node, level, &ex);
+        DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), node, level, &ex);
         ASSERT_NE(clone, nullptr) << level;
         EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
         EXPECT_NE(clone, node);
@@ -48,15 +49,15 @@ TEST(TypeCodeClone, RecursiveStructPointsBackToItsCloneAtEveryLevel) {
         EXPECT_EQ(DDS_TypeCode_content_type(seq, &ex), clone) << level;
         EXPECT_EQ(ZUVCdrTypeCode_is_indexed(clone) != 0, level != 0);
         EXPECT_EQ(DDS_TypeCode_find_member_by_name(clone, "children", &ex), 1);
-        del(clone);  // the sanitizer build checks every record is freed once
+        deleteStatelessTc(clone);  // the sanitizer build checks every record is freed once
     }
     // A plain copy into a caller record, released without freeing it.
     DDS_TypeCode record;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    ASSERT_TRUE(DDS_TypeCodeFactory_copy_tcI(F(), &record, node, &ex));
+    ASSERT_TRUE(DDS_TypeCodeFactory_copy_tcI(statelessTcf(), &record, node, &ex));
     EXPECT_EQ(DDS_TypeCode_content_type(DDS_TypeCode_member_type(&record, 1, &ex), &ex), &record);
-    DDS_TypeCodeFactory_finalize_tcI(F(), &record, &ex);
-    del(node);
+    DDS_TypeCodeFactory_finalize_tcI(statelessTcf(), &record, &ex);
+    deleteStatelessTc(node);
 }
 
 TEST(TypeCodeClone, StaticPrimitivesAreReturnedUnchanged) {
@@ -64,19 +65,19 @@ TEST(TypeCodeClone, StaticPrimitivesAreReturnedUnchanged) {
     for (DDS_TypeCode *tc : {&DDS_g_tc_double, &DDS_g_tc_long, &DDS_g_tc_octet, &DDS_g_tc_wchar}) {
         for (DDS_Long level : {0, 1, 2}) {
             DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-            EXPECT_EQ(DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), tc, level, &ex), tc);
+            EXPECT_EQ(DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), tc, level, &ex), tc);
             EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
         }
     }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCodeFactory_delete_tc(F(), &DDS_g_tc_long, &ex);  // changes nothing
+    DDS_TypeCodeFactory_delete_tc(statelessTcf(), &DDS_g_tc_long, &ex);  // changes nothing
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
     EXPECT_EQ(DDS_TypeCode_kind(&DDS_g_tc_long, nullptr), DDS_TK_LONG);
     qolvtest::LogCapture log;
-    DDS_TypeCodeFactory_delete_tc(F(), nullptr, &ex);
+    DDS_TypeCodeFactory_delete_tc(statelessTcf(), nullptr, &ex);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
     ex = DDS_EXCEPTION_CODE_NO_MEMORY;
-    EXPECT_EQ(DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), &DDS_g_tc_long, 3, &ex), nullptr);
+    EXPECT_EQ(DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), &DDS_g_tc_long, 3, &ex), nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_NO_MEMORY);  // left as it was
 }
 
@@ -102,19 +103,19 @@ TEST(TypeCodeClone, GeneratedStaticTypeCodeIsClonedAndNeverFreed) {
     qolvtest::HeapCheck heap;
     EXPECT_FALSE(DDS_TypeCodeFactory_is_builtin_typecodeI(&g_pointTc));
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(F(), 4, &g_pointTc, &ex);
+    DDS_TypeCode *seq = DDS_TypeCodeFactory_create_sequence_tc(statelessTcf(), 4, &g_pointTc, &ex);
     ASSERT_NE(seq, nullptr);
     DDS_TypeCode *element = DDS_TypeCode_content_type(seq, &ex);
     EXPECT_NE(element, &g_pointTc);
     EXPECT_STREQ(DDS_TypeCode_name(element, &ex), "Point");
     EXPECT_EQ(DDS_TypeCode_member_type(element, 1, &ex), &DDS_g_tc_long);
-    del(seq);
+    deleteStatelessTc(seq);
     for (DDS_Long level : {0, 1, 2}) {
-        DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), &g_pointTc, level, &ex);
+        DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), &g_pointTc, level, &ex);
         ASSERT_NE(clone, nullptr);
         EXPECT_NE(clone, &g_pointTc);
         EXPECT_EQ(DDS_TypeCode_member_count(clone, &ex), 2u);
-        del(clone);
+        deleteStatelessTc(clone);
     }
     EXPECT_STREQ(g_pointTc.name, "Point");
     EXPECT_EQ(g_pointTc.member_count, 2u);
@@ -124,11 +125,12 @@ TEST(TypeCodeClone, AliasResolutionAtLevelTwo) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_StructMember members[] = {{const_cast<char *>("p"), &DDS_g_tc_long, DDS_BOOLEAN_TRUE, -1, 0, 0, 0}};
-    DDS_TypeCode *s = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_FINAL, members, 1, &ex);
+    DDS_TypeCode *s =
+        DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), "S", DDS_EXTENSIBILITY_FINAL, members, 1, &ex);
     ASSERT_NE(s, nullptr);
-    DDS_TypeCode *a = DDS_TypeCodeFactory_create_alias_tc(F(), "A", s, 0, &ex);
-    DDS_TypeCode *kept = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), a, 1, &ex);
-    DDS_TypeCode *resolved = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), a, 2, &ex);
+    DDS_TypeCode *a = DDS_TypeCodeFactory_create_alias_tc(statelessTcf(), "A", s, 0, &ex);
+    DDS_TypeCode *kept = DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), a, 1, &ex);
+    DDS_TypeCode *resolved = DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), a, 2, &ex);
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(resolved, nullptr);
     EXPECT_EQ(DDS_TypeCode_kind(kept, &ex), DDS_TK_ALIAS);
@@ -138,7 +140,7 @@ TEST(TypeCodeClone, AliasResolutionAtLevelTwo) {
     EXPECT_FALSE(DDS_TypeCode_is_member_pointer(resolved, 0, &ex));
     EXPECT_TRUE(DDS_TypeCode_is_member_pointer(DDS_TypeCode_content_type(kept, &ex), 0, &ex));
     EXPECT_EQ(DDS_TypeCode_extensibility_kind(resolved, &ex), DDS_EXTENSIBILITY_FINAL);
-    for (DDS_TypeCode *tc : {resolved, kept, a, s}) del(tc);
+    for (DDS_TypeCode *tc : {resolved, kept, a, s}) deleteStatelessTc(tc);
 }
 
 TEST(TypeCodeMove, MovedFromReportsLongAndTheIndexMovesAlong) {
@@ -147,7 +149,7 @@ TEST(TypeCodeMove, MovedFromReportsLongAndTheIndexMovesAlong) {
     DDS_StructMember members[] = {{const_cast<char *>("a"), &DDS_g_tc_long, 0, -1, 0, 4, 0},
                                   {const_cast<char *>("b"), &DDS_g_tc_double, 0, -1, 0, 9, 0}};
     DDS_TypeCode *s =
-        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_EXTENSIBLE, members, 2, &ex);
+        DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), "S", DDS_EXTENSIBILITY_EXTENSIBLE, members, 2, &ex);
     ASSERT_TRUE(ZUVCdrTypeCode_is_indexed(s));
     DDS_TypeCode *moved = DDS_TypeCodeFactory_move_tc(s);
     ASSERT_NE(moved, nullptr);
@@ -156,25 +158,25 @@ TEST(TypeCodeMove, MovedFromReportsLongAndTheIndexMovesAlong) {
     EXPECT_TRUE(ZUVCdrTypeCode_is_indexed(moved));
     EXPECT_EQ(DDS_TypeCode_find_member_by_name(moved, "b", &ex), 1);
     EXPECT_EQ(DDS_TypeCode_find_member_by_id(moved, 9, &ex), 1);
-    del(moved);
-    del(s);
+    deleteStatelessTc(moved);
+    deleteStatelessTc(s);
 
     // Moving a recursive type keeps its back-reference on the moved record.
     DDS_TypeCode *node = makeRecursiveStruct();
     DDS_TypeCode *movedNode = DDS_TypeCodeFactory_move_tc(node);
     EXPECT_EQ(DDS_TypeCode_content_type(DDS_TypeCode_member_type(movedNode, 1, &ex), &ex), movedNode);
-    del(movedNode);
-    del(node);
+    deleteStatelessTc(movedNode);
+    deleteStatelessTc(node);
 
     // Moving as the sequence initializer does when asked not to clone.
     DDS_TypeCode *elem =
-        DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, members, 1, &ex);
+        DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, members, 1, &ex);
     DDS_TypeCode record;
-    ASSERT_TRUE(DDS_TypeCodeFactory_initialize_sequence_tcI(F(), &record, 3, elem, DDS_BOOLEAN_FALSE, &ex));
+    ASSERT_TRUE(DDS_TypeCodeFactory_initialize_sequence_tcI(statelessTcf(), &record, 3, elem, DDS_BOOLEAN_FALSE, &ex));
     EXPECT_EQ(DDS_TypeCode_kind(elem, &ex), DDS_TK_LONG);
     EXPECT_STREQ(DDS_TypeCode_name(DDS_TypeCode_content_type(&record, &ex), &ex), "E");
-    DDS_TypeCodeFactory_finalize_tcI(F(), &record, &ex);
-    del(elem);
+    DDS_TypeCodeFactory_finalize_tcI(statelessTcf(), &record, &ex);
+    deleteStatelessTc(elem);
 }
 
 TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
@@ -182,8 +184,8 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_Long l1[] = {1, 2}, l2[] = {7};
     DDS_UnionMemberDesc cases[] = {{"a", 0, l1, 2, &DDS_g_tc_long}, {"b", 0, l2, 1, &DDS_g_tc_double}};
-    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_MUTABLE, &DDS_g_tc_long,
-                                                                 -1, cases, 2, &ex);
+    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_MUTABLE,
+                                                                 &DDS_g_tc_long, -1, cases, 2, &ex);
     DDS_TypeCode *node = makeRecursiveStruct();
     DDS_TypeCode_add_member(node, "u", 5, u, DDS_TYPECODE_MEMBER_KEY, &ex);
 
@@ -192,11 +194,11 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     {
         // Too small a buffer is refused, never overrun.
         qolvtest::LogCapture log;
-        DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, 16, &ex);
+        DDS_TypeCodeFactory_clone_tc_no_mem(statelessTcf(), node, DDS_BOOLEAN_FALSE, &stream, 16, &ex);
         EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
         EXPECT_TRUE(log.contains("type code"));
     }
-    DDS_TypeCodeFactory_clone_tc_no_mem(F(), node, DDS_BOOLEAN_FALSE, &stream, sizeof(buffer), &ex);
+    DDS_TypeCodeFactory_clone_tc_no_mem(statelessTcf(), node, DDS_BOOLEAN_FALSE, &stream, sizeof(buffer), &ex);
     ASSERT_EQ(ex, DDS_EXCEPTION_CODE_OK);
     ASSERT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(stream));
     EXPECT_GT(ZUVCdrTypeCode_get_stream_length(stream), 8);
@@ -217,7 +219,7 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     EXPECT_EQ(DDS_TypeCode_member_label(su, 0, 1, &ex), 2);
 
     // Clones of a stream: a copied block, or a closed copy of a nested one.
-    DDS_TypeCode *copy = DDS_TypeCodeFactory_clone_tc(F(), stream, &ex);
+    DDS_TypeCode *copy = DDS_TypeCodeFactory_clone_tc(statelessTcf(), stream, &ex);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(DDS_TypeCode_content_type(DDS_TypeCode_member_type(copy, 1, &ex), &ex), copy);
     DDS_TypeCode *moved = DDS_TypeCodeFactory_move_tc(copy);
@@ -225,17 +227,17 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     EXPECT_NE(moved, copy);
     EXPECT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(copy));  // the source stream is untouched
     // The nested sequence refers to its enclosing struct: its copy carries it.
-    DDS_TypeCode *seqCopy = DDS_TypeCodeFactory_clone_tc(F(), seq, &ex);
+    DDS_TypeCode *seqCopy = DDS_TypeCodeFactory_clone_tc(statelessTcf(), seq, &ex);
     ASSERT_NE(seqCopy, nullptr);
     DDS_TypeCode *carried = DDS_TypeCode_content_type(seqCopy, &ex);
     ASSERT_NE(carried, nullptr);
     EXPECT_STREQ(DDS_TypeCode_name(carried, &ex), "Node");
     EXPECT_EQ(DDS_TypeCode_member_type(carried, 1, &ex), seqCopy);
-    DDS_TypeCode *unionCopy = DDS_TypeCodeFactory_clone_tc(F(), su, &ex);
+    DDS_TypeCode *unionCopy = DDS_TypeCodeFactory_clone_tc(statelessTcf(), su, &ex);
     ASSERT_NE(unionCopy, nullptr);
     EXPECT_EQ(DDS_TypeCode_member_count(unionCopy, &ex), 2u);
     // An optimized clone of the stream is in memory and indexed.
-    DDS_TypeCode *mem = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), stream, 1, &ex);
+    DDS_TypeCode *mem = DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), stream, 1, &ex);
     ASSERT_NE(mem, nullptr);
     EXPECT_FALSE(ZUVCdrTypeCode_hasCdrRepresentation(mem));
     EXPECT_EQ(DDS_TypeCode_content_type(DDS_TypeCode_member_type(mem, 1, &ex), &ex), mem);
@@ -246,10 +248,10 @@ TEST(TypeCodeStream, SerializedFormAnswersTheSameAccessors) {
     ASSERT_TRUE(ZUVCdrTypeCodeStream_initialize(tiny, 8));
     reinterpret_cast<ZUVCdrTypeCodeStreamHeader *>(tiny)->length = 4;
     qolvtest::LogCapture log;
-    EXPECT_EQ(DDS_TypeCodeFactory_clone_tc(F(), reinterpret_cast<DDS_TypeCode *>(tiny), &ex), nullptr);
+    EXPECT_EQ(DDS_TypeCodeFactory_clone_tc(statelessTcf(), reinterpret_cast<DDS_TypeCode *>(tiny), &ex), nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_TYPECODE);
 
-    for (DDS_TypeCode *tc : {mem, unionCopy, seqCopy, moved, copy, node, u}) del(tc);
+    for (DDS_TypeCode *tc : {mem, unionCopy, seqCopy, moved, copy, node, u}) deleteStatelessTc(tc);
 }
 
 }  // namespace
@@ -264,8 +266,8 @@ TEST(TypeCodeClone, EveryAllocationFailureIsCleanedUp) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_Long labels[] = {1, 2};
     DDS_UnionMemberDesc cases[] = {{"a", 0, labels, 2, node}, {"b", 0, labels + 1, 0, nullptr}};
-    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long,
-                                                                 -1, cases, 1, &ex);
+    DDS_TypeCode *u = DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                                 &DDS_g_tc_long, -1, cases, 1, &ex);
     ASSERT_NE(u, nullptr);
     DDS_TypeCode_add_member(node, "alt", 7, u, 2, &ex);
     qolvtest::LogCapture log;
@@ -276,11 +278,11 @@ TEST(TypeCodeClone, EveryAllocationFailureIsCleanedUp) {
             DDS_TypeCode *clone = nullptr;
             {
                 qolvtest::FailAllocation fail(n);
-                clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), node, level, &ex);
+                clone = DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), node, level, &ex);
             }
             if (clone != nullptr) {
                 EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
-                del(clone);
+                deleteStatelessTc(clone);
                 break;
             }
             ++failures;
@@ -288,8 +290,8 @@ TEST(TypeCodeClone, EveryAllocationFailureIsCleanedUp) {
         }
         EXPECT_GT(failures, 5) << level;
     }
-    del(u);
-    del(node);
+    deleteStatelessTc(u);
+    deleteStatelessTc(node);
 }
 
 TEST(TypeCodeIndex, TablesByKindAndExtensibility) {
@@ -299,7 +301,7 @@ TEST(TypeCodeIndex, TablesByKindAndExtensibility) {
                                   {const_cast<char *>("B"), &DDS_g_tc_long, 0, -1, 0, 10, 0},
                                   {const_cast<char *>("a"), &DDS_g_tc_long, 0, -1, 0, 20, 0}};
     for (DDS_ExtensibilityKind ext : {DDS_EXTENSIBILITY_FINAL, DDS_EXTENSIBILITY_MUTABLE}) {
-        DDS_TypeCode *s = DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", ext, members, 3, &ex);
+        DDS_TypeCode *s = DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), "S", ext, members, 3, &ex);
         ASSERT_NE(s, nullptr);
         DDS_TypeCodeIndex *index = DDS_TypeCodeIndex_new(s);
         ASSERT_NE(index, nullptr);
@@ -313,17 +315,17 @@ TEST(TypeCodeIndex, TablesByKindAndExtensibility) {
             EXPECT_EQ(DDS_TypeCode_find_member_by_mutable_id(s, id), expected);
         }
         DDS_TypeCodeIndex_delete(index);
-        del(s);
+        deleteStatelessTc(s);
     }
     DDS_ValueMember vm[] = {{const_cast<char *>("v"), &DDS_g_tc_long, 0, -1, 0, 1, 5, 0}};
-    DDS_TypeCode *v = DDS_TypeCodeFactory_create_value_tc_arrayI(F(), "V", 0, nullptr, vm, 1, &ex);
+    DDS_TypeCode *v = DDS_TypeCodeFactory_create_value_tc_arrayI(statelessTcf(), "V", 0, nullptr, vm, 1, &ex);
     ASSERT_NE(v, nullptr);
     DDS_TypeCodeIndex *index = DDS_TypeCodeIndex_new(v);
     EXPECT_EQ(DDS_TypeCodeIndex_find_by_id(index, 5), -1);  // no id table for value types
     EXPECT_EQ(DDS_TypeCodeIndex_find_by_name(index, "v"), 0);
     DDS_TypeCodeIndex_delete(index);
     DDS_TypeCodeIndex_delete(nullptr);
-    del(v);
+    deleteStatelessTc(v);
 }
 
 }  // namespace

@@ -10,19 +10,20 @@
 #include "dds_c/dds_c_typecode.h"
 #include "qolvcore/cdr_interpreter.h"
 #include "test_support.h"
+#include "type_builders.h"
 
 namespace {
 
-DDS_TypeCodeFactory *F() { return DDS_TypeCodeFactory_get_stateless_instance(); }
+using qolvtest::statelessTcf;
 
 struct TcDeleter {
-    void operator()(DDS_TypeCode *tc) const { DDS_TypeCodeFactory_delete_tc(F(), tc, nullptr); }
+    void operator()(DDS_TypeCode *tc) const { DDS_TypeCodeFactory_delete_tc(statelessTcf(), tc, nullptr); }
 };
 using TcPtr = std::unique_ptr<DDS_TypeCode, TcDeleter>;
 
 TcPtr makeStruct(const char *name, DDS_ExtensibilityKind ext = DDS_EXTENSIBILITY_EXTENSIBLE) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr tc(DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), name, ext, nullptr, 0, &ex));
+    TcPtr tc(DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), name, ext, nullptr, 0, &ex));
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_OK);
     return tc;
 }
@@ -127,8 +128,8 @@ TEST(TypeCodeAddMember, NoIdAfterTheLargest) {
         EXPECT_EQ(DDS_TypeCode_member_count(s.get(), nullptr), 1u);
     }
 
-    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
-                                                       nullptr, 0, &ex));
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                       &DDS_g_tc_long, -1, nullptr, 0, &ex));
     DDS_Long one[] = {1}, two[] = {2};
     ASSERT_EQ(DDS_TypeCode_add_member_to_union_labelsI(u.get(), "a", 0x7FFFFFFE, one, 1, &DDS_g_tc_short, 0,
                                                        DDS_BOOLEAN_TRUE, &ex),
@@ -148,7 +149,8 @@ TEST(TypeCodeAddMember, MembersThatMustHoldTheirOwnTypeAreRefused) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     TcPtr a = makeStruct("A");
-    TcPtr derived(DDS_TypeCodeFactory_create_value_tc_arrayI(F(), "D", DDS_VM_NONE, a.get(), nullptr, 0, &ex));
+    TcPtr derived(
+        DDS_TypeCodeFactory_create_value_tc_arrayI(statelessTcf(), "D", DDS_VM_NONE, a.get(), nullptr, 0, &ex));
     ASSERT_NE(derived, nullptr);
     DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(derived.get(), &ex);
     ASSERT_NE(base, nullptr);
@@ -187,8 +189,8 @@ TEST(TypeCodeAddMember, UnionLabelsMustFitTheDiscriminator) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     qolvtest::LogCapture log;
-    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_octet, -1,
-                                                       nullptr, 0, &ex));
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                       &DDS_g_tc_octet, -1, nullptr, 0, &ex));
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(DDS_TypeCode_add_member(u.get(), "a", 300, &DDS_g_tc_long, 0, &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
@@ -202,25 +204,26 @@ TEST(TypeCodeAddMember, UnionLabelsMustFitTheDiscriminator) {
     EXPECT_TRUE(log.contains("label the discriminator cannot hold"));
 
     // The discriminator is looked at through its aliases, also at creation.
-    TcPtr alias(DDS_TypeCodeFactory_create_alias_tc(F(), "Small", &DDS_g_tc_boolean, DDS_BOOLEAN_FALSE, &ex));
+    TcPtr alias(
+        DDS_TypeCodeFactory_create_alias_tc(statelessTcf(), "Small", &DDS_g_tc_boolean, DDS_BOOLEAN_FALSE, &ex));
     ASSERT_NE(alias, nullptr);
     const DDS_Long two[] = {2}, one[] = {1};
     DDS_UnionMemberDesc bad{"x", DDS_BOOLEAN_FALSE, two, 1, &DDS_g_tc_long};
-    EXPECT_EQ(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, alias.get(), -1, &bad,
-                                                         1, &ex),
+    EXPECT_EQ(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, alias.get(),
+                                                         -1, &bad, 1, &ex),
               nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
     DDS_UnionMemberDesc good{"x", DDS_BOOLEAN_FALSE, one, 1, &DDS_g_tc_long};
-    TcPtr v(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, alias.get(), -1, &good,
-                                                       1, &ex));
+    TcPtr v(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, alias.get(),
+                                                       -1, &good, 1, &ex));
     EXPECT_NE(v, nullptr);
 }
 
 TEST(TypeCodeAddMember, UnionRulesAndNumbering) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
-                                                       nullptr, 0, &ex));
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                       &DDS_g_tc_long, -1, nullptr, 0, &ex));
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(DDS_TypeCode_get_next_member_id(u.get(), &ex), 1);
     EXPECT_TRUE(DDS_TypeCode_exist_member_id(u.get(), 0, &ex));
@@ -263,8 +266,8 @@ TEST(TypeCodeCreate, UnionOfThreeOneLabelMembersHasIds123) {
     DDS_UnionMemberDesc members[] = {
         {"a", 0, l1, 1, &DDS_g_tc_long}, {"b", 0, l2, 1, &DDS_g_tc_double}, {"c", 0, l3, 1, &DDS_g_tc_octet}};
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
-                                                       members, 3, &ex));
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                       &DDS_g_tc_long, -1, members, 3, &ex));
     ASSERT_NE(u, nullptr);
     for (DDS_UnsignedLong i = 0; i < 3; ++i) {
         EXPECT_EQ(DDS_TypeCode_member_id(u.get(), i, &ex), static_cast<DDS_Long>(i + 1));
@@ -273,8 +276,8 @@ TEST(TypeCodeCreate, UnionOfThreeOneLabelMembersHasIds123) {
     // An empty label list leaves nothing behind.
     DDS_UnionMemberDesc bad[] = {{"a", 0, l1, 1, &DDS_g_tc_long}, {"b", 0, nullptr, 0, &DDS_g_tc_long}};
     qolvtest::LogCapture log;
-    EXPECT_EQ(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "V", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, -1,
-                                                         bad, 2, &ex),
+    EXPECT_EQ(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "V", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                         &DDS_g_tc_long, -1, bad, 2, &ex),
               nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
 }
@@ -286,8 +289,8 @@ TcPtr makeDefaultUnion() {
     DDS_UnionMemberDesc members[] = {
         {"A", 0, la, 2, &DDS_g_tc_long}, {"B", 0, lb, 1, &DDS_g_tc_short}, {"C", 0, lc, 1, &DDS_g_tc_octet}};
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    return TcPtr(DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, &DDS_g_tc_long, 1,
-                                                            members, 3, &ex));
+    return TcPtr(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                            &DDS_g_tc_long, 1, members, 3, &ex));
 }
 
 TEST(TypeCodeLookup, UnionByIdAnswersByLabelInBothForms) {
@@ -295,7 +298,7 @@ TEST(TypeCodeLookup, UnionByIdAnswersByLabelInBothForms) {
     TcPtr indexed = makeDefaultUnion();
     ASSERT_TRUE(ZUVCdrTypeCode_is_indexed(indexed.get()));
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr plain(DDS_TypeCodeFactory_clone_tc_w_optimization_level(F(), indexed.get(), 0, &ex));
+    TcPtr plain(DDS_TypeCodeFactory_clone_tc_w_optimization_level(statelessTcf(), indexed.get(), 0, &ex));
     ASSERT_NE(plain, nullptr);
     ASSERT_FALSE(ZUVCdrTypeCode_is_indexed(plain.get()));
     // The index holds the labels of the non-default members only.
@@ -329,7 +332,7 @@ TEST(TypeCodeAccessors, PatternCodesAndDepartures) {
     qolvtest::HeapCheck heap;
     qolvtest::LogCapture log;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(F(), 10, &DDS_g_tc_long, &ex));
+    TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(statelessTcf(), 10, &DDS_g_tc_long, &ex));
     TcPtr s = makeStruct("S");
     DDS_TypeCode_add_member(s.get(), "x", 5, &DDS_g_tc_long, 2, &ex);
     DDS_TypeCode_add_member(s.get(), "y", 3, seq.get(), 2, &ex);
@@ -356,8 +359,8 @@ TEST(TypeCodeAccessors, PatternCodesAndDepartures) {
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BOUNDS);
 
     // Alias resolution for member kinds and the content-no-alias chain.
-    TcPtr alias(DDS_TypeCodeFactory_create_alias_tc(F(), "MyLong", &DDS_g_tc_long, 0, &ex));
-    TcPtr alias2(DDS_TypeCodeFactory_create_alias_tc(F(), "MyLong2", alias.get(), 0, &ex));
+    TcPtr alias(DDS_TypeCodeFactory_create_alias_tc(statelessTcf(), "MyLong", &DDS_g_tc_long, 0, &ex));
+    TcPtr alias2(DDS_TypeCodeFactory_create_alias_tc(statelessTcf(), "MyLong2", alias.get(), 0, &ex));
     DDS_TypeCode_add_member(s.get(), "z", 9, alias2.get(), 2, &ex);
     EXPECT_EQ(DDS_TypeCode_member_kind(s.get(), 2, &ex), DDS_TK_LONG);
     EXPECT_EQ(DDS_TypeCode_get_content_no_alias(alias2.get()), &DDS_g_tc_long);
@@ -365,7 +368,7 @@ TEST(TypeCodeAccessors, PatternCodesAndDepartures) {
     EXPECT_STREQ(DDS_TypeCode_name(alias2.get(), &ex), "MyLong2");
 
     // Value types: no base is the null type code, reported as null with 0.
-    TcPtr v(DDS_TypeCodeFactory_create_value_tc_arrayI(F(), "V", 0, nullptr, nullptr, 0, &ex));
+    TcPtr v(DDS_TypeCodeFactory_create_value_tc_arrayI(statelessTcf(), "V", 0, nullptr, nullptr, 0, &ex));
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->content_type, &DDS_g_tc_null);
     EXPECT_EQ(DDS_TypeCode_concrete_base_type(v.get(), &ex), nullptr);
@@ -380,8 +383,8 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_UnsignedLong one[] = {3}, two[] = {2, 3};
-    TcPtr a1(DDS_TypeCodeFactory_create_array_tc_arrayI(F(), one, 1, &DDS_g_tc_long, &ex));
-    TcPtr a2(DDS_TypeCodeFactory_create_array_tc_arrayI(F(), two, 2, &DDS_g_tc_long, &ex));
+    TcPtr a1(DDS_TypeCodeFactory_create_array_tc_arrayI(statelessTcf(), one, 1, &DDS_g_tc_long, &ex));
+    TcPtr a2(DDS_TypeCodeFactory_create_array_tc_arrayI(statelessTcf(), two, 2, &DDS_g_tc_long, &ex));
     EXPECT_EQ(a1->length, 3u);
     EXPECT_EQ(a1->dimension_count, 1u);
     ASSERT_NE(a2->dimensions, nullptr);
@@ -391,13 +394,14 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BOUNDS);
     {
         qolvtest::LogCapture log;
-        EXPECT_EQ(DDS_TypeCodeFactory_create_array_tc_arrayI(F(), one, 0, &DDS_g_tc_long, &ex), nullptr);
+        EXPECT_EQ(DDS_TypeCodeFactory_create_array_tc_arrayI(statelessTcf(), one, 0, &DDS_g_tc_long, &ex), nullptr);
         EXPECT_TRUE(log.contains("dimensions"));
     }
 
     DDS_EnumMember colors[] = {
         {const_cast<char *>("RED"), 10}, {const_cast<char *>("GREEN"), 2}, {const_cast<char *>("BLUE"), 7}};
-    TcPtr e(DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "Colors", DDS_EXTENSIBILITY_EXTENSIBLE, colors, 3, &ex));
+    TcPtr e(DDS_TypeCodeFactory_create_enum_tc_arrayI(statelessTcf(), "Colors", DDS_EXTENSIBILITY_EXTENSIBLE, colors, 3,
+                                                      &ex));
     ASSERT_NE(e, nullptr);
     for (DDS_Long v : {10, 2, 7}) EXPECT_GE(DDS_TypeCode_find_member_by_label(e.get(), v, &ex), 0);
     {
@@ -413,17 +417,19 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_TypeCode_add_member_to_enum(e.get(), "RED", 1, &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_NAME);
-    EXPECT_EQ(DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "Bad", DDS_EXTENSIBILITY_EXTENSIBLE, colors, -1, &ex),
-              nullptr);
+    EXPECT_EQ(
+        DDS_TypeCodeFactory_create_enum_tc_arrayI(statelessTcf(), "Bad", DDS_EXTENSIBILITY_EXTENSIBLE, colors, -1, &ex),
+        nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BOUNDS);
 
-    TcPtr e2(DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "E2", DDS_EXTENSIBILITY_EXTENSIBLE, nullptr, 0, &ex));
+    TcPtr e2(
+        DDS_TypeCodeFactory_create_enum_tc_arrayI(statelessTcf(), "E2", DDS_EXTENSIBILITY_EXTENSIBLE, nullptr, 0, &ex));
     EXPECT_EQ(DDS_TypeCode_member_count(e2.get(), &ex), 0u);
     EXPECT_EQ(DDS_TypeCode_add_member_to_enum(e2.get(), "FIRST", 4, &ex), 0);
     EXPECT_EQ(e2->annotations.default_value.kind, static_cast<uint32_t>(DDS_TK_ENUM));
     EXPECT_EQ(e2->annotations.default_value.value.enum_value, 4);
 
-    TcPtr raw(DDS_TypeCodeFactory_create_raw_bytes_tc(F(), 64, DDS_BOOLEAN_TRUE, &ex));
+    TcPtr raw(DDS_TypeCodeFactory_create_raw_bytes_tc(statelessTcf(), 64, DDS_BOOLEAN_TRUE, &ex));
     EXPECT_EQ(DDS_TypeCode_kind(raw.get(), &ex), DDS_TK_RAW_BYTES_KEYED);
     EXPECT_EQ(DDS_TypeCode_length(raw.get(), &ex), 64u);
 }
@@ -431,14 +437,14 @@ TEST(TypeCodeAccessors, ArraysEnumsAndRawBytes) {
 TEST(TypeCodeAddMember, SparseIdsAndRepresentations) {
     qolvtest::HeapCheck heap;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr sp(DDS_TypeCodeFactory_create_sparse_tc(F(), "Sp", 0, nullptr, &ex));
+    TcPtr sp(DDS_TypeCodeFactory_create_sparse_tc(statelessTcf(), "Sp", 0, nullptr, &ex));
     ASSERT_NE(sp, nullptr);
     for (DDS_Long bad : {0, 65520}) {
         EXPECT_EQ(DDS_TypeCode_add_member(sp.get(), "m", bad, &DDS_g_tc_long, 2, &ex), -1);
         EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
     }
     EXPECT_EQ(DDS_TypeCode_add_member(sp.get(), "m", 65519, &DDS_g_tc_long, 2, &ex), 0);
-    TcPtr str(DDS_TypeCodeFactory_create_string_tc(F(), 8, &ex));
+    TcPtr str(DDS_TypeCodeFactory_create_string_tc(statelessTcf(), 8, &ex));
     EXPECT_EQ(DDS_TypeCode_add_representation(sp.get(), "m", 65519, str.get(), &ex), -1);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
     EXPECT_EQ(DDS_TypeCode_add_representation(sp.get(), "nope", 40, str.get(), &ex), -1);
@@ -471,7 +477,7 @@ TEST(TypeCodeAddMember, ImmutableStreamAndAllocationFailure) {
 
     alignas(8) unsigned char buffer[512];
     DDS_TypeCode *stream = reinterpret_cast<DDS_TypeCode *>(buffer);
-    DDS_TypeCodeFactory_clone_tc_no_mem(F(), s.get(), DDS_BOOLEAN_FALSE, &stream, sizeof(buffer), &ex);
+    DDS_TypeCodeFactory_clone_tc_no_mem(statelessTcf(), s.get(), DDS_BOOLEAN_FALSE, &stream, sizeof(buffer), &ex);
     ASSERT_EQ(ex, DDS_EXCEPTION_CODE_OK);
     EXPECT_TRUE(ZUVCdrTypeCode_hasCdrRepresentation(stream));
     EXPECT_EQ(DDS_TypeCode_add_member(stream, "b", 2, &DDS_g_tc_long, 2, &ex), -1);
@@ -495,7 +501,7 @@ TEST(TypeCodeCreate, FromMemberSequences) {
         DDS_Long label = 10 * (i + 1);
         ASSERT_TRUE(DDS_LongSeq_from_array(&m->labels, &label, 1));
     }
-    TcPtr u(DDS_TypeCodeFactory_create_union_tc(F(), "U", &DDS_g_tc_long, -1, &cases, &ex));
+    TcPtr u(DDS_TypeCodeFactory_create_union_tc(statelessTcf(), "U", &DDS_g_tc_long, -1, &cases, &ex));
     ASSERT_NE(u, nullptr);
     for (DDS_UnsignedLong i = 0; i < 3; ++i) {
         EXPECT_EQ(DDS_TypeCode_member_id(u.get(), i, &ex), static_cast<DDS_Long>(i + 1));
@@ -515,7 +521,7 @@ TEST(TypeCodeCreate, FromMemberSequences) {
     // A member sequence that was never initialized counts as empty.
     DDS_StructMemberSeq never;
     std::memset(&never, 0xA5, sizeof(never));
-    TcPtr s(DDS_TypeCodeFactory_create_struct_tc(F(), "S", &never, &ex));
+    TcPtr s(DDS_TypeCodeFactory_create_struct_tc(statelessTcf(), "S", &never, &ex));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(DDS_TypeCode_member_count(s.get(), &ex), 0u);
     EXPECT_EQ(never.initialized_marker, DDS_SEQUENCE_INIT_MARKER);
@@ -524,24 +530,25 @@ TEST(TypeCodeCreate, FromMemberSequences) {
     DDS_UnsignedLongSeq dims = DDS_SEQUENCE_INITIALIZER;
     DDS_UnsignedLong d[] = {2, 3, 4};
     ASSERT_TRUE(DDS_UnsignedLongSeq_from_array(&dims, d, 3));
-    TcPtr a(DDS_TypeCodeFactory_create_array_tc(F(), &dims, s.get(), &ex));
+    TcPtr a(DDS_TypeCodeFactory_create_array_tc(statelessTcf(), &dims, s.get(), &ex));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(DDS_TypeCode_element_count(a.get(), &ex), 24u);
     EXPECT_NE(DDS_TypeCode_content_type(a.get(), &ex), s.get());  // cloned, the caller still owns s
     DDS_UnsignedLongSeq_finalize(&dims);
 
     // Value types: a base fixes the extensibility; a mismatch is refused.
-    TcPtr base(DDS_TypeCodeFactory_create_value_tc_ex(F(), "Base", DDS_EXTENSIBILITY_FINAL, 0, nullptr, nullptr, &ex));
+    TcPtr base(DDS_TypeCodeFactory_create_value_tc_ex(statelessTcf(), "Base", DDS_EXTENSIBILITY_FINAL, 0, nullptr,
+                                                      nullptr, &ex));
     ASSERT_NE(base, nullptr);
     qolvtest::LogCapture log;
-    EXPECT_EQ(
-        DDS_TypeCodeFactory_create_value_tc_ex(F(), "Derived", DDS_EXTENSIBILITY_MUTABLE, 0, base.get(), nullptr, &ex),
-        nullptr);
+    EXPECT_EQ(DDS_TypeCodeFactory_create_value_tc_ex(statelessTcf(), "Derived", DDS_EXTENSIBILITY_MUTABLE, 0,
+                                                     base.get(), nullptr, &ex),
+              nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_NE(log.messages()[0].text.find("Derived"), std::string::npos);
     EXPECT_LT(log.messages()[0].text.find("Derived"), log.messages()[0].text.find("Base"));
-    TcPtr derived(DDS_TypeCodeFactory_create_value_tc(F(), "Derived", 0, base.get(), nullptr, &ex));
+    TcPtr derived(DDS_TypeCodeFactory_create_value_tc(statelessTcf(), "Derived", 0, base.get(), nullptr, &ex));
     ASSERT_NE(derived, nullptr);
     EXPECT_EQ(DDS_TypeCode_extensibility_kind(derived.get(), &ex), DDS_EXTENSIBILITY_FINAL);
     EXPECT_STREQ(DDS_TypeCode_name(DDS_TypeCode_concrete_base_type(derived.get(), &ex), &ex), "Base");
@@ -565,7 +572,7 @@ void expectCleanAllocationFailures(Make make) {
             tc = make(&ex);
         }
         if (tc != nullptr) {
-            DDS_TypeCodeFactory_delete_tc(F(), tc, nullptr);
+            DDS_TypeCodeFactory_delete_tc(statelessTcf(), tc, nullptr);
             return;
         }
         EXPECT_EQ(ex, DDS_EXCEPTION_CODE_NO_MEMORY) << "allocation " << n;
@@ -580,21 +587,23 @@ TEST(TypeCodeCreate, EveryAllocationFailureIsCleanedUp) {
     DDS_Long la[] = {1, 2, 3}, lb[] = {4};
     DDS_UnionMemberDesc cases[] = {{"a", 0, la, 3, inner.get()}, {"b", 0, lb, 1, &DDS_g_tc_long}};
     expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
-        return DDS_TypeCodeFactory_create_union_tc_arrayI(F(), "U", DDS_EXTENSIBILITY_EXTENSIBLE, inner.get(), 0, cases,
-                                                          2, e);
+        return DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                          inner.get(), 0, cases, 2, e);
     });
     DDS_StructMember members[] = {{const_cast<char *>("i"), inner.get(), 0, -1, 1, 0, 0},
                                   {const_cast<char *>("j"), &DDS_g_tc_long, 0, -1, 0, 1, 0}};
     expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
-        return DDS_TypeCodeFactory_create_struct_tc_arrayI(F(), "S", DDS_EXTENSIBILITY_MUTABLE, members, 2, e);
+        return DDS_TypeCodeFactory_create_struct_tc_arrayI(statelessTcf(), "S", DDS_EXTENSIBILITY_MUTABLE, members, 2,
+                                                           e);
     });
     DDS_EnumMember colors[] = {{const_cast<char *>("RED"), 1}, {const_cast<char *>("BLUE"), 2}};
     expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
-        return DDS_TypeCodeFactory_create_enum_tc_arrayI(F(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, colors, 2, e);
+        return DDS_TypeCodeFactory_create_enum_tc_arrayI(statelessTcf(), "E", DDS_EXTENSIBILITY_EXTENSIBLE, colors, 2,
+                                                         e);
     });
     DDS_UnsignedLong dims[] = {2, 3};
     expectCleanAllocationFailures([&](DDS_ExceptionCode_t *e) {
-        return DDS_TypeCodeFactory_create_array_tc_arrayI(F(), dims, 2, inner.get(), e);
+        return DDS_TypeCodeFactory_create_array_tc_arrayI(statelessTcf(), dims, 2, inner.get(), e);
     });
 }
 
@@ -604,7 +613,7 @@ namespace {
 
 TEST(TypeCodeHooks, SequenceAndExternalArrayAccessRecords) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(F(), 10, &DDS_g_tc_long, &ex));
+    TcPtr seq(DDS_TypeCodeFactory_create_sequence_tc(statelessTcf(), 10, &DDS_g_tc_long, &ex));
     ASSERT_NE(seq, nullptr);
     ZUVXCdrSampleAccessInfo *installed = DDS_TypeCode_set_sequence_saiI(seq.get());
     EXPECT_EQ(installed, &DDS_g_sai_seq);
@@ -612,7 +621,7 @@ TEST(TypeCodeHooks, SequenceAndExternalArrayAccessRecords) {
     DDS_TypeCode_set_sample_access_infoI(seq.get(), nullptr);
 
     const DDS_UnsignedLong dims[] = {4};
-    TcPtr arr(DDS_TypeCodeFactory_create_array_tc_arrayI(F(), dims, 1, &DDS_g_tc_long, &ex));
+    TcPtr arr(DDS_TypeCodeFactory_create_array_tc_arrayI(statelessTcf(), dims, 1, &DDS_g_tc_long, &ex));
     ASSERT_NE(arr, nullptr);
     ZUVXCdrSampleAccessInfo sai{};
     DDS_TypeCode_set_external_array_saiI(arr.get(), &sai);

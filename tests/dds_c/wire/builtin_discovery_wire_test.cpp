@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kDomain = 59;
 
-std::string ownTag() { return "qolv-builtin-wire-test-" + std::to_string(getpid()); }
+std::string builtinWireTag() { return "qolv-builtin-wire-test-" + std::to_string(getpid()); }
 
 DDS_DomainParticipant *loopbackParticipant() {
-    static const std::string tag = ownTag();
+    static const std::string tag = builtinWireTag();
     return qolvtest::loopbackParticipant({kDomain, tag.c_str()});
 }
 
@@ -85,8 +85,9 @@ TEST_F(BuiltinDiscoveryWire, AnotherProcessAndItsReaderRaiseDataAvailableAsTheyA
     ASSERT_NE(subscriptions, nullptr);
     EXPECT_TRUE(takeAll<DDS_SubscriptionBuiltinTopicData>(subscriptions, [](const auto &) {}).empty());
 
-    qolvtest::PeerProcess peer(QOLVTEST_WIRE_PEER, {"subscribe", "--domain", std::to_string(kDomain), "--tag", ownTag(),
-                                                    "--peer", "[0-8]@127.0.0.1", "--topic", "WireBuiltin"});
+    qolvtest::PeerProcess peer(QOLVTEST_WIRE_PEER,
+                               {"subscribe", "--domain", std::to_string(kDomain), "--tag", builtinWireTag(), "--peer",
+                                "[0-8]@127.0.0.1", "--topic", "WireBuiltin"});
     ASSERT_TRUE(peer.waitFor("ready"));
     // Nobody reads the readers meanwhile: the announcements themselves
     // fill them.

@@ -36,16 +36,16 @@ public:
 // A domain tag of this test program's own: participants of another test
 // run on the same machine (another build, another checkout) never match
 // ours, whatever domain they share.  A tag in extra comes later and wins.
-std::string ownTag() { return "qolv-wire-test-" + std::to_string(getpid()); }
+std::string processWireTag() { return "qolv-wire-test-" + std::to_string(getpid()); }
 
 std::vector<std::string> subscriber(int domain, std::vector<std::string> extra = {}) {
-    std::vector<std::string> a = {"subscribe", "--domain", std::to_string(domain), "--tag", ownTag()};
+    std::vector<std::string> a = {"subscribe", "--domain", std::to_string(domain), "--tag", processWireTag()};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }
 
 std::vector<std::string> publisher(int domain, std::vector<std::string> extra = {}) {
-    std::vector<std::string> a = {"publish", "--domain", std::to_string(domain), "--tag", ownTag()};
+    std::vector<std::string> a = {"publish", "--domain", std::to_string(domain), "--tag", processWireTag()};
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }

@@ -129,8 +129,15 @@ TEST_F(ExpressionEvaluator, LimitsAreResultsNotCrashes) {
         EXPECT_EQ(evaluate(name255, DDS_TK_LONGLONG, value), DDS_EXPRESSION_LIMIT);
         EXPECT_TRUE(log.contains("is too long"));
     }
-    const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
-    const std::string fine = std::string(200, '(') + "1" + std::string(200, ')');
+    // A 1 inside depth parentheses.
+    auto nested = [](size_t depth) {
+        std::string text(depth, '(');
+        text += '1';
+        text.append(depth, ')');
+        return text;
+    };
+    const std::string deep = nested(300);
+    const std::string fine = nested(200);
     EXPECT_EQ(evaluate(deep, DDS_TK_LONGLONG, value), DDS_EXPRESSION_SYNTAX);
     EXPECT_EQ(evaluate(fine, DDS_TK_LONGLONG, value), DDS_EXPRESSION_OK);
     EXPECT_EQ(value.value.ll, 1);

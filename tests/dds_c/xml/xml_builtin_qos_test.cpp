@@ -279,8 +279,8 @@ TEST_F(BuiltinQos, EveryNamedProfileAndSnippetIsLoaded) {
 
     std::vector<std::string> names = allProfiles();
     auto count = [&](const char *prefix) {
-        return std::count_if(names.begin(), names.end(),
-                             [&](const std::string &n) { return n.rfind(std::string(prefix) + "::", 0) == 0; });
+        const std::string head = std::string(prefix) + "::";
+        return std::count_if(names.begin(), names.end(), [&](const std::string &n) { return n.rfind(head, 0) == 0; });
     };
     EXPECT_EQ(count("BuiltinQosSnippetLib"), 41);
     EXPECT_EQ(count("BuiltinQosLib"), 50);  // Baseline.Root and the 49 of the built-in text

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dds_c/dds_c_log.h"
+#include "qolvcore/reda_inline_list.h"
 #include "xml/xml_dds.h"
 #include "xml/xml_parser.h"
 #include "xml/xml_qos.h"
+#include "xml/xml_qos_handlers.h"
 #include "xml/xml_qos_profile.h"
 
 namespace qolvtest {
@@ -75,6 +78,35 @@ public:
 private:
     DDS_XMLQos *qos_ = nullptr;
     ZUVXMLContext context_{};
+};
+
+// Opens each element of path in turn.
+inline void openPath(QosElementDriver &d, const std::vector<const char *> &path) {
+    for (const char *tag : path) d.open(tag);
+}
+
+// The (place, size) of every entry, in recording order.
+inline std::vector<std::pair<unsigned, unsigned>> entriesOf(DDS_XMLQos *q) {
+    std::vector<std::pair<unsigned, unsigned>> out;
+    for (REDAInlineListNode *n = REDAInlineList_getFirst(&q->entries); n != nullptr; n = n->next) {
+        const auto *e = reinterpret_cast<const DDS_XMLQosModificationEntry *>(n);
+        out.emplace_back(e->offset, e->size);
+    }
+    return out;
+}
+
+// One leaf element fed to a QoS element through its path, and what it
+// must leave behind.
+struct LeafCase {
+    const char *kind;
+    std::vector<const char *> path;  // the policy element, then nested elements
+    const char *leaf;
+    const char *text;
+    bool ok;
+    long long value;      // the field afterwards: new when accepted, unchanged when refused
+    const char *message;  // logged when refused
+    bool entry;           // an entry was recorded
+    std::function<long long(DDS_XMLQos *)> field;
 };
 
 }  // namespace qolvtest

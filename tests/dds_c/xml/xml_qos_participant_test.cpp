@@ -30,7 +30,7 @@ std::vector<int> cpusOf(const DDS_ThreadSettings_t &t) {
     return out;
 }
 
-bool sameQos(DDS_XMLQos *a, DDS_XMLQos *b) {
+bool sameParticipantOrPublisherQos(DDS_XMLQos *a, DDS_XMLQos *b) {
     if (a->kind != b->kind) return false;
     if (a->kind == DDS_XML_PARTICIPANT_QOS_KIND) {
         return DDS_DomainParticipantQos_equals_w_params(&a->qos.participant, &b->qos.participant, DDS_BOOLEAN_TRUE);
@@ -173,7 +173,7 @@ TEST_F(XmlQosParticipant, ParticipantPoliciesSavedAndReadBackCompareEqual) {
         SCOPED_TRACE(name);
         auto *second = reinterpret_cast<DDS_XMLQos *>(DDS_XMLObject_lookup(reloaded, name));
         ASSERT_NE(second, nullptr) << text;
-        EXPECT_TRUE(sameQos(qos(name), second)) << text;
+        EXPECT_TRUE(sameParticipantOrPublisherQos(qos(name), second)) << text;
     }
     EXPECT_EQ(reinterpret_cast<DDS_XMLQos *>(DDS_XMLObject_lookup(reloaded, "L::P::all_ports"))
                   ->qos.participant.wire_protocol.rtps_reserved_port_mask,

@@ -18,6 +18,9 @@
 
 namespace {
 
+using qolvtest::entriesOf;
+using qolvtest::LeafCase;
+using qolvtest::openPath;
 using qolvtest::QosDocument;
 using qolvtest::QosElementDriver;
 
@@ -25,19 +28,6 @@ class XmlQosReaderElements : public QosDocument {};
 
 using R = DDS_DataReaderQos;
 using W = DDS_DataWriterQos;
-
-std::vector<std::pair<unsigned, unsigned>> entriesOf(DDS_XMLQos *q) {
-    std::vector<std::pair<unsigned, unsigned>> out;
-    for (REDAInlineListNode *n = REDAInlineList_getFirst(&q->entries); n != nullptr; n = n->next) {
-        const auto *e = reinterpret_cast<const DDS_XMLQosModificationEntry *>(n);
-        out.emplace_back(e->offset, e->size);
-    }
-    return out;
-}
-
-void openPath(QosElementDriver &d, const std::vector<const char *> &path) {
-    for (const char *tag : path) d.open(tag);
-}
 
 std::vector<std::pair<std::string, int>> groupsOf(const DDS_EndpointGroupSeq &seq) {
     std::vector<std::pair<std::string, int>> out;
@@ -56,7 +46,7 @@ std::vector<int> idsOf(const DDS_DataRepresentationIdSeq &seq) {
     return out;
 }
 
-const char *const kLibrary = R"(
+const char *const kReaderElementsLibrary = R"(
 <qos_library name="Lib">
   <qos_profile name="P">
     <topic_qos name="topic">
@@ -185,7 +175,7 @@ const char *const kLibrary = R"(
 )";
 
 TEST_F(XmlQosReaderElements, EveryMemberSavedReadsBackEqual) {
-    ASSERT_NE(parse(kLibrary), nullptr);
+    ASSERT_NE(parse(kReaderElementsLibrary), nullptr);
     DDS_TopicQos *topic = DDS_XMLTopicQos_get_dds_qos(object("Lib::P::topic"));
     EXPECT_EQ(idsOf(topic->representation.value), (std::vector<int>{2, 0}));
     EXPECT_EQ(topic->representation.compression_settings.compression_ids, 5u);
@@ -246,18 +236,6 @@ TEST_F(XmlQosReaderElements, EveryMemberSavedReadsBackEqual) {
     DDS_XMLParser_delete(again);
 }
 
-struct Leaf {
-    const char *kind;
-    std::vector<const char *> path;
-    const char *leaf;
-    const char *text;
-    bool ok;
-    long long value;
-    const char *message;
-    bool entry;
-    std::function<long long(DDS_XMLQos *)> field;
-};
-
 TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     auto r = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.reader); }; };
     auto w = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.writer); }; };
@@ -270,7 +248,7 @@ TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     const auto topicIds = t([](auto &q) { return q.representation.compression_settings.compression_ids; });
     const std::vector<const char *> compression = {"representation", "compression_settings"};
     const std::vector<const char *> replacement = {"reader_resource_limits", "instance_replacement"};
-    const Leaf leaves[] = {
+    const LeafCase leaves[] = {
         {"datareader_qos",
          {"reader_resource_limits"},
          "max_infos",
@@ -382,7 +360,7 @@ TEST_F(XmlQosReaderElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
          false,
          r([](auto &q) { return q.availability.enable_required_subscriptions; })},
     };
-    for (const Leaf &c : leaves) {
+    for (const LeafCase &c : leaves) {
         SCOPED_TRACE(std::string(c.kind) + "/" + c.path.back() + "/" + c.leaf + " = '" + c.text + "'");
         qolvtest::LogCapture log;
         QosElementDriver d(parser_, c.kind);

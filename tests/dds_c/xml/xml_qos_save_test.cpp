@@ -15,7 +15,7 @@ using qolvtest::QosDocument;
 // base's entry.  (The vendor-specific protocol flags of participants,
 // topics, publishers and subscribers are saved inside comments, as the
 // document type does not have them, so they are left out.)
-const char *const kLibrary = R"(
+const char *const kRoundTripLibrary = R"(
 <qos_library name="Lib">
   <qos_profile name="Base">
     <domain_participant_qos name="part">
@@ -113,7 +113,7 @@ struct Kinded {
     DDS_XMLQosKind kind;
 };
 
-bool sameQos(DDS_XMLQos *a, DDS_XMLQos *b) {
+bool sameQosOfAnyKind(DDS_XMLQos *a, DDS_XMLQos *b) {
     if (a->kind != b->kind) return false;
     switch (a->kind) {
         case DDS_XML_PARTICIPANT_QOS_KIND:
@@ -137,7 +137,7 @@ bool sameQos(DDS_XMLQos *a, DDS_XMLQos *b) {
 class XmlQosSave : public QosDocument {};
 
 TEST_F(XmlQosSave, ALibrarySavedAndReadBackAnswersEqualQos) {
-    ASSERT_NE(parse(kLibrary), nullptr);
+    ASSERT_NE(parse(kRoundTripLibrary), nullptr);
     const std::string text = saved();
 
     DDS_XMLParser *again = DDS_XMLParser_new();
@@ -166,7 +166,7 @@ TEST_F(XmlQosSave, ALibrarySavedAndReadBackAnswersEqualQos) {
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr) << text;
         EXPECT_EQ(first->kind, e.kind);
-        EXPECT_TRUE(sameQos(first, second)) << text;
+        EXPECT_TRUE(sameQosOfAnyKind(first, second)) << text;
     }
     // Lookups through the derived profiles answer the same too.
     DDS_Boolean usedDefault = DDS_BOOLEAN_TRUE;

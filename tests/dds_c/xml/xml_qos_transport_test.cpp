@@ -52,7 +52,7 @@ const char *propertyValue(const DDS_PropertyQosPolicy &policy, const char *name)
     return nullptr;
 }
 
-bool sameQos(DDS_XMLQos *a, DDS_XMLQos *b) {
+bool sameParticipantOrEndpointQos(DDS_XMLQos *a, DDS_XMLQos *b) {
     if (a->kind != b->kind) return false;
     switch (a->kind) {
         case DDS_XML_PARTICIPANT_QOS_KIND:
@@ -163,7 +163,7 @@ TEST_F(XmlQosTransport, TransportPoliciesSavedAndReadBackCompareEqual) {
         SCOPED_TRACE(name);
         auto *second = reinterpret_cast<DDS_XMLQos *>(DDS_XMLObject_lookup(reloaded, name));
         ASSERT_NE(second, nullptr) << text;
-        EXPECT_TRUE(sameQos(qos(name), second)) << text;
+        EXPECT_TRUE(sameParticipantOrEndpointQos(qos(name), second)) << text;
     }
     DDS_XMLParser_free_dom(again, reloaded);
     DDS_XMLParser_delete(again);

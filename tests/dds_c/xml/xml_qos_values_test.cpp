@@ -17,7 +17,7 @@ class XmlQosValues : public QosDocument {};
 
 // One leaf given inside a policy element of a kind, and the field it must
 // leave: the value when accepted, the value it had when refused.
-struct Leaf {
+struct PolicyLeafCase {
     const char *kind;
     const char *policy;
     const char *leaf;
@@ -32,7 +32,7 @@ TEST_F(XmlQosValues, LeavesFollowTheirConvention) {
     auto w = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.writer); }; };
     auto r = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.reader); }; };
     auto pub = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.publisher); }; };
-    const Leaf leaves[] = {
+    const PolicyLeafCase leaves[] = {
         {"datawriter_qos", "history", "depth", "LENGTH_UNLIMITED", true, -1, nullptr,
          w([](auto &q) { return q.history.depth; })},
         {"datawriter_qos", "history", "depth", "010", true, 10, nullptr, w([](auto &q) { return q.history.depth; })},
@@ -86,7 +86,7 @@ TEST_F(XmlQosValues, LeavesFollowTheirConvention) {
         {"publisher_qos", "exclusive_area", "use_shared_exclusive_area", "true", true, 1, nullptr,
          pub([](auto &q) { return q.exclusive_area.use_shared_exclusive_area; })},
     };
-    for (const Leaf &c : leaves) {
+    for (const PolicyLeafCase &c : leaves) {
         SCOPED_TRACE(std::string(c.kind) + "/" + c.policy + "/" + c.leaf + " = '" + c.text + "'");
         qolvtest::LogCapture log;
         QosElementDriver d(parser_, c.kind);

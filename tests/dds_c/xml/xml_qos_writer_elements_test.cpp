@@ -18,6 +18,9 @@
 
 namespace {
 
+using qolvtest::entriesOf;
+using qolvtest::LeafCase;
+using qolvtest::openPath;
 using qolvtest::QosDocument;
 using qolvtest::QosElementDriver;
 
@@ -25,24 +28,9 @@ class XmlQosWriterElements : public QosDocument {};
 
 using W = DDS_DataWriterQos;
 
-// The (place, size) of every entry, in recording order.
-std::vector<std::pair<unsigned, unsigned>> entriesOf(DDS_XMLQos *q) {
-    std::vector<std::pair<unsigned, unsigned>> out;
-    for (REDAInlineListNode *n = REDAInlineList_getFirst(&q->entries); n != nullptr; n = n->next) {
-        const auto *e = reinterpret_cast<const DDS_XMLQosModificationEntry *>(n);
-        out.emplace_back(e->offset, e->size);
-    }
-    return out;
-}
-
-// Opens each element of path in turn.
-void openPath(QosElementDriver &d, const std::vector<const char *> &path) {
-    for (const char *tag : path) d.open(tag);
-}
-
 // Every member these elements read, set away from its default, and
 // elements over bases that put the automatic values back.
-const char *const kLibrary = R"(
+const char *const kWriterElementsLibrary = R"(
 <qos_library name="Lib">
   <qos_profile name="P">
     <topic_qos name="topic">
@@ -158,7 +146,7 @@ const char *const kLibrary = R"(
 )";
 
 TEST_F(XmlQosWriterElements, EveryMemberSavedReadsBackEqual) {
-    ASSERT_NE(parse(kLibrary), nullptr);
+    ASSERT_NE(parse(kWriterElementsLibrary), nullptr);
     DDS_TopicQos *topic = DDS_XMLTopicQos_get_dds_qos(object("Lib::P::topic"));
     EXPECT_EQ(topic->durability.kind, DDS_PERSISTENT_DURABILITY_QOS);
     EXPECT_EQ(topic->durability.storage_settings.journal_kind, 4);
@@ -214,18 +202,6 @@ TEST_F(XmlQosWriterElements, EveryMemberSavedReadsBackEqual) {
 }
 
 // One leaf at the end of a path inside a policy element of a kind.
-struct Leaf {
-    const char *kind;
-    std::vector<const char *> path;  // the policy element, then nested elements
-    const char *leaf;
-    const char *text;
-    bool ok;
-    long long value;      // the field afterwards: new when accepted, unchanged when refused
-    const char *message;  // logged when refused
-    bool entry;           // an entry was recorded
-    std::function<long long(DDS_XMLQos *)> field;
-};
-
 TEST_F(XmlQosWriterElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     auto w = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.writer); }; };
     auto t = [](auto member) { return [member](DDS_XMLQos *q) -> long long { return member(q->qos.topic); }; };
@@ -234,7 +210,7 @@ TEST_F(XmlQosWriterElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
     const auto publishKind = w([](auto &q) { return q.publish_mode.kind; });
     const auto objectId = w([](auto &q) { return q.protocol.rtps_object_id; });
     const auto maxBatches = w([](auto &q) { return q.writer_resource_limits.max_batches; });
-    const Leaf leaves[] = {
+    const LeafCase leaves[] = {
         {"topic_qos", {"durability"}, "kind", "PERSISTENT_DURABILITY_QOS", true, 3, nullptr, true, durabilityKind},
         {"topic_qos",
          {"durability"},
@@ -476,7 +452,7 @@ TEST_F(XmlQosWriterElements, LeavesTakeTheirNamesAndRefuseWhatDoesNotFit) {
              return q.publish_mode.priority;
          })},
     };
-    for (const Leaf &c : leaves) {
+    for (const LeafCase &c : leaves) {
         SCOPED_TRACE(std::string(c.kind) + "/" + c.path.front() + "/" + c.leaf + " = '" + c.text + "'");
         qolvtest::LogCapture log;
         QosElementDriver d(parser_, c.kind);
