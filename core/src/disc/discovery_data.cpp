@@ -210,6 +210,12 @@ std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &e) {
         w.close();
     }
     putLocators(w, mig::kPidUnicastLocator, e.unicast);
+    if (e.securityAttributes != 0) {
+        w.open(mig::kPidEndpointSecurityInfo);
+        w.u32(e.securityAttributes);
+        w.u32(e.securityPluginAttributes);
+        w.close();
+    }
     w.sentinel();
     return out;
 }
@@ -279,6 +285,7 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
             if (mig::readLocator(q, little, &l)) e->unicast.push_back(l);
             return true;
         }
+        case mig::kPidEndpointSecurityInfo: return r.u32(&e->securityAttributes) && r.u32(&e->securityPluginAttributes);
         case mig::kPidEndpointGuid: return mig::readGuid(q, &e->guid);
         case mig::kPidParticipantGuid: return mig::readGuid(q, &e->participant);
         default:

@@ -65,6 +65,10 @@ struct EndpointAnnouncement {
     int32_t historyDepth = 1;
     std::vector<int16_t> representations;  // empty: XCDR alone
     std::vector<PRESLocator> unicast;      // empty: the participant's
+    // What the endpoint's topic asks of security (its access control's
+    // word and the plug-in's own); both 0 without security.
+    uint32_t securityAttributes = 0;
+    uint32_t securityPluginAttributes = 0;
 };
 
 std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &participant);

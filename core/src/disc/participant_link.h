@@ -102,8 +102,16 @@ public:
     virtual PRESThreadProperty receiveThreadSettings() = 0;
     virtual void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                           PRESLocatorQosPolicy *metatrafficMulticast) = 0;
+    // A participant of another process was learned: the participant's
+    // authentication meets it.  False when the participant ignores it, as
+    // a secure participant ignores one it has not authenticated where it
+    // refuses unauthenticated participants: discovery then sends it
+    // nothing but the participant's own announcements and reads nothing of
+    // its endpoints.
+    virtual bool remoteParticipantMet(const PRESGuid &participant) = 0;
     // A remote endpoint appeared (or changed), or went; a remote
-    // participant went with all its endpoints.
+    // participant went with all its endpoints (and what the participant's
+    // authentication held for it).
     virtual void remoteEndpointFound(const EndpointAnnouncement &endpoint) = 0;
     virtual void remoteEndpointLost(const PRESGuid &endpoint) = 0;
     virtual void remoteParticipantLost(const PRESGuid &participant) = 0;

@@ -218,6 +218,9 @@ int assertParticipant(DISCPluginHandle *self, int *failReason, const DISCPartici
         if (!noteAsserted(self, remote.guid, AssertionTag{Asserted::kParticipant, cookieHandle, information})) {
             return fail(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         }
+        // The plug-in carries its endpoints; matching holds them to what the
+        // participant's authentication admits.
+        if (fresh) (void)link.remoteParticipantMet(remote.guid);
         link.remotes().learn(remote);
         if (fresh) zuv::disc::reportRemoteParticipantEnabled(participant, remote.guid, nullptr);
     } catch (const std::bad_alloc &) {

@@ -260,10 +260,13 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
     known.guid = p.guid;
     known.state = settings_.endpointDiscovery ? 1 : 0;
     known.domainId = settings_.domainId;
-    linkOf(participant_).remotes().learn(known);
-    linkOf(participant_).remoteParticipantsChanged();
+    ParticipantLink &link = linkOf(participant_);
+    const bool admitted = link.remoteParticipantMet(known.guid);
+    link.remotes().learn(known);
+    link.remoteParticipantsChanged();
     reportRemoteParticipantEnabled(participant_, known.guid, nullptr);
-    matchBuiltins(remote);
+    // One the participant ignores hears its announcements and nothing else.
+    if (admitted) matchBuiltins(remote);
     // It learns of this participant at once rather than at the next period.
     if (remote.reachable) announce({remote.metatraffic}, false);
 }

@@ -48,6 +48,8 @@ enum ParameterId : uint16_t {
     kPidKeyHash = 0x0070,
     kPidStatusInfo = 0x0071,
     kPidDataRepresentation = 0x0073,
+    // Two words: the endpoint's security attributes and its plug-in's.
+    kPidEndpointSecurityInfo = 0x1004,
     kPidDomainTag = 0x4014,
 };
 

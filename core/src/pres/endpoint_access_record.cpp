@@ -28,6 +28,7 @@ bool describe(Params &p, const EndpointDescriptor &e, std::string *topicName, st
     p.noOwnLocators = 1;
     p.protocolVersion = 0x0205;
     p.trustInfo.bitmask = e.securityAttributes;
+    p.trustInfo.pluginBitmask = e.securityPluginAttributes;
     return partition.size() == all.size() && topicName->size() == e.topicName.size();
 }
 

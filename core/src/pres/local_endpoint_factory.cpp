@@ -44,6 +44,7 @@ EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const
     d.partitions = group->partitionNames;
     d.participantGuid = participantGuid(topic->participant);
     d.securityAttributes = p.securityAttributes;
+    d.securityPluginAttributes = p.securityPluginAttributes;
     d.groupObjectId = group->head.guid.objectId;
     d.discoveryView = (p.endpointFlags & PRES_ENDPOINT_FLAG_DISCOVERY_VIEW) != 0;
     const TypeEntry *type = topicType(topic);
@@ -243,6 +244,7 @@ int applyProperty(PsEndpoint *e, Property *kept, const Property &p, int announce
         try {
             descriptor = descriptorOf(p, e->topic, e->group, presentation);
             descriptor.securityAttributes = securityAttributes;
+            descriptor.securityPluginAttributes = securityPluginAttributes;
             descriptor.discoveryView = view != 0;
             keepProperty(e, kept, p);
         } catch (const std::bad_alloc &) {

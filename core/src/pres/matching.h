@@ -46,7 +46,8 @@ struct EndpointDescriptor {
     std::vector<std::string> partitions;  // empty: the default partition
     EndpointQos qos;
     PRESGuid participantGuid{};
-    uint32_t securityAttributes = 0;  // access control's word; 0 when open
+    uint32_t securityAttributes = 0;        // access control's word; 0 when open
+    uint32_t securityPluginAttributes = 0;  // the plug-in's own word
     // Reliable, keyed and asking to recover instance states: a reader and
     // a writer that both do exchange their instance states on matching.
     bool recoversInstanceStates = false;

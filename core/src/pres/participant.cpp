@@ -220,8 +220,13 @@ void DiscoveryLink::remoteEndpointLost(const PRESGuid &endpoint) {
     announceEndpointChange(participant_->domainId, endpoint, isWriterObject(endpoint.objectId), participant_);
 }
 
+bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
+    return trustMeetRemote(participant_, participant);
+}
+
 void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
+    trustForgetRemote(participant_, participant);
 }
 
 void DiscoveryLink::remoteParticipantsChanged() { announceDiscoveryChange(participant_->domainId, participant_); }

@@ -99,6 +99,7 @@ public:
     PRESThreadProperty receiveThreadSettings() override;
     void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                   PRESLocatorQosPolicy *metatrafficMulticast) override;
+    bool remoteParticipantMet(const PRESGuid &participant) override;
     void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;
     void remoteParticipantsChanged() override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;

@@ -13,6 +13,9 @@
 // revision is activated, and the tokens of all kept revisions to peers
 // that authenticate later.  The plug-ins' reports of expired or revoked
 // credentials end the pairs they concern as a failed authentication would.
+// A participant of another process, which no handshake reaches yet, is
+// met as one without security: its pair fails, and it matches and sees
+// only what a secure participant leaves to unauthenticated ones.
 //
 // Messages are handed from one participant to the other on the sending
 // thread, so that a whole handshake may run within one call.  One
@@ -116,6 +119,9 @@ Member *memberOf(PRESParticipant *p) {
     auto it = registry().members.find(p);
     return it != registry().members.end() ? &it->second : nullptr;
 }
+
+// The member when it was given security, else null.
+Member *secureMember(Member *m) { return m != nullptr && m->secure ? m : nullptr; }
 
 Member *memberByPrefix(const PRESGuid &guid) {
     for (auto &[p, m] : registry().members) {
@@ -618,14 +624,14 @@ bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor
     if (prefixOf(writer.participantGuid) == prefixOf(reader.participantGuid)) return true;
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member *writerSide = memberByPrefix(writer.participantGuid);
-    Member *readerSide = memberByPrefix(reader.participantGuid);
-    // Another process: no handshake runs with it yet.
-    if (writerSide == nullptr || readerSide == nullptr) return !anyProtected;
-    if (writerSide->secure && !sideAllows(*writerSide, writer, reader, false, anyProtected)) return false;
-    if (readerSide->secure && !sideAllows(*readerSide, reader, writer, true, anyProtected)) return false;
+    // A participant of another process (no member here) authenticated with
+    // no one: a secure side judges it as any unauthenticated peer.
+    Member *writerSide = secureMember(memberByPrefix(writer.participantGuid));
+    Member *readerSide = secureMember(memberByPrefix(reader.participantGuid));
+    if (writerSide != nullptr && !sideAllows(*writerSide, writer, reader, false, anyProtected)) return false;
+    if (readerSide != nullptr && !sideAllows(*readerSide, reader, writer, true, anyProtected)) return false;
     // Protection needs a secure side to vouch for it.
-    return !anyProtected || writerSide->secure || readerSide->secure;
+    return !anyProtected || writerSide != nullptr || readerSide != nullptr;
 }
 
 void trustPeerChanged(PRESParticipant *participant) {
@@ -651,10 +657,11 @@ TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &vie
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *ownerSide = memberByPrefix(owner);
     Member *viewerSide = memberByPrefix(viewer);
-    if (ownerSide == nullptr || viewerSide == nullptr) return TrustDiscoveryView::kUnprotected;
-    TrustDiscoveryView view = TrustDiscoveryView::kAll;
+    // A participant of another process authenticated with no one here.
+    TrustDiscoveryView view =
+        ownerSide != nullptr && viewerSide != nullptr ? TrustDiscoveryView::kAll : TrustDiscoveryView::kUnprotected;
     for (const auto &[side, other] : {std::pair{ownerSide, &viewer}, std::pair{viewerSide, &owner}}) {
-        if (!side->secure || authenticatedWith(*side, *other)) continue;
+        if (side == nullptr || !side->secure || authenticatedWith(*side, *other)) continue;
         if (side->trust.allowUnauthenticated == 0) return TrustDiscoveryView::kNone;
         view = TrustDiscoveryView::kUnprotected;
     }
@@ -681,6 +688,29 @@ void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
         peer.deadline = Clock::now();  // never started from now on
     }
     fail(*self, peer);
+}
+
+bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *self = secureMember(memberOf(participant));
+    if (self == nullptr) return true;
+    Peer &peer = startPeer(*self, remote);
+    // Neither its identity token nor a handshake crosses between processes
+    // yet: whatever the plug-ins made of it, the pair is not authenticated.
+    if (peer.state != PRES_TRUST_PEER_FAILED) fail(*self, peer);
+    return self->trust.allowUnauthenticated != 0;
+}
+
+void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *self = secureMember(memberOf(participant));
+    if (self == nullptr) return;
+    auto it = self->peers.find(prefixOf(remote));
+    if (it == self->peers.end()) return;
+    releasePeer(*self, it->second);
+    self->peers.erase(it);
 }
 
 bool anySecureParticipant() { return secureMembers.load(std::memory_order_acquire) != 0; }

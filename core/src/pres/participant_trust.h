@@ -22,6 +22,18 @@ void trustLeave(PRESParticipant *participant);
 // The participant ignores the remote one: what it held for it goes back
 // and the two never authenticate again.
 void trustIgnore(PRESParticipant *participant, const PRESGuid &remote);
+// The participant discovered one of another process.  No handshake
+// reaches another process, so a secure participant meets it as it meets
+// a participant without security in its own: the remote identity, of
+// which it holds no token, is validated (and refused, with the plug-ins'
+// message) and the pair counts as failed.  Whether the participant admits
+// the remote one at all: false when it refuses unauthenticated
+// participants, so that discovery exchanges nothing with it but the
+// participant's own announcements.
+bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote);
+// The participant of another process went: what was held for it goes
+// back, and it is met afresh if it comes again.
+void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote);
 // The participant's announced data changed: each secure participant it
 // authenticated with checks its access again; one that refuses it treats
 // it as failed from then on (their protected pairs unmatch).
@@ -32,16 +44,18 @@ void trustPeerChanged(PRESParticipant *participant);
 // endpoint on a topic a participant protects, and the pair); a participant
 // that did not authenticate with a secure one matches its endpoints only
 // where the secure one allows unauthenticated participants and neither
-// endpoint asks for protection.  Participants of other processes are
-// judged by protection alone.  The caller may hold the directory's lock.
+// endpoint asks for protection.  A participant of another process has
+// authenticated with none of this one and vouches for no protection.  The
+// caller may hold the directory's lock.
 bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor &reader);
 // How much of one participant's writers and readers another may learn of
 // as their authentication stands: all of them once each secure side
 // authenticated the other; only those that are not discovery-protected
 // where a secure side did not (yet) but allows unauthenticated
 // participants; none where it refuses them (a pair still authenticating
-// included, until it completes).  Participants of other processes are
-// judged by protection alone.
+// included, until it completes).  A participant of another process is
+// one that did not authenticate, and sees (and shows) at most what is not
+// discovery-protected.
 enum class TrustDiscoveryView { kAll, kUnprotected, kNone };
 TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &viewer);
 // Whether any participant of the process was given security (without one,

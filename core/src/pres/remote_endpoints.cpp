@@ -8,6 +8,7 @@
 
 #include "disc/wire_discovery.h"
 #include "pres/endpoint_directory.h"
+#include "pres/endpoint_visibility.h"
 #include "pres/ignore_lists.h"
 #include "qolvcore/result.h"
 #include "rtps/session.h"
@@ -48,6 +49,11 @@ RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncem
     d.typeName = a.typeName;
     d.partitions = a.partitions;
     d.participantGuid = a.participant;
+    // What its own participant announced it asks of security: a protected
+    // endpoint of another process pairs with none of this one until the
+    // participants authenticate each other.
+    d.securityAttributes = a.securityAttributes;
+    d.securityPluginAttributes = a.securityPluginAttributes;
     EndpointQos &q = d.qos;
     q.reliability = a.reliability;
     q.durability = a.durability;
@@ -88,6 +94,8 @@ disc::EndpointAnnouncement announcementOf(const LocalEndpoint &e, int32_t owners
     for (int16_t r : d.qos.representations) {
         if (r != kAutoRepresentation) a.representations.push_back(r);
     }
+    a.securityAttributes = d.securityAttributes;
+    a.securityPluginAttributes = d.securityPluginAttributes;
     return a;
 }
 
@@ -108,8 +116,20 @@ void EndpointDirectory::joinWire(LocalEndpoint *local) {
     }
 }
 
+namespace {
+
+// Whether the endpoint's announcement goes to other processes.  Their
+// participants are unauthenticated ones (no handshake reaches them): a
+// discovery-protected endpoint is never shown to them.
+bool announcedBetweenProcesses(const LocalEndpoint &local) {
+    return !isParticipantMessageEndpoint(local.guid()) && !isDiscoveryView(local.descriptor()) &&
+           shownUnder(TrustDiscoveryView::kUnprotected, local.descriptor().securityAttributes);
+}
+
+}  // namespace
+
 void EndpointDirectory::announce(LocalEndpoint *local) {
-    if (isParticipantMessageEndpoint(local->guid()) || isDiscoveryView(local->descriptor())) return;
+    if (!announcedBetweenProcesses(*local)) return;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire == nullptr) return;
     const int32_t strength =
@@ -124,9 +144,7 @@ void EndpointDirectory::leaveWire(LocalEndpoint *local) {
     std::erase_if(remoteIncompatible_, [local](const RemotePair &p) { return p.first == local; });
     const bool writer = local->kind() == LocalEndpoint::Kind::kWriter;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
-    if (wire != nullptr && !isParticipantMessageEndpoint(local->guid()) && !isDiscoveryView(local->descriptor())) {
-        wire->withdrawEndpoint(local->guid(), writer);
-    }
+    if (wire != nullptr && announcedBetweenProcesses(*local)) wire->withdrawEndpoint(local->guid(), writer);
     if (writer) {
         static_cast<LocalWriter *>(local)->detachSession();
     } else {

@@ -1,0 +1,262 @@
+// A participant in a process of its own for the security tests across
+// processes: secure when given a folder of documents, without security
+// otherwise.  It reads (and writes) the string type on the topics named,
+// reaches only loopback, and reports what reaches it on its standard
+// output, one line per event.  It ends when its standard input closes (or
+// its time is up).
+//
+//   secure_peer --domain N --tag TEXT [options]
+//
+//   --documents DIR   configure the bundled security plug-ins from
+//                     DIR/identity_ca.pem, identity.pem, identity_key.pem,
+//                     permissions_ca.pem, governance.p7s, permissions.p7s
+//   --read TOPIC      a reliable reader of the topic (repeatable)
+//   --write TOPIC     a writer of the topic, which writes nothing (repeatable)
+//   --peers LOCATOR   initial peers (default [0-40]@127.0.0.1)
+//   --seconds N       ends after N seconds (default 60)
+//
+// Lines written: "ready" once every endpoint exists, then on each change
+// "matched reader TOPIC N" or "matched writer TOPIC N" (a count other
+// than the last one said, which starts at 0), "sample TOPIC VALUE" and
+// "shown TOPIC" (the first writer of another participant on that topic
+// its built-in publication reader shows); "no participant" or "no
+// endpoint" when it could not make one.
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dds_c/dds_c.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int domain = 0;
+    std::string tag;
+    std::string documents;
+    std::vector<std::string> reads;
+    std::vector<std::string> writes;
+    std::string peers = "[0-40]@127.0.0.1";
+    int seconds = 60;
+};
+
+Options parse(int argc, char **argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--domain") o.domain = std::atoi(next().c_str());
+        if (a == "--tag") o.tag = next();
+        if (a == "--documents") o.documents = next();
+        if (a == "--read") o.reads.push_back(next());
+        if (a == "--write") o.writes.push_back(next());
+        if (a == "--peers") o.peers = next();
+        if (a == "--seconds") o.seconds = std::atoi(next().c_str());
+    }
+    return o;
+}
+
+void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+bool setProperty(DDS_PropertyQosPolicy *p, const std::string &name, const std::string &value) {
+    return DDS_PropertyQosPolicyHelper_assert_property(p, name.c_str(), value.c_str(), DDS_BOOLEAN_FALSE) ==
+           DDS_RETCODE_OK;
+}
+
+// The security profile with each document named by its file.
+bool secure(DDS_DomainParticipantFactory *factory, const std::string &dir, DDS_DomainParticipantQos *qos) {
+    if (DDS_DomainParticipantFactory_get_participant_qos_from_profile(factory, qos, "BuiltinQosLib",
+                                                                      "Generic.Security") != DDS_RETCODE_OK) {
+        return false;
+    }
+    const std::pair<const char *, const char *> documents[] = {
+        {"dds.sec.auth.identity_ca", "identity_ca.pem"},  {"dds.sec.auth.identity_certificate", "identity.pem"},
+        {"dds.sec.auth.private_key", "identity_key.pem"}, {"dds.sec.access.permissions_ca", "permissions_ca.pem"},
+        {"dds.sec.access.governance", "governance.p7s"},  {"dds.sec.access.permissions", "permissions.p7s"},
+    };
+    for (const auto &[name, file] : documents) {
+        if (!setProperty(&qos->property, name, "file:" + dir + "/" + file)) return false;
+    }
+    return true;
+}
+
+// Unicast discovery to the peers over 127.0.0.1, no multicast, and the
+// domain tag of the test that started it.
+bool keepToLoopback(const Options &o, DDS_DomainParticipantQos *qos) {
+    DDS_StringSeq_set_length(&qos->discovery.initial_peers, 0);
+    DDS_StringSeq_addElement(&qos->discovery.initial_peers, o.peers.c_str());
+    DDS_StringSeq_set_length(&qos->discovery.multicast_receive_addresses, 0);
+    qos->transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
+    qos->discovery_config.max_initial_participant_announcement_period = DDS_Duration_t{0, 200000000};
+    qos->discovery_config.min_initial_participant_announcement_period = DDS_Duration_t{0, 50000000};
+    return setProperty(&qos->property, "dds.transport.UDPv4.builtin.parent.allow_interfaces", "127.0.0.1") &&
+           setProperty(&qos->property, "dds.transport.UDPv4.builtin.multicast_enabled", "0") &&
+           setProperty(&qos->property, "dds.domain_participant.domain_tag", o.tag);
+}
+
+DDS_DomainParticipant *participant(const Options &o) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    DDS_DomainParticipantQos_get_defaultI(&qos);
+    const bool configured = (o.documents.empty() || secure(factory, o.documents, &qos)) && keepToLoopback(o, &qos);
+    DDS_DomainParticipant *p = configured ? DDS_DomainParticipantFactory_create_participant(
+                                                factory, o.domain, &qos, nullptr, DDS_STATUS_MASK_NONE)
+                                          : nullptr;
+    DDS_DomainParticipantQos_finalize(&qos);
+    return p;
+}
+
+DDS_Topic *topicOf(DDS_DomainParticipant *p, const std::string &name) {
+    DDS_Topic *t = DDS_DomainParticipant_find_topic(p, name.c_str(), &DDS_DURATION_ZERO);
+    if (t != nullptr) return t;
+    return DDS_DomainParticipant_create_topic(p, name.c_str(), DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr,
+                                              DDS_STATUS_MASK_NONE);
+}
+
+DDS_DataReader *reader(DDS_DomainParticipant *p, const std::string &name) {
+    DDS_Topic *t = topicOf(p, name);
+    if (t == nullptr) return nullptr;
+    DDS_DataReaderQos qos;
+    DDS_DataReaderQos_initialize(&qos);
+    DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &qos, nullptr,
+                                                                DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&qos);
+    return r;
+}
+
+DDS_DataWriter *writer(DDS_DomainParticipant *p, const std::string &name) {
+    DDS_Topic *t = topicOf(p, name);
+    if (t == nullptr) return nullptr;
+    return DDS_DomainParticipant_create_datawriter(p, t, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+}
+
+// One endpoint of the participant with the last matched count said.
+struct Watched {
+    std::string topic;
+    DDS_DataReader *reader = nullptr;
+    DDS_DataWriter *writer = nullptr;
+    int matched = 0;
+};
+
+int matchedCount(const Watched &w) {
+    if (w.reader != nullptr) {
+        DDS_SubscriptionMatchedStatus s;
+        DDS_SubscriptionMatchedStatus_initialize(&s);
+        DDS_DataReader_get_subscription_matched_status(w.reader, &s);
+        return s.current_count;
+    }
+    DDS_PublicationMatchedStatus s;
+    DDS_PublicationMatchedStatus_initialize(&s);
+    DDS_DataWriter_get_publication_matched_status(w.writer, &s);
+    return s.current_count;
+}
+
+void reportMatches(Watched &w) {
+    const int now = matchedCount(w);
+    if (now == w.matched) return;
+    w.matched = now;
+    say("matched %s %s %d", w.reader != nullptr ? "reader" : "writer", w.topic.c_str(), now);
+}
+
+void reportSamples(const Watched &w) {
+    DDS_StringDataReader *typed = DDS_StringDataReader_narrow(w.reader);
+    DDS_StringSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_StringDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                  DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {
+        return;
+    }
+    for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&data); ++i) {
+        if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) {
+            say("sample %s %s", w.topic.c_str(), *DDS_StringSeq_get_reference(&data, i));
+        }
+    }
+    DDS_StringDataReader_return_loan(typed, &data, &infos);
+}
+
+// The topics of the other participants' writers that the participant
+// learned of, each said once.
+void reportShown(DDS_DomainParticipant *p, std::set<std::string> *said) {
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_DomainParticipant_get_publications(p, &handles, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+            DDS_PublicationBuiltinTopicData data;
+            DDS_PublicationBuiltinTopicData_initialize(&data);
+            if (DDS_DomainParticipant_get_publication_data(
+                    p, &data, DDS_InstanceHandleSeq_get_reference(&handles, i)) == DDS_RETCODE_OK &&
+                said->insert(data.topic_name).second) {
+                say("shown %s", data.topic_name);
+            }
+            DDS_PublicationBuiltinTopicData_finalize(&data);
+        }
+    }
+    DDS_InstanceHandleSeq_finalize(&handles);
+}
+
+bool stdinClosed() {
+    pollfd in{0, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) return false;
+    char c = 0;
+    return read(0, &c, 1) <= 0;
+}
+
+int run(const Options &o, DDS_DomainParticipant *p) {
+    if (DDS_StringTypeSupport_register_type(p, DDS_StringTYPENAME) != DDS_RETCODE_OK) return 3;
+    std::vector<Watched> watched;
+    for (const std::string &topic : o.reads) watched.push_back(Watched{topic, reader(p, topic), nullptr, 0});
+    for (const std::string &topic : o.writes) watched.push_back(Watched{topic, nullptr, writer(p, topic), 0});
+    for (const Watched &w : watched) {
+        if (w.reader == nullptr && w.writer == nullptr) {
+            say("no endpoint");
+            return 4;
+        }
+    }
+    say("ready");
+    std::set<std::string> shown;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(o.seconds);
+    while (Clock::now() < end && !stdinClosed()) {
+        for (Watched &w : watched) {
+            reportMatches(w);
+            if (w.reader != nullptr) reportSamples(w);
+        }
+        reportShown(p, &shown);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const Options o = parse(argc, argv);
+    DDS_DomainParticipant *p = participant(o);
+    if (p == nullptr) {
+        say("no participant");
+        return 2;
+    }
+    const int rc = run(o, p);
+    DDS_DomainParticipant_delete_contained_entities(p);
+    DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p);
+    DDS_DomainParticipantFactory_finalize_instance();
+    return rc;
+}
