@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_typecode.h"
 #include "dds_c/dds_c_typecode_compare.h"
 #include "dds_c/dds_c_typecode_print.h"
+#include "builtin/endpoint_builtin_topic_data.h"
 #include "infrastructure/sequence_impl.h"
 #include "infrastructure/type_support_pattern.h"
 #include "infrastructure/typed_endpoint_pattern.h"
@@ -26,264 +27,59 @@ using SubscriptionData = DDS_SubscriptionBuiltinTopicData;
 
 namespace {
 
-constexpr const char *kCopy = "DDS_SubscriptionBuiltinTopicData_copy";
-constexpr const char *kInitialize = "DDS_SubscriptionBuiltinTopicData_initialize";
+constexpr qolv::builtin::EndpointDataMethods kSubscriptionMethods{"DDS_SubscriptionBuiltinTopicData_copy",
+                                                                  "DDS_SubscriptionBuiltinTopicData_initialize",
+                                                                  "DDS_SubscriptionBuiltinTopicData_equals"};
 
-bool badParameter(const char *method, const char *what) {
-    DDSLog_exception(SUBMODULE, method, DDS_LOG_BAD_PARAMETER_s, what);
-    return false;
+bool subscriptionCopyFailed(const char *member) {
+    return qolv::builtin::endpointCopyFailed(kSubscriptionMethods.copy, member);
 }
 
-// Gives a null name slot room for the longest entity name.
-bool allocateNameIfNull(char **slot, const char *what) {
-    if (*slot != nullptr) return true;
-    *slot = DDS_String_alloc(DISC_ENTITY_NAME_MAX_LENGTH);
-    if (*slot != nullptr) return true;
-    DDSLog_exception(SUBMODULE, kInitialize, ZUV_LOG_ANY_FAILURE_s, what);
-    return false;
+bool subscriptionUnequal(const char *member) {
+    return qolv::builtin::endpointUnequal(kSubscriptionMethods.equals, member);
 }
 
-// Copies a name into the destination's existing buffer: the source must be
-// present and fit that buffer's 255 characters.
-bool copyName(char *dst, const char *src, const char *what) {
-    if (dst == nullptr || src == nullptr || std::strlen(src) > DISC_ENTITY_NAME_MAX_LENGTH) {
-        return badParameter(kCopy, what);
-    }
-    std::memcpy(dst, src, std::strlen(src) + 1);
-    return true;
-}
-
-bool copyFailed(const char *member) {
-    DDSLog_exception(SUBMODULE, kCopy, DDS_LOG_COPY_FAILURE_s, member);
-    return false;
-}
-
-void deleteTypeCode(DDS_TypeCode **typeCode) {
-    if (*typeCode == nullptr) return;
-    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCodeFactory_delete_tc(DDS_TypeCodeFactory_get_instance(), *typeCode, &ex);
-    *typeCode = nullptr;
-}
-
-void deleteTypeObject(DDS_TypeObject **type) {
-    if (*type == nullptr) return;
-    DDS_TypeObject_delete(*type);
-    *type = nullptr;
-}
-
-void copyKeys(SubscriptionData *self, const SubscriptionData *src) {
-    DDS_BuiltinTopicKey_copy(&self->key, &src->key);
-    DDS_BuiltinTopicKey_copy(&self->participant_key, &src->participant_key);
+// The members only a subscription carries.
+bool copySubscriptionMembers(SubscriptionData *self, const SubscriptionData *src) {
     DDS_BuiltinTopicKey_copy(&self->subscriber_key, &src->subscriber_key);
-}
-
-void copyPlainMembers(SubscriptionData *self, const SubscriptionData *src) {
-    self->deadline = src->deadline;
-    self->latency_budget = src->latency_budget;
-    self->liveliness = src->liveliness;
-    self->reliability = src->reliability;
-    self->ownership = src->ownership;
-    self->destination_order = src->destination_order;
     self->time_based_filter = src->time_based_filter;
-    self->presentation = src->presentation;
-    self->service = src->service;
-    self->rtps_protocol_version = src->rtps_protocol_version;
-    self->rtps_vendor_id = src->rtps_vendor_id;
-    self->disable_positive_acks = src->disable_positive_acks;
     self->expects_inline_qos = src->expects_inline_qos;
     self->receive_queue_size = src->receive_queue_size;
-    self->is_incompatible = src->is_incompatible;
-    DDS_GUID_copy(&self->virtual_guid, &src->virtual_guid);
-    DDS_ProductVersion_copyI(&self->product_version, &src->product_version);
-}
-
-bool copyOctetPolicies(SubscriptionData *self, const SubscriptionData *src) {
-    if (DDS_PartitionQosPolicy_copy(&self->partition, &src->partition) == nullptr) return copyFailed("partition");
-    if (DDS_DurabilityQosPolicy_copy(&self->durability, &src->durability) == nullptr) {
-        DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_FAILED_TO_COPY_TEMPLATE, "durability");
-        return false;
-    }
-    if (DDS_UserDataQosPolicy_copy(&self->user_data, &src->user_data) == nullptr) return copyFailed("user_data");
-    if (DDS_TopicDataQosPolicy_copy(&self->topic_data, &src->topic_data) == nullptr) return copyFailed("topic_data");
-    if (DDS_GroupDataQosPolicy_copy(&self->group_data, &src->group_data) == nullptr) return copyFailed("group_data");
-    return true;
-}
-
-bool copyTypeCode(SubscriptionData *self, const SubscriptionData *src) {
-    deleteTypeCode(&self->type_code);
-    if (src->type_code == nullptr) return true;
-    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    self->type_code = DDS_TypeCodeFactory_clone_tc(DDS_TypeCodeFactory_get_instance(), src->type_code, &ex);
-    if (self->type_code != nullptr) return true;
-    DDSLog_exception(SUBMODULE, kCopy, DDS_LOG_GET_FAILURE_s, "clone typecode");
-    return false;
-}
-
-// The destination's type object is rebuilt from the source's type code, so
-// a source with a type object and no type code cannot be copied.
-bool copyTypeObject(SubscriptionData *self, const SubscriptionData *src) {
-    deleteTypeObject(&self->type);
-    if (src->type == nullptr) return true;
-    if (src->type_code != nullptr) self->type = DDS_TypeObject_create_from_typecode(src->type_code);
-    if (self->type != nullptr) return true;
-    DDSLog_exception(SUBMODULE, kCopy, ZUV_LOG_CREATION_FAILURE_s, "TypeObject from TypeCode");
-    return false;
-}
-
-bool copySequencePolicies(SubscriptionData *self, const SubscriptionData *src) {
-    if (DDS_LocatorSeq_copy(&self->unicast_locators, &src->unicast_locators) == nullptr) {
-        return copyFailed("unicast_locators");
-    }
+    self->type_consistency = src->type_consistency;
     if (DDS_LocatorSeq_copy(&self->multicast_locators, &src->multicast_locators) == nullptr) {
-        return copyFailed("multicast_locators");
+        return subscriptionCopyFailed("multicast_locators");
     }
     if (DDS_ContentFilterProperty_t_copy(&self->content_filter_property, &src->content_filter_property) == nullptr) {
-        return copyFailed("content_filter_property");
+        return subscriptionCopyFailed("content_filter_property");
     }
-    if (DDS_PropertyQosPolicy_copy(&self->property, &src->property) == nullptr) return copyFailed("property");
-    if (DDS_TagSeq_copy(&self->data_tags.tags, &src->data_tags.tags) == nullptr) return copyFailed("data_tags");
     if (DDS_EntityNameQosPolicy_copy(&self->subscription_name, &src->subscription_name) == nullptr) {
-        return copyFailed("subscription_name");
+        return subscriptionCopyFailed("subscription_name");
     }
     return true;
 }
 
-bool copyMembers(SubscriptionData *self, const SubscriptionData *src) {
-    copyKeys(self, src);
-    if (!copyName(self->topic_name, src->topic_name, "topic_name")) return false;
-    if (!copyName(self->type_name, src->type_name, "type_name")) return false;
-    copyPlainMembers(self, src);
-    if (!copyOctetPolicies(self, src) || !copyTypeCode(self, src) || !copyTypeObject(self, src)) return false;
-    if (!copySequencePolicies(self, src)) return false;
-    self->type_consistency = src->type_consistency;
-    if (DDS_DataRepresentationQosPolicy_copy(&self->representation, &src->representation) == nullptr) {
-        return copyFailed("representation");
-    }
-    self->trust_protection_info = src->trust_protection_info;
-    self->trust_algorithm_info = src->trust_algorithm_info;
-    return true;
-}
-
-bool unequal(const char *member) {
-    DDSLog_exception(SUBMODULE, "DDS_SubscriptionBuiltinTopicData_equals", DDS_LOG_COMPARE_UNEQUAL_s, member);
-    return false;
-}
-
-bool typeCodesEqual(const DDS_TypeCode *l, const DDS_TypeCode *r) {
-    if (l == nullptr && r == nullptr) return true;
-    if (l == nullptr || r == nullptr) return false;
-    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    return DDS_TypeCode_equal(l, r, &ex) != DDS_BOOLEAN_FALSE;
-}
-
-bool typeObjectsEqual(const DDS_TypeObject *l, const DDS_TypeObject *r) {
-    if (l == nullptr && r == nullptr) return true;
-    if (l == nullptr || r == nullptr) return false;
-    return DDS_TypeObject_equal(l, r) != DDS_BOOLEAN_FALSE;
-}
-
-bool identityEqual(const SubscriptionData *l, const SubscriptionData *r) {
-    if (!DDS_BuiltinTopicKey_equals(&l->key, &r->key)) return unequal("key");
-    if (!DDS_BuiltinTopicKey_equals(&l->participant_key, &r->participant_key)) return unequal("participant_key");
-    if (!DDS_String_equals(l->topic_name, r->topic_name)) return unequal("topic_name");
-    if (!DDS_String_equals(l->type_name, r->type_name)) return unequal("type_name");
-    return true;
-}
-
-bool requestedQosEqual(const SubscriptionData *l, const SubscriptionData *r) {
-    if (!DDS_DurabilityQosPolicy_equals(&l->durability, &r->durability)) return unequal("durability");
-    if (!DDS_DeadlineQosPolicy_equals(&l->deadline, &r->deadline)) return unequal("deadline");
-    if (DDS_Duration_compare(&l->latency_budget.duration, &r->latency_budget.duration) != 0) {
-        return unequal("latency_budget");
-    }
-    if (!DDS_LivelinessQosPolicy_equals(&l->liveliness, &r->liveliness)) return unequal("liveliness");
-    if (!DDS_ReliabilityQosPolicy_equals(&l->reliability, &r->reliability)) return unequal("reliability");
-    if (!DDS_OwnershipQosPolicy_equals(&l->ownership, &r->ownership)) return unequal("ownership");
-    if (!DDS_DestinationOrderQosPolicy_equals(&l->destination_order, &r->destination_order)) {
-        return unequal("destination_order");
-    }
-    if (!DDS_UserDataQosPolicy_equals(&l->user_data, &r->user_data)) return unequal("user_data");
+bool subscriptionMembersEqual(const SubscriptionData *l, const SubscriptionData *r) {
     if (!DDS_TimeBasedFilterQosPolicy_equals(&l->time_based_filter, &r->time_based_filter)) {
-        return unequal("time_based_filter");
+        return subscriptionUnequal("time_based_filter");
     }
-    if (!DDS_PresentationQosPolicy_equals(&l->presentation, &r->presentation)) return unequal("presentation");
-    return true;
-}
-
-bool groupAndTypeEqual(const SubscriptionData *l, const SubscriptionData *r) {
-    if (!DDS_PartitionQosPolicy_equals(&l->partition, &r->partition)) return unequal("partition");
-    if (!DDS_TopicDataQosPolicy_equals(&l->topic_data, &r->topic_data)) return unequal("topic_data");
-    if (!DDS_GroupDataQosPolicy_equals(&l->group_data, &r->group_data)) return unequal("group_data");
-    if (!typeCodesEqual(l->type_code, r->type_code)) return unequal("type_code");
-    if (!typeObjectsEqual(l->type, r->type)) return unequal("type");
-    if (!DDS_BuiltinTopicKey_equals(&l->subscriber_key, &r->subscriber_key)) return unequal("subscriber_key");
-    if (!DDS_PropertyQosPolicy_equals(&l->property, &r->property, DDS_BOOLEAN_FALSE)) return unequal("property");
-    if (!DDS_DataTagQosPolicy_equals(&l->data_tags, &r->data_tags)) return unequal("data tags");
-    if (!DDS_LocatorSeq_equals(&l->unicast_locators, &r->unicast_locators)) return unequal("unicast_locators");
-    if (!DDS_LocatorSeq_equals(&l->multicast_locators, &r->multicast_locators)) return unequal("multicast_locators");
+    if (!DDS_BuiltinTopicKey_equals(&l->subscriber_key, &r->subscriber_key)) {
+        return subscriptionUnequal("subscriber_key");
+    }
+    if (!DDS_LocatorSeq_equals(&l->multicast_locators, &r->multicast_locators)) {
+        return subscriptionUnequal("multicast_locators");
+    }
     if (!DDS_ContentFilterProperty_equals(&l->content_filter_property, &r->content_filter_property)) {
-        return unequal("content_filter_property");
+        return subscriptionUnequal("content_filter_property");
     }
-    return true;
-}
-
-bool vendorMembersEqual(const SubscriptionData *l, const SubscriptionData *r) {
-    if (!DDS_GUID_equals(&l->virtual_guid, &r->virtual_guid)) return unequal("virtual_guid");
-    if (!DDS_ServiceQosPolicy_equals(&l->service, &r->service)) return unequal("service");
-    if (l->rtps_protocol_version.major != r->rtps_protocol_version.major ||
-        l->rtps_protocol_version.minor != r->rtps_protocol_version.minor) {
-        return unequal("rtps_protocol_version");
-    }
-    if (std::memcmp(l->rtps_vendor_id.vendorId, r->rtps_vendor_id.vendorId, 2) != 0) return unequal("rtps_vendor_id");
-    if (DDS_ProductVersion_compare(&l->product_version, &r->product_version) != 0) return unequal("product_version");
-    if (l->disable_positive_acks != r->disable_positive_acks) return unequal("disable_positive_acks");
-    if (l->expects_inline_qos != r->expects_inline_qos) return unequal("expects_inline_qos");
-    if (l->receive_queue_size != r->receive_queue_size) return unequal("receive_queue_size");
-    if (l->is_incompatible != r->is_incompatible) return unequal("is_incompatible");
-    return true;
-}
-
-bool namesAndTrustEqual(const SubscriptionData *l, const SubscriptionData *r) {
+    if (l->expects_inline_qos != r->expects_inline_qos) return subscriptionUnequal("expects_inline_qos");
+    if (l->receive_queue_size != r->receive_queue_size) return subscriptionUnequal("receive_queue_size");
     if (!DDS_EntityNameQosPolicy_equals(&l->subscription_name, &r->subscription_name)) {
-        return unequal("subscription_name");
+        return subscriptionUnequal("subscription_name");
     }
     if (!DDS_TypeConsistencyEnforcementQosPolicy_equals(&l->type_consistency, &r->type_consistency)) {
-        return unequal("type_consistency");
-    }
-    if (!DDS_DataRepresentationQosPolicy_equals(&l->representation, &r->representation)) {
-        return unequal("representation");
-    }
-    if (l->trust_protection_info.bitmask != r->trust_protection_info.bitmask ||
-        l->trust_protection_info.plugin_bitmask != r->trust_protection_info.plugin_bitmask) {
-        return unequal("trust_protection_info");
-    }
-    if (l->trust_algorithm_info.supported_mask != r->trust_algorithm_info.supported_mask ||
-        l->trust_algorithm_info.required_mask != r->trust_algorithm_info.required_mask) {
-        return unequal("trust_algorithm_info");
+        return subscriptionUnequal("type_consistency");
     }
     return true;
-}
-
-void printOctetCount(const DDS_OctetSeq *value, const char *name, DDS_UnsignedLong indent) {
-    ZUVCdrType_printIndent(indent);
-    std::printf("%s: %d octets\n", name, static_cast<int>(DDS_OctetSeq_get_length(value)));
-}
-
-void printTypeCode(const DDS_TypeCode *typeCode, DDS_UnsignedLong indent) {
-    if (typeCode == nullptr) {
-        ZUVCdrType_printIndent(indent);
-        std::printf("type_code: NULL\n");
-        return;
-    }
-    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
-    DDS_TypeCode_print_IDL(typeCode, indent, &ex);
-}
-
-void printPresentation(const DDS_PresentationQosPolicy *value, DDS_UnsignedLong indent) {
-    if (!ZUVCdrType_printPreamble(value, "presentation", indent)) return;
-    ZUVCdrType_printLong(&value->access_scope, "access_scope", indent + 1);
-    ZUVCdrType_printBoolean(&value->coherent_access, "coherent_access", indent + 1);
-    ZUVCdrType_printBoolean(&value->ordered_access, "ordered_access", indent + 1);
 }
 
 void printDuration(const DDS_Duration_t *value, const char *name, DDS_UnsignedLong indent) {
@@ -311,46 +107,27 @@ const char *DDS_SubscriptionBuiltinTopicDataTYPENAME = "DDS_SubscriptionBuiltinT
 
 void DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(SubscriptionData *self) {
     if (self == nullptr) {
-        badParameter("DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI", "self");
+        qolv::builtin::endpointBadParameter("DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI", "self");
         return;
     }
     std::memset(self, 0, sizeof *self);
+    qolv::builtin::initializeEndpointMembers(self);
     self->receive_queue_size = 1;
     self->type_consistency.kind = DDS_AUTO_TYPE_COERCION;
     self->type_consistency.ignore_sequence_bounds = DDS_BOOLEAN_TRUE;
     self->type_consistency.ignore_string_bounds = DDS_BOOLEAN_TRUE;
-    DDS_BuiltinTopicKey_initializeI(&self->key);
-    DDS_BuiltinTopicKey_initializeI(&self->participant_key);
     DDS_BuiltinTopicKey_initializeI(&self->subscriber_key);
-    DDS_DurabilityQosPolicy_get_default(&self->durability);
-    self->deadline.period = DDS_DURATION_INFINITE;
-    self->latency_budget.duration = {0, 0};
-    DDS_LivelinessQosPolicy_get_default(&self->liveliness);
-    DDS_ReliabilityQosPolicy_get_default(&self->reliability);
-    DDS_OwnershipQosPolicy_get_default(&self->ownership);
-    DDS_DestinationOrderQosPolicy_get_default(&self->destination_order);
-    DDS_UserDataQosPolicy_initialize(&self->user_data);
     DDS_TimeBasedFilterQosPolicy_get_default(&self->time_based_filter);
-    DDS_PresentationQosPolicy_get_default(&self->presentation);
-    DDS_PartitionQosPolicy_initialize(&self->partition);
-    DDS_TopicDataQosPolicy_initialize(&self->topic_data);
-    DDS_GroupDataQosPolicy_initialize(&self->group_data);
-    DDS_DataRepresentationQosPolicy_initialize(&self->representation);
-    DDS_TagSeq_initialize(&self->data_tags.tags);
-    DDS_PropertyQosPolicy_initialize(&self->property);
-    DDS_LocatorSeq_initialize(&self->unicast_locators);
     DDS_LocatorSeq_initialize(&self->multicast_locators);
     DDS_ContentFilterProperty_t_initialize(&self->content_filter_property);
-    self->virtual_guid = DDS_GUID_UNKNOWN;
-    DDS_ServiceQosPolicy_get_default(&self->service);
     DDS_EntityNameQosPolicy_initialize(&self->subscription_name);
 }
 
 DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize(SubscriptionData *self) {
-    if (self == nullptr) return badParameter(kInitialize, "self") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    if (self == nullptr) return qolv::builtin::endpointBadParameter(kSubscriptionMethods.initialize, "self");
     DDS_SubscriptionBuiltinTopicData_initialize_no_string_allocI(self);
-    if (!allocateNameIfNull(&self->topic_name, "topic_name")) return DDS_BOOLEAN_FALSE;
-    return allocateNameIfNull(&self->type_name, "type_name") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return qolv::builtin::allocateEndpointNames(self, kSubscriptionMethods.initialize) ? DDS_BOOLEAN_TRUE
+                                                                                       : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_ex(SubscriptionData *self, DDS_Boolean) {
@@ -364,27 +141,13 @@ DDS_Boolean DDS_SubscriptionBuiltinTopicData_initialize_w_params(SubscriptionDat
 
 void DDS_SubscriptionBuiltinTopicData_finalize(SubscriptionData *self) {
     if (self == nullptr) {
-        badParameter("DDS_SubscriptionBuiltinTopicData_finalize", "self");
+        qolv::builtin::endpointBadParameter("DDS_SubscriptionBuiltinTopicData_finalize", "self");
         return;
     }
-    DDS_String_free(self->topic_name);
-    DDS_String_free(self->type_name);
-    self->topic_name = nullptr;
-    self->type_name = nullptr;
-    DDS_DurabilityQosPolicy_finalize(&self->durability);
-    DDS_UserDataQosPolicy_finalize(&self->user_data);
-    DDS_PartitionQosPolicy_finalize(&self->partition);
-    DDS_TopicDataQosPolicy_finalize(&self->topic_data);
-    DDS_GroupDataQosPolicy_finalize(&self->group_data);
-    deleteTypeCode(&self->type_code);
-    deleteTypeObject(&self->type);
-    DDS_TagSeq_finalize(&self->data_tags.tags);
-    DDS_PropertyQosPolicy_finalize(&self->property);
-    DDS_LocatorSeq_finalize(&self->unicast_locators);
+    qolv::builtin::finalizeEndpointMembers(self);
     DDS_LocatorSeq_finalize(&self->multicast_locators);
     DDS_ContentFilterProperty_t_finalize(&self->content_filter_property);
     DDS_EntityNameQosPolicy_finalize(&self->subscription_name);
-    DDS_DataRepresentationQosPolicy_finalize(&self->representation);
 }
 
 void DDS_SubscriptionBuiltinTopicData_finalize_ex(SubscriptionData *self, DDS_Boolean) {
@@ -397,16 +160,18 @@ void DDS_SubscriptionBuiltinTopicData_finalize_w_params(SubscriptionData *self, 
 
 DDS_Boolean DDS_SubscriptionBuiltinTopicData_copy(SubscriptionData *self, const SubscriptionData *src) {
     if (self == nullptr || src == nullptr) {
-        badParameter(kCopy, self == nullptr ? "self" : "src");
+        qolv::builtin::endpointBadParameter(kSubscriptionMethods.copy, self == nullptr ? "self" : "src");
         return DDS_BOOLEAN_FALSE;
     }
-    return copyMembers(self, src) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    const bool copied =
+        qolv::builtin::copyEndpointMembers(self, src, kSubscriptionMethods.copy) && copySubscriptionMembers(self, src);
+    return copied ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_SubscriptionBuiltinTopicData_equals(const SubscriptionData *left, const SubscriptionData *right) {
     if (left == nullptr || right == nullptr) return left == right ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
-    const bool equal = identityEqual(left, right) && requestedQosEqual(left, right) && groupAndTypeEqual(left, right) &&
-                       vendorMembersEqual(left, right) && namesAndTrustEqual(left, right);
+    const bool equal = qolv::builtin::endpointMembersEqual(left, right, kSubscriptionMethods.equals) &&
+                       subscriptionMembersEqual(left, right);
     return equal ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
@@ -429,21 +194,13 @@ void DDS_SubscriptionBuiltinTopicDataPluginSupport_print_data(const Subscription
     DDS_UserDataQosPolicyPlugin_print(&sample->user_data, "user_data", in);
     DDS_DataRepresentationQosPolicyPlugin_print(&sample->representation, "representation", in);
     printDuration(&sample->time_based_filter.minimum_separation, "time_based_filter", in);
-    printPresentation(&sample->presentation, in);
+    qolv::builtin::printEndpointPresentation(&sample->presentation, in);
     DDS_PartitionQosPolicyPlugin_print(&sample->partition, "partition", in);
     DDS_TopicDataQosPolicyPlugin_print(&sample->topic_data, "topic_data", in);
-    printOctetCount(&sample->group_data.value, "group_data", in);
-    printTypeCode(sample->type_code, in);
-    DDS_PropertyQosPolicyPlugin_print(&sample->property, "property", in);
-    const DDS_Long tagCount = DDS_TagSeq_get_length(&sample->data_tags.tags);
-    ZUVCdrType_printLong(&tagCount, "data_tags", in);
-    DDS_LocatorSeqPlugin_print(&sample->unicast_locators, "unicast_locators", in);
+    qolv::builtin::printEndpointGroupAndType(sample, in);
     DDS_LocatorSeqPlugin_print(&sample->multicast_locators, "multicast_locators", in);
     printContentFilter(&sample->content_filter_property, in);
-    ZUVCdrType_printArray(sample->virtual_guid.value, 16, 1, ZUVCdrType_printOctet, "virtual guid", in);
-    DDS_ProtocolVersion_tPlugin_print(&sample->rtps_protocol_version, "rtps_protocol_version", in);
-    DDS_VendorId_tPlugin_print(&sample->rtps_vendor_id, "rtps_vendor_id", in);
-    DDS_ProductVersion_tPlugin_print(&sample->product_version, "product_version", in);
+    qolv::builtin::printEndpointVendorMembers(sample, in);
     ZUVCdrType_printBoolean(&sample->disable_positive_acks, "disable_positive_acks", in);
     DDS_EntityNameQosPolicyPlugin_print(&sample->subscription_name, "subscription_name", in);
 }

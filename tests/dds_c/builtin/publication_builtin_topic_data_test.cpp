@@ -94,7 +94,7 @@ TEST(PublicationBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
     EXPECT_EQ(target->type, nullptr);
 }
 
-TEST(PublicationBuiltinTopicData, EqualityNamesTheFirstDifferingMember) {
+TEST(PublicationBuiltinTopicData, EqualityNamesTheFirstDifferingMemberAndACopyCarriesIt) {
     struct Case {
         const char *member;
         void (*change)(PublicationData *);
@@ -114,6 +114,9 @@ TEST(PublicationBuiltinTopicData, EqualityNamesTheFirstDifferingMember) {
         qolvtest::LogCapture log;
         EXPECT_FALSE(DDS_PublicationBuiltinTopicData_equals(a.get(), b.get())) << c.member;
         EXPECT_TRUE(log.contains(c.member)) << c.member;
+        // A copy carries the member.
+        ASSERT_TRUE(DDS_PublicationBuiltinTopicData_copy(a.get(), b.get())) << c.member;
+        EXPECT_TRUE(DDS_PublicationBuiltinTopicData_equals(a.get(), b.get())) << c.member;
     }
     PublicationSample a;
     EXPECT_TRUE(DDS_PublicationBuiltinTopicData_equals(nullptr, nullptr));

@@ -140,7 +140,7 @@ TEST(SubscriptionBuiltinTopicData, CopyRebuildsTheTypeObjectFromTheTypeCode) {
     EXPECT_EQ(target->type, nullptr);
 }
 
-TEST(SubscriptionBuiltinTopicData, EqualityNamesTheFirstDifferingMember) {
+TEST(SubscriptionBuiltinTopicData, EqualityNamesTheFirstDifferingMemberAndACopyCarriesIt) {
     struct Case {
         const char *member;
         void (*change)(SubscriptionData *);
@@ -162,6 +162,9 @@ TEST(SubscriptionBuiltinTopicData, EqualityNamesTheFirstDifferingMember) {
         qolvtest::LogCapture log;
         EXPECT_FALSE(DDS_SubscriptionBuiltinTopicData_equals(a.get(), b.get())) << c.member;
         EXPECT_TRUE(log.contains(c.member)) << c.member;
+        // A copy carries the member.
+        ASSERT_TRUE(DDS_SubscriptionBuiltinTopicData_copy(a.get(), b.get())) << c.member;
+        EXPECT_TRUE(DDS_SubscriptionBuiltinTopicData_equals(a.get(), b.get())) << c.member;
     }
     SubscriptionSample a;
     EXPECT_TRUE(DDS_SubscriptionBuiltinTopicData_equals(nullptr, nullptr));
