@@ -21,11 +21,11 @@ struct PRESGuid;
 struct PRESLocatorReachabilitySample;
 struct REDAFastBufferPool;
 
-DDS_SEQUENCE_DECLARE(DDS_LocatorReachabilityLocatorSeq, DDS_LocatorReachabilityLocator_t);
+DDS_SEQUENCE_DECLARE(DDS_LocatorReachabilityLocator_tSeq, DDS_LocatorReachabilityLocator_t);
 
 /* "DDS::LocatorReachabilityData" */
 typedef struct DDS_LocatorReachabilityData {
-    struct DDS_LocatorReachabilityLocatorSeq locator_list;
+    struct DDS_LocatorReachabilityLocator_tSeq locator_list;
 } DDS_LocatorReachabilityData;
 
 DDS_SEQUENCE_DECLARE(DDS_LocatorReachabilityDataSeq, DDS_LocatorReachabilityData);

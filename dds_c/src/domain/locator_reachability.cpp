@@ -30,11 +30,11 @@ struct LocatorTraits : qolv::seq::StructParamsTraits<
 
 }  // namespace
 
-DDS_SEQUENCE_DEFINE(DDS_LocatorReachabilityLocatorSeq, LocatorTraits)
+DDS_SEQUENCE_DEFINE(DDS_LocatorReachabilityLocator_tSeq, LocatorTraits)
 
 namespace {
 
-const qolv::gen::SeqOps kLocatorSeqOps = QOLV_GEN_SEQ_OPS(DDS_LocatorReachabilityLocatorSeq, true);
+const qolv::gen::SeqOps kLocatorSeqOps = QOLV_GEN_SEQ_OPS(DDS_LocatorReachabilityLocator_tSeq, true);
 
 const Member kReachability[] = {QOLV_GEN_SEQUENCE(DDS_LocatorReachabilityData, locator_list, Sequence,
                                                   &qolv::gen::infra::locatorReachabilityLocatorInfo(), kLocatorSeqOps)};
@@ -133,14 +133,14 @@ DDS_Boolean DDS_LocatorReachabilityPlugin_body_from_pres(DDS_OctetSeq *request_b
         return DDS_BOOLEAN_FALSE;
     }
     const DDS_Long count = sample->locatorList.size;
-    if (!DDS_LocatorReachabilityLocatorSeq_ensure_length(&data.value.locator_list, count, count)) {
+    if (!DDS_LocatorReachabilityLocator_tSeq_ensure_length(&data.value.locator_list, count, count)) {
         return failed(kPlugin, "ensure length for LocatorSeq for the provided locator list");
     }
     DDS_Long i = 0;
     for (const REDAInlineListNode *n = REDAInlineList_getFirst(&sample->locatorList); n != nullptr && i < count;
          n = n->next, ++i) {
         const auto *node = reinterpret_cast<const PRESLocatorReachabilityNode *>(n);
-        copyLocator(DDS_LocatorReachabilityLocatorSeq_get_reference(&data.value.locator_list, i), node->locator);
+        copyLocator(DDS_LocatorReachabilityLocator_tSeq_get_reference(&data.value.locator_list, i), node->locator);
     }
     if (!DDS_LocatorReachabilityHelper_locator_reachability_to_octet_seq(&data.value, request_body)) {
         return failed(kPlugin, "serialize the LocatorReachabilityData");
@@ -160,7 +160,7 @@ DDS_Boolean DDS_LocatorReachabilityPlugin_body_to_pres(PRESLocatorReachabilitySa
     if (!data.ready || !DDS_LocatorReachabilityHelper_locator_reachability_from_octet_seq(&data.value, request_body)) {
         return failed(kPlugin, "deserialize the LocatorReachabilityData");
     }
-    const DDS_Long count = DDS_LocatorReachabilityLocatorSeq_get_length(&data.value.locator_list);
+    const DDS_Long count = DDS_LocatorReachabilityLocator_tSeq_get_length(&data.value.locator_list);
     for (DDS_Long i = 0; i < count; ++i) {
         auto *node = static_cast<PRESLocatorReachabilityNode *>(REDAFastBufferPool_getBufferWithSize(pool, -1));
         if (node == nullptr) {
@@ -168,7 +168,7 @@ DDS_Boolean DDS_LocatorReachabilityPlugin_body_to_pres(PRESLocatorReachabilitySa
             return DDS_BOOLEAN_FALSE;
         }
         node->node = REDA_INLINE_LIST_NODE_INITIALIZER;
-        copyLocator(&node->locator, *DDS_LocatorReachabilityLocatorSeq_get_reference(&data.value.locator_list, i));
+        copyLocator(&node->locator, *DDS_LocatorReachabilityLocator_tSeq_get_reference(&data.value.locator_list, i));
         if (!REDAInlineList_addNodeToBack(&sample->locatorList, &node->node)) {
             REDAFastBufferPool_returnBuffer(pool, node);
             return failed(kPlugin, "append locator node");

@@ -18,9 +18,9 @@ struct Data {
     Data() { EXPECT_TRUE(DDS_LocatorReachabilityData_initialize(&value)); }
     ~Data() { DDS_LocatorReachabilityData_finalize(&value); }
     void add(DDS_Long kind, DDS_UnsignedLong port, DDS_Octet last) {
-        const DDS_Long n = DDS_LocatorReachabilityLocatorSeq_get_length(&value.locator_list);
-        ASSERT_TRUE(DDS_LocatorReachabilityLocatorSeq_ensure_length(&value.locator_list, n + 1, n + 1));
-        DDS_LocatorReachabilityLocator_t *l = DDS_LocatorReachabilityLocatorSeq_get_reference(&value.locator_list, n);
+        const DDS_Long n = DDS_LocatorReachabilityLocator_tSeq_get_length(&value.locator_list);
+        ASSERT_TRUE(DDS_LocatorReachabilityLocator_tSeq_ensure_length(&value.locator_list, n + 1, n + 1));
+        DDS_LocatorReachabilityLocator_t *l = DDS_LocatorReachabilityLocator_tSeq_get_reference(&value.locator_list, n);
         l->kind = kind;
         l->port = port;
         for (int i = 0; i < 16; ++i) l->address[i] = 0;
@@ -76,13 +76,13 @@ TEST(LocatorReachabilityData, LocatorsRoundTripInOrder) {
     Octets octets;
     ASSERT_TRUE(DDS_LocatorReachabilityHelper_locator_reachability_to_octet_seq(&report.value, &octets.value));
     ASSERT_TRUE(DDS_LocatorReachabilityHelper_locator_reachability_from_octet_seq(&back.value, &octets.value));
-    ASSERT_EQ(DDS_LocatorReachabilityLocatorSeq_get_length(&back.value.locator_list), 2);
+    ASSERT_EQ(DDS_LocatorReachabilityLocator_tSeq_get_length(&back.value.locator_list), 2);
     const DDS_LocatorReachabilityLocator_t *second =
-        DDS_LocatorReachabilityLocatorSeq_get_reference(&back.value.locator_list, 1);
+        DDS_LocatorReachabilityLocator_tSeq_get_reference(&back.value.locator_list, 1);
     EXPECT_EQ(second->kind, 2);
     EXPECT_EQ(second->port, 7411u);
     EXPECT_EQ(second->address[15], 9);
-    EXPECT_EQ(DDS_LocatorReachabilityLocatorSeq_get_reference(&back.value.locator_list, 0)->port, 7400u);
+    EXPECT_EQ(DDS_LocatorReachabilityLocator_tSeq_get_reference(&back.value.locator_list, 0)->port, 7400u);
 }
 
 TEST(LocatorReachabilityPlugin, AZeroGuidIsLoggedAndStillConverted) {
