@@ -27,7 +27,8 @@ DDS_C_BEGIN_DECLS
 extern DDS_DLLEXPORT const char *DDS_VIRTUAL_SUBSCRIPTION_TOPIC_NAME;
 
 /* "DDS::VirtualSubscriptionBuiltinTopicData": key is the only key
- * member; the two names hold at most 256 characters. */
+ * member; topic_name holds at most 256 characters, name (the role name)
+ * at most 512, as many as registering a durable subscription accepts. */
 typedef struct DDS_VirtualSubscriptionBuiltinTopicData {
     DDS_BuiltinTopicKey_t key;
     char *topic_name;

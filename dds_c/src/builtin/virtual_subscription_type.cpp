@@ -4,6 +4,7 @@
 // and typed writer and reader.
 #include <cstddef>
 
+#include "builtin/virtual_subscription_bounds.h"
 #include "dds_c/dds_c_virtual_subscription.h"
 #include "infrastructure/infrastructure_type_infos.h"
 #include "infrastructure/sequence_impl.h"
@@ -15,12 +16,12 @@ using qolv::gen::Member;
 
 namespace {
 
-constexpr uint32_t kNameBound = 256;
-
 const Member kVirtualSubscription[] = {
     QOLV_GEN_NESTED_KEY(DDS_VirtualSubscriptionBuiltinTopicData, key, qolv::gen::infra::builtinTopicKeyInfo()),
-    QOLV_GEN_BOUNDED_STRING(DDS_VirtualSubscriptionBuiltinTopicData, topic_name, kNameBound),
-    QOLV_GEN_BOUNDED_STRING(DDS_VirtualSubscriptionBuiltinTopicData, name, kNameBound),
+    QOLV_GEN_BOUNDED_STRING(DDS_VirtualSubscriptionBuiltinTopicData, topic_name,
+                            qolv::builtin::kDurableSubscriptionTopicNameBound),
+    QOLV_GEN_BOUNDED_STRING(DDS_VirtualSubscriptionBuiltinTopicData, name,
+                            qolv::builtin::kDurableSubscriptionNameBound),
     QOLV_GEN_MEMBER(DDS_VirtualSubscriptionBuiltinTopicData, quorum, Long)};
 QOLV_GEN_STRUCT_INFO(DDS_VirtualSubscriptionBuiltinTopicData, "DDS::VirtualSubscriptionBuiltinTopicData", Final,
                      kVirtualSubscription);

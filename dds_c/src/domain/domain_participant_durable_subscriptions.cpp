@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "builtin/virtual_subscription_bounds.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_publisher.h"
@@ -24,8 +25,6 @@
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
 
 namespace {
-
-constexpr size_t kRoleNameLimit = 512;
 
 // The instance key of a role name: its MD5 digest as four big-endian
 // words.
@@ -211,11 +210,20 @@ DDS_ReturnCode_t DDS_DomainParticipant_initialize_durable_subscription_sample(
                                  "group->role_name cannot be NULL\n");
         return DDS_RETCODE_BAD_PARAMETER;
     }
+    // Names the announcement cannot hold are refused here, before anything
+    // is written.
     const size_t length = std::strlen(group->role_name);
-    if (length > kRoleNameLimit) {
+    if (length > qolv::builtin::kDurableSubscriptionNameBound) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
                                  "group->role_name length (%zu) is greater than allowed (%d)\n", length,
-                                 int(kRoleNameLimit));
+                                 int(qolv::builtin::kDurableSubscriptionNameBound));
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    const size_t topicLength = topic_name != nullptr ? std::strlen(topic_name) : 0;
+    if (topicLength > qolv::builtin::kDurableSubscriptionTopicNameBound) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                                 "topic_name length (%zu) is greater than allowed (%d)\n", topicLength,
+                                 int(qolv::builtin::kDurableSubscriptionTopicNameBound));
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (topic_name != nullptr && DDS_String_replace(&sample->topic_name, topic_name) == nullptr) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dds_c/dds_c.h"
@@ -23,7 +24,7 @@ struct Sample {
     ~Sample() { DDS_VirtualSubscriptionBuiltinTopicData_finalize(&value); }
 };
 
-TEST(VirtualSubscriptionType, SamplesStartEmptyAndNamesAreBoundedAt256) {
+TEST(VirtualSubscriptionType, SamplesStartEmptyAndBoundTopicNamesAt256AndRoleNamesAt512) {
     qolvtest::HeapCheck heap;
     Sample sample;
     EXPECT_STREQ(sample.value.topic_name, "");
@@ -35,12 +36,23 @@ TEST(VirtualSubscriptionType, SamplesStartEmptyAndNamesAreBoundedAt256) {
     EXPECT_EQ(zeroed.topic_name, nullptr);
     EXPECT_EQ(zeroed.name, nullptr);
 
-    Sample source, copy;
-    ASSERT_TRUE(DDS_String_replace(&source.value.name, std::string(256, 'n').c_str()) != nullptr);
-    EXPECT_TRUE(DDS_VirtualSubscriptionBuiltinTopicData_copy(&copy.value, &source.value));
-    EXPECT_EQ(std::string(copy.value.name), std::string(256, 'n'));
-    ASSERT_TRUE(DDS_String_replace(&source.value.name, std::string(257, 'n').c_str()) != nullptr);
-    EXPECT_FALSE(DDS_VirtualSubscriptionBuiltinTopicData_copy(&copy.value, &source.value));
+    struct Case {
+        size_t topicLength, nameLength;
+        bool copies;
+    } cases[] = {{256, 1, true}, {257, 1, false}, {1, 512, true}, {1, 513, false}};
+    for (const Case &c : cases) {
+        Sample source, copy;
+        const std::string topic(c.topicLength, 't'), name(c.nameLength, 'n');
+        ASSERT_TRUE(DDS_String_replace(&source.value.topic_name, topic.c_str()) != nullptr);
+        ASSERT_TRUE(DDS_String_replace(&source.value.name, name.c_str()) != nullptr);
+        EXPECT_EQ(DDS_VirtualSubscriptionBuiltinTopicData_copy(&copy.value, &source.value) != DDS_BOOLEAN_FALSE,
+                  c.copies)
+            << c.topicLength << " " << c.nameLength;
+        if (c.copies) {
+            EXPECT_EQ(std::string(copy.value.topic_name), topic);
+            EXPECT_EQ(std::string(copy.value.name), name);
+        }
+    }
 }
 
 TEST(VirtualSubscriptionType, KeyIsTheOnlyKeyMemberAndSamplesRoundTrip) {
@@ -230,6 +242,53 @@ TEST_F(DurableSubscriptionTest, TheFirstRegistrationMakesTheWriterAndALateReader
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got.states[0], DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
     EXPECT_TRUE(DDS_InstanceHandle_equals(&got.instances[0], &instance));
+}
+
+// Every name the registration accepts is announced whole; a longer one is
+// refused before anything is made, with the limit in the message.
+TEST_F(DurableSubscriptionTest, RegistrationAnnouncesEveryNameItAcceptsAndRefusesLongerOnesUpFront) {
+    struct Case {
+        size_t roleLength, topicLength;
+        DDS_ReturnCode_t result;
+        const char *message;
+    } refused[] = {
+        {513, 1, DDS_RETCODE_BAD_PARAMETER, "group->role_name length (513) is greater than allowed (512)"},
+        {1, 257, DDS_RETCODE_BAD_PARAMETER, "topic_name length (257) is greater than allowed (256)"},
+    };
+    for (const Case &c : refused) {
+        qolvtest::LogCapture log;
+        const std::string role(c.roleLength, 'r'), topic(c.topicLength, 't');
+        DDS_EndpointGroup_t group = {const_cast<char *>(role.c_str()), 1};
+        EXPECT_EQ(DDS_DomainParticipant_register_durable_subscription(a, &group, topic.c_str()), c.result);
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+        EXPECT_EQ(a->virtual_subscription_writer, nullptr);
+    }
+
+    // Accepted at the limits: each a role name of its own (an instance).
+    const std::vector<std::pair<size_t, size_t>> accepted = {{512, 256}, {511, 1}, {1, 255}};
+    for (const auto &[roleLength, topicLength] : accepted) {
+        const std::string role(roleLength, 'r'), topic(topicLength, 't');
+        DDS_EndpointGroup_t group = {const_cast<char *>(role.c_str()), 4};
+        EXPECT_EQ(DDS_DomainParticipant_register_durable_subscription(a, &group, topic.c_str()), DDS_RETCODE_OK)
+            << roleLength << " " << topicLength;
+    }
+    DDS_DomainParticipant *b = participant();
+    ASSERT_NE(b, nullptr);
+    DDS_VirtualSubscriptionBuiltinTopicDataDataReader *reader = announcementReader(b);
+    ASSERT_NE(reader, nullptr);
+    Received got;
+    for (int attempt = 0; attempt < 10 && got.names.size() < accepted.size(); ++attempt) {
+        Received more = takeSome(reader);
+        got.names.insert(got.names.end(), more.names.begin(), more.names.end());
+        got.topics.insert(got.topics.end(), more.topics.begin(), more.topics.end());
+    }
+    ASSERT_EQ(got.names.size(), accepted.size());
+    for (const auto &[roleLength, topicLength] : accepted) {
+        const std::string role(roleLength, 'r'), topic(topicLength, 't');
+        bool found = false;
+        for (size_t i = 0; i < got.names.size(); ++i) found = found || (got.names[i] == role && got.topics[i] == topic);
+        EXPECT_TRUE(found) << roleLength << " " << topicLength;
+    }
 }
 
 TEST_F(DurableSubscriptionTest, BadArgumentsAreRefusedBeforeAnythingIsMade) {
