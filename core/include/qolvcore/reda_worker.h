@@ -101,8 +101,11 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_holdsExclusiveArea(const struct RED
 /* Number of distinct areas the worker holds. */
 ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_getExclusiveAreaCount(const struct REDAWorker *worker);
 
-/* Exclusive areas held longer than the threshold, at or above the level,
- * would be reported; the stand-in keeps the setting only. */
+/* The worker's time-based logging of exclusive areas: the level at and
+ * above which areas are tracked and the hold time past which one is
+ * reported.  The worker keeps the setting and gives the level back (-1
+ * until it is set); it neither times the areas it holds nor reports
+ * them. */
 ZUV_CORE_EXPORT void REDAWorker_setEaTimeBasedLoggingLevelAndThreshold(struct REDAWorker *worker, int level,
                                                                        const struct ZUVNtpTime *threshold);
 ZUV_NODISCARD ZUV_CORE_EXPORT int REDAWorker_getEaTimeBasedLoggingLevel(const struct REDAWorker *worker);

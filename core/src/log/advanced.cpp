@@ -379,9 +379,10 @@ void ADVLOGLogger_failDeviceChange(int n) { adv().failInstallations = n > 0 ? n 
 void ZUVLog_registerOnMessageMethod(ZUVLogOnMessageFnc fn) { adv().hook = fn; }
 ZUVLogOnMessageFnc ZUVLog_getOnMessageMethod(void) { return adv().hook; }
 
-// Weak: the activity context of the OS layer may take these over.
-__attribute__((weak)) void ZUVOsapiActivityContext_setAttributeMask(uint32_t mask) { adv().attributeMask = mask; }
-__attribute__((weak)) uint32_t ZUVOsapiActivityContext_getAttributeMask(void) { return adv().attributeMask; }
+// The activity context's attribute mask is kept here and given back; the
+// context itself does not read it.
+void ZUVOsapiActivityContext_setAttributeMask(uint32_t mask) { adv().attributeMask = mask; }
+uint32_t ZUVOsapiActivityContext_getAttributeMask(void) { return adv().attributeMask; }
 
 int ZUVLog_getLastErrorCount(void) { return static_cast<int>(tLastErrors.size()); }
 

@@ -87,7 +87,8 @@ bool partitionsMatch(const std::vector<std::string> &a, const std::vector<std::s
 std::vector<std::string> splitPartitions(const char *text);
 
 // Whether an endpoint asks for protection, so that it pairs only with
-// endpoints of participants it trusts: for now, its own participant.
+// endpoints of participants it trusts: its own participant, and those
+// authenticated with its participant whose permissions admit the pair.
 bool asksForProtection(const EndpointDescriptor &endpoint);
 
 MatchResult matchEndpoints(const EndpointDescriptor &writer, const EndpointDescriptor &reader,

@@ -8,16 +8,16 @@
 // and a tag whose rows all leave the kind out is refused with the tag as
 // the message.
 //
-// Adding a policy's handler: declare it in xml_qos_handlers.h, define it
-// in a handler file of its family, and put its name in place of the
-// nullptr of its row below.  A row with a null handler opens the policy
-// as any other (duplicate check, flags, nested-element codes) but warns
-// that the tag is not supported and stores nothing.  The handler is then
-// called for every element that closes inside the policy element, and for
-// the policy element itself when its tag is not in the end-tag list of
-// xml_qos_dispatch.cpp; it writes at policy_offset (the place of this
-// row's policy in the element's record) and records one modification
-// entry per field it stores.
+// Adding a policy: declare its handler in xml_qos_handlers.h, define it
+// in a handler file of its family, and add the policy's row below with
+// the handler's name.  Every row has a handler (a row with a null one
+// would open the policy as any other, with the duplicate check, flags and
+// nested-element codes, but warn that the tag is not supported and store
+// nothing).  The handler is called for every element that closes inside
+// the policy element, and for the policy element itself when its tag is
+// not in the end-tag list of xml_qos_dispatch.cpp; it writes at
+// policy_offset (the place of this row's policy in the element's record)
+// and records one modification entry per field it stores.
 #include "xml/xml_qos_policy_table.h"
 
 #include "qolvcore/reda_string.h"

@@ -40,8 +40,9 @@ struct PolicyElement {
     const char *tag;
     PolicyPlaces places;
     DDS_QosPolicyId_t id;
-    // Null until the policy's handler exists: the element is then read
-    // with a "not supported" warning and ignored.
+    // Reads the policy's elements into the record.  Every row has one; a
+    // row without one would open the policy, warn that the tag is not
+    // supported and store nothing.
     DDS_XMLQosElementHandler handler;
     unsigned flags;
 
