@@ -2,7 +2,7 @@
 // topic on «x > 10 AND name MATCH 'a*'» that every sample passes, beside a
 // plain reader of the same topic: one reliable writer and one reader in a
 // participant that reaches only loopback; pingpong writes one sample of
-// 16 B or 1 KiB of payload and takes it.  The filtered reader should cost
+// 16 B or 1 KiB of payload, to one of 16 instances in turn, and takes it.  The filtered reader should cost
 // at most 1.3 times the plain one, with no allocation per sample once
 // warm.  When the comparison peer is built in (bench/peer), the same cases
 // run against its reader with a content filter function.
@@ -35,6 +35,10 @@ DDS_USER_TYPE_DEFINE(FilteredReading, "Bench::FilteredReading", FilteredReadingM
 namespace {
 
 const char *const kExpression = "x > 10 AND name MATCH 'a*'";
+// The samples go round this many instances: what is measured is the road
+// of a sample, not the making of an instance, whose record and key the
+// writer and the reader keep for its life.
+const DDS_Long kInstances = 16;
 
 // A loopback participant with a reliable writer, and a reader of either
 // the topic or a filtered topic of it.
@@ -89,7 +93,7 @@ public:
     // Writes one sample and takes it back; false on any failure or when
     // the reader did not get it.
     bool round() {
-        ++in_->id;
+        in_->id = in_->id % kInstances + 1;
         if (FilteredReadingDataWriter_write(writer_, in_, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) return false;
         if (FilteredReadingDataReader_take(reader_, &out_, &infos_, 1, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                            DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {

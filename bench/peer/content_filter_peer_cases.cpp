@@ -3,8 +3,8 @@
 // name; sequence<octet> payload; } in one participant reaching only
 // loopback, the reader's topic with or without the peer's content filter
 // function (x > 10 and a name starting with 'a', which every sample
-// passes); pingpong writes one sample and takes it into a sample the
-// caller owns.
+// passes); pingpong writes one sample, to one of 16 instances in turn,
+// and takes it into a sample the caller owns.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -42,6 +42,7 @@ const uint32_t kOps[] = {
     u(DDS_OP_RTS),
 };
 const dds_key_descriptor_t kKeys[1] = {{"id", 9, 0}};
+const int32_t kPeerInstances = 16;
 const dds_topic_descriptor_t kDescriptor = {sizeof(PeerReading),
                                             alignof(PeerReading),
                                             DDS_TOPIC_FIXED_KEY | DDS_TOPIC_FIXED_KEY_XCDR2,
@@ -95,7 +96,7 @@ public:
     bool ok() const { return participant_ > 0 && topic_ > 0 && writer_ > 0 && reader_ > 0; }
 
     bool round() {
-        ++in_.id;
+        in_.id = in_.id % kPeerInstances + 1;  // the same round of instances as the library's case
         if (dds_write(writer_, &in_) != DDS_RETCODE_OK) return false;
         void *samples[1] = {&out_};
         dds_sample_info_t info;

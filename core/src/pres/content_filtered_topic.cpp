@@ -4,8 +4,11 @@
 // Locks: the participant's entity table guards the two lists; a filtered
 // topic's filter mutex guards its expression, parameters and compiled
 // data and is held while a reader evaluates them (taken after the
-// reader's own lock, never before it); its readers mutex guards the list
-// of readers.
+// reader's own lock, never before it); its change mutex lets one change
+// of expression or parameters run at a time, and is held across the
+// compile, which runs outside the filter mutex so that writers delivering
+// to the readers wait only for the swap; its readers mutex guards the
+// list of readers.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -32,8 +35,9 @@ struct PRESContentFilteredTopic {
     zuv::pres::UserObject userObject;
     bool vendorSpecific = false;
 
-    std::mutex filterMutex;  // guards what follows, and evaluation
-    std::string expression;
+    std::mutex changeMutex;       // one expression or parameter change at a time
+    std::mutex filterMutex;       // guards what follows, and evaluation
+    std::string expression;       // written under both mutexes
     char **parameters = nullptr;  // the packed block the library made
     int32_t parameterCount = 0;
     void *compileData = nullptr;
@@ -111,13 +115,21 @@ void publishWriterText(PRESContentFilteredTopic *t) {
     for (auto &r : t->readers) r->reader->local->setFilterText(text);
 }
 
-// Compiles for the topic's related type; the status word as out.
-void *compileFilter(PRESContentFilteredTopic *t, const char *expression, char **parameters, int32_t count, void *old,
+// Compiles for the topic's related type, as for the first time (the
+// caller ends the data it replaces); the status word as out.
+void *compileFilter(PRESContentFilteredTopic *t, const char *expression, char **parameters, int32_t count,
                     int *status) {
     const PRESContentFilterType &type = t->type->record;
     const ZUVCdrTypeCode *typeCode = t->related->type != nullptr ? t->related->type->record.typeCode : nullptr;
     *status = PRES_CONTENT_FILTER_COMPILE_FAILED;
-    return type.compile(nullptr, type.filterData, expression, parameters, count, typeCode, nullptr, old, status);
+    return type.compile(nullptr, type.filterData, expression, parameters, count, typeCode, nullptr, nullptr, status);
+}
+
+// Ends compiled data of the topic's class.
+void finalizeCompiled(PRESContentFilteredTopic *t, void *compiled) {
+    if (compiled != nullptr && t->type != nullptr && t->type->record.finalize != nullptr) {
+        t->type->record.finalize(nullptr, t->type->record.filterData, compiled);
+    }
 }
 
 int compileReason(int status) {
@@ -177,9 +189,7 @@ void leaveTable(PsEntities *e, PRESContentFilteredTopic *t) {
 // Frees the topic's filter state and the topic (the finalize hook runs
 // when it had joined).
 void freeTopic(PRESContentFilteredTopic *t, bool joined, REDAWorker *worker) {
-    if (t->compileData != nullptr && t->type != nullptr && t->type->record.finalize != nullptr) {
-        t->type->record.finalize(nullptr, t->type->record.filterData, t->compileData);
-    }
+    finalizeCompiled(t, t->compileData);
     freeParameters(t->parameters);
     if (joined) {
         useTopic(t->related, -1);
@@ -397,7 +407,7 @@ PRESContentFilteredTopic *PRESParticipant_createContentFilteredTopic(PRESPartici
         return nullptr;
     }
     int status = PRES_CONTENT_FILTER_COMPILE_FAILED;
-    t->compileData = compileFilter(t, t->expression.c_str(), t->parameters, t->parameterCount, nullptr, &status);
+    t->compileData = compileFilter(t, t->expression.c_str(), t->parameters, t->parameterCount, &status);
     if (status != PRES_CONTENT_FILTER_COMPILE_OK) {
         leaveTable(e, t);
         t->type = nullptr;  // nothing compiled to finalize
@@ -508,7 +518,7 @@ int PRESContentFilteredTopic_updateFilterExpression(PRESContentFilteredTopic *se
         return 0;
     }
     const int32_t count = parameters != nullptr ? parameterCount : 0;
-    std::lock_guard<std::mutex> lock(self->filterMutex);
+    std::lock_guard<std::mutex> change(self->changeMutex);
     std::string text;
     try {
         text = expression != nullptr ? std::string(expression) : self->expression;
@@ -516,18 +526,26 @@ int PRESContentFilteredTopic_updateFilterExpression(PRESContentFilteredTopic *se
         setReason(failReason, ZUV_RESULT_OUT_OF_RESOURCES);
         return 0;
     }
+    // Compiled as if for the first time, while readers go on evaluating the
+    // filter in force; a failure leaves that one in force.
     int status = PRES_CONTENT_FILTER_COMPILE_FAILED;
-    void *compiled = compileFilter(self, text.c_str(), parameters, count, self->compileData, &status);
+    void *compiled = compileFilter(self, text.c_str(), parameters, count, &status);
     if (status != PRES_CONTENT_FILTER_COMPILE_OK) {
         setReason(failReason, compileReason(status));
         return 0;
     }
-    // The filter released or reused the old compiled data.
-    self->compileData = compiled;
-    self->expression.swap(text);
-    std::swap(self->parameters, taken.parameters);
-    self->parameterCount = count;
-    publishWriterText(self);
+    void *replaced = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(self->filterMutex);
+        replaced = self->compileData;
+        self->compileData = compiled;
+        self->expression.swap(text);
+        std::swap(self->parameters, taken.parameters);
+        self->parameterCount = count;
+        publishWriterText(self);
+    }
+    // No reader evaluates the replaced filter any more.
+    finalizeCompiled(self, replaced);
     return 1;
 }
 

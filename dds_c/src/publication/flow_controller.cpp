@@ -307,7 +307,8 @@ void *DDS_FlowController_assert_user_objectI(DDS_FlowController *self) {
     return self->user_object;
 }
 
-void DDS_FlowController_finalizeI(void *finalizer, DDS_FlowController *self) {
+void DDS_FlowController_finalizeI(void *finalizer, void *controller) {
+    auto *self = static_cast<DDS_FlowController *>(controller);
     const auto *pair = static_cast<const DDS_FlowControllerFinalizer *>(finalizer);
     if (pair == nullptr || pair->callback == nullptr || self == nullptr) return;
     pair->callback(pair->data, self->user_object_asserted ? self->user_object : nullptr);

@@ -45,7 +45,7 @@ void *DDS_FlowController_get_user_objectI(DDS_FlowController *self);
 void *DDS_FlowController_assert_user_objectI(DDS_FlowController *self);
 // The core's finalize hook of a controller (finalizer: a
 // DDS_FlowControllerFinalizer, or null).
-void DDS_FlowController_finalizeI(void *finalizer, DDS_FlowController *self);
+void DDS_FlowController_finalizeI(void *finalizer, void *controller);
 
 // ---- Properties ------------------------------------------------------------------
 

@@ -155,6 +155,11 @@ bool parameterLiteral(DDS_SqlFilterGenerator *g, SqlScanner &scanner, int token,
             kind = DDS_TK_LONGLONG;
             s->value.longlong_value = v.longlong_value;
             break;
+        case SQL_TOKEN_UNSIGNED_LONG_INTEGER:
+            kind = DDS_TK_ULONGLONG;
+            s->value.longlong_value = int64_t(v.ulonglong_value);
+            break;
+        case SQL_TOKEN_INTEGER_OUT_OF_RANGE: sqlLogIntegerOutOfRange(v.position); return false;
         case SQL_TOKEN_FLOAT:
             kind = DDS_TK_DOUBLE;
             s->value.double_value = v.double_value;
@@ -230,6 +235,13 @@ bool resolveEnumerator(DDS_SqlFilterGenerator *g, const DDS_SqlFilterSymbol &mem
     return true;
 }
 
+// A literal or parameter that needs a signed 64-bit value (an integer
+// beyond the 32-bit range) against an unsigned 32-bit operand: the
+// evaluator compares the two as the numbers they are.
+bool isWideIntegerLiteralWithUnsigned(const DDS_SqlFilterSymbol &literal, uint32_t literalKind, uint32_t otherKind) {
+    return literalKind == DDS_TK_LONGLONG && isLiteralOrParameter(literal) && isUnsigned32(otherKind);
+}
+
 // The type rules; 0 when the operands may be compared, else the error.
 int32_t checkTypes(DDS_SqlFilterGenerator *g, DDS_SqlFilterSymbol *l, DDS_SqlFilterSymbol *r, int32_t relation) {
     uint32_t lk = sqlKindOf(l);
@@ -249,6 +261,7 @@ int32_t checkTypes(DDS_SqlFilterGenerator *g, DDS_SqlFilterSymbol *l, DDS_SqlFil
         bool same = ln != nullptr && rn != nullptr && std::strcmp(ln, rn) == 0;
         return same ? 0 : DDS_SQLFILTER_ERROR_TYPES;
     }
+    if (isWideIntegerLiteralWithUnsigned(*l, lk, rk) || isWideIntegerLiteralWithUnsigned(*r, rk, lk)) return 0;
     return compatiblePair(lk, rk) ? 0 : DDS_SQLFILTER_ERROR_TYPES;
 }
 
@@ -474,6 +487,12 @@ DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_int(DDS_SqlFilterGenerato
 DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_longint(DDS_SqlFilterGenerator *g, int64_t value) {
     DDS_SqlFilterSymbol *s = temporary(g, DDS_TK_LONGLONG);
     s->value.longlong_value = value;
+    return s;
+}
+
+DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_ulongint(DDS_SqlFilterGenerator *g, uint64_t value) {
+    DDS_SqlFilterSymbol *s = temporary(g, DDS_TK_ULONGLONG);
+    s->value.longlong_value = int64_t(value);
     return s;
 }
 

@@ -55,6 +55,8 @@ DDS_Boolean DDS_SqlFilterGenerator_parse_parameter(DDS_SqlFilterGenerator *g, in
 
 DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_int(DDS_SqlFilterGenerator *g, int32_t value);
 DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_longint(DDS_SqlFilterGenerator *g, int64_t value);
+// An integer literal above the signed 64-bit range.
+DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_ulongint(DDS_SqlFilterGenerator *g, uint64_t value);
 DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_symbol_float(DDS_SqlFilterGenerator *g, double value);
 DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_boolean_symbol(DDS_SqlFilterGenerator *g, int32_t flag);
 DDS_SqlFilterSymbol *DDS_SqlFilterGenerator_get_null_symbol(DDS_SqlFilterGenerator *g);

@@ -204,6 +204,8 @@ private:
         switch (token) {
             case SQL_TOKEN_INTEGER:
             case SQL_TOKEN_LONG_INTEGER:
+            case SQL_TOKEN_UNSIGNED_LONG_INTEGER:
+            case SQL_TOKEN_INTEGER_OUT_OF_RANGE:
             case SQL_TOKEN_FLOAT:
             case SQL_TOKEN_STRING_START:
             case SQL_TOKEN_PARAMETER:
@@ -395,6 +397,10 @@ private:
             case SQL_TOKEN_LONG_INTEGER:
                 *symbol = DDS_SqlFilterGenerator_get_symbol_longint(g_, v.longlong_value);
                 break;
+            case SQL_TOKEN_UNSIGNED_LONG_INTEGER:
+                *symbol = DDS_SqlFilterGenerator_get_symbol_ulongint(g_, v.ulonglong_value);
+                break;
+            case SQL_TOKEN_INTEGER_OUT_OF_RANGE: sqlLogIntegerOutOfRange(v.position); return Outcome::Stop;
             case SQL_TOKEN_FLOAT: *symbol = DDS_SqlFilterGenerator_get_symbol_float(g_, v.double_value); break;
             case SQL_TOKEN_TRUE:
             case SQL_TOKEN_FALSE:

@@ -4,11 +4,14 @@
 #include "sqlfilter/sql_scanner.h"
 
 #include <cctype>
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "qolvcore/osapi.h"
+#include "runtime/log_private.h"
+
+#define SUBMODULE DDS_SUBMODULE_MASK_SQLFILTER
 
 namespace {
 
@@ -155,15 +158,38 @@ int64_t longValue(const char *s, size_t length, bool hex) {
     return int64_t(negative ? uint64_t(0) - value : value);
 }
 
-// An integer literal: unsigned 64-bit conversion (saturating), low 32 bits.
-int32_t integerValue(const char *s, size_t length, bool hex) {
-    char buffer[96];
-    if (length >= sizeof buffer) length = sizeof buffer - 1;
-    std::memcpy(buffer, s, length);
-    buffer[length] = '\0';
-    errno = 0;
-    unsigned long long v = std::strtoull(buffer, nullptr, hex ? 16 : 10);
-    return int32_t(uint32_t(v & 0xFFFFFFFFull));
+// An integer literal written without a suffix, as the narrowest token
+// that holds its value: 32-bit, signed 64-bit, unsigned 64-bit, or the
+// out-of-range token when none does.
+int integerToken(const char *s, size_t length, bool hex, DDS_SqlFilterTokenValue *value) {
+    bool negative = *s == '-';
+    uint64_t magnitude = 0;
+    for (size_t i = signAt(s) + (hex ? 2 : 0); i < length; ++i) {
+        char c = s[i];
+        uint64_t digit = isDigit(c) ? uint64_t(c - '0') : uint64_t(std::tolower(c) - 'a' + 10);
+        uint64_t base = hex ? 16 : 10;
+        if (magnitude > (UINT64_MAX - digit) / base) {
+            value->position = s;
+            return SQL_TOKEN_INTEGER_OUT_OF_RANGE;
+        }
+        magnitude = magnitude * base + digit;
+    }
+    const uint64_t int64Limit = uint64_t(INT64_MAX) + 1;  // the magnitude of INT64_MIN
+    if (negative && magnitude > int64Limit) {
+        value->position = s;
+        return SQL_TOKEN_INTEGER_OUT_OF_RANGE;
+    }
+    if (!negative && magnitude > uint64_t(INT64_MAX)) {
+        value->ulonglong_value = magnitude;
+        return SQL_TOKEN_UNSIGNED_LONG_INTEGER;
+    }
+    int64_t v = negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
+    if (v < INT32_MIN || v > INT32_MAX) {
+        value->longlong_value = v;
+        return SQL_TOKEN_LONG_INTEGER;
+    }
+    value->long_value = int32_t(v);
+    return SQL_TOKEN_INTEGER;
 }
 
 // A floating-point literal; false when it holds no number at all.
@@ -326,7 +352,7 @@ int scanInitial(Scanner *sc, DDS_SqlFilterTokenValue *value) {
         case Rule::LongInteger:
             value->longlong_value = longValue(s, c.length - 1, c.hex);
             return SQL_TOKEN_LONG_INTEGER;
-        case Rule::Integer: value->long_value = integerValue(s, c.length, c.hex); return SQL_TOKEN_INTEGER;
+        case Rule::Integer: return integerToken(s, c.length, c.hex, value);
         case Rule::KeywordName:
         case Rule::Name:
             value->position = s;
@@ -345,12 +371,23 @@ int scanInitial(Scanner *sc, DDS_SqlFilterTokenValue *value) {
 
 }  // namespace
 
+void sqlLogIntegerOutOfRange(const char *text) {
+    bool hex = false;
+    size_t length = text != nullptr ? integerAt(text, &hex) : 0;
+    char message[160];
+    std::snprintf(message, sizeof message, "integer literal %.*s out of range %s", int(length > 80 ? 80 : length),
+                  text != nullptr ? text : "", SQL_INTEGER_LITERAL_RANGE);
+    DDSLog_exception(SUBMODULE, "DDS_SqlFilterlex", DDS_LOG_SQLFILTER_GRAMMER_SYNTAX_ERROR_d, message);
+}
+
 const char *sqlTokenName(int token) {
     switch (token) {
         case SQL_TOKEN_INVALID:
         case SQL_TOKEN_END: return "end of file";
         case SQL_TOKEN_LONG_INTEGER: return "long integer value";
         case SQL_TOKEN_INTEGER: return "integer value";
+        case SQL_TOKEN_UNSIGNED_LONG_INTEGER: return "unsigned long integer value";
+        case SQL_TOKEN_INTEGER_OUT_OF_RANGE: return "integer out of range " SQL_INTEGER_LITERAL_RANGE;
         case SQL_TOKEN_PARAMETER: return "PARAMETER";
         case SQL_TOKEN_FIELD_START: return "FIELDNAMESTART";
         case SQL_TOKEN_FIELD_END: return "FIELDNAMEEND";

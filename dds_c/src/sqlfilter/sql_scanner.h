@@ -39,11 +39,17 @@ enum SqlToken : int {
     SQL_TOKEN_AMPERSAND = 284,
     SQL_TOKEN_HEX = 285,           // the text "hex"
     SQL_TOKEN_HEX_ARGUMENT = 286,  // position of the hex argument
-    SQL_TOKEN_NULL = 287
+    SQL_TOKEN_NULL = 287,
+    SQL_TOKEN_UNSIGNED_LONG_INTEGER = 288,  // unsigned 64-bit value above the signed range
+    SQL_TOKEN_INTEGER_OUT_OF_RANGE = 289    // position of an integer no 64-bit value holds
 };
+
+// The range an integer literal written without a suffix may take.
+#define SQL_INTEGER_LITERAL_RANGE "[-9223372036854775808, 18446744073709551615]"
 
 union DDS_SqlFilterTokenValue {
     int64_t longlong_value;
+    uint64_t ulonglong_value;
     int32_t long_value;
     double double_value;
     const char *position;
@@ -51,6 +57,9 @@ union DDS_SqlFilterTokenValue {
 
 // The name a syntax-error message shows for a token.
 const char *sqlTokenName(int token);
+// Logs the refusal of the integer literal that starts at `text` (the
+// position of an out-of-range token): its digits and the range it left.
+void sqlLogIntegerOutOfRange(const char *text);
 
 extern "C" {
 // Creates a scanner; 0 on success.

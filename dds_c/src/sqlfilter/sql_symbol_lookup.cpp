@@ -57,7 +57,11 @@ class Walk {
 public:
     Walk(DDS_SqlFilterSymbol *s, const char *end) : s_(s), end_(end) {}
 
-    Node *member(Node *container, const char *name, size_t length);
+    // Resolves the member `name` (`length` octets) of `container`; `written`
+    // is where the expression spells it, which a failure logs up to the end
+    // of the name (the member searched for may be spelled otherwise).
+    Node *member(Node *container, const char *name, size_t length, const char *written);
+    Node *member(Node *container, const char *name, size_t length) { return member(container, name, length, name); }
     Node *index(Node *type, const char **at);
     bool overflowed() const { return overflow_; }
     bool memberIsPointer() const { return pointer_; }
@@ -193,7 +197,7 @@ void Walk::unionCheck(const Node *u, const Member *m) {
     check->aux_offset = uint16_t(position_ - unionStart_);
 }
 
-Node *Walk::member(Node *container, const char *name, size_t length) {
+Node *Walk::member(Node *container, const char *name, size_t length, const char *written) {
     uint32_t kind = sqlKindOfType(container->type_code);
     uint32_t running = position_;
     if (kind == DDS_TK_UNION) {
@@ -209,7 +213,7 @@ Node *Walk::member(Node *container, const char *name, size_t length) {
         addOffset(running);
     }
     Node *t = length == 0 ? nullptr : search(container, name, length, &running);
-    if (t == nullptr && !overflow_) logWithName(DDS_LOG_SQLFILTER_TYPESUPPORT_MEMBER_NOT_FOUND_s, name, end_);
+    if (t == nullptr && !overflow_) logWithName(DDS_LOG_SQLFILTER_TYPESUPPORT_MEMBER_NOT_FOUND_s, written, end_);
     return t;
 }
 
@@ -301,6 +305,12 @@ int32_t infoMember(const char *text, size_t length) {
         if (hasPrefix(text, length, n.longName) || hasPrefix(text, length, n.shortName)) return n.id;
     }
     return SQL_INFO_NONE;
+}
+
+// True when the first segment of [name, end) is the priority's short name
+// "py" itself, not a longer name that starts with it.
+bool isPrioritySegment(const char *name, const char *end) {
+    return hasPrefix(name, size_t(end - name), "py") && (name + 2 == end || endsSegment(name[2]));
 }
 
 // Walks every segment of [name, end) from the type `type`.
@@ -410,13 +420,13 @@ DDS_SqlFilterSymbol *DDS_SqlFilter_symbol_lookup(const char *name_start, const c
     if (root != nullptr) {
         s->info_member_id = info ? infoMember(name, size_t(name_end - name)) : SQL_INFO_NONE;
         const char *rootName = info ? "__info" : "__data";
-        type = walk.member(filterSample, rootName, std::strlen(rootName));
+        type = walk.member(filterSample, rootName, std::strlen(rootName), name_start);
         walk.startKey();
     }
-    if (type != nullptr && info && hasPrefix(name, size_t(name_end - name), "py")) {
+    if (type != nullptr && info && isPrioritySegment(name, name_end)) {
         // The short name of the priority: the member is "prio".
         static const char kPrio[] = "prio";
-        type = walk.member(type, kPrio, 4);
+        type = walk.member(type, kPrio, 4, name);
         name += 2;
         if (type != nullptr && name < name_end && *name == '.') {
             logWithName(DDS_LOG_SQLFILTER_TYPESUPPORT_NOT_UNION_STRUCT_s, name_start, name_end);

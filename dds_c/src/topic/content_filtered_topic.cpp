@@ -227,12 +227,12 @@ DDS_ReturnCode_t DDS_ContentFilteredTopic_deleteI(DDS_ContentFilteredTopic *self
     return DDS_RETCODE_OK;
 }
 
-void DDS_ContentFilteredTopic_finalizeI(void *finalizer, void *record, void *extra) {
+void DDS_ContentFilteredTopic_finalizeI(void *finalizer, void *record, REDAWorker *worker) {
     auto *self = static_cast<DDS_ContentFilteredTopic *>(record);
     const auto *listener = static_cast<const DDS_EntityFinalizeListener *>(finalizer);
     if (self == nullptr || listener == nullptr || self->vendor_specific_entity) return;
     const DDS_EntityFinalizeCallbackPair &hook = listener->content_filtered_topic;
-    if (hook.callback != nullptr) hook.callback(hook.data, self->user_data, extra);
+    if (hook.callback != nullptr) hook.callback(hook.data, self->user_data, worker);
 }
 
 DDS_ContentFilteredTopic *DDS_ContentFilteredTopic_get_facadeI(PRESContentFilteredTopic *core) {

@@ -37,7 +37,8 @@ DDS_ContentFilteredTopic *DDS_ContentFilteredTopic_createI(DDS_DomainParticipant
 // A null record gives DDS_RETCODE_OK.
 DDS_ReturnCode_t DDS_ContentFilteredTopic_deleteI(DDS_ContentFilteredTopic *self);
 // The core's finalize hook (finalizer: the factory's DDS_EntityFinalizeListener or null).
-void DDS_ContentFilteredTopic_finalizeI(void *finalizer, void *record, void *extra);
+// Its type is the core's PRESEntityFinalizeCallback, the type the core calls it through.
+void DDS_ContentFilteredTopic_finalizeI(void *finalizer, void *record, struct REDAWorker *worker);
 // The record behind a core filtered topic.
 DDS_ContentFilteredTopic *DDS_ContentFilteredTopic_get_facadeI(struct PRESContentFilteredTopic *core);
 void *DDS_ContentFilteredTopic_get_user_dataI(DDS_ContentFilteredTopic *self);

@@ -146,13 +146,13 @@ DDS_ReturnCode_t DDS_Topic_destroyI(DDS_Topic *self) {
     return DDS_RETCODE_OK;
 }
 
-void DDS_Topic_finalizeI(void *finalizer, void *topic, void *extra) {
+void DDS_Topic_finalizeI(void *finalizer, void *topic, REDAWorker *worker) {
     auto *self = static_cast<DDS_Topic *>(topic);
     if (self == nullptr) return;
     const auto *listener = static_cast<const DDS_EntityFinalizeListener *>(finalizer);
     const DDS_EntityFinalizeCallbackPair *hook = listener != nullptr ? &listener->topic : nullptr;
     if (hook != nullptr && hook->callback != nullptr && self->initialized && DDS_Entity_is_user(&self->entity)) {
-        hook->callback(hook->data, DDS_Entity_get_user_dataI(&self->entity), extra);
+        hook->callback(hook->data, DDS_Entity_get_user_dataI(&self->entity), worker);
     }
     DDS_DataRepresentationQosPolicy_finalize(&self->representation);
 }

@@ -70,7 +70,8 @@ DDS_Topic *DDS_Topic_createI(DDS_Boolean *needs_enable, DDS_DomainParticipant *p
 DDS_ReturnCode_t DDS_Topic_destroyI(DDS_Topic *self);
 // The core's finalize hook of topics (finalizer: the factory's DDS_EntityFinalizeListener, or
 // null; extra: the core's worker).
-void DDS_Topic_finalizeI(void *finalizer, void *topic, void *extra);
+// Its type is the core's PRESEntityFinalizeCallback, the type the core calls it through.
+void DDS_Topic_finalizeI(void *finalizer, void *topic, struct REDAWorker *worker);
 DDS_Boolean DDS_Topic_is_initialized(DDS_Topic *self);
 
 // The entity operations installed in the entity base.

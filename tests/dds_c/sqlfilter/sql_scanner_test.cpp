@@ -1,6 +1,7 @@
 // The scanner: the tokens and values of the SQL filter language.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::vector<Token> scan(const char *text) {
         int code = scanner.next(&v);
         Token t{code, ""};
         if (code == SQL_TOKEN_INTEGER || code == SQL_TOKEN_PARAMETER) t.integer = v.long_value;
-        if (code == SQL_TOKEN_LONG_INTEGER) t.integer = v.longlong_value;
+        if (code == SQL_TOKEN_LONG_INTEGER || code == SQL_TOKEN_UNSIGNED_LONG_INTEGER) t.integer = v.longlong_value;
         if (code == SQL_TOKEN_FLOAT) t.real = v.double_value;
         if (code == SQL_TOKEN_FIELD_START) fieldStart = v.position;
         if (code == SQL_TOKEN_FIELD_END) t.text.assign(fieldStart, v.position);
@@ -70,9 +71,19 @@ TEST(SqlScanner, NumbersAndTheirValues) {
     const Case cases[] = {
         {"5", SQL_TOKEN_INTEGER, 5, 0},
         {"-1", SQL_TOKEN_INTEGER, -1, 0},
-        {"4294967296", SQL_TOKEN_INTEGER, 0, 0},  // the low 32 bits
+        {"2147483647", SQL_TOKEN_INTEGER, INT32_MAX, 0},
+        {"-2147483648", SQL_TOKEN_INTEGER, INT32_MIN, 0},
+        {"2147483648", SQL_TOKEN_LONG_INTEGER, 2147483648, 0},  // beyond 32 bits: the 64-bit value
+        {"-2147483649", SQL_TOKEN_LONG_INTEGER, -2147483649, 0},
+        {"4294967296", SQL_TOKEN_LONG_INTEGER, 4294967296, 0},
+        {"0xFFFFFFFF", SQL_TOKEN_LONG_INTEGER, 4294967295, 0},
+        {"-9223372036854775808", SQL_TOKEN_LONG_INTEGER, INT64_MIN, 0},
+        {"9223372036854775808", SQL_TOKEN_UNSIGNED_LONG_INTEGER, INT64_MIN, 0},  // 2^63, as bits
+        {"18446744073709551615", SQL_TOKEN_UNSIGNED_LONG_INTEGER, -1, 0},
         {"0x1F", SQL_TOKEN_INTEGER, 31, 0},
-        {"99999999999999999999", SQL_TOKEN_INTEGER, -1, 0},  // saturates, then the low 32 bits
+        {"18446744073709551616", SQL_TOKEN_INTEGER_OUT_OF_RANGE, 0, 0},
+        {"99999999999999999999", SQL_TOKEN_INTEGER_OUT_OF_RANGE, 0, 0},
+        {"-9223372036854775809", SQL_TOKEN_INTEGER_OUT_OF_RANGE, 0, 0},
         {"5L", SQL_TOKEN_LONG_INTEGER, 5, 0},
         {"-0x10L", SQL_TOKEN_LONG_INTEGER, -16, 0},
         {"1.5", SQL_TOKEN_FLOAT, 0, 1.5},
