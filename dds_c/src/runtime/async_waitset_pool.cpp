@@ -110,18 +110,51 @@ bool createPoolThread(DDS_AsyncWaitSet *self, DDS_Long index, const char *method
     return true;
 }
 
-// A start that could not create every thread: the threads that exist are
-// released from the barrier and joined, and what they left queued is
-// completed with a failure, so the wait set is stopped and can start
-// again.
+// A pool thread tells the start whether it could set itself up and waits
+// for its verdict; true: serve.
+bool reportForLaunch(DDS_AsyncWaitSet *self, bool ready) {
+    DDS_AWSLaunch &launch = self->launch;
+    std::unique_lock<std::mutex> lock(launch.mutex);
+    ++launch.reported;
+    if (!ready) ++launch.failed;
+    launch.changed.notify_all();
+    if (!ready) return false;
+    launch.changed.wait(lock, [&] { return launch.verdict != DDS_AWS_LAUNCH_PENDING; });
+    return launch.verdict == DDS_AWS_LAUNCH_GO;
+}
+
+void openLaunch(DDS_AsyncWaitSet *self) {
+    std::lock_guard<std::mutex> lock(self->launch.mutex);
+    self->launch.reported = 0;
+    self->launch.failed = 0;
+    self->launch.verdict = DDS_AWS_LAUNCH_PENDING;
+}
+
+// Waits until each of the created threads has reported, then lets them
+// serve (rc OK and none failed) or sends them away; the start's result.
+DDS_ReturnCode_t closeLaunch(DDS_AsyncWaitSet *self, DDS_Long created, DDS_ReturnCode_t rc, const char *method) {
+    DDS_AWSLaunch &launch = self->launch;
+    std::unique_lock<std::mutex> lock(launch.mutex);
+    launch.changed.wait(lock, [&] { return launch.reported == created; });
+    if (rc == DDS_RETCODE_OK && launch.failed > 0) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "workers of processing thread");
+        rc = DDS_RETCODE_ERROR;
+    }
+    launch.verdict = rc == DDS_RETCODE_OK ? DDS_AWS_LAUNCH_GO : DDS_AWS_LAUNCH_ABORT;
+    launch.changed.notify_all();
+    return rc;
+}
+
+// A start whose threads could not all be created or set up: the threads
+// that exist were sent away before they served and are joined, and the
+// start request is completed with a failure, so the wait set is stopped
+// and can start again.
 void undoPartialStart(DDS_AsyncWaitSet *self, DDS_Long created, const char *method) {
-    ZUVOsapiBarrier_abort(self->barrier);
     for (DDS_Long i = created; i > 0; --i) DDS_AsyncWaitSetThread_finalize(&self->threads[i - 1]);
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return;
     DDS_AsyncWaitSet_abandonRequestsI(self);
     self->started.store(0);
     self->stopping.store(0);
-    ZUVOsapiBarrier_reset(self->barrier);
     DDS_AsyncWaitSet_leaveCriticalSection(self, method);
 }
 
@@ -291,7 +324,7 @@ void *DDS_AsyncWaitSet_run(void *thread_record) {
     static const char *const METHOD_NAME = "DDS_AsyncWaitSet_run";
     auto *thread = static_cast<DDS_AsyncWaitSetThread *>(thread_record);
     DDS_AsyncWaitSet *self = thread->owner;
-    if (!setUpPoolThread(self, thread, METHOD_NAME)) return nullptr;
+    if (!reportForLaunch(self, setUpPoolThread(self, thread, METHOD_NAME))) return nullptr;
     DDS_AWSTaskInfo *stopTask = nullptr;
     if (DDS_AsyncWaitSet_executeInternalTasks(self, &stopTask, thread) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "execute start task. Thread will terminate.");
@@ -322,6 +355,11 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
         DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
         return DDS_RETCODE_OK;
     }
+    if (completion_token == DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT) {
+        if (const DDS_ReturnCode_t rc = DDS_AsyncWaitSet_checkCallerMayWaitI(self, METHOD_NAME); rc != DDS_RETCODE_OK) {
+            return rc;
+        }
+    }
     // The threads of an earlier run end once their stop completes, which
     // needs the critical section: they are joined before it is taken.
     joinPreviousThreads(self);
@@ -335,6 +373,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
     DDS_ReturnCode_t rc = queueStart(self, completion_token, &borrowed, METHOD_NAME);
     const bool queued = rc == DDS_RETCODE_OK;
     DDS_Long created = 0;
+    openLaunch(self);
     for (; queued && created < static_cast<DDS_Long>(self->property.thread_pool_size); ++created) {
         if (!createPoolThread(self, created, METHOD_NAME)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "DDS_AsyncWaitSet_createThread");
@@ -342,12 +381,10 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
             break;
         }
     }
-    if (!DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
-    if (queued && rc != DDS_RETCODE_OK) {
-        // The threads that exist wait for the critical section, released
-        // only now.
-        undoPartialStart(self, created, METHOD_NAME);
-    }
+    const bool left = DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
+    if (queued) rc = closeLaunch(self, created, left ? rc : DDS_RETCODE_ERROR, METHOD_NAME);
+    if (!left) return DDS_RETCODE_ERROR;
+    if (queued && rc != DDS_RETCODE_OK) undoPartialStart(self, created, METHOD_NAME);
     if (borrowed == nullptr) return rc;
     if (rc == DDS_RETCODE_OK) rc = DDS_AsyncWaitSetCompletionToken_wait(borrowed, &DDS_DURATION_INFINITE);
     DDS_AsyncWaitSet_releaseBorrowedTokenI(self, borrowed, METHOD_NAME);
