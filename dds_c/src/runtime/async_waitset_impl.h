@@ -135,6 +135,20 @@ typedef struct DDS_AWSLaunch {
     DDS_AWSLaunchVerdict verdict = DDS_AWS_LAUNCH_PENDING;
 } DDS_AWSLaunch;
 
+// Who leads a pool of several threads.  The leader also holds the
+// synchronizer; the claim here decides who enters it next, so that the
+// hand-over costs no system call while a thread is watching for it: a
+// thread that wants to lead watches the claim a short while (the one that
+// just dispatched usually takes it back within a round), and only then
+// sleeps until a leader that finds nobody watching wakes one sleeper.
+typedef struct DDS_AWSLeadership {
+    std::atomic<bool> held{false};
+    std::atomic<DDS_Long> watchers{0};
+    std::mutex mutex;  // guards sleepers and the sleep on vacant
+    std::condition_variable vacant;
+    DDS_Long sleepers = 0;
+} DDS_AWSLeadership;
+
 struct DDS_AsyncWaitSet {
     DDS_AsyncWaitSetProperty_t property;
     DDS_AsyncWaitSetListener listener;
@@ -168,6 +182,7 @@ struct DDS_AsyncWaitSet {
     DDS_Long returning_tokens;
     DDS_DomainParticipantFactory *participant_factory;
     DDS_AWSLaunch launch;
+    DDS_AWSLeadership leadership;
 };
 
 #define DDS_AWS_DISPATCH_STATE_SUSPENDED   0

@@ -4,6 +4,7 @@
 // takes one triggered condition, masks it so the next leader is not woken
 // by it, hands leadership on and dispatches it while the next leader
 // waits.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -110,6 +111,85 @@ bool createPoolThread(DDS_AsyncWaitSet *self, DDS_Long index, const char *method
     return true;
 }
 
+// How long a thread that wants to lead watches the claim before it sleeps:
+// long enough for a busy pool's round (a few microseconds), short enough
+// not to keep a core from threads that need it.
+constexpr auto kLeadershipWatch = std::chrono::microseconds(20);
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool tryClaim(DDS_AWSLeadership &leadership) {
+    bool unclaimed = false;
+    return !leadership.held.load(std::memory_order_relaxed) &&
+           leadership.held.compare_exchange_strong(unclaimed, true, std::memory_order_acq_rel);
+}
+
+// Counts the calling thread among those watching the claim, ahead of its
+// claim: a leader that leaves the claim meanwhile wakes no sleeper.
+void announceLeadershipWatch(DDS_AWSLeadership &leadership) {
+    leadership.watchers.fetch_add(1, std::memory_order_seq_cst);
+}
+
+// Returns once the calling thread holds the claim: watching it first,
+// then asleep until a leader leaves it.  Announced: the thread already
+// counts among the watchers.
+void claimLeadership(DDS_AWSLeadership &leadership, bool announced) {
+    if (!announced) {
+        if (tryClaim(leadership)) return;
+        announceLeadershipWatch(leadership);
+    }
+    const auto until = std::chrono::steady_clock::now() + kLeadershipWatch;
+    bool claimed = false;
+    while (!claimed) {
+        for (int i = 0; i < 64 && !(claimed = tryClaim(leadership)); ++i) relax();
+        if (!claimed && std::chrono::steady_clock::now() >= until) break;
+    }
+    // A leader that saw this watcher woke nobody: the claim is tried
+    // again under the sleepers' lock before sleeping.
+    leadership.watchers.fetch_sub(1, std::memory_order_seq_cst);
+    if (claimed) return;
+    std::unique_lock<std::mutex> lock(leadership.mutex);
+    ++leadership.sleepers;
+    leadership.vacant.wait(lock, [&] { return tryClaim(leadership); });
+    --leadership.sleepers;
+}
+
+// Leaves the claim; a sleeper is woken only when no thread watches it.
+// A sleeper looks at the claim under the lock before it sleeps, so the
+// wake may come after the lock is left (and the woken thread finds it
+// free).
+void releaseLeadership(DDS_AWSLeadership &leadership) {
+    leadership.held.store(false, std::memory_order_seq_cst);
+    if (leadership.watchers.load(std::memory_order_seq_cst) > 0) return;
+    bool sleeping = false;
+    {
+        std::lock_guard<std::mutex> lock(leadership.mutex);
+        sleeping = leadership.sleepers > 0;
+    }
+    if (sleeping) leadership.vacant.notify_one();
+}
+
+// Becomes leader (see DDS_AsyncWaitSet_becomeLeader).
+bool takeLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool announced, const char *method) {
+    if (self->synchronizer == nullptr) return true;
+    // The former leader left the synchronizer before its claim, so the
+    // claimant finds it free.
+    claimLeadership(self->leadership, announced);
+    if (!REDAWorker_enterExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
+        DDSLog_exception(SUBMODULE, method, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s, "pool synchronizer EA");
+        releaseLeadership(self->leadership);
+        return false;
+    }
+    DDS_AsyncWaitSet_trace(method, "became new leader");
+    return true;
+}
+
 // A pool thread tells the start whether it could set itself up and waits
 // for its verdict; true: serve.
 bool reportForLaunch(DDS_AsyncWaitSet *self, bool ready) {
@@ -203,15 +283,7 @@ extern "C" {
 // ---- Leadership ---------------------------------------------------------------------
 
 DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
-    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_becomeLeader";
-    if (self->synchronizer == nullptr) return DDS_BOOLEAN_TRUE;
-    if (!REDAWorker_enterExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s,
-                         "pool synchronizer EA");
-        return DDS_BOOLEAN_FALSE;
-    }
-    DDS_AsyncWaitSet_trace(METHOD_NAME, "became new leader");
-    return DDS_BOOLEAN_TRUE;
+    return takeLeadership(self, thread, false, "DDS_AsyncWaitSet_becomeLeader") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
@@ -223,6 +295,7 @@ DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncW
                          "pool synchronizer EA");
         return DDS_BOOLEAN_FALSE;
     }
+    releaseLeadership(self->leadership);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -270,12 +343,17 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
     thread->dispatching = found;
     found->dispatching.store(1);
     DDS_WaitSet_end_waitI(self->waitset);
-    if (!DDS_AsyncWaitSet_promoteNewLeader(self, thread)) {
+    const bool promoted = DDS_AsyncWaitSet_promoteNewLeader(self, thread);
+    if (!promoted) {
+        // Still the leader: it dispatches nothing and leads on.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "promote new leader");
     } else {
         DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
                                   "notifying condition handler at index %d", static_cast<int>(position));
         DDS_Condition_dispatch(found->condition);
+        // Back for the lead in a moment: the leader need not wake a
+        // sleeping thread for it meanwhile.
+        announceLeadershipWatch(self->leadership);
     }
     if (thread->dispatching != nullptr) {
         if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
@@ -284,7 +362,7 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
         thread->dispatching = nullptr;
     }
     found->dispatching.store(0);
-    if (!DDS_AsyncWaitSet_becomeLeader(self, thread)) {
+    if (promoted && !takeLeadership(self, thread, true, "DDS_AsyncWaitSet_becomeLeader")) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "become leader");
     }
 }
