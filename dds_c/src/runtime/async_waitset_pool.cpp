@@ -112,9 +112,9 @@ bool createPoolThread(DDS_AsyncWaitSet *self, DDS_Long index, const char *method
 }
 
 // How long a thread that wants to lead watches the claim before it sleeps:
-// long enough for a busy pool's round (a few microseconds), short enough
-// not to keep a core from threads that need it.
-constexpr auto kLeadershipWatch = std::chrono::microseconds(20);
+// as long as a waiting thread watches its wait set, so that a busy pool's
+// rounds hand the lead over without a system call even on a loaded host.
+constexpr auto kLeadershipWatch = std::chrono::microseconds(50);
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
