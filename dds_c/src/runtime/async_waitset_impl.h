@@ -144,6 +144,10 @@ typedef struct DDS_AWSLaunch {
 typedef struct DDS_AWSLeadership {
     std::atomic<bool> held{false};
     std::atomic<DDS_Long> watchers{0};
+    // How long a watch lasts, in microseconds: halved by a watch that
+    // ended without the lead, doubled back by one that took it, so that a
+    // pool whose rounds are longer than a watch stops burning a core.
+    std::atomic<DDS_Long> watch_us{50};
     std::mutex mutex;  // guards sleepers and the sleep on vacant
     std::condition_variable vacant;
     DDS_Long sleepers = 0;

@@ -4,6 +4,7 @@
 // takes one triggered condition, masks it so the next leader is not woken
 // by it, hands leadership on and dispatches it while the next leader
 // waits.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -111,10 +112,10 @@ bool createPoolThread(DDS_AsyncWaitSet *self, DDS_Long index, const char *method
     return true;
 }
 
-// How long a thread that wants to lead watches the claim before it sleeps:
-// as long as a waiting thread watches its wait set, so that a busy pool's
-// rounds hand the lead over without a system call even on a loaded host.
-constexpr auto kLeadershipWatch = std::chrono::microseconds(50);
+// The longest and shortest watch of the claim before a thread sleeps: at
+// most as long as a waiting thread watches its wait set.
+constexpr DDS_Long kLongestWatchUs = 50;
+constexpr DDS_Long kShortestWatchUs = 2;
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -144,12 +145,16 @@ void claimLeadership(DDS_AWSLeadership &leadership, bool announced) {
         if (tryClaim(leadership)) return;
         announceLeadershipWatch(leadership);
     }
-    const auto until = std::chrono::steady_clock::now() + kLeadershipWatch;
+    const DDS_Long watchUs = leadership.watch_us.load(std::memory_order_relaxed);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(watchUs);
     bool claimed = false;
     while (!claimed) {
         for (int i = 0; i < 64 && !(claimed = tryClaim(leadership)); ++i) relax();
         if (!claimed && std::chrono::steady_clock::now() >= until) break;
     }
+    leadership.watch_us.store(
+        claimed ? std::min(kLongestWatchUs, watchUs * 2) : std::max(kShortestWatchUs, watchUs / 2),
+        std::memory_order_relaxed);
     // A leader that saw this watcher woke nobody: the claim is tried
     // again under the sleepers' lock before sleeping.
     leadership.watchers.fetch_sub(1, std::memory_order_seq_cst);
