@@ -14,6 +14,7 @@
 
 #include "qolvcore/result.h"
 
+#include "osapi/watched_mutex.h"
 #include "osapi/wake_word.h"
 
 #include <algorithm>
@@ -80,8 +81,15 @@ struct Iteration {
 
 }  // namespace
 
+// A wait set's lock is held a moment at a time by the thread that waits,
+// the threads that trigger its conditions and, with an asynchronous wait
+// set's pool, the threads that mask and unmask the condition they
+// dispatch, all at the same instants: a thread that finds it held watches
+// it before it sleeps, so these meetings cost no system call.
+using WaitSetMutex = zuv::osapi::WatchedMutex;
+
 struct PRESWaitSet {
-    std::mutex mutex;
+    WaitSetMutex mutex;
     zuv::osapi::WakeWord wake;  // changed whenever a sleeper should look again
     std::vector<Attachment> attached;
     int maxEventCount = 1;
@@ -130,7 +138,7 @@ bool countEvent(PRESWaitSet *ws, PRESCondition *c) {
 
 // Called with ws->mutex held through lock: sleeps without it until woken
 // (or the deadline), then holds it again.
-void sleepUntil(PRESWaitSet *ws, std::unique_lock<std::mutex> &lock, Clock::time_point deadline) {
+void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline) {
     const uint32_t seen = ws->wake.current();
     lock.unlock();
     ws->wake.sleep(seen, deadline);
@@ -155,7 +163,7 @@ void changeTrigger(PRESCondition *c, int newValue) {
     for (PRESWaitSet *ws : c->waitSets) {
         bool wake = false;
         {
-            std::lock_guard<std::mutex> wsLock(ws->mutex);
+            std::lock_guard<WaitSetMutex> wsLock(ws->mutex);
             wake = countEvent(ws, c);
         }
         if (wake) ws->wake.wakeAll();
@@ -184,7 +192,7 @@ void detachEverywhere(PRESCondition *c) {
     std::lock_guard<std::mutex> graph(g_attachmentMutex);
     std::lock_guard<std::mutex> lock(c->mutex);
     for (PRESWaitSet *ws : c->waitSets) {
-        std::lock_guard<std::mutex> wsLock(ws->mutex);
+        std::lock_guard<WaitSetMutex> wsLock(ws->mutex);
         ws->attached.erase(std::remove_if(ws->attached.begin(), ws->attached.end(),
                                           [c](const Attachment &a) { return a.condition == c; }),
                            ws->attached.end());
@@ -446,7 +454,7 @@ int PRESWaitSet_delete(PRESWaitSet *ws, REDAWorker *) {
     std::lock_guard<std::mutex> graph(g_attachmentMutex);
     std::vector<Attachment> attached;
     {
-        std::lock_guard<std::mutex> lock(ws->mutex);
+        std::lock_guard<WaitSetMutex> lock(ws->mutex);
         if (ws->busy || ws->queued > 0) return 0;
         attached.swap(ws->attached);
     }
@@ -466,7 +474,7 @@ int PRESWaitSet_attach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
     try {
         std::lock_guard<std::mutex> graph(g_attachmentMutex);
         std::lock_guard<std::mutex> lock(c->mutex);
-        std::lock_guard<std::mutex> wsLock(ws->mutex);
+        std::lock_guard<WaitSetMutex> wsLock(ws->mutex);
         if (findAttachment(ws, c) != nullptr) return ZUV_RESULT_OK;
         c->waitSets.reserve(c->waitSets.size() + 1);
         ws->attached.push_back({c, false});
@@ -483,7 +491,7 @@ int PRESWaitSet_detach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
     if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     std::lock_guard<std::mutex> graph(g_attachmentMutex);
     std::lock_guard<std::mutex> lock(c->mutex);
-    std::lock_guard<std::mutex> wsLock(ws->mutex);
+    std::lock_guard<WaitSetMutex> wsLock(ws->mutex);
     auto it =
         std::find_if(ws->attached.begin(), ws->attached.end(), [c](const Attachment &a) { return a.condition == c; });
     if (it == ws->attached.end()) return ZUV_RESULT_BAD_PARAMETER;
@@ -496,7 +504,7 @@ int PRESWaitSet_detach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
 
 int PRESWaitSet_mask_condition(PRESWaitSet *ws, PRESCondition *c, int masked, REDAWorker *) {
     if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     Attachment *a = findAttachment(ws, c);
     if (a == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     a->masked = masked != 0;
@@ -510,7 +518,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
     const bool forever = isInfinite(timeout);
     const auto deadline = forever ? Clock::time_point::max() : start + toDuration(*timeout);
 
-    std::unique_lock<std::mutex> lock(ws->mutex);
+    std::unique_lock<WaitSetMutex> lock(ws->mutex);
     if (ws->busy && ws->waiter == std::this_thread::get_id()) return ZUV_RESULT_PRECONDITION_NOT_MET;
     if (ws->busy) {
         // Another thread waits: this one takes its turn when that wait ends.
@@ -554,7 +562,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
 
 int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
     if (ws == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     if (!ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
     ws->busy = false;
     ws->active.clear();
@@ -564,7 +572,7 @@ int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
 
 int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNtpTime *maxEventDelay, REDAWorker *) {
     if (ws == nullptr || maxEventCount < 1 || maxEventDelay == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     ws->maxEventCount = maxEventCount;
     ws->maxEventDelay = *maxEventDelay;
     ws->wake.wakeAll();
@@ -575,7 +583,7 @@ int PRESWaitSet_getWakeupOptions(PRESWaitSet *ws, int *maxEventCount, ZUVNtpTime
     if (ws == nullptr || maxEventCount == nullptr || maxEventDelay == nullptr) {
         return ZUV_RESULT_BAD_PARAMETER;
     }
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     *maxEventCount = ws->maxEventCount;
     *maxEventDelay = ws->maxEventDelay;
     return ZUV_RESULT_OK;
@@ -583,7 +591,7 @@ int PRESWaitSet_getWakeupOptions(PRESWaitSet *ws, int *maxEventCount, ZUVNtpTime
 
 int PRESWaitSet_start_conditions_iterator(PRESWaitSet *ws, int activeOnly, REDAWorker *) {
     if (ws == nullptr) return 0;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     Iteration *it = openIteration(ws);
     if (it == nullptr) return 0;
     try {
@@ -602,7 +610,7 @@ int PRESWaitSet_start_conditions_iterator(PRESWaitSet *ws, int activeOnly, REDAW
 
 void *PRESWaitSet_get_next_condition(PRESWaitSet *ws, int) {
     if (ws == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     Iteration *it = findIteration(ws);
     if (it == nullptr || it->position >= it->entries.size()) return nullptr;
     return it->entries[it->position++].userObject;
@@ -610,7 +618,7 @@ void *PRESWaitSet_get_next_condition(PRESWaitSet *ws, int) {
 
 void PRESWaitSet_end_conditions_iterator(PRESWaitSet *ws, REDAWorker *) {
     if (ws == nullptr) return;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     Iteration *it = findIteration(ws);
     if (it == nullptr) return;
     it->open = false;
@@ -620,13 +628,13 @@ void PRESWaitSet_end_conditions_iterator(PRESWaitSet *ws, REDAWorker *) {
 
 int PRESWaitSet_getConditionCount(PRESWaitSet *ws) {
     if (ws == nullptr) return 0;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     return static_cast<int>(ws->attached.size());
 }
 
 int PRESWaitSet_isWaiting(PRESWaitSet *ws) {
     if (ws == nullptr) return 0;
-    std::lock_guard<std::mutex> lock(ws->mutex);
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
     return ws->busy ? 1 : 0;
 }
 

@@ -43,6 +43,20 @@ void catchUpWithEntity(PRESStatusCondition *core, DDS_EntityImpl *entity, DDS_St
     }
 }
 
+// Marks a guard or counting condition as being deleted, unless an
+// asynchronous wait set still lists it: its pool threads may be
+// dispatching it, so it must be detached first.
+bool claimForDeletion(DDS_Condition *self, const char *method) {
+    DDS_Long unlisted = 0;
+    if (self->async_attachments.compare_exchange_strong(unlisted, -1, std::memory_order_acq_rel)) return true;
+    DDSLog_exception(SUBMODULE, method, ZUV_LOG_PRECONDITION_FAILURE_s,
+                     "condition attached to an asynchronous wait set");
+    return false;
+}
+
+// A deletion that failed after its claim leaves the condition usable.
+void releaseDeletionClaim(DDS_Condition *self) { self->async_attachments.store(0, std::memory_order_release); }
+
 }  // namespace
 
 extern "C" {
@@ -102,6 +116,18 @@ DDS_Boolean DDS_Condition_is_index_conditionI(DDS_Condition *self) {
         return DDS_BOOLEAN_FALSE;
     }
     return PRESCondition_is_index_condition(self->presentation_condition) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_Condition_add_async_attachmentI(DDS_Condition *self) {
+    DDS_Long count = self->async_attachments.load(std::memory_order_acquire);
+    do {
+        if (count < 0) return DDS_BOOLEAN_FALSE;
+    } while (!self->async_attachments.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
+    return DDS_BOOLEAN_TRUE;
+}
+
+void DDS_Condition_remove_async_attachmentI(DDS_Condition *self) {
+    self->async_attachments.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 DDS_Boolean DDS_Condition_get_trigger_value(DDS_Condition *self) {
@@ -246,10 +272,12 @@ DDS_ReturnCode_t DDS_GuardCondition_delete(DDS_GuardCondition *self) {
         return DDS_RETCODE_ERROR;
     }
     if (self->presentation_condition == nullptr) return DDS_RETCODE_ERROR;
-    // The core detaches the condition from every wait set, so none keeps
-    // a pointer to it.
+    if (!claimForDeletion(self, METHOD_NAME)) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    // The core detaches the condition from every plain wait set, so none
+    // keeps a pointer to it.
     if (!PRESGuardCondition_delete(reinterpret_cast<PRESGuardCondition *>(self->presentation_condition), worker)) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "PRESGuardCondition");
+        releaseDeletionClaim(self);
         return DDS_RETCODE_ERROR;
     }
     self->presentation_condition = nullptr;
@@ -448,7 +476,11 @@ DDS_ReturnCode_t DDS_CountingCondition_delete(DDS_CountingCondition *self) {
                          "self");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!DDS_CountingCondition_finalize(self)) return DDS_RETCODE_ERROR;
+    if (!claimForDeletion(&self->base, "DDS_CountingCondition_delete")) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    if (!DDS_CountingCondition_finalize(self)) {
+        releaseDeletionClaim(&self->base);
+        return DDS_RETCODE_ERROR;
+    }
     self->~DDS_CountingConditionImpl();
     ZUVOsapiHeap_freeStructure(self);
     return DDS_RETCODE_OK;

@@ -21,6 +21,10 @@ struct DDS_ConditionImpl {
     // Guard and counting conditions: their exclusive area; status
     // conditions: their entity.
     void *kind_link;
+    // How many asynchronous wait sets list the condition.  Their pool
+    // threads read it while they dispatch, so it cannot be deleted while
+    // listed; -1 once its deletion has begun.
+    std::atomic<DDS_Long> async_attachments{0};
 };
 
 struct DDS_CountingConditionImpl {
@@ -46,6 +50,10 @@ struct PRESCondition *DDS_Condition_get_presentation_conditionI(DDS_Condition *s
 void DDS_Condition_set_user_objectI(DDS_Condition *self, void *user_object);
 void *DDS_Condition_get_user_objectI(DDS_Condition *self);
 DDS_Boolean DDS_Condition_is_index_conditionI(DDS_Condition *self);
+// An asynchronous wait set lists the condition (false: it is being
+// deleted) or no longer lists it.
+DDS_Boolean DDS_Condition_add_async_attachmentI(DDS_Condition *self);
+void DDS_Condition_remove_async_attachmentI(DDS_Condition *self);
 
 DDS_GuardCondition *DDS_GuardCondition_newI(DDS_DomainParticipantFactory *factory, void *user_object);
 struct REDAExclusiveArea *DDS_GuardCondition_get_exclusive_areaI(DDS_GuardCondition *self);

@@ -8,6 +8,8 @@
 #ifndef DDS_C_PUBLICATION_DATAWRITER_IMPL_H
 #define DDS_C_PUBLICATION_DATAWRITER_IMPL_H
 
+#include <atomic>
+
 #include "infrastructure/endpoint_access.h"
 #include "dds_c/dds_c_datawriter.h"
 #include "dds_c/dds_c_datawriter_qos.h"
@@ -48,7 +50,9 @@ struct DDS_DataWriterImpl {
     DDS_Boolean data_consistency_check;
     DDS_AllocationSettings_t loaned_sample_allocation;
     DDS_Boolean initialize_loaned_sample;
-    DDS_Octet flags;
+    // DDS_DATAWRITER_FLAG_*; set_qos changes the automatic-representation
+    // bit while other threads read the others (get_qos), hence atomic.
+    std::atomic<DDS_Octet> flags;
     // The key-hash kind of the writer's instance handles (1 XCDR, 3
     // XCDR2), read once from the core writer.
     DDS_UnsignedLong expected_handle_kind;

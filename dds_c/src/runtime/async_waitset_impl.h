@@ -10,6 +10,8 @@
 #define DDS_C_RUNTIME_ASYNC_WAITSET_IMPL_H
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "dds_c/dds_c_async_waitset.h"
 #include "qolvcore/osapi_barrier.h"
@@ -119,6 +121,38 @@ typedef int (*DDS_AsyncWaitSet_ConditionComparator)(void *new_handler_data, void
                                                     void *comparator_data);
 typedef void (*DDS_AsyncWaitSet_WakeupFunction)(void *handler_data);
 
+// The start's hand-shake with the threads it creates: each reports
+// whether it could set itself up (its workers and its slot), and none
+// serves before the start has heard from every one and let them go; when
+// one could not, all are sent away and the start fails.
+enum DDS_AWSLaunchVerdict { DDS_AWS_LAUNCH_PENDING, DDS_AWS_LAUNCH_GO, DDS_AWS_LAUNCH_ABORT };
+
+typedef struct DDS_AWSLaunch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    DDS_Long reported = 0;
+    DDS_Long failed = 0;
+    DDS_AWSLaunchVerdict verdict = DDS_AWS_LAUNCH_PENDING;
+} DDS_AWSLaunch;
+
+// Who leads a pool of several threads.  The leader also holds the
+// synchronizer; the claim here decides who enters it next, so that the
+// hand-over costs no system call while a thread is watching for it: a
+// thread that wants to lead watches the claim a short while (the one that
+// just dispatched usually takes it back within a round), and only then
+// sleeps until a leader that finds nobody watching wakes one sleeper.
+typedef struct DDS_AWSLeadership {
+    std::atomic<bool> held{false};
+    std::atomic<DDS_Long> watchers{0};
+    // How long a watch lasts, in microseconds: halved by a watch that
+    // ended without the lead, doubled back by one that took it, so that a
+    // pool whose rounds are longer than a watch stops burning a core.
+    std::atomic<DDS_Long> watch_us{50};
+    std::mutex mutex;  // guards sleepers and the sleep on vacant
+    std::condition_variable vacant;
+    DDS_Long sleepers = 0;
+} DDS_AWSLeadership;
+
 struct DDS_AsyncWaitSet {
     DDS_AsyncWaitSetProperty_t property;
     DDS_AsyncWaitSetListener listener;
@@ -151,6 +185,8 @@ struct DDS_AsyncWaitSet {
     // when its request completes.
     DDS_Long returning_tokens;
     DDS_DomainParticipantFactory *participant_factory;
+    DDS_AWSLaunch launch;
+    DDS_AWSLeadership leadership;
 };
 
 #define DDS_AWS_DISPATCH_STATE_SUSPENDED   0
@@ -198,6 +234,9 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_waitForTaskExecutedI(DDS_AsyncWaitSet *owner, 
 // pending request) marked to go back when the request completes.
 void DDS_AsyncWaitSet_releaseBorrowedTokenI(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetCompletionToken *token,
                                             const char *method);
+// Whether the calling thread may block for a request of owner: not a
+// pool thread of owner itself, nor of a wait set at its level or above.
+DDS_ReturnCode_t DDS_AsyncWaitSet_checkCallerMayWaitI(DDS_AsyncWaitSet *owner, const char *method);
 // Deletes the tokens of the free list.
 void DDS_AsyncWaitSet_deleteFreeTokensI(DDS_AsyncWaitSet *self);
 DDS_Boolean DDS_AsyncWaitSetCompletionToken_isConstant(const DDS_AsyncWaitSetCompletionToken *token);

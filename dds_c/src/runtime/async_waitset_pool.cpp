@@ -4,6 +4,8 @@
 // takes one triggered condition, masks it so the next leader is not woken
 // by it, hands leadership on and dispatches it while the next leader
 // waits.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -110,18 +112,134 @@ bool createPoolThread(DDS_AsyncWaitSet *self, DDS_Long index, const char *method
     return true;
 }
 
-// A start that could not create every thread: the threads that exist are
-// released from the barrier and joined, and what they left queued is
-// completed with a failure, so the wait set is stopped and can start
-// again.
+// The longest and shortest watch of the claim before a thread sleeps: at
+// most as long as a waiting thread watches its wait set.
+constexpr DDS_Long kLongestWatchUs = 50;
+constexpr DDS_Long kShortestWatchUs = 2;
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool tryClaim(DDS_AWSLeadership &leadership) {
+    bool unclaimed = false;
+    return !leadership.held.load(std::memory_order_relaxed) &&
+           leadership.held.compare_exchange_strong(unclaimed, true, std::memory_order_acq_rel);
+}
+
+// Counts the calling thread among those watching the claim, ahead of its
+// claim: a leader that leaves the claim meanwhile wakes no sleeper.
+void announceLeadershipWatch(DDS_AWSLeadership &leadership) {
+    leadership.watchers.fetch_add(1, std::memory_order_seq_cst);
+}
+
+// Returns once the calling thread holds the claim: watching it first,
+// then asleep until a leader leaves it.  Announced: the thread already
+// counts among the watchers.
+void claimLeadership(DDS_AWSLeadership &leadership, bool announced) {
+    if (!announced) {
+        if (tryClaim(leadership)) return;
+        announceLeadershipWatch(leadership);
+    }
+    const DDS_Long watchUs = leadership.watch_us.load(std::memory_order_relaxed);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(watchUs);
+    bool claimed = false;
+    while (!claimed) {
+        for (int i = 0; i < 64 && !(claimed = tryClaim(leadership)); ++i) relax();
+        if (!claimed && std::chrono::steady_clock::now() >= until) break;
+    }
+    leadership.watch_us.store(
+        claimed ? std::min(kLongestWatchUs, watchUs * 2) : std::max(kShortestWatchUs, watchUs / 2),
+        std::memory_order_relaxed);
+    // A leader that saw this watcher woke nobody: the claim is tried
+    // again under the sleepers' lock before sleeping.
+    leadership.watchers.fetch_sub(1, std::memory_order_seq_cst);
+    if (claimed) return;
+    std::unique_lock<std::mutex> lock(leadership.mutex);
+    ++leadership.sleepers;
+    leadership.vacant.wait(lock, [&] { return tryClaim(leadership); });
+    --leadership.sleepers;
+}
+
+// Leaves the claim; a sleeper is woken only when no thread watches it.
+// A sleeper looks at the claim under the lock before it sleeps, so the
+// wake may come after the lock is left (and the woken thread finds it
+// free).
+void releaseLeadership(DDS_AWSLeadership &leadership) {
+    leadership.held.store(false, std::memory_order_seq_cst);
+    if (leadership.watchers.load(std::memory_order_seq_cst) > 0) return;
+    bool sleeping = false;
+    {
+        std::lock_guard<std::mutex> lock(leadership.mutex);
+        sleeping = leadership.sleepers > 0;
+    }
+    if (sleeping) leadership.vacant.notify_one();
+}
+
+// Becomes leader (see DDS_AsyncWaitSet_becomeLeader).
+bool takeLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool announced, const char *method) {
+    if (self->synchronizer == nullptr) return true;
+    // The former leader left the synchronizer before its claim, so the
+    // claimant finds it free.
+    claimLeadership(self->leadership, announced);
+    if (!REDAWorker_enterExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
+        DDSLog_exception(SUBMODULE, method, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s, "pool synchronizer EA");
+        releaseLeadership(self->leadership);
+        return false;
+    }
+    DDS_AsyncWaitSet_trace(method, "became new leader");
+    return true;
+}
+
+// A pool thread tells the start whether it could set itself up and waits
+// for its verdict; true: serve.
+bool reportForLaunch(DDS_AsyncWaitSet *self, bool ready) {
+    DDS_AWSLaunch &launch = self->launch;
+    std::unique_lock<std::mutex> lock(launch.mutex);
+    ++launch.reported;
+    if (!ready) ++launch.failed;
+    launch.changed.notify_all();
+    if (!ready) return false;
+    launch.changed.wait(lock, [&] { return launch.verdict != DDS_AWS_LAUNCH_PENDING; });
+    return launch.verdict == DDS_AWS_LAUNCH_GO;
+}
+
+void openLaunch(DDS_AsyncWaitSet *self) {
+    std::lock_guard<std::mutex> lock(self->launch.mutex);
+    self->launch.reported = 0;
+    self->launch.failed = 0;
+    self->launch.verdict = DDS_AWS_LAUNCH_PENDING;
+}
+
+// Waits until each of the created threads has reported, then lets them
+// serve (rc OK and none failed) or sends them away; the start's result.
+DDS_ReturnCode_t closeLaunch(DDS_AsyncWaitSet *self, DDS_Long created, DDS_ReturnCode_t rc, const char *method) {
+    DDS_AWSLaunch &launch = self->launch;
+    std::unique_lock<std::mutex> lock(launch.mutex);
+    launch.changed.wait(lock, [&] { return launch.reported == created; });
+    if (rc == DDS_RETCODE_OK && launch.failed > 0) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "workers of processing thread");
+        rc = DDS_RETCODE_ERROR;
+    }
+    launch.verdict = rc == DDS_RETCODE_OK ? DDS_AWS_LAUNCH_GO : DDS_AWS_LAUNCH_ABORT;
+    launch.changed.notify_all();
+    return rc;
+}
+
+// A start whose threads could not all be created or set up: the threads
+// that exist were sent away before they served and are joined, and the
+// start request is completed with a failure, so the wait set is stopped
+// and can start again.
 void undoPartialStart(DDS_AsyncWaitSet *self, DDS_Long created, const char *method) {
-    ZUVOsapiBarrier_abort(self->barrier);
     for (DDS_Long i = created; i > 0; --i) DDS_AsyncWaitSetThread_finalize(&self->threads[i - 1]);
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return;
     DDS_AsyncWaitSet_abandonRequestsI(self);
     self->started.store(0);
     self->stopping.store(0);
-    ZUVOsapiBarrier_reset(self->barrier);
     DDS_AsyncWaitSet_leaveCriticalSection(self, method);
 }
 
@@ -170,15 +288,7 @@ extern "C" {
 // ---- Leadership ---------------------------------------------------------------------
 
 DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
-    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_becomeLeader";
-    if (self->synchronizer == nullptr) return DDS_BOOLEAN_TRUE;
-    if (!REDAWorker_enterExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s,
-                         "pool synchronizer EA");
-        return DDS_BOOLEAN_FALSE;
-    }
-    DDS_AsyncWaitSet_trace(METHOD_NAME, "became new leader");
-    return DDS_BOOLEAN_TRUE;
+    return takeLeadership(self, thread, false, "DDS_AsyncWaitSet_becomeLeader") ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
@@ -190,6 +300,7 @@ DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncW
                          "pool synchronizer EA");
         return DDS_BOOLEAN_FALSE;
     }
+    releaseLeadership(self->leadership);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -237,12 +348,17 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
     thread->dispatching = found;
     found->dispatching.store(1);
     DDS_WaitSet_end_waitI(self->waitset);
-    if (!DDS_AsyncWaitSet_promoteNewLeader(self, thread)) {
+    const bool promoted = DDS_AsyncWaitSet_promoteNewLeader(self, thread);
+    if (!promoted) {
+        // Still the leader: it dispatches nothing and leads on.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "promote new leader");
     } else {
         DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
                                   "notifying condition handler at index %d", static_cast<int>(position));
         DDS_Condition_dispatch(found->condition);
+        // Back for the lead in a moment: the leader need not wake a
+        // sleeping thread for it meanwhile.
+        announceLeadershipWatch(self->leadership);
     }
     if (thread->dispatching != nullptr) {
         if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
@@ -251,7 +367,7 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
         thread->dispatching = nullptr;
     }
     found->dispatching.store(0);
-    if (!DDS_AsyncWaitSet_becomeLeader(self, thread)) {
+    if (promoted && !takeLeadership(self, thread, true, "DDS_AsyncWaitSet_becomeLeader")) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "become leader");
     }
 }
@@ -291,7 +407,7 @@ void *DDS_AsyncWaitSet_run(void *thread_record) {
     static const char *const METHOD_NAME = "DDS_AsyncWaitSet_run";
     auto *thread = static_cast<DDS_AsyncWaitSetThread *>(thread_record);
     DDS_AsyncWaitSet *self = thread->owner;
-    if (!setUpPoolThread(self, thread, METHOD_NAME)) return nullptr;
+    if (!reportForLaunch(self, setUpPoolThread(self, thread, METHOD_NAME))) return nullptr;
     DDS_AWSTaskInfo *stopTask = nullptr;
     if (DDS_AsyncWaitSet_executeInternalTasks(self, &stopTask, thread) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "execute start task. Thread will terminate.");
@@ -322,6 +438,11 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
         DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
         return DDS_RETCODE_OK;
     }
+    if (completion_token == DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT) {
+        if (const DDS_ReturnCode_t rc = DDS_AsyncWaitSet_checkCallerMayWaitI(self, METHOD_NAME); rc != DDS_RETCODE_OK) {
+            return rc;
+        }
+    }
     // The threads of an earlier run end once their stop completes, which
     // needs the critical section: they are joined before it is taken.
     joinPreviousThreads(self);
@@ -335,6 +456,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
     DDS_ReturnCode_t rc = queueStart(self, completion_token, &borrowed, METHOD_NAME);
     const bool queued = rc == DDS_RETCODE_OK;
     DDS_Long created = 0;
+    openLaunch(self);
     for (; queued && created < static_cast<DDS_Long>(self->property.thread_pool_size); ++created) {
         if (!createPoolThread(self, created, METHOD_NAME)) {
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "DDS_AsyncWaitSet_createThread");
@@ -342,12 +464,10 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
             break;
         }
     }
-    if (!DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
-    if (queued && rc != DDS_RETCODE_OK) {
-        // The threads that exist wait for the critical section, released
-        // only now.
-        undoPartialStart(self, created, METHOD_NAME);
-    }
+    const bool left = DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
+    if (queued) rc = closeLaunch(self, created, left ? rc : DDS_RETCODE_ERROR, METHOD_NAME);
+    if (!left) return DDS_RETCODE_ERROR;
+    if (queued && rc != DDS_RETCODE_OK) undoPartialStart(self, created, METHOD_NAME);
     if (borrowed == nullptr) return rc;
     if (rc == DDS_RETCODE_OK) rc = DDS_AsyncWaitSetCompletionToken_wait(borrowed, &DDS_DURATION_INFINITE);
     DDS_AsyncWaitSet_releaseBorrowedTokenI(self, borrowed, METHOD_NAME);

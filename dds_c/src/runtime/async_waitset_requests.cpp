@@ -266,8 +266,15 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_submit_task(DDS_AsyncWaitSet *self, const DDS_
                          self == nullptr ? "self" : (completion_token == nullptr ? "completion_token" : "task"));
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     const bool borrowed = completion_token == DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT;
+    // A request the caller could not wait for is not queued at all, so a
+    // refused call changes nothing.
+    if (borrowed) {
+        if (const DDS_ReturnCode_t rc = DDS_AsyncWaitSet_checkCallerMayWaitI(self, METHOD_NAME); rc != DDS_RETCODE_OK) {
+            return rc;
+        }
+    }
+    if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     DDS_AsyncWaitSetCompletionToken *token = completion_token;
     if (borrowed && (token = DDS_AsyncWaitSet_loanCompletionToken(self)) == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "loan completion token");
@@ -396,9 +403,15 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_attachConditionI(DDS_AsyncWaitSet *self, DDS_C
     static const char *const METHOD_NAME = "DDS_AsyncWaitSetTask_attachCondition";
     DDS_AsyncWaitSet_trace(METHOD_NAME, "processing attach condition request");
     if (DDS_AsyncWaitSet_findConditionInfoI(self, condition) != nullptr) return DDS_RETCODE_OK;
+    // Held until the detach: the condition cannot be deleted while listed.
+    if (!DDS_Condition_add_async_attachmentI(condition)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_PRECONDITION_FAILURE_s, "condition is being deleted");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
     void *buffer = REDAFastBufferPool_getBuffer(self->condition_pool);
     if (buffer == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "event handler info object from pool");
+        DDS_Condition_remove_async_attachmentI(condition);
         return DDS_RETCODE_ERROR;
     }
     auto *info = new (buffer) DDS_AWSConditionInfo{};
@@ -412,6 +425,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_attachConditionI(DDS_AsyncWaitSet *self, DDS_C
     }
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) {
         REDAFastBufferPool_returnBuffer(self->condition_pool, info);
+        DDS_Condition_remove_async_attachmentI(condition);
         return DDS_RETCODE_ERROR;
     }
     (void)REDAInlineList_insertNodeBefore(&self->conditions, position, &info->node);
@@ -424,7 +438,10 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_attachConditionI(DDS_AsyncWaitSet *self, DDS_C
         REDAFastBufferPool_returnBuffer(self->condition_pool, info);
     }
     DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
-    if (rc != DDS_RETCODE_OK) return rc;
+    if (rc != DDS_RETCODE_OK) {
+        DDS_Condition_remove_async_attachmentI(condition);
+        return rc;
+    }
     const DDS_Boolean enable = self->dispatch_state.load() == DDS_AWS_DISPATCH_STATE_DISPATCHING;
     if (DDS_AsyncWaitSet_enableConditionI(self, condition, enable) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "mask condition");
@@ -457,6 +474,8 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_detachConditionI(DDS_AsyncWaitSet *self, DDS_C
     (void)REDAInlineList_removeNode(&self->conditions, &info->node);
     DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
     REDAFastBufferPool_returnBuffer(self->condition_pool, info);
+    // The last use of the condition here: from now on it may be deleted.
+    DDS_Condition_remove_async_attachmentI(condition);
     return DDS_RETCODE_OK;
 }
 

@@ -60,19 +60,8 @@ DDS_AsyncWaitSetCompletionToken *takeFreeToken(DDS_AsyncWaitSet *self) {
 
 // The checks of a wait that run before it blocks; DDS_RETCODE_OK lets it go on.
 DDS_ReturnCode_t checkWaiter(DDS_AsyncWaitSet *owner, DDS_AsyncWaitSetCompletionToken *token, const char *method) {
-    DDS_AsyncWaitSetThread *caller = DDS_AsyncWaitSetGlobals_getThreadSpecific(owner->globals);
-    if (caller != nullptr && caller->owner == owner) {
-        DDSLog_exception(SUBMODULE, method, ZUV_LOG_PRECONDITION_FAILURE_s,
-                         "waiting for request processed is not allowed within the same thread");
-        return DDS_RETCODE_PRECONDITION_NOT_MET;
-    }
-    if (caller != nullptr && caller->owner->property.level >= owner->property.level) {
-        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_PRECONDITION_TEMPLATE,
-                                 "%s: tid %llu dead lock risk: cannot enter AWS of level %d from AWS of level %d\n",
-                                 method, static_cast<unsigned long long>(caller->thread_id),
-                                 static_cast<int>(owner->property.level),
-                                 static_cast<int>(caller->owner->property.level));
-        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    if (const DDS_ReturnCode_t rc = DDS_AsyncWaitSet_checkCallerMayWaitI(owner, method); rc != DDS_RETCODE_OK) {
+        return rc;
     }
     if (token->waiting) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_PRECONDITION_FAILURE_s,
@@ -89,6 +78,24 @@ DDS_ReturnCode_t checkWaiter(DDS_AsyncWaitSet *owner, DDS_AsyncWaitSetCompletion
 }  // namespace
 
 extern "C" {
+
+DDS_ReturnCode_t DDS_AsyncWaitSet_checkCallerMayWaitI(DDS_AsyncWaitSet *owner, const char *method) {
+    DDS_AsyncWaitSetThread *caller = DDS_AsyncWaitSetGlobals_getThreadSpecific(owner->globals);
+    if (caller != nullptr && caller->owner == owner) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_PRECONDITION_FAILURE_s,
+                         "waiting for request processed is not allowed within the same thread");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    if (caller != nullptr && caller->owner->property.level >= owner->property.level) {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_PRECONDITION_TEMPLATE,
+                                 "%s: tid %llu dead lock risk: cannot enter AWS of level %d from AWS of level %d\n",
+                                 method, static_cast<unsigned long long>(caller->thread_id),
+                                 static_cast<int>(owner->property.level),
+                                 static_cast<int>(caller->owner->property.level));
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    return DDS_RETCODE_OK;
+}
 
 DDS_AsyncWaitSetCompletionToken *const DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE =
     reinterpret_cast<DDS_AsyncWaitSetCompletionToken *>(&g_ignoreToken);

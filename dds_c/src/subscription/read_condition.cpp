@@ -158,6 +158,13 @@ DDS_ReturnCode_t DDS_DataReader_delete_readcondition(DDS_DataReader *self, DDS_R
         return DDS_RETCODE_BAD_PARAMETER;
     }
     if (condition->datareader != self) return DDS_RETCODE_PRECONDITION_NOT_MET;
+    // The pool threads of an asynchronous wait set that lists the
+    // condition may be dispatching it: it is detached first.
+    if (condition->as_condition.async_attachments.load(std::memory_order_acquire) > 0) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_PRECONDITION_FAILURE_s,
+                         "condition attached to an asynchronous wait set");
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
     REDAWorker *worker = DDS_DataReader_get_workerI(self);
     qolv::ActivityScope scope;
     scope.entity(self, "DR", nullptr);

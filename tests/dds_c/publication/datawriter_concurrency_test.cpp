@@ -73,4 +73,35 @@ TEST_F(EndpointConcurrencyTest, SetQosRacesNeitherUnregisterNorTake) {
     taker.join();
 }
 
+// One thread changes a writer's QoS while another reads it back: each
+// reading is one of the QoS that were set, and the thread sanitizer build
+// reports any part of the writer that the change writes unguarded while
+// the reading reads it.
+TEST_F(EndpointConcurrencyTest, SetQosAndGetQosOfOneWriterFromTwoThreads) {
+    DDS_DataWriter *w = writer(keyedTopic);
+    ASSERT_NE(w, nullptr);
+    WriterQos start;
+    ASSERT_EQ(DDS_DataWriter_get_qos(w, &start.value), DDS_RETCODE_OK);
+    constexpr int kRounds = 500;
+    std::thread changer([&] {
+        WriterQos wq;
+        ASSERT_EQ(DDS_DataWriter_get_qos(w, &wq.value), DDS_RETCODE_OK);
+        for (int i = 0; i < kRounds; ++i) {
+            wq.value.ownership_strength.value = i % 2 == 0 ? 10 : 20;
+            EXPECT_EQ(DDS_DataWriter_set_qos(w, &wq.value), DDS_RETCODE_OK);
+        }
+    });
+    WriterQos read;
+    for (int i = 0; i < kRounds; ++i) {
+        ASSERT_EQ(DDS_DataWriter_get_qos(w, &read.value), DDS_RETCODE_OK);
+        const DDS_Long strength = read.value.ownership_strength.value;
+        EXPECT_TRUE(strength == start.value.ownership_strength.value || strength == 10 || strength == 20) << strength;
+        EXPECT_EQ(read.value.protocol.rtps_object_id, start.value.protocol.rtps_object_id);
+        EXPECT_EQ(read.value.protocol.vendor_specific_entity, start.value.protocol.vendor_specific_entity);
+        EXPECT_EQ(DDS_DataRepresentationIdSeq_get_length(&read.value.representation.value),
+                  DDS_DataRepresentationIdSeq_get_length(&start.value.representation.value));
+    }
+    changer.join();
+}
+
 }  // namespace

@@ -1,23 +1,40 @@
 // The asynchronous wait set through its public interface: its property,
 // pool threads and their names, dispatch of guard conditions (one thread
 // at a time unless the handler unlocks its condition), requests and the
-// completion tokens that report them, and what a failed start leaves.
+// completion tokens that report them, conditions that cannot be deleted
+// while listed, requests a handler makes, and what a failed start leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_async_waitset.h"
 #include "qolvcore/osapi_thread.h"
 #include "runtime/async_waitset_impl.h"
 #include "test_support.h"
+
+// Set on a thread whose allocations that do not throw are to fail (see
+// FailingFactory below).
+thread_local bool t_refuseNothrowAllocations = false;
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    if (t_refuseNothrowAllocations) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -383,54 +400,174 @@ TEST_F(AsyncWaitSetTest, CompletionTokenStates) {
     ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
 }
 
-// A handler may queue a request on its own wait set but not wait for it:
-// the plain attach fails, the condition is attached all the same, and the
-// token it borrowed goes back, so the wait set can be deleted.
+// A handler may queue a request on its own wait set but not wait for it.
+// The plain forms, which would wait, are refused before anything is
+// queued, so a refused call changes nothing; with the ignore token the
+// request is queued and carried out once the handler returns.
 TEST_F(AsyncWaitSetTest, HandlerCannotWaitForItsOwnRequest) {
-    Events events;
-    DDS_AsyncWaitSet *aws = make(2, &events);
-    ASSERT_NE(aws, nullptr);
-    struct Context {
-        DDS_AsyncWaitSet *aws;
-        DDS_GuardCondition *late;
-        std::atomic<DDS_ReturnCode_t> result{DDS_RETCODE_OK};
-        std::atomic<bool> done{false};
-    } context{aws, DDS_GuardCondition_new()};
-    DDS_GuardCondition *trigger = DDS_GuardCondition_new();
-    const DDS_ConditionHandler handler = {&context, [](void *data, DDS_Condition *condition) {
-                                              auto *c = static_cast<Context *>(data);
-                                              DDS_GuardCondition_set_trigger_value(condition, DDS_BOOLEAN_FALSE);
-                                              c->result = DDS_AsyncWaitSet_attach_condition(c->aws, c->late);
-                                              c->done = true;
-                                          }};
-    ASSERT_EQ(DDS_Condition_set_handler(trigger, &handler), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, trigger), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
-    {
-        qolvtest::LogCapture log;
-        DDS_GuardCondition_set_trigger_value(trigger, DDS_BOOLEAN_TRUE);
-        const auto until = steady_clock::now() + seconds(5);
-        while (!context.done && steady_clock::now() < until) std::this_thread::sleep_for(milliseconds(1));
-        EXPECT_EQ(context.result.load(), DDS_RETCODE_PRECONDITION_NOT_MET);
-        EXPECT_TRUE(log.contains("waiting for request processed is not allowed within the same thread"));
+    enum class Request { AttachOther, DetachItself };
+    struct Case {
+        const char *name;
+        Request request;
+        DDS_AsyncWaitSetCompletionToken *token;
+        DDS_ReturnCode_t result;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"plain attach of another condition", Request::AttachOther,
+         DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT, DDS_RETCODE_PRECONDITION_NOT_MET, false},
+        {"plain detach of its own condition", Request::DetachItself,
+         DDS_ASYNC_WAITSET_COMPLETION_TOKEN_USE_IMPLICIT_AND_WAIT, DDS_RETCODE_PRECONDITION_NOT_MET, false},
+        {"attach of another condition, not waited for", Request::AttachOther, DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE,
+         DDS_RETCODE_OK, true},
+        {"detach of its own condition, not waited for", Request::DetachItself,
+         DDS_ASYNC_WAITSET_COMPLETION_TOKEN_IGNORE, DDS_RETCODE_OK, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Events events;
+        DDS_AsyncWaitSet *aws = make(2, &events);
+        ASSERT_NE(aws, nullptr);
+        struct Context {
+            const Case *c;
+            DDS_AsyncWaitSet *aws;
+            DDS_GuardCondition *other;
+            std::atomic<DDS_ReturnCode_t> result{DDS_RETCODE_ERROR};
+            std::atomic<int> calls{0};
+        } context{&c, aws, DDS_GuardCondition_new()};
+        DDS_GuardCondition *trigger = DDS_GuardCondition_new();
+        const DDS_ConditionHandler handler = {
+            &context, [](void *data, DDS_Condition *condition) {
+                auto *x = static_cast<Context *>(data);
+                DDS_GuardCondition_set_trigger_value(condition, DDS_BOOLEAN_FALSE);
+                if (x->calls++ > 0) return;
+                x->result =
+                    x->c->request == Request::AttachOther
+                        ? DDS_AsyncWaitSet_attach_condition_with_completion_token(x->aws, x->other, x->c->token)
+                        : DDS_AsyncWaitSet_detach_condition_with_completion_token(x->aws, condition, x->c->token);
+            }};
+        ASSERT_EQ(DDS_Condition_set_handler(trigger, &handler), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, trigger), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+        {
+            qolvtest::LogCapture log;
+            DDS_GuardCondition_set_trigger_value(trigger, DDS_BOOLEAN_TRUE);
+            const auto until = steady_clock::now() + seconds(5);
+            while (context.result.load() == DDS_RETCODE_ERROR && steady_clock::now() < until) {
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+            EXPECT_EQ(context.result.load(), c.result);
+            EXPECT_EQ(log.contains("waiting for request processed is not allowed within the same thread"),
+                      c.result != DDS_RETCODE_OK);
+        }
+        // A plain request from outside the pool is carried out after the
+        // handler's, so whatever the handler queued is done by then.
+        DDS_GuardCondition *probe = DDS_GuardCondition_new();
+        ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, probe), DDS_RETCODE_OK);
+        const bool otherListed = DDS_AsyncWaitSet_isHandlerAttached(aws, context.other);
+        const bool triggerListed = DDS_AsyncWaitSet_isHandlerAttached(aws, trigger);
+        if (c.request == Request::AttachOther) {
+            EXPECT_EQ(otherListed, c.changed);
+            EXPECT_TRUE(triggerListed);
+        } else {
+            EXPECT_EQ(triggerListed, !c.changed);
+            // Still attached, the condition is dispatched again.
+            DDS_GuardCondition_set_trigger_value(trigger, DDS_BOOLEAN_TRUE);
+            const auto until = steady_clock::now() + seconds(5);
+            while (!c.changed && context.calls.load() < 2 && steady_clock::now() < until) {
+                std::this_thread::sleep_for(milliseconds(1));
+            }
+            if (!c.changed) {
+                EXPECT_EQ(context.calls.load(), 2);
+            }
+        }
+        EXPECT_EQ(events.attached.load(), c.request == Request::AttachOther && c.changed ? 3 : 2);
+        EXPECT_EQ(events.detached.load(), c.request == Request::DetachItself && c.changed ? 1 : 0);
+        ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_GuardCondition_delete(trigger), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_GuardCondition_delete(context.other), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_GuardCondition_delete(probe), DDS_RETCODE_OK);
     }
-    EXPECT_TRUE(events.waitFor([&] { return events.attached.load() == 2; }));
-    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
-    EXPECT_EQ(events.detached.load(), 2);
-    EXPECT_EQ(DDS_GuardCondition_delete(trigger), DDS_RETCODE_OK);
-    EXPECT_EQ(DDS_GuardCondition_delete(context.late), DDS_RETCODE_OK);
 }
 
-// A thread factory that refuses the n-th thread it is asked for.
+// A condition listed by an asynchronous wait set may be in the hands of a
+// pool thread at any time, so it cannot be deleted until it is detached;
+// then it can.  Each round leaves it triggered, so the pool dispatches it
+// over and over while the deletion is refused, on pools of one, two and four threads, for guard and counting
+// conditions alike.
+TEST_F(AsyncWaitSetTest, AnAttachedConditionIsDeletedOnlyOnceDetached) {
+    struct Kind {
+        const char *name;
+        DDS_Condition *(*make)();
+        void (*trigger)(DDS_Condition *);
+        DDS_ReturnCode_t (*remove)(DDS_Condition *);
+    };
+    const Kind kinds[] = {
+        {"guard", [] { return DDS_GuardCondition_new(); },
+         [](DDS_Condition *c) { DDS_GuardCondition_set_trigger_value(c, DDS_BOOLEAN_TRUE); },
+         [](DDS_Condition *c) { return DDS_GuardCondition_delete(c); }},
+        {"counting", [] { return DDS_CountingCondition_as_condition(DDS_CountingCondition_new()); },
+         [](DDS_Condition *c) { DDS_CountingCondition_increment(reinterpret_cast<DDS_CountingCondition *>(c), 1); },
+         [](DDS_Condition *c) { return DDS_CountingCondition_delete(reinterpret_cast<DDS_CountingCondition *>(c)); }},
+    };
+    for (DDS_UnsignedLong size : {1u, 2u, 4u}) {
+        for (const Kind &kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " on a pool of " + std::to_string(size));
+            Events events;
+            DDS_AsyncWaitSet *aws = make(size, &events);
+            ASSERT_NE(aws, nullptr);
+            ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+            for (int round = 0; round < 200; ++round) {
+                DDS_Condition *condition = kind.make();
+                ASSERT_NE(condition, nullptr);
+                ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, condition), DDS_RETCODE_OK);
+                kind.trigger(condition);
+                {
+                    qolvtest::LogCapture log;
+                    ASSERT_EQ(kind.remove(condition), DDS_RETCODE_PRECONDITION_NOT_MET) << "round " << round;
+                    EXPECT_TRUE(log.contains("condition attached to an asynchronous wait set"));
+                }
+                ASSERT_EQ(DDS_AsyncWaitSet_detach_condition(aws, condition), DDS_RETCODE_OK);
+                ASSERT_EQ(kind.remove(condition), DDS_RETCODE_OK) << "round " << round;
+            }
+            ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+            EXPECT_EQ(events.attached.load(), 200);
+            EXPECT_EQ(events.detached.load(), 200);
+        }
+    }
+}
+
+// A thread factory that refuses the n-th thread it is asked for, or
+// starts it so that it cannot make its workers: its routine runs with
+// allocations that do not throw failing, as they would when memory runs
+// out.
 struct FailingFactory {
     DDS_ThreadFactory real;
     std::atomic<int> refuseAt{0};
+    std::atomic<int> crippleAt{0};
     std::atomic<int> asked{0};
+    struct Launch {
+        void *(*routine)(void *);
+        void *param;
+        bool crippled;
+    };
+    std::vector<std::unique_ptr<Launch>> launches;
+
+    static void *run(void *data) {
+        auto *launch = static_cast<Launch *>(data);
+        t_refuseNothrowAllocations = launch->crippled;
+        void *result = launch->routine(launch->param);
+        t_refuseNothrowAllocations = false;
+        return result;
+    }
     static DDS_Thread *create(void *data, const char *name, const DDS_ThreadSettings_t *settings,
                               void *(*routine)(void *), void *param) {
         auto *self = static_cast<FailingFactory *>(data);
-        if (++self->asked == self->refuseAt) return nullptr;
-        return self->real.create_thread(self->real.factory_data, name, settings, routine, param);
+        const int n = ++self->asked;
+        if (n == self->refuseAt) return nullptr;
+        self->launches.push_back(std::make_unique<Launch>(Launch{routine, param, n == self->crippleAt}));
+        return self->real.create_thread(self->real.factory_data, name, settings, &FailingFactory::run,
+                                        self->launches.back().get());
     }
     static void destroy(void *data, DDS_Thread *thread) {
         auto *self = static_cast<FailingFactory *>(data);
@@ -438,31 +575,52 @@ struct FailingFactory {
     }
 };
 
+// A start that cannot create one of its threads, or whose thread cannot
+// make its workers, fails, leaves no thread behind and can be tried
+// again.
 TEST_F(AsyncWaitSetTest, FailedStartReclaimsItsThreadsAndCanStartAgain) {
-    FailingFactory failing;
-    failing.real = DDS_DomainParticipantFactory_get_default_thread_factory(DDS_DomainParticipantFactory_get_instance());
-    failing.refuseAt = 3;
-    const DDS_ThreadFactory factory = {&failing, FailingFactory::create, FailingFactory::destroy};
-    Events events;
-    DDS_AsyncWaitSetProperty_t p = poolProperty(4);
-    const DDS_AsyncWaitSetListener l = listenerOf(&events);
-    DDS_AsyncWaitSet *aws = DDS_AsyncWaitSet_new_with_thread_factory(&p, &l, &factory);
-    DDS_AsyncWaitSetProperty_t_finalize(&p);
-    ASSERT_NE(aws, nullptr);
-    {
-        qolvtest::LogCapture log;
-        EXPECT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_ERROR);
-        EXPECT_TRUE(log.contains("processing thread"));
-    }
-    EXPECT_FALSE(DDS_AsyncWaitSet_is_started(aws));
+    struct Case {
+        const char *name;
+        int refuseAt;
+        int crippleAt;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"the third thread cannot be created", 3, 0, "processing thread"},
+        {"the third thread cannot make its workers", 0, 3, "workers of processing thread"},
+        {"the first thread cannot make its workers", 0, 1, "workers of processing thread"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingFactory failing;
+        failing.real =
+            DDS_DomainParticipantFactory_get_default_thread_factory(DDS_DomainParticipantFactory_get_instance());
+        failing.refuseAt = c.refuseAt;
+        failing.crippleAt = c.crippleAt;
+        const DDS_ThreadFactory factory = {&failing, FailingFactory::create, FailingFactory::destroy};
+        Events events;
+        DDS_AsyncWaitSetProperty_t p = poolProperty(4);
+        const DDS_AsyncWaitSetListener l = listenerOf(&events);
+        DDS_AsyncWaitSet *aws = DDS_AsyncWaitSet_new_with_thread_factory(&p, &l, &factory);
+        DDS_AsyncWaitSetProperty_t_finalize(&p);
+        ASSERT_NE(aws, nullptr);
+        {
+            qolvtest::LogCapture log;
+            EXPECT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_ERROR);
+            EXPECT_TRUE(log.contains(c.logged));
+        }
+        EXPECT_FALSE(DDS_AsyncWaitSet_is_started(aws));
+        EXPECT_EQ(events.spawned.load(), 0);
 
-    CountingGuard guard(&events);
-    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
-    DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
-    EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
-    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
-    EXPECT_EQ(events.deleted.load(), 4);
+        CountingGuard guard(&events);
+        ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+        EXPECT_EQ(events.spawned.load(), 4);
+        DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+        EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+        ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+        EXPECT_EQ(events.deleted.load(), 4);
+    }
 }
 
 }  // namespace
