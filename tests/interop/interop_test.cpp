@@ -2,7 +2,10 @@
 // process of its own on loopback (the peer configured through
 // CYCLONEDDS_URI: the loopback interface, peer 127.0.0.1, no multicast):
 // discovery, a thousand reliable samples, a sample of a megabyte that
-// crosses in fragments and a dispose, in both directions.
+// crosses in fragments and a dispose, in both directions; and the peer
+// beside a content-filtered reader of ours, which announces its filter and
+// is filtered for by our writer (what the peer does not know of it, in
+// discovery and in the samples, it ignores).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -63,6 +66,34 @@ TEST_F(Interop, ItsReaderTakesWhatOurWriterSends) {
     pub.tell("go");
     expectTheStream(sub);
     EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged";
+}
+
+TEST_F(Interop, ItsReaderTakesEverythingWhileOurWriterFiltersForOurFilteredReader) {
+    PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 63));
+    PeerProcess filtered(QOLVTEST_WIRE_PEER, ours("subscribe", 63, {"--filter", "value = 'v7'"}));
+    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 63,
+                                             {"--count", std::to_string(kCount), "--large", std::to_string(kLarge),
+                                              "--dispose", "--wait-go", "--wait-matched", "2"}));
+    ASSERT_TRUE(sub.waitFor("matched 1")) << "the peer's reader discovered our writer";
+    ASSERT_TRUE(pub.waitFor("matched 2"));
+    pub.tell("go");
+    expectTheStream(sub);
+    EXPECT_EQ(filtered.waitFor("sample", seconds(60)).value_or("none"), "sample k1 v7");
+    EXPECT_EQ(filtered.waitFor("state", seconds(60)).value_or("none"), "state k1 disposed");
+    EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged, the filtered ones as gaps";
+    EXPECT_FALSE(filtered.waitFor("sample", std::chrono::milliseconds(0))) << "only the one that passes";
+}
+
+TEST_F(Interop, OurFilteredReaderTakesWhatPassesOfWhatItsWriterSends) {
+    PeerProcess sub(QOLVTEST_WIRE_PEER, ours("subscribe", 64, {"--filter", "value = 'v7'"}));
+    PeerProcess pub(QOLVTEST_CYCLONE_PEER, theirs("publish", 64));
+    ASSERT_TRUE(sub.waitFor("matched 1")) << "our filtered reader discovered the peer's writer";
+    ASSERT_TRUE(pub.waitFor("matched 1")) << "the peer's writer took our filtered reader's announcement";
+    pub.tell("go");
+    EXPECT_EQ(sub.waitFor("sample", seconds(60)).value_or("none"), "sample k1 v7");
+    EXPECT_EQ(sub.waitFor("state", seconds(60)).value_or("none"), "state k1 disposed");
+    EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged";
+    EXPECT_FALSE(sub.waitFor("sample", std::chrono::milliseconds(0))) << "only the one that passes";
 }
 
 TEST_F(Interop, OurReaderTakesWhatItsWriterSends) {

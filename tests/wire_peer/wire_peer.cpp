@@ -35,7 +35,25 @@
 //   --depth N          KEEP_LAST history of depth N
 //   --user-data N      the participant's user data: N octets
 //   --message-size-max N   the transport's largest datagram
+//   --digits           publish: the values of a round are "0", "1", ... and
+//                      the writer tells "reader-filter CLASS|EXPRESSION|
+//                      PARAMETERS" for each filter its matched readers
+//                      announce, and "wrote N filtered F" (samples its
+//                      filters kept from readers, by its protocol status)
+//   --rounds N         publish: N rounds of COUNT samples, each after a
+//                      "go" of its own (with --wait-go)
+//   --filter EXPR      subscribe: through a content-filtered topic
+//   --filter-param P   subscribe: a parameter of it (repeatable)
+//   --filter-class C   subscribe: its filter class; other than DDSSQL, a
+//                      class of this program registered under the name
+//                      whose expression is a value the sample's must pass
+//   --next-param P     subscribe: a line "p" on standard input sets the
+//                      filter's parameters to this one alone
+//   --register-class C publish: registers this program's filter class
+//                      under the name C (as --filter-class does)
 //
+// A line "e" on standard input makes it write "evaluated N", the samples
+// this program's filter class evaluated in this process.
 // A line "heap" on standard input makes it write "heap BYTES", the octets
 // the library holds.
 // Lines written: "matched N" (current count on each change), "alive N"
@@ -47,6 +65,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -93,6 +112,13 @@ struct Options {
     int depth = 0;
     size_t userData = 0;
     std::string messageSizeMax;
+    bool digits = false;
+    int rounds = 1;
+    std::string filter;
+    std::vector<std::string> filterParams;
+    std::string filterClass = "DDSSQL";
+    std::string nextParam;
+    std::string registerClass;
 };
 
 Options parse(int argc, char **argv) {
@@ -127,6 +153,13 @@ Options parse(int argc, char **argv) {
         if (a == "--depth") o.depth = std::atoi(next().c_str());
         if (a == "--user-data") o.userData = std::strtoull(next().c_str(), nullptr, 10);
         if (a == "--message-size-max") o.messageSizeMax = next();
+        if (a == "--digits") o.digits = true;
+        if (a == "--rounds") o.rounds = std::atoi(next().c_str());
+        if (a == "--filter") o.filter = next();
+        if (a == "--filter-param") o.filterParams.push_back(next());
+        if (a == "--filter-class") o.filterClass = next();
+        if (a == "--next-param") o.nextParam = next();
+        if (a == "--register-class") o.registerClass = next();
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -209,14 +242,18 @@ void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPo
     }
 }
 
-// What came on standard input: its end, a "go", or a "heap".
+// What came on standard input: its end, a "go", a "p" or a "heap".
 bool gone = false;
+bool nextParamAsked = false;
+int evaluations = 0;  // by this program's filter class
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return false;
     char c = 0;
     if (read(0, &c, 1) <= 0) return true;
     if (c == 'g') gone = true;
+    if (c == 'p') nextParamAsked = true;
+    if (c == 'e') say("evaluated %d", evaluations);
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
         ZUVOsapiHeap_getStats(&stats);
@@ -256,7 +293,64 @@ DDS_KeyedString gLent{const_cast<char *>("k1"), const_cast<char *>("lent")};
 void *lend(void *, DDS_DataWriter *, const DDS_Cookie_t *) { return &gLent; }
 void takeBack(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
 
+// A filter class of this program: the expression is a value that a
+// sample's must follow (in character order).
+DDS_ReturnCode_t aboveCompile(void *, void **compiled, const char *expression, const DDS_StringSeq *,
+                              const DDS_TypeCode *, const char *, void *old) {
+    std::free(old);
+    *compiled = strdup(expression);
+    return *compiled != nullptr ? DDS_RETCODE_OK : DDS_RETCODE_OUT_OF_RESOURCES;
+}
+DDS_Boolean aboveEvaluate(void *, void *compiled, const void *sample, const DDS_FilterSampleInfo *) {
+    ++evaluations;  // on the thread that stores or sends the sample, under its endpoint's lock
+    const auto *s = static_cast<const DDS_KeyedString *>(sample);
+    return std::strcmp(s->value, static_cast<const char *>(compiled)) > 0 ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+void aboveFinalize(void *, void *compiled) { std::free(compiled); }
+
+bool registerAbove(DDS_DomainParticipant *p, const std::string &name) {
+    DDS_ContentFilter above{};
+    above.compile = aboveCompile;
+    above.evaluate = aboveEvaluate;
+    above.finalize = aboveFinalize;
+    return DDS_DomainParticipant_register_contentfilter(p, name.c_str(), &above) == DDS_RETCODE_OK;
+}
+
+// "CLASS|EXPRESSION|PARAMETERS" of a matched reader's announced filter.
+std::string filterOf(const DDS_ContentFilterProperty_t &f) {
+    std::string text = std::string(f.filter_class_name != nullptr ? f.filter_class_name : "") + "|" +
+                       (f.filter_expression != nullptr ? f.filter_expression : "") + "|";
+    for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&f.expression_parameters); ++i) {
+        if (i > 0) text += ",";
+        text += *DDS_StringSeq_get_reference(&f.expression_parameters, i);
+    }
+    return text;
+}
+
+// Tells each matched reader's filter when it is new or changed.
+void tellReaderFilters(DDS_DataWriter *w, std::vector<std::string> *told) {
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_DataWriter_get_matched_subscriptions(w, &handles) != DDS_RETCODE_OK) return;
+    std::vector<std::string> now;
+    for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+        DDS_SubscriptionBuiltinTopicData data;
+        DDS_SubscriptionBuiltinTopicData_initialize(&data);
+        if (DDS_DataWriter_get_matched_subscription_data(w, &data, DDS_InstanceHandleSeq_get_reference(&handles, i)) ==
+                DDS_RETCODE_OK &&
+            data.content_filter_property.filter_class_name != nullptr) {
+            now.push_back(filterOf(data.content_filter_property));
+        }
+        DDS_SubscriptionBuiltinTopicData_finalize(&data);
+    }
+    DDS_InstanceHandleSeq_finalize(&handles);
+    for (const std::string &f : now) {
+        if (std::find(told->begin(), told->end(), f) == told->end()) say("reader-filter %s", f.c_str());
+    }
+    *told = now;
+}
+
 int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
+    if (!o.registerClass.empty() && !registerAbove(p, o.registerClass)) return 1;
     DDS_Publisher *publisher =
         DDS_DomainParticipant_create_publisher(p, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DataWriterQos qos;
@@ -297,10 +391,13 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     int matched = -1;
     int32_t incompatible = 0;
     int written = 0;
+    int round = 0;
     bool done = false;
     char value[64];
     std::string large;
+    std::vector<std::string> readerFilters;
     loop(o, [&] {
+        if (o.digits) tellReaderFilters(w, &readerFilters);
         DDS_PublicationMatchedStatus m;
         DDS_DataWriter_get_publication_matched_status(w, &m);
         if (m.current_count != matched) say("matched %d", matched = m.current_count);
@@ -312,8 +409,12 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         }
         DDS_QosPolicyCountSeq_finalize(&q.policies);
         if (done || matched < o.waitMatched || (o.waitGo && !gone)) return true;
-        while (written < o.count) {
-            std::snprintf(value, sizeof value, "v%d", written + 1);
+        while (written < o.count * (round + 1)) {
+            if (o.digits) {
+                std::snprintf(value, sizeof value, "%d", written % o.count);
+            } else {
+                std::snprintf(value, sizeof value, "v%d", written + 1);
+            }
             if (o.size > 0) large = largeValue(written + 1, o.size);
             DDS_KeyedString s;
             s.key = const_cast<char *>("k1");
@@ -341,11 +442,31 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
             const DDS_Duration_t wait = duration(60);
             if (DDS_Publisher_wait_for_acknowledgments(publisher, &wait) != DDS_RETCODE_OK) say("unacknowledged");
         }
-        say("wrote %d", written);
-        done = true;
+        if (o.digits) {
+            DDS_DataWriterProtocolStatus status{};
+            DDS_DataWriter_get_datawriter_protocol_status(w, &status);
+            say("wrote %d filtered %lld", written, (long long)status.filtered_sample_count);
+        } else {
+            say("wrote %d", written);
+        }
+        if (++round < o.rounds) {
+            gone = false;  // the next round waits for its own "go"
+        } else {
+            done = true;
+        }
         return true;
     });
     return 0;
+}
+
+DDS_ContentFilteredTopic *filteredTopic(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
+    if (o.filterClass != "DDSSQL" && !registerAbove(p, o.filterClass)) return nullptr;
+    DDS_StringSeq params = DDS_SEQUENCE_INITIALIZER;
+    for (const std::string &param : o.filterParams) DDS_StringSeq_addElement(&params, param.c_str());
+    DDS_ContentFilteredTopic *t = DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
+        p, (o.topic + "Filtered").c_str(), topic, o.filter.c_str(), &params, o.filterClass.c_str());
+    DDS_StringSeq_finalize(&params);
+    return t;
 }
 
 int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
@@ -357,8 +478,11 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     reliability(o, &qos.reliability, &qos.history, &qos.resource_limits, &qos.durability);
     if (o.keepAll > 0)
         qos.resource_limits.max_samples = qos.resource_limits.max_samples_per_instance = DDS_LENGTH_UNLIMITED;
-    DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, DDS_Topic_as_topicdescription(topic), &qos,
-                                                         nullptr, DDS_STATUS_MASK_NONE);
+    DDS_ContentFilteredTopic *filtered = o.filter.empty() ? nullptr : filteredTopic(o, p, topic);
+    if (!o.filter.empty() && filtered == nullptr) return 1;
+    DDS_TopicDescription *description = filtered != nullptr ? DDS_ContentFilteredTopic_as_topicdescription(filtered)
+                                                            : DDS_Topic_as_topicdescription(topic);
+    DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, description, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DataReaderQos_finalize(&qos);
     if (r == nullptr) return 1;
     DDS_KeyedStringDataReader *reader = DDS_KeyedStringDataReader_narrow(r);
@@ -367,6 +491,14 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     int alive = -1;
     int32_t incompatible = 0;
     loop(o, [&] {
+        if (nextParamAsked && filtered != nullptr) {
+            nextParamAsked = false;
+            DDS_StringSeq params = DDS_SEQUENCE_INITIALIZER;
+            DDS_StringSeq_addElement(&params, o.nextParam.c_str());
+            const DDS_ReturnCode_t rc = DDS_ContentFilteredTopic_set_expression_parameters(filtered, &params);
+            DDS_StringSeq_finalize(&params);
+            say(rc == DDS_RETCODE_OK ? "parameters set" : "parameters refused");
+        }
         DDS_SubscriptionMatchedStatus m;
         DDS_DataReader_get_subscription_matched_status(r, &m);
         if (m.current_count != matched) say("matched %d", matched = m.current_count);

@@ -210,6 +210,7 @@ std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &e) {
         w.close();
     }
     putLocators(w, mig::kPidUnicastLocator, e.unicast);
+    if (!e.writer && e.contentFilter.has_value()) putContentFilterProperty(w, *e.contentFilter);
     if (e.securityAttributes != 0) {
         w.open(mig::kPidEndpointSecurityInfo);
         w.u32(e.securityAttributes);
@@ -286,6 +287,12 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
             return true;
         }
         case mig::kPidEndpointSecurityInfo: return r.u32(&e->securityAttributes) && r.u32(&e->securityPluginAttributes);
+        case mig::kPidContentFilterProperty: {
+            // One that does not hold together is skipped, never trusted.
+            ContentFilterProperty filter;
+            if (!e->writer && readContentFilterProperty(q, little, &filter)) e->contentFilter = std::move(filter);
+            return true;
+        }
         case mig::kPidEndpointGuid: return mig::readGuid(q, &e->guid);
         case mig::kPidParticipantGuid: return mig::readGuid(q, &e->participant);
         default:

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "disc/content_filter_property.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
 #include "qolvcore/ntp_time.h"
@@ -65,6 +66,8 @@ struct EndpointAnnouncement {
     int32_t historyDepth = 1;
     std::vector<int16_t> representations;  // empty: XCDR alone
     std::vector<PRESLocator> unicast;      // empty: the participant's
+    // A content-filtered reader's filter (none: it takes every sample).
+    std::optional<ContentFilterProperty> contentFilter;
     // What the endpoint's topic asks of security (its access control's
     // word and the plug-in's own); both 0 without security.
     uint32_t securityAttributes = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mig/content_filter_info.h"
 #include "mig/parameter_list.h"
 
 namespace zuv::mig {
@@ -12,9 +13,9 @@ namespace {
 
 size_t setBytes(const SequenceNumberSet &set) { return 12 + 4 * size_t(set.words()); }
 
-size_t inlineQosBytes(bool hasKeyHash, uint32_t statusInfo) {
-    if (!hasKeyHash && statusInfo == 0) return 0;
-    return (hasKeyHash ? 20 : 0) + (statusInfo != 0 ? 8 : 0) + 4;
+size_t inlineQosBytes(bool hasKeyHash, uint32_t statusInfo, uint16_t filterInfoSize = 0) {
+    if (!hasKeyHash && statusInfo == 0 && filterInfoSize == 0) return 0;
+    return (hasKeyHash ? 20 : 0) + (statusInfo != 0 ? 8 : 0) + (filterInfoSize != 0 ? 4 + filterInfoSize : 0) + 4;
 }
 
 uint32_t paddingOf(uint32_t payloadSize) { return payloadSize < 4 ? 0 : (4 - (payloadSize - 4) % 4) % 4; }
@@ -76,7 +77,8 @@ void MessageBuilder::putSet(const SequenceNumberSet &set) {
     for (uint32_t w = 0; w < set.words(); ++w) put32(set.bits[w]);
 }
 
-void MessageBuilder::putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo) {
+void MessageBuilder::putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo,
+                                  const uint8_t *filterInfo, uint16_t filterInfoSize) {
     if (hasKeyHash) {
         put16(kPidKeyHash);
         put16(16);
@@ -88,7 +90,12 @@ void MessageBuilder::putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint3
         const uint8_t status[4] = {0, 0, 0, uint8_t(statusInfo)};  // always big-endian
         buffer_.insert(buffer_.end(), status, status + 4);
     }
-    if (hasKeyHash || statusInfo != 0) {
+    if (filterInfoSize != 0) {
+        put16(kPidContentFilterInfo);
+        put16(filterInfoSize);
+        buffer_.insert(buffer_.end(), filterInfo, filterInfo + filterInfoSize);
+    }
+    if (hasKeyHash || statusInfo != 0 || filterInfoSize != 0) {
         put16(kPidSentinel);
         put16(0);
     }
@@ -131,8 +138,9 @@ bool MessageBuilder::data(const DataOut &d) {
     const size_t rest = payload ? d.payloadSize - 4 : 0;  // after the encapsulation header
     const size_t pad = (4 - rest % 4) % 4;
     // Inline QoS: the key hash and the status, then the sentinel.
-    const bool qos = d.hasKeyHash || d.statusInfo != 0;
-    const size_t qosSize = inlineQosBytes(d.hasKeyHash, d.statusInfo);
+    const uint16_t filterInfoSize = d.filterInfo != nullptr && d.filterInfoSize % 4 == 0 ? d.filterInfoSize : 0;
+    const bool qos = d.hasKeyHash || d.statusInfo != 0 || filterInfoSize != 0;
+    const size_t qosSize = inlineQosBytes(d.hasKeyHash, d.statusInfo, filterInfoSize);
     const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
     if (body > 0xffff || size_ + 4 + body > maxSize_) return false;
     // Own octets, the payload, own padding: three more buffers at most.
@@ -147,7 +155,7 @@ bool MessageBuilder::data(const DataOut &d) {
     putEntity(buffer_, d.readerId);
     putEntity(buffer_, d.writerId);
     putSequenceNumber(d.sequenceNumber);
-    putInlineQos(d.hasKeyHash, d.keyHash, d.statusInfo);
+    putInlineQos(d.hasKeyHash, d.keyHash, d.statusInfo, d.filterInfo, filterInfoSize);
     if (payload) {
         // The encapsulation options tell the padding at the end.
         buffer_.push_back(d.payload[0]);

@@ -26,6 +26,10 @@ struct DataOut {
     bool hasKeyHash = false;
     uint8_t keyHash[16] = {};
     uint32_t statusInfo = 0;  // 1 disposed, 2 unregistered; 0: not sent
+    // The content-filter info's value (little-endian, a multiple of 4
+    // octets; null: none).
+    const uint8_t *filterInfo = nullptr;
+    uint16_t filterInfoSize = 0;
 };
 
 // Fragments [start, start + count) of a sample, as DATA_FRAG.  On the
@@ -97,7 +101,8 @@ private:
     void put32(uint32_t v);
     void putSequenceNumber(int64_t sn);
     void putSet(const SequenceNumberSet &set);
-    void putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo);
+    void putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo, const uint8_t *filterInfo = nullptr,
+                      uint16_t filterInfoSize = 0);
     void own(size_t from);  // own octets [from, end) become a segment
 
     std::vector<uint8_t> buffer_;

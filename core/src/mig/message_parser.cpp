@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mig/content_filter_info.h"
 #include "mig/parameter_list.h"
 
 namespace zuv::mig {
@@ -78,9 +79,17 @@ private:
     bool little_;
 };
 
-// The inline QoS of a DATA or DATA_FRAG: the status and the key hash are
-// read, the rest skipped; a parameter the reader must understand and does
-// not makes it malformed.
+// The content-filter info only a whole DATA carries on to its reader.
+void noteFilterInfo(const Parameter &p, bool little, DataIn *data) {
+    data->filterInfo = p.value;
+    data->filterInfoSize = p.length;
+    data->filterInfoLittle = little;
+}
+void noteFilterInfo(const Parameter &, bool, DataFragIn *) {}
+
+// The inline QoS of a DATA or DATA_FRAG: the status, the key hash and the
+// content-filter info are read, the rest skipped; a parameter the reader
+// must understand and does not makes it malformed.
 template <typename In>
 bool readInlineQos(Body &body, In *data) {
     ParameterListReader list(body.here(), body.remaining(), body.little());
@@ -91,6 +100,8 @@ bool readInlineQos(Body &body, In *data) {
         } else if (p.id == kPidKeyHash && p.length >= 16) {
             data->hasKeyHash = true;
             std::memcpy(data->keyHash, p.value, 16);
+        } else if (p.id == kPidContentFilterInfo) {
+            noteFilterInfo(p, body.little(), data);
         } else if ((p.id & kPidMustUnderstand) != 0 && (p.id & kPidVendorSpecific) == 0) {
             return false;
         }

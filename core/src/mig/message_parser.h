@@ -34,6 +34,11 @@ struct DataIn {
     uint32_t statusInfo = 0;
     bool hasKeyHash = false;
     uint8_t keyHash[16] = {};
+    // The content-filter info's value, in the datagram (valid during the
+    // call; null: none), in the submessage's byte order.
+    const uint8_t *filterInfo = nullptr;
+    uint16_t filterInfoSize = 0;
+    bool filterInfoLittle = true;
 };
 
 // Some fragments of a sample: fragment k holds the payload's octets

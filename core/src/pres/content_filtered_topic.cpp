@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "pres/endpoint_directory.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "pres/remote_reader_filters.h"
 #include "pres/writer_filters.h"
 #include "qolvcore/osapi.h"
 
@@ -88,31 +90,51 @@ bool acceptSample(void *context, const SerializedSample &sample) {
 }
 
 // Under the topic's filter mutex: its filter as writers compile it for
-// its readers; null when the class has no writer operations (or memory
-// runs out: the readers then evaluate every sample themselves).
+// its readers and as discovery announces it; null only when memory runs
+// out (the readers then evaluate every sample themselves).  Writers of
+// this process take on only classes with writer operations.
 std::shared_ptr<const ReaderFilterText> writerTextOf(const PRESContentFilteredTopic *t) {
     try {
         auto text = std::make_shared<ReaderFilterText>();
         text->type = t->type->record;
-        if (!text->writerCapable()) return nullptr;
         text->expression = t->expression;
+        zuv::disc::ContentFilterProperty &property = text->property;
+        property.filteredTopicName = t->name;
+        property.relatedTopicName = t->related->name;
+        property.className = t->className;
+        property.expression = t->expression;
         for (int32_t i = 0; i < t->parameterCount; ++i) {
             const char *p = t->parameters[i];
             text->packedParameters.insert(text->packedParameters.end(), p, p + std::strlen(p) + 1);
+            property.parameters.emplace_back(p);
         }
         text->parameterCount = t->parameterCount;
         text->typeCode = t->related->type != nullptr ? t->related->type->record.typeCode : nullptr;
+        text->signature = property.signature();
         return text;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
 }
 
-// Under the topic's filter mutex: every reader's writers recompile.
-void publishWriterText(PRESContentFilteredTopic *t) {
+// Under the topic's filter mutex: every reader's writers recompile; the
+// readers to announce again (once the mutex is released) are added.
+void publishWriterText(PRESContentFilteredTopic *t, std::vector<std::pair<int32_t, PRESGuid>> *announce) {
     const std::shared_ptr<const ReaderFilterText> text = writerTextOf(t);
     std::lock_guard<std::mutex> lock(t->readersMutex);
-    for (auto &r : t->readers) r->reader->local->setFilterText(text);
+    for (auto &r : t->readers) {
+        r->reader->local->setFilterText(text);
+        try {
+            announce->emplace_back(r->reader->domainId, r->reader->local->guid());
+        } catch (const std::bad_alloc &) {
+            // Announced with its next change.
+        }
+    }
+}
+
+// Outside the topic's locks: readers of other processes learn the filter.
+void announceReaders(const std::vector<std::pair<int32_t, PRESGuid>> &readers) {
+    for (const auto &[domainId, guid] : readers) EndpointDirectory::ofDomain(domainId).reannounceReader(guid);
 }
 
 // Compiles for the topic's related type, as for the first time (the
@@ -265,6 +287,28 @@ void forgetReaderFilter(PRESPsReader *reader) {
 }  // namespace zuv::pres
 
 using namespace zuv::pres;
+
+namespace zuv::pres {
+
+bool acquireFilterClass(PRESParticipant *participant, const std::string &className, PRESContentFilterType *type) {
+    PsEntities *e = participant != nullptr ? entitiesOf(participant) : nullptr;
+    if (e == nullptr) return false;
+    std::lock_guard<std::mutex> lock(e->mutex);
+    FilterTypeEntry *entry = findType(e, className.c_str());
+    if (entry == nullptr) return false;
+    *type = entry->record;
+    ++entry->users;
+    return true;
+}
+
+void releaseFilterClass(PRESParticipant *participant, const std::string &className) {
+    PsEntities *e = participant != nullptr ? entitiesOf(participant) : nullptr;
+    if (e == nullptr) return;
+    std::lock_guard<std::mutex> lock(e->mutex);
+    if (FilterTypeEntry *entry = findType(e, className.c_str())) --entry->users;
+}
+
+}  // namespace zuv::pres
 
 extern "C" {
 
@@ -535,6 +579,7 @@ int PRESContentFilteredTopic_updateFilterExpression(PRESContentFilteredTopic *se
         return 0;
     }
     void *replaced = nullptr;
+    std::vector<std::pair<int32_t, PRESGuid>> announce;
     {
         std::lock_guard<std::mutex> lock(self->filterMutex);
         replaced = self->compileData;
@@ -542,10 +587,11 @@ int PRESContentFilteredTopic_updateFilterExpression(PRESContentFilteredTopic *se
         self->expression.swap(text);
         std::swap(self->parameters, taken.parameters);
         self->parameterCount = count;
-        publishWriterText(self);
+        publishWriterText(self, &announce);
     }
     // No reader evaluates the replaced filter any more.
     finalizeCompiled(self, replaced);
+    announceReaders(announce);
     return 1;
 }
 
@@ -570,8 +616,11 @@ int PRESContentFilteredTopic_associateReader(PRESContentFilteredTopic *self, PRE
         }
     }
     reader->local->setContentFilter(ContentFilter{&acceptSample, raw});
-    std::lock_guard<std::mutex> lock(self->filterMutex);
-    reader->local->setFilterText(writerTextOf(self));
+    {
+        std::lock_guard<std::mutex> lock(self->filterMutex);
+        reader->local->setFilterText(writerTextOf(self));
+    }
+    EndpointDirectory::ofDomain(reader->domainId).reannounceReader(reader->local->guid());
     return 1;
 }
 

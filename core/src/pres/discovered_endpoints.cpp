@@ -54,6 +54,9 @@ struct zuv::pres::EndpointStorage {
     bool listed = false;  // discovery views list it
     int32_t ownershipStrength = 0;
     uint64_t announcedChanges = 0;
+    // A filtered reader's filter, and its parameters joined (each ended).
+    std::optional<zuv::disc::ContentFilterProperty> contentFilter;
+    std::string filterParameters;
 };
 
 namespace {
@@ -196,6 +199,8 @@ void bindView(Params &p, const PRESGuid &guid, const EndpointDirectory::Descript
     s->listed = isListed(guid, v);
     s->ownershipStrength = v.ownershipStrength;
     s->announcedChanges = v.announcedChanges;
+    s->contentFilter.reset();
+    if (v.contentFilter != nullptr) s->contentFilter = *v.contentFilter;
 }
 
 // Whether the local endpoint (a writer asking of a reader, or the other
@@ -504,9 +509,28 @@ void finishPublication(EndpointStorage &s) {
     s.publication.publisherObjectId = s.groupObjectId;
 }
 
+// The record's content-filter property points into the storage's filter.
+void bindContentFilter(EndpointStorage &s) {
+    DISCContentFilterProperty &p = s.subscription.contentFilter;
+    p = DISCContentFilterProperty{};
+    if (!s.contentFilter.has_value()) return;
+    zuv::disc::ContentFilterProperty &f = *s.contentFilter;
+    s.filterParameters.clear();
+    for (const std::string &parameter : f.parameters) s.filterParameters.append(parameter).push_back('\0');
+    p.contentFilterTopicName = f.filteredTopicName.data();
+    p.relatedTopicName = f.relatedTopicName.data();
+    p.filterClassName = f.className.data();
+    p.filterExpression = f.expression.data();
+    p.expressionParameters = f.parameters.empty() ? nullptr : s.filterParameters.data();
+    p.expressionParameterCount = int32_t(f.parameters.size());
+    p.totalLength = uint32_t(f.filteredTopicName.size() + f.relatedTopicName.size() + f.className.size() +
+                             f.expression.size() + 4 + s.filterParameters.size());
+}
+
 void finishSubscription(EndpointStorage &s) {
     s.subscription.subscriberObjectId = s.groupObjectId;
     s.subscription.receiveQueueSize = 1;
+    bindContentFilter(s);
 }
 
 template <typename Data>

@@ -76,6 +76,9 @@ public:
     // A new descriptor (QoS, partitions): pairs are matched again.
     void updateWriter(LocalWriter *writer, const EndpointDescriptor &descriptor);
     void updateReader(LocalReader *reader, const EndpointDescriptor &descriptor);
+    // The reader's content filter changed: other processes are told (when
+    // the reader is listed).
+    void reannounceReader(const PRESGuid &reader);
     // New partitions of the endpoint's group (the rest of its descriptor
     // stays as the endpoint's own changes left it): matched again, locally
     // and with other processes, and announced as changed.
@@ -141,18 +144,24 @@ public:
         const LocalEndpoint *local;                // null for one of another process
         int32_t ownershipStrength;
         uint64_t announcedChanges;
+        const disc::ContentFilterProperty *contentFilter = nullptr;  // a filtered reader's
     };
     template <typename Read>
     bool readDescription(const PRESGuid &guid, bool writers, Read &&read) {
         std::lock_guard lock(mutex_);
         if (const LocalEndpoint *e = localOf(guid, writers)) {
             const int32_t strength = writers ? static_cast<const LocalWriter *>(e)->ownershipStrength() : 0;
-            read(DescriptionView{e->descriptor(), noLocators_, e, strength, e->announcedChanges()});
+            uint64_t generation = 0;
+            const std::shared_ptr<const ReaderFilterText> filter =
+                writers ? nullptr : static_cast<const LocalReader *>(e)->filterText(&generation);
+            read(DescriptionView{e->descriptor(), noLocators_, e, strength, e->announcedChanges(),
+                                 filter != nullptr ? &filter->property : nullptr});
             return true;
         }
         if (const RemoteEndpointProxy *remote = remoteOf(guid, writers)) {
             read(DescriptionView{remote->descriptor, remote->locators, nullptr, remote->ownershipStrength,
-                                 remote->announcedChanges});
+                                 remote->announcedChanges,
+                                 remote->contentFilter.has_value() ? &*remote->contentFilter : nullptr});
             return true;
         }
         return false;

@@ -506,6 +506,7 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
                 w->local = std::make_unique<LocalWriter>(e->head.guid, descriptorOf(p, topic, group, presentation),
                                                          config, e->type->support(), e->head.entity.statusCondition);
                 w->local->setOwner(e);
+                w->local->setRemoteFilterContext(self, topicType(topic)->record.typeCode);
                 w->sendListener.store(listener, std::memory_order_release);
                 w->local->setDataSource(deferredWriteSource(w));
                 if (group->suspensionDepth > 0) suspendWriter(w);

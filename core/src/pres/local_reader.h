@@ -15,6 +15,7 @@
 #include "pres/reader_cache.h"
 #include "pres/reader_filter_text.h"
 #include "rtps/fragment_assembly.h"
+#include "rtps/wire_types.h"
 
 namespace zuv::rtps {
 class Session;
@@ -255,6 +256,9 @@ private:
     // After a burst of received samples: their takers are woken once.
     static void announceFromWire(void *self);
     static void historyFromWire(void *self, const PRESGuid &writer);
+    // What a received DATA's content-filter info says of this reader's
+    // filter (by its signature).
+    static rtps::WriterFilterVerdict verdictFromWire(void *self, const uint8_t *info, uint16_t size, bool little);
     // The wire puts the samples it holds in buffers of the reader's pool
     // (the context), which the cache then keeps as they are.
     static uint8_t *wireBufferGet(void *pool, uint32_t size, void **handle);

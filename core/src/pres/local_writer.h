@@ -26,6 +26,7 @@
 
 #include "pres/local_endpoint.h"
 #include "pres/local_reader.h"
+#include "pres/remote_reader_filters.h"
 #include "pres/serialized_sample.h"
 #include "pres/type_support.h"
 #include "pres/writer_filters.h"
@@ -301,11 +302,16 @@ public:
     // readers through it.  Attached before matching, detached after.
     void attachSession(const std::shared_ptr<rtps::Session> &session);
     void detachSession();
+    // Where the content filters of remote readers find their classes and
+    // the type they compile against; set before the writer is enabled.
+    void setRemoteFilterContext(PRESParticipant *participant, const ZUVCdrTypeCode *typeCode);
 
 private:
     friend class EndpointDirectory;
     void attachRemoteReader(const RemoteEndpointProxy &reader);
     void detachRemoteReader(const PRESGuid &reader, bool reliable);
+    // A matched remote reader announced itself again: its filter as now.
+    void filterForRemoteReader(const RemoteEndpointProxy &reader);
     // Under mutex_: the sample goes to the remote readers too.
     // Of a sample in fragments, only the first count go now.
     void publishToWire(SerializedSample *sample, uint32_t count = UINT32_MAX, bool hold = false);
@@ -529,6 +535,7 @@ private:
     // repairs go through the queue (under mutex_).
     void pairRepairsLocked();
     std::vector<PRESGuid> remoteReaders_;
+    RemoteReaderFilters remoteFilters_;  // under mutex_
     std::atomic<int64_t> wireAcknowledged_{INT64_MAX};
     // The wire's fragment rule, for wirePieces (0: no wire).
     std::atomic<uint32_t> wireLargestWhole_{0};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "disc/wire_discovery.h"
+#include "mig/content_filter_info.h"
 #include "pres/endpoint_directory.h"
 #include "pres/endpoint_visibility.h"
 #include "pres/ignore_lists.h"
@@ -44,6 +45,7 @@ RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncem
     p.writer = a.writer;
     p.ownershipStrength = a.ownershipStrength;
     p.locators = a.unicast;
+    p.contentFilter = a.contentFilter;
     EndpointDescriptor &d = p.descriptor;
     d.topicName = a.topicName;
     d.typeName = a.typeName;
@@ -96,6 +98,12 @@ disc::EndpointAnnouncement announcementOf(const LocalEndpoint &e, int32_t owners
     }
     a.securityAttributes = d.securityAttributes;
     a.securityPluginAttributes = d.securityPluginAttributes;
+    if (!a.writer) {
+        uint64_t generation = 0;
+        const std::shared_ptr<const ReaderFilterText> text =
+            static_cast<const LocalReader &>(e).filterText(&generation);
+        if (text != nullptr) a.contentFilter = text->property;
+    }
     return a;
 }
 
@@ -135,6 +143,12 @@ void EndpointDirectory::announce(LocalEndpoint *local) {
     const int32_t strength =
         local->kind() == LocalEndpoint::Kind::kWriter ? static_cast<LocalWriter *>(local)->ownershipStrength() : 0;
     wire->announceEndpoint(announcementOf(*local, strength));
+}
+
+void EndpointDirectory::reannounceReader(const PRESGuid &reader) {
+    std::lock_guard lock(mutex_);
+    auto it = readerIndex_.find(keyOf(reader));
+    if (it != readerIndex_.end()) announce(it->second);
 }
 
 void EndpointDirectory::leaveWire(LocalEndpoint *local) {
@@ -182,6 +196,8 @@ void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy
         notePair(PairEvent::Kind::kNewMatch, *local, remote->guid);
     }
     if (!match && was) disconnectRemote(local, remote);
+    // A matched reader announced again may have changed its filter.
+    if (match && was && localWriter) static_cast<LocalWriter *>(local)->filterForRemoteReader(*remote);
 }
 
 void EndpointDirectory::disconnectRemote(LocalEndpoint *local, RemoteEndpointProxy *remote) {
@@ -246,6 +262,7 @@ void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
         remote->descriptor = proxy.descriptor;
         remote->ownershipStrength = proxy.ownershipStrength;
         remote->locators = proxy.locators;
+        remote->contentFilter = proxy.contentFilter;
         ++remote->announcedChanges;
     }
     if (remote->writer) {
@@ -356,6 +373,7 @@ void LocalWriter::detachSession() {
     {
         std::lock_guard lock(mutex_);
         wire.swap(wire_);
+        for (const PRESGuid &reader : remoteReaders_) remoteFilters_.forget(reader);
         remoteReaders_.clear();
     }
     wireFragmentSize_.store(0);
@@ -400,10 +418,33 @@ void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool h
         wire_->skip(sample->sequenceNumber);
         return;
     }
+    rtps::OutgoingSample out = outgoingOf(sample, type_.keyed);
+    // A protected sample is no filter's to read: its readers decide.
+    if (remoteFilters_.active() && payloadCrypto() == nullptr) {
+        int32_t filteredOut = 0;
+        out.filter = remoteFilters_.decide(*sample, &filteredOut);
+        protocol_.filteredSampleCount += filteredOut;
+        protocol_.filteredSampleCountChange += filteredOut;
+        protocol_.filteredSampleBytes += int64_t(filteredOut) * sample->size;
+        protocol_.filteredSampleBytesChange += int64_t(filteredOut) * sample->size;
+    }
     if (hold) {
-        wire_->publishHeld(outgoingOf(sample, type_.keyed));
+        wire_->publishHeld(out);
     } else {
-        wire_->publish(outgoingOf(sample, type_.keyed), count);
+        wire_->publish(out, count);
+    }
+}
+
+void LocalWriter::setRemoteFilterContext(PRESParticipant *participant, const ZUVCdrTypeCode *typeCode) {
+    std::lock_guard lock(mutex_);
+    remoteFilters_.setContext(participant, typeCode, type_);
+}
+
+void LocalWriter::filterForRemoteReader(const RemoteEndpointProxy &reader) {
+    std::lock_guard lock(mutex_);
+    if (std::any_of(remoteReaders_.begin(), remoteReaders_.end(),
+                    [&](const PRESGuid &g) { return g == reader.guid; })) {
+        remoteFilters_.follow(reader.guid, reader.contentFilter);
     }
 }
 
@@ -447,6 +488,7 @@ void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
         wire = wire_;
         if (wire == nullptr) return;
         remoteReaders_.push_back(reader.guid);
+        remoteFilters_.follow(reader.guid, reader.contentFilter);
     }
     wire->addReader(reader.endpoint());
     wireAcknowledged_.store(wire->acknowledgedUpTo());
@@ -471,6 +513,7 @@ void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader
             std::find_if(remoteReaders_.begin(), remoteReaders_.end(), [&](const PRESGuid &g) { return g == reader; });
         if (it == remoteReaders_.end()) return;
         remoteReaders_.erase(it);
+        remoteFilters_.forget(reader);
         wire = wire_;
     }
     if (wire != nullptr) {
@@ -496,7 +539,8 @@ void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
         session, guid_.objectId, reliable_,
         rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire,
                          &LocalReader::historyFromWire,
-                         rtps::BufferSource{&LocalReader::wireBufferGet, &LocalReader::wireBufferRelease, pool}},
+                         rtps::BufferSource{&LocalReader::wireBufferGet, &LocalReader::wireBufferRelease, pool},
+                         &LocalReader::verdictFromWire},
         fragmentLimits_);
     std::lock_guard lock(mutex_);
     wirePool_ = pool;
@@ -543,6 +587,15 @@ void LocalReader::receiveFromWire(void *self, const rtps::IncomingSample &sample
 }
 
 namespace {
+
+WriterVerdict verdictOf(rtps::WriterFilterVerdict v) {
+    switch (v) {
+        case rtps::WriterFilterVerdict::kPassed: return WriterVerdict::kPassed;
+        case rtps::WriterFilterVerdict::kFilteredOut: return WriterVerdict::kFilteredOut;
+        case rtps::WriterFilterVerdict::kNone: break;
+    }
+    return WriterVerdict::kNone;
+}
 
 // Above this size a received sample's key is read (and kept) apart from
 // its value, whose memory is then given back as soon as it is taken.
@@ -623,7 +676,20 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     for (const WriterInfo &w : writers_) {
         if (w.guid == in.writer) writer = w;
     }
+    writer.verdict = verdictOf(in.writerVerdict);
     storeLocked(lock, sample, writer, at, false, false, kTimeZero, nullptr);
+}
+
+rtps::WriterFilterVerdict LocalReader::verdictFromWire(void *self, const uint8_t *info, uint16_t size, bool little) {
+    uint64_t generation = 0;
+    const std::shared_ptr<const ReaderFilterText> text = static_cast<LocalReader *>(self)->filterText(&generation);
+    if (text == nullptr) return rtps::WriterFilterVerdict::kNone;
+    switch (mig::verdictInContentFilterInfo(info, size, little, text->signature)) {
+        case mig::FilterInfoVerdict::kPassed: return rtps::WriterFilterVerdict::kPassed;
+        case mig::FilterInfoVerdict::kFilteredOut: return rtps::WriterFilterVerdict::kFilteredOut;
+        case mig::FilterInfoVerdict::kNotFiltered: break;
+    }
+    return rtps::WriterFilterVerdict::kNone;
 }
 
 void LocalReader::announceFromWire(void *self) { static_cast<LocalReader *>(self)->announceReceived(); }

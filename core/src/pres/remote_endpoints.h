@@ -7,6 +7,7 @@
 #define QOLVCORE_PRES_REMOTE_ENDPOINTS_H
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "disc/discovery_data.h"
@@ -27,6 +28,8 @@ struct RemoteEndpointProxy {
     int32_t ownershipStrength = 0;
     std::vector<PRESLocator> locators;
     uint64_t announcedChanges = 0;  // announced again since it was first
+    // A reader's content filter, as it announced it.
+    std::optional<disc::ContentFilterProperty> contentFilter;
 
     rtps::RemoteEndpoint endpoint() const;
 };

@@ -47,6 +47,7 @@ void KeptSamples::erase(int64_t sn) {
     Slot &slot = slotAt(i);
     slot.present = false;
     slot.sample.holder = SampleHolder{};
+    slot.sample.filter.reset();
     --live_;
     dropOuterHoles();
     if (used_ - live_ > live_ && used_ - live_ >= 16) pack();

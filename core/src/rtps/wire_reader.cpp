@@ -99,6 +99,10 @@ IncomingSample WireReader::incoming(const Writer &w, const mig::ReceiveContext &
     std::memcpy(s.keyHash, data.keyHash, 16);
     s.hasTimestamp = context.hasTimestamp;
     s.sourceTimestamp = context.timestamp;
+    if (data.filterInfo != nullptr && sink_.writerVerdict != nullptr) {
+        s.writerVerdict =
+            sink_.writerVerdict(sink_.context, data.filterInfo, data.filterInfoSize, data.filterInfoLittle);
+    }
     return s;
 }
 

@@ -33,6 +33,10 @@ struct SampleSink {
     // Buffers for the samples the wire holds (in fragments, or early),
     // which deliver may adopt.
     BufferSource buffers{};
+    // What a DATA's content-filter info says of the reader's own filter
+    // (null: the reader filters every sample itself).
+    WriterFilterVerdict (*writerVerdict)(void *context, const uint8_t *info, uint16_t size,
+                                         bool littleEndian) = nullptr;
 };
 
 class WireReader {

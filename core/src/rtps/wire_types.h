@@ -6,6 +6,7 @@
 #define QOLVCORE_RTPS_WIRE_TYPES_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qolvcore/base_types.h"
@@ -24,6 +25,29 @@ struct SampleHolder {
 // What a sample says besides its payload: a dispose, an unregister.
 enum : uint32_t { kStatusDisposed = 0x1, kStatusUnregistered = 0x2 };
 
+// What a writer that filters for remote readers decided of one sample:
+// the readers it does not pass (sent a GAP for it, or nothing when best
+// effort, unless a reader at the same locator needs the DATA) and the
+// content-filter info its DATA carries so that the readers filtered for
+// take the writer's result.
+struct FilterVerdicts {
+    std::vector<PRESGuid> filteredOut;
+    std::vector<uint8_t> info;
+    bool filteredOutFor(const PRESGuid &reader) const {
+        for (const PRESGuid &g : filteredOut) {
+            if (g.hostId == reader.hostId && g.appId == reader.appId && g.instanceId == reader.instanceId &&
+                g.objectId == reader.objectId) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// A writer's verdict on a received sample for the receiving reader's
+// content filter, from the DATA's content-filter info.
+enum class WriterFilterVerdict : uint8_t { kNone, kPassed, kFilteredOut };
+
 struct OutgoingSample {
     int64_t sequenceNumber = 0;
     const uint8_t *payload = nullptr;  // encapsulation header first
@@ -34,6 +58,7 @@ struct OutgoingSample {
     uint8_t keyHash[16] = {};
     ZUVNtpTime sourceTimestamp{};
     SampleHolder holder;
+    std::shared_ptr<const FilterVerdicts> filter;  // null: sent to every reader
 };
 
 struct IncomingSample {
@@ -50,6 +75,7 @@ struct IncomingSample {
     uint8_t keyHash[16] = {};
     bool hasTimestamp = false;
     ZUVNtpTime sourceTimestamp{};
+    WriterFilterVerdict writerVerdict = WriterFilterVerdict::kNone;
 };
 
 // A remote endpoint as a local one is matched with it.

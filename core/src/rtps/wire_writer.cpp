@@ -52,6 +52,10 @@ mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerI
     d.hasKeyHash = s.hasKeyHash;
     std::memcpy(d.keyHash, s.keyHash, 16);
     d.statusInfo = s.statusInfo;
+    if (s.filter != nullptr && !s.filter->info.empty() && s.filter->info.size() <= 0xfff0) {
+        d.filterInfo = s.filter->info.data();
+        d.filterInfoSize = uint16_t(s.filter->info.size());
+    }
     return d;
 }
 
@@ -563,8 +567,44 @@ mig::MessageBuilder &WireWriter::heldMessageFor(const PRESLocator &locator) {
     return held_.back().message;
 }
 
+bool WireWriter::filteredAwayAt(const OutgoingSample &sample, const PRESLocator &locator) const {
+    for (const auto &r : readers_) {
+        if (!r->reachable || r->start > sample.sequenceNumber || !sameLocator(r->locator, locator)) continue;
+        if (!sample.filter->filteredOutFor(r->endpoint.guid)) return false;
+    }
+    return true;
+}
+
+void WireWriter::gapFilteredAt(const OutgoingSample &sample, const PRESLocator &locator) {
+    mig::MessageBuilder &m = scratch_;
+    m.clear();
+    mig::SequenceNumberSet list;
+    list.base = sample.sequenceNumber + 1;
+    for (const auto &r : readers_) {
+        if (!r->reachable || !r->endpoint.reliable || r->start > sample.sequenceNumber ||
+            !sameLocator(r->locator, locator)) {
+            continue;
+        }
+        const uint32_t readerId = r->endpoint.guid.objectId;
+        if (!m.infoDst(mig::prefixOf(r->endpoint.guid)) || !m.gap(readerId, entityId_, sample.sequenceNumber, list)) {
+            if (!m.empty()) session_->send(locator, m);
+            m.clear();
+            m.infoDst(mig::prefixOf(r->endpoint.guid));
+            m.gap(readerId, entityId_, sample.sequenceNumber, list);
+        }
+    }
+    if (!m.empty()) session_->send(locator, m);
+    m.clear();
+}
+
 void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy) {
     {
+        // A filtered sample goes (or is gapped) reader by reader, after
+        // what is held.
+        if (sample.filter != nullptr && hold) {
+            flushLocked();
+            hold = false;
+        }
         foldSkipped();
         lastSequenceNumber_ = std::max(lastSequenceNumber_, sample.sequenceNumber);
         // A sample left under way (its sending stopped) is repaired whole.
@@ -612,6 +652,11 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             sent.push_back(r->locator);
             if (sample.sequenceNumber == pacedSequenceNumber_) continue;  // in spans, below
+            if (sample.filter != nullptr && filteredAwayAt(sample, r->locator)) {
+                // No reader there wants it: the reliable ones learn it is not coming.
+                gapFilteredAt(sample, r->locator);
+                continue;
+            }
             if (!fitsOneDatagram(sample)) {
                 const bool windowed = r->endpoint.reliable;
                 FragmentRun run{&sample, nullptr, 1, windowed ? fragmentWindow() : fragmentsOf(sample), windowed};
@@ -716,6 +761,10 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         const int64_t sn = requested.base + int64_t(i);
         if (sn > lastSequenceNumber_) break;
         const OutgoingSample *kept = sn >= r.start ? kept_.find(sn) : nullptr;
+        // A sample the reader's filter turned away is not coming either.
+        if (kept != nullptr && kept->filter != nullptr && kept->filter->filteredOutFor(r.endpoint.guid)) {
+            kept = nullptr;
+        }
         if (kept == nullptr) {
             if (gapFrom != 0 && gapTo + 1 == sn) {
                 gapTo = sn;

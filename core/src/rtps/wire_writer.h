@@ -231,6 +231,10 @@ private:
         mig::MessageBuilder message;
     };
     void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy);  // under mutex_
+    // Whether every reader reached at the locator is one the sample's
+    // filter verdicts turn it away from; the reliable ones get a GAP.
+    bool filteredAwayAt(const OutgoingSample &sample, const PRESLocator &locator) const;  // under mutex_
+    void gapFilteredAt(const OutgoingSample &sample, const PRESLocator &locator);         // under mutex_
     // The message a held sample to the locator goes in (room for size octets).
     mig::MessageBuilder &heldMessageFor(const PRESLocator &locator);  // under mutex_
     void flushLocked();                                               // under mutex_
