@@ -29,6 +29,7 @@ struct RemoteParticipant {
     int32_t state = 0;  // 0 partially, 1 fully discovered
     int32_t domainId = 0;
     PRESParticipant *local = nullptr;  // the in-process participant it is (null: another process)
+    uint64_t changes = 0;              // announced anew, differently, since it was learned
 };
 
 // The remote participants a participant knows and the prefixes it ignores,

@@ -151,7 +151,11 @@ void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
     p.defaultUnicast = settings_.defaultUnicast;
     p.metatrafficUnicast = settings_.metatrafficUnicast;
     p.metatrafficMulticast = settings_.metatrafficMulticast;
-    if (!leaving) p.userData = linkOf(participant_).userData();
+    if (!leaving) {
+        ParticipantLink &link = linkOf(participant_);
+        p.userData = link.userData();
+        link.describeSelf(&p);
+    }
     const std::vector<uint8_t> payload =
         leaving ? encodeKey(mig::kPidParticipantGuid, settings_.participant) : encodeParticipant(p);
     int64_t sn = 0;
@@ -223,7 +227,10 @@ void WireDiscovery::handle(const Received &r) {
         return;
     }
     ParticipantAnnouncement p;
-    if (!decodeParticipant(r.payload.data(), r.payload.size(), &p)) return;
+    if (!decodeParticipant(r.payload.data(), r.payload.size(), &p)) {
+        countRefusedAnnouncement();
+        return;
+    }
     learnParticipant(p);
 }
 
@@ -240,12 +247,18 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
     remote.lastHeardNs = rtps::steadyNanoseconds();
     remote.leaseNs = nanosecondsOf(p.leaseDuration);
     remote.reachable = session_->pickLocator(p.metatrafficUnicast, &remote.metatraffic);
+    remote.encoded = encodeParticipant(p);
     const mig::GuidPrefix prefix = mig::prefixOf(p.guid);
     bool fresh = false;
+    bool changed = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = remotes_.find(prefix);
         fresh = it == remotes_.end();
+        if (!fresh) {
+            changed = it->second.encoded != remote.encoded;
+            remote.changes = it->second.changes + (changed ? 1 : 0);
+        }
         if (fresh && !settings_.acceptUnknownPeers && remote.reachable && settings_.destinations != nullptr) {
             const std::vector<PRESLocator> peers = settings_.destinations(settings_.destinationsContext);
             if (std::none_of(peers.begin(), peers.end(),
@@ -255,12 +268,20 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
         }
         remotes_[prefix] = remote;
     }
-    if (!fresh) return;
     RemoteParticipant known;
     known.guid = p.guid;
     known.state = settings_.endpointDiscovery ? 1 : 0;
     known.domainId = settings_.domainId;
+    known.changes = remote.changes;
     ParticipantLink &link = linkOf(participant_);
+    if (!fresh) {
+        // Announced anew with other QoS: its built-in sample follows.
+        if (changed) {
+            link.remotes().learn(known);
+            link.remoteParticipantsChanged();
+        }
+        return;
+    }
     const bool admitted = link.remoteParticipantMet(known.guid);
     link.remotes().learn(known);
     link.remoteParticipantsChanged();
@@ -330,7 +351,10 @@ void WireDiscovery::handleEndpoint(const Received &r) {
         return;
     }
     EndpointAnnouncement e;
-    if (!decodeEndpoint(r.payload.data(), r.payload.size(), writer, &e)) return;
+    if (!decodeEndpoint(r.payload.data(), r.payload.size(), writer, &e)) {
+        countRefusedAnnouncement();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = remotes_.find(mig::prefixOf(e.guid));

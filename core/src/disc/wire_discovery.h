@@ -80,6 +80,8 @@ private:
         int64_t leaseNs = 0;
         PRESLocator metatraffic{};
         bool reachable = false;
+        std::vector<uint8_t> encoded;  // the announcement as this side writes it, to see it change
+        uint64_t changes = 0;
     };
     // A received announcement waiting for the timer thread.
     struct Received {

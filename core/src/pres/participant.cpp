@@ -148,6 +148,13 @@ void DiscoveryLink::describeSelf(zuv::disc::ParticipantAnnouncement *out) {
     for (const PropertyStore::Entry &e : store.properties) {
         if (e.propagate != 0) out->properties.emplace_back(e.name, e.value);
     }
+    const PRESProductVersion &v = participant_->property.presentation.productVersion;
+    out->productVersion[0] = uint8_t(v.major);
+    out->productVersion[1] = uint8_t(v.minor);
+    out->productVersion[2] = uint8_t(v.release);
+    out->productVersion[3] = uint8_t(v.revision);
+    out->transportInfo = participant_->transportInfo;
+    out->vendorBuiltinEndpoints = participant_->vendorBuiltinEndpointMask;
 }
 
 zuv::disc::RemoteParticipantTable &DiscoveryLink::remotes() { return participant_->remotes; }

@@ -63,9 +63,11 @@ RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncem
     q.livelinessLeaseDuration = a.livelinessLease;
     q.ownership = a.ownership;
     q.destinationOrder = a.destinationOrder;
-    q.presentation =
-        PRESPresentationQosPolicy{a.presentationScope, a.coherentAccess ? 1 : 0, a.orderedAccess ? 1 : 0, 0};
+    q.presentation = PRESPresentationQosPolicy{a.presentationScope, a.coherentAccess ? 1 : 0, a.orderedAccess ? 1 : 0,
+                                               a.details.dropIncompleteCoherentSet ? 1 : 0};
     q.representations = a.representations;
+    d.groupObjectId = a.details.groupObjectId;
+    d.details = std::make_shared<const disc::EndpointDetails>(a.details);
     return p;
 }
 
@@ -96,6 +98,8 @@ disc::EndpointAnnouncement announcementOf(const LocalEndpoint &e, int32_t owners
     }
     a.securityAttributes = d.securityAttributes;
     a.securityPluginAttributes = d.securityPluginAttributes;
+    if (d.details != nullptr) a.details = *d.details;
+    a.details.dropIncompleteCoherentSet = d.qos.presentation.dropIncompleteCoherentSet != 0;
     return a;
 }
 
