@@ -74,7 +74,13 @@ bool createDescribedEntities(DDS_DomainParticipant *participant, DescribedEntiti
     return out->topic != nullptr && createWriter(participant, out) && createReader(participant, out);
 }
 
-bool changeDescribedWriter(const DescribedEntities &entities) {
+bool changeDescribedEntities(DDS_DomainParticipant *participant, const DescribedEntities &entities) {
+    DDS_DomainParticipantQos participantQos;
+    DDS_DomainParticipantQos_initialize(&participantQos);
+    DDS_DomainParticipant_get_qos(participant, &participantQos);
+    setOctets(&participantQos.user_data.value, "pud2");
+    const bool participantChanged = DDS_DomainParticipant_set_qos(participant, &participantQos) == DDS_RETCODE_OK;
+    DDS_DomainParticipantQos_finalize(&participantQos);
     DDS_PublisherQos pq;
     DDS_PublisherQos_initialize(&pq);
     DDS_Publisher_get_qos(entities.publisher, &pq);
@@ -88,7 +94,7 @@ bool changeDescribedWriter(const DescribedEntities &entities) {
     setOctets(&qos.user_data.value, "wud2");
     const bool changed = DDS_DataWriter_set_qos(entities.writer, &qos) == DDS_RETCODE_OK;
     DDS_DataWriterQos_finalize(&qos);
-    return moved && changed;
+    return participantChanged && moved && changed;
 }
 
 }  // namespace qolvtest

@@ -34,8 +34,9 @@ struct DescribedEntities {
 // "describedReader"); false when one could not be made.
 bool createDescribedEntities(DDS_DomainParticipant *participant, DescribedEntities *out);
 
-// Moves the writer to partition "moved" and gives it user data "wud2".
-bool changeDescribedWriter(const DescribedEntities &entities);
+// Moves the writer to partition "moved" and gives it user data "wud2";
+// gives the participant user data "pud2".
+bool changeDescribedEntities(DDS_DomainParticipant *participant, const DescribedEntities &entities);
 
 }  // namespace qolvtest
 

@@ -6,7 +6,7 @@
 //
 // describe makes the described entities of described_entities.h (a line
 // "change" on standard input then moves its writer to another partition
-// with other user data); with --other-type it makes only their topic,
+// and gives it and the participant other user data); with --other-type it makes only their topic,
 // with the string type, and tells "inconsistent N" as its
 // inconsistent-topic count grows.
 //
@@ -448,7 +448,7 @@ int describe(const Options &o, DDS_DomainParticipant *p) {
     loop(o, [&] {
         if (changeAsked) {
             changeAsked = false;
-            say(qolvtest::changeDescribedWriter(entities) ? "changed" : "change failed");
+            say(qolvtest::changeDescribedEntities(p, entities) ? "changed" : "change failed");
         }
         return true;
     });

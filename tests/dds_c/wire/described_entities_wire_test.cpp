@@ -446,6 +446,61 @@ TEST_F(DescribedEntitiesWire, EntitiesOfAnotherProcessAreDescribedAsThoseOfThisO
     EXPECT_EQ(peer.finish(), 0);
 }
 
+// The current count of writers the reader is matched with.
+DDS_Long matchedWriters(DDS_DataReader *reader) {
+    DDS_SubscriptionMatchedStatus m;
+    DDS_DataReader_get_subscription_matched_status(reader, &m);
+    return m.current_count;
+}
+
+TEST_F(DescribedEntitiesWire, EntitiesOfAnotherProcessThatChangeTheirQosAreDescribedAnewAndMatchedAgain) {
+    observer = participant(nullptr);
+    home = participant(asThePeerDoes);
+    ASSERT_NE(observer, nullptr);
+    ASSERT_NE(home, nullptr);
+    qolvtest::DescribedEntities own;
+    ASSERT_TRUE(qolvtest::createDescribedEntities(home, &own));
+    qolvtest::PeerProcess peer(QOLVTEST_WIRE_PEER, peerArgs());
+    ASSERT_TRUE(peer.waitFor("ready"));
+    // This process's reader hears its own writer and the other process's.
+    ASSERT_TRUE(acrossProcesses([&] { return matchedWriters(own.reader) == 2; }));
+
+    peer.tell("change");
+    ASSERT_TRUE(peer.waitFor("changed"));
+    DDS_DataReader *publications = builtinReader("DCPSPublication");
+    const DDS_InstanceHandle_t homeWriter = DDS_Entity_get_instance_handle(DDS_DataWriter_as_entity(own.writer));
+    std::string userData;
+    std::vector<std::string> partitions;
+    ASSERT_TRUE(acrossProcesses([&] {
+        readEach<DDS_PublicationBuiltinTopicData>(
+            publications, [&](const DDS_PublicationBuiltinTopicData &s, const DDS_SampleInfo &info) {
+                if (!isDescribedTopic(s.topic_name) || sameHandle(info.instance_handle, homeWriter)) return;
+                userData = octetText(s.user_data.value);
+                partitions.clear();
+                for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&s.partition.name); ++i) {
+                    partitions.emplace_back(*DDS_StringSeq_get_reference(&s.partition.name, i));
+                }
+            });
+        return userData == "wud2";
+    }));
+    EXPECT_EQ(partitions, std::vector<std::string>{"moved"});
+    // In another partition it no longer matches the reader of the default one.
+    EXPECT_TRUE(acrossProcesses([&] { return matchedWriters(own.reader) == 1; }));
+    // Its participant announces its new user data at its next announcement.
+    DDS_DataReader *participants = builtinReader("DCPSParticipant");
+    const DDS_InstanceHandle_t homeHandle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(home));
+    EXPECT_TRUE(acrossProcesses([&] {
+        bool changed = false;
+        readEach<DDS_ParticipantBuiltinTopicData>(
+            participants, [&](const DDS_ParticipantBuiltinTopicData &s, const DDS_SampleInfo &info) {
+                if (sameHandle(info.instance_handle, homeHandle)) return;
+                changed = changed || octetText(s.user_data.value) == "pud2";
+            });
+        return changed;
+    }));
+    EXPECT_EQ(peer.finish(), 0);
+}
+
 // ---- Crafted announcements -------------------------------------------------------------------
 
 // One participant announcement as a sender that speaks for itself writes
