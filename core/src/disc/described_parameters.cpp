@@ -222,6 +222,7 @@ bool ours(const uint8_t vendor[2]) { return vendor[0] == mig::kVendorId[0] && ve
 }  // namespace
 
 uint64_t skippedDescribedParameters() { return skipped().load(); }
+void countSkippedDescribedParameter() { skipped().fetch_add(1); }
 
 namespace {
 

@@ -55,6 +55,8 @@ enum DescribedParameterId : uint16_t {
     kPidDataTags = 0x8009,
     kPidInstanceStateRecovery = 0x800a,
     kPidDropIncompleteCoherentSet = 0x800b,
+    kPidLivelinessAssertions = 0x800c,
+    kPidDestinationOrderScope = 0x800d,
 };
 
 // What a writer or reader announces besides what matching reads.
@@ -115,6 +117,7 @@ private:
 // Described parameters skipped since the process started because their
 // value did not hold together or came from another vendor.
 uint64_t skippedDescribedParameters();
+void countSkippedDescribedParameter();
 // Announcements refused whole (their list did not hold together, or a
 // policy matching reads could not be read) since the process started.
 uint64_t refusedAnnouncements();

@@ -84,6 +84,10 @@ std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant
         self->subscriptionsReader_ =
             std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsReader, true,
                                                rtps::SampleSink{&WireDiscovery::onSubscription, self.get()});
+        self->topicsWriter_ = std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityTopicsWriter, w);
+        self->topicsReader_ =
+            std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
     }
     self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
     self->session_->setDiscovery(self.get());
@@ -103,8 +107,10 @@ void WireDiscovery::stop() {
     session_->setDiscovery(nullptr);
     publicationsReader_.reset();
     subscriptionsReader_.reset();
+    topicsReader_.reset();
     publicationsWriter_.reset();
     subscriptionsWriter_.reset();
+    topicsWriter_.reset();
     session_->stop();
 }
 
@@ -146,7 +152,8 @@ void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
     p.builtinEndpoints = mig::kBuiltinParticipantAnnouncer | mig::kBuiltinParticipantDetector;
     if (settings_.endpointDiscovery) {
         p.builtinEndpoints |= mig::kBuiltinPublicationsAnnouncer | mig::kBuiltinPublicationsDetector |
-                              mig::kBuiltinSubscriptionsAnnouncer | mig::kBuiltinSubscriptionsDetector;
+                              mig::kBuiltinSubscriptionsAnnouncer | mig::kBuiltinSubscriptionsDetector |
+                              mig::kBuiltinTopicsAnnouncer | mig::kBuiltinTopicsDetector;
     }
     p.defaultUnicast = settings_.defaultUnicast;
     p.metatrafficUnicast = settings_.metatrafficUnicast;
@@ -208,6 +215,12 @@ void WireDiscovery::onSubscription(void *self, const rtps::IncomingSample &sampl
     static_cast<WireDiscovery *>(self)->queue(std::move(r));
 }
 
+void WireDiscovery::onTopic(void *self, const rtps::IncomingSample &sample) {
+    Received r{Received::Kind::kTopic, sample.statusInfo == 0, {}, {}};
+    if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
+    static_cast<WireDiscovery *>(self)->queue(std::move(r));
+}
+
 void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = remotes_.find(source);
@@ -215,6 +228,10 @@ void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
 }
 
 void WireDiscovery::handle(const Received &r) {
+    if (r.kind == Received::Kind::kTopic) {
+        handleTopic(r);
+        return;
+    }
     if (r.kind != Received::Kind::kParticipant) {
         handleEndpoint(r);
         return;
@@ -314,6 +331,8 @@ void WireDiscovery::matchBuiltins(const Remote &remote) {
     if (set & mig::kBuiltinSubscriptionsAnnouncer) {
         subscriptionsReader_->addWriter(endpoint(mig::kEntitySubscriptionsWriter));
     }
+    if (set & mig::kBuiltinTopicsDetector) topicsWriter_->addReader(endpoint(mig::kEntityTopicsReader));
+    if (set & mig::kBuiltinTopicsAnnouncer) topicsReader_->addWriter(endpoint(mig::kEntityTopicsWriter));
 }
 
 void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end) {
@@ -330,11 +349,13 @@ void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd
     if (settings_.endpointDiscovery) {
         publicationsWriter_->removeReadersOf(guid);
         subscriptionsWriter_->removeReadersOf(guid);
+        topicsWriter_->removeReadersOf(guid);
         const auto builtin = [&](uint32_t entity) {
             return PRESGuid{guid.hostId, guid.appId, guid.instanceId, entity};
         };
         publicationsReader_->removeWriter(builtin(mig::kEntityPublicationsWriter));
         subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
+        topicsReader_->removeWriter(builtin(mig::kEntityTopicsWriter));
     }
     ParticipantLink &link = linkOf(participant_);
     link.remoteParticipantLost(PRESGuid{guid.hostId, guid.appId, guid.instanceId, mig::kEntityParticipant});
@@ -362,6 +383,25 @@ void WireDiscovery::handleEndpoint(const Received &r) {
         if (e.unicast.empty()) e.unicast = it->second.announcement.defaultUnicast;
     }
     link.remoteEndpointFound(e);
+}
+
+void WireDiscovery::handleTopic(const Received &r) {
+    ParticipantLink &link = linkOf(participant_);
+    if (!r.alive) {
+        PRESGuid guid{};
+        if (decodeKey(r.payload.data(), r.payload.size(), mig::kPidEndpointGuid, &guid)) link.remoteTopicLost(guid);
+        return;
+    }
+    TopicAnnouncement t;
+    if (!decodeTopic(r.payload.data(), r.payload.size(), &t)) {
+        countRefusedAnnouncement();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.count(mig::prefixOf(t.guid)) == 0) return;  // its participant is not known (or went)
+    }
+    link.remoteTopicFound(t);
 }
 
 // ---- Timers ------------------------------------------------------------------------------------------
@@ -438,6 +478,16 @@ void WireDiscovery::withdrawEndpoint(const PRESGuid &endpoint, bool writer) {
     rtps::WireWriter &w = writer ? *publicationsWriter_ : *subscriptionsWriter_;
     publishBuiltin(w, writer ? &publicationsSequenceNumber_ : &subscriptionsSequenceNumber_, endpoint,
                    encodeKey(mig::kPidEndpointGuid, endpoint), true);
+}
+
+void WireDiscovery::announceTopic(const TopicAnnouncement &topic) {
+    if (!settings_.endpointDiscovery) return;
+    publishBuiltin(*topicsWriter_, &topicsSequenceNumber_, topic.guid, encodeTopic(topic), false);
+}
+
+void WireDiscovery::withdrawTopic(const PRESGuid &topic) {
+    if (!settings_.endpointDiscovery) return;
+    publishBuiltin(*topicsWriter_, &topicsSequenceNumber_, topic, encodeKey(mig::kPidEndpointGuid, topic), true);
 }
 
 // ---- The registry --------------------------------------------------------------------------------------

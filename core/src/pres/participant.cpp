@@ -15,6 +15,7 @@
 #include "pres/ignore_lists.h"
 #include "pres/listener_engine.h"
 #include "pres/participant_private.h"
+#include "pres/remote_topics.h"
 #include "pres/participant_trust.h"
 #include "qolvcore/netio_capture.h"
 #include "pres/ps_entities.h"
@@ -233,8 +234,15 @@ bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
 
 void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
+    forgetRemoteTopicsOf(participant_, participant);
     trustForgetRemote(participant_, participant);
 }
+
+void DiscoveryLink::remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) {
+    learnRemoteTopic(participant_, topic);
+}
+
+void DiscoveryLink::remoteTopicLost(const PRESGuid &topic) { forgetRemoteTopic(participant_, topic); }
 
 void DiscoveryLink::remoteParticipantsChanged() { announceDiscoveryChange(participant_->domainId, participant_); }
 
@@ -416,6 +424,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     }
     zuv::pres::forgetIgnoreLists(self->guid);
     zuv::pres::EndpointDirectory::ofDomain(self->domainId).removeRemotesOfOwner(self->guid);
+    zuv::pres::forgetEveryRemoteTopic(self);
     // Controllers left over go first: their finalizers may read the
     // participant's record in its user object.
     zuv::pres::deleteFlowControllerTable(self);

@@ -10,6 +10,7 @@
 
 #include "disc/described_parameters.h"
 #include "disc/discovery_data.h"
+#include "disc/topic_announcement.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
 
@@ -193,6 +194,57 @@ TEST(DescribedParameters, AnEndpointListWithoutItsVendorReadsNoVendorSpecificPar
     ASSERT_TRUE(decodeEndpoint(payload.data(), payload.size(), true, &back));
     EXPECT_EQ(back.details.name, std::optional<std::string>("writer"));
     EXPECT_FALSE(back.details.roleName.has_value());
+}
+
+TEST(DescribedParameters, TopicAnnouncementsCarryTheirNamesAndQosAndRefuseWhatDoesNotHoldTogether) {
+    TopicAnnouncement t;
+    t.guid = PRESGuid{1, 2, 3, 0x0000010a};
+    t.topicName = "T";
+    t.typeName = "X";
+    t.durability = 1;
+    t.reliability = 2;
+    t.transportPriority = 7;
+    t.lifespan = ZUVNtpTime{3, 0};
+    t.historyKind = 1;
+    t.maxSamples = 20;
+    t.ownership = 1;
+    t.livelinessAssertions = 5;
+    t.destinationOrderScope = 1;
+    t.topicData = octets("td");
+    t.representations = {0, 2};
+    const std::vector<uint8_t> payload = encodeTopic(t);
+    TopicAnnouncement back;
+    ASSERT_TRUE(decodeTopic(payload.data(), payload.size(), &back));
+    EXPECT_EQ(back.guid.objectId, 0x0000010au);
+    EXPECT_EQ(back.topicName, "T");
+    EXPECT_EQ(back.typeName, "X");
+    EXPECT_EQ(back.durability, 1);
+    EXPECT_EQ(back.reliability, 2);
+    EXPECT_EQ(back.transportPriority, 7);
+    EXPECT_EQ(back.lifespan.sec, 3);
+    EXPECT_EQ(back.historyKind, 1);
+    EXPECT_EQ(back.maxSamples, 20);
+    EXPECT_EQ(back.ownership, 1);
+    EXPECT_EQ(back.livelinessAssertions, 5);
+    EXPECT_EQ(back.destinationOrderScope, 1);
+    EXPECT_EQ(back.topicData, octets("td"));
+    EXPECT_EQ(back.representations, (std::vector<int16_t>{0, 2}));
+
+    std::vector<uint8_t> cut(payload.begin(), payload.end() - 4);  // no sentinel
+    EXPECT_FALSE(decodeTopic(cut.data(), cut.size(), &back));
+    TopicAnnouncement notTopic = t;
+    notTopic.guid.objectId = 0x00000102;  // a writer's id
+    const std::vector<uint8_t> writerKeyed = encodeTopic(notTopic);
+    EXPECT_FALSE(decodeTopic(writerKeyed.data(), writerKeyed.size(), &back));
+    std::vector<uint8_t> badKind = payload;
+    // The durability parameter's kind, past anything it may be.
+    for (size_t at = 4; at + 8 <= badKind.size(); at += 4) {
+        if (badKind[at] == zuv::mig::kPidDurability && badKind[at + 1] == 0 && badKind[at + 2] == 4) {
+            badKind[at + 4] = 9;
+            break;
+        }
+    }
+    EXPECT_FALSE(decodeTopic(badKind.data(), badKind.size(), &back));
 }
 
 }  // namespace

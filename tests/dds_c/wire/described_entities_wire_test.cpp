@@ -279,6 +279,37 @@ const std::vector<Member<DDS_ParticipantBuiltinTopicData>> &participantMembers()
     return members;
 }
 
+// A topic's durability storage and initial resource limits tell how each
+// process keeps its samples: not announced.
+const std::vector<Member<DDS_TopicBuiltinTopicData>> &topicMembers() {
+    using S = DDS_TopicBuiltinTopicData;
+    static const std::vector<Member<S>> members = {
+        {"name", [](const S &a, const S &b) { return sameText(a.name, b.name); }},
+        {"type_name", [](const S &a, const S &b) { return sameText(a.type_name, b.type_name); }},
+        {"durability", [](const S &a, const S &b) { return a.durability.kind == b.durability.kind; }},
+        QOLV_POD(durability_service),
+        QOLV_POD(deadline),
+        QOLV_POD(latency_budget),
+        QOLV_POD(liveliness),
+        QOLV_POD(reliability),
+        QOLV_POD(transport_priority),
+        QOLV_POD(lifespan),
+        QOLV_POD(destination_order),
+        QOLV_POD(history),
+        {"resource_limits",
+         [](const S &a, const S &b) {
+             return a.resource_limits.max_samples == b.resource_limits.max_samples &&
+                    a.resource_limits.max_instances == b.resource_limits.max_instances &&
+                    a.resource_limits.max_samples_per_instance == b.resource_limits.max_samples_per_instance;
+         }},
+        QOLV_POD(ownership),
+        {"topic_data", [](const S &a, const S &b) { return sameOctets(a.topic_data.value, b.topic_data.value); }},
+        {"representation",
+         [](const S &a, const S &b) { return sameRepresentations(a.representation.value, b.representation.value); }},
+    };
+    return members;
+}
+
 #undef QOLV_POD
 
 // The names of the members that differ.
@@ -367,7 +398,7 @@ protected:
         return a;
     }
 
-    DDS_DomainParticipant *observer = nullptr;  // looks at both
+    DDS_DomainParticipant *observer = nullptr;  // looks at both (null: not needed)
     DDS_DomainParticipant *home = nullptr;      // the described entities of this process
 };
 
@@ -443,6 +474,38 @@ TEST_F(DescribedEntitiesWire, EntitiesOfAnotherProcessAreDescribedAsThoseOfThisO
         return described.bothSeen;
     }));
     EXPECT_EQ(described.differing, std::vector<std::string>{}) << "participant members of the other process";
+
+    DDS_DataReader *topics = builtinReader("DCPSTopic");
+    const DDS_InstanceHandle_t homeTopic = DDS_Entity_get_instance_handle(DDS_Topic_as_entity(own.topic));
+    Compared topic;
+    ASSERT_TRUE(acrossProcesses([&] {
+        topic = compareHomeAndAway<DDS_TopicBuiltinTopicData>(
+            topics, homeTopic, [](const auto &s) { return isDescribedTopic(s.name); }, topicMembers(),
+            [](const DDS_TopicBuiltinTopicData &s) {
+                EXPECT_STREQ(s.type_name, DDS_KeyedStringTYPENAME);
+                EXPECT_EQ(octetText(s.topic_data.value), "td");
+                EXPECT_EQ(s.transport_priority.value, 7);
+            });
+        return topic.bothSeen;
+    }));
+    EXPECT_EQ(topic.differing, std::vector<std::string>{}) << "topic members of the other process";
+    EXPECT_EQ(peer.finish(), 0);
+}
+
+TEST_F(DescribedEntitiesWire, ATopicOfTheSameNameAndAnotherTypeInAnotherProcessIsInconsistentOnBothSides) {
+    home = participant(nullptr);
+    ASSERT_NE(home, nullptr);
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic(home, qolvtest::kDescribedTopic, DDS_KeyedStringTYPENAME,
+                                                          &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(topic, nullptr);
+    qolvtest::PeerProcess peer(QOLVTEST_WIRE_PEER, peerArgs({"--other-type"}));
+    ASSERT_TRUE(peer.waitFor("ready"));
+    EXPECT_TRUE(peer.waitFor("inconsistent 1")) << "the other process's topic";
+    DDS_InconsistentTopicStatus status{};
+    EXPECT_TRUE(acrossProcesses([&] {
+        DDS_Topic_get_inconsistent_topic_status(topic, &status);
+        return status.total_count == 1;
+    })) << "this process's topic";
     EXPECT_EQ(peer.finish(), 0);
 }
 
