@@ -119,20 +119,19 @@ bool readBool(ValueReader &r, bool *out) {
     return true;
 }
 
-bool readDurabilityService(ValueReader &r, PRESDurabilityServiceQosPolicy *out) {
-    PRESDurabilityServiceQosPolicy s = *out;
-    if (!readTime(r, &s.serviceCleanupDelay) || !r.i32(&s.history.kind) || !r.i32(&s.history.depth) ||
-        !r.i32(&s.resourceLimits.maxSamples) || !r.i32(&s.resourceLimits.maxInstances) ||
-        !r.i32(&s.resourceLimits.maxSamplesPerInstance)) {
+bool readDurabilityService(ValueReader &r, AnnouncedDurabilityService *out) {
+    AnnouncedDurabilityService s = *out;
+    if (!readTime(r, &s.cleanupDelay) || !r.i32(&s.historyKind) || !r.i32(&s.historyDepth) || !r.i32(&s.maxSamples) ||
+        !r.i32(&s.maxInstances) || !r.i32(&s.maxSamplesPerInstance)) {
         return false;
     }
-    if (s.history.kind < 0 || s.history.kind > 1) return false;
+    if (s.historyKind < 0 || s.historyKind > 1) return false;
     *out = s;
     return true;
 }
 
-bool readTypeConsistency(ValueReader &r, uint16_t length, PRESTypeConsistencyEnforcementQosPolicy *out) {
-    PRESTypeConsistencyEnforcementQosPolicy t = *out;
+bool readTypeConsistency(ValueReader &r, uint16_t length, AnnouncedTypeConsistency *out) {
+    AnnouncedTypeConsistency t = *out;
     uint16_t kind = 0;
     if (!r.u16(&kind) || kind > 1) return false;
     t.kind = kind;
@@ -236,6 +235,21 @@ std::atomic<uint64_t> &refused() {
 uint64_t refusedAnnouncements() { return refused().load(); }
 void countRefusedAnnouncement() { refused().fetch_add(1); }
 
+void putDurabilityService(ParameterListWriter &w, const AnnouncedDurabilityService &s) {
+    w.open(kPidDurabilityService);
+    putTime(w, s.cleanupDelay);
+    w.i32(s.historyKind);
+    w.i32(s.historyDepth);
+    w.i32(s.maxSamples);
+    w.i32(s.maxInstances);
+    w.i32(s.maxSamplesPerInstance);
+    w.close();
+}
+
+bool readAnnouncedDurabilityService(ValueReader &r, AnnouncedDurabilityService *out) {
+    return readDurabilityService(r, out);
+}
+
 void putEndpointDetails(ParameterListWriter &w, const EndpointDetails &d, const PRESGuid &endpoint, bool writer) {
     putOctets(w, kPidEndpointUserData, d.userData);
     putOctets(w, kPidTopicData, d.topicData);
@@ -249,18 +263,10 @@ void putEndpointDetails(ParameterListWriter &w, const EndpointDetails &d, const 
     putNamedValues(w, kPidPropertyList, d.properties);
     if (writer) {
         putTimeParameter(w, kPidLifespan, d.lifespan);
-        const PRESDurabilityServiceQosPolicy &s = d.durabilityService;
-        w.open(kPidDurabilityService);
-        putTime(w, s.serviceCleanupDelay);
-        w.i32(s.history.kind);
-        w.i32(s.history.depth);
-        w.i32(s.resourceLimits.maxSamples);
-        w.i32(s.resourceLimits.maxInstances);
-        w.i32(s.resourceLimits.maxSamplesPerInstance);
-        w.close();
+        putDurabilityService(w, d.durabilityService);
     } else {
         putTimeParameter(w, kPidTimeBasedFilter, d.timeBasedFilter);
-        const PRESTypeConsistencyEnforcementQosPolicy &t = d.typeConsistency;
+        const AnnouncedTypeConsistency &t = d.typeConsistency;
         // Peers refuse a kind the standard does not name: the automatic
         // kind travels apart, for this system's readers.
         w.open(kPidTypeConsistency);

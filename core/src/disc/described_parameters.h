@@ -22,8 +22,6 @@
 #include "mig/parameter_list.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/ntp_time.h"
-#include "qolvcore/pres_qos.h"
-#include "qolvcore/pres_qos_extension.h"
 
 namespace zuv::disc {
 
@@ -59,6 +57,27 @@ enum DescribedParameterId : uint16_t {
     kPidDestinationOrderScope = 0x800d,
 };
 
+// A durability service as announced (the engine's record holds more).
+struct AnnouncedDurabilityService {
+    ZUVNtpTime cleanupDelay{0, 0};
+    int32_t historyKind = 0;  // keep last
+    int32_t historyDepth = 1;
+    int32_t maxSamples = -1;  // -1: unlimited
+    int32_t maxInstances = -1;
+    int32_t maxSamplesPerInstance = -1;
+};
+
+// A reader's type consistency enforcement as announced.
+struct AnnouncedTypeConsistency {
+    int32_t kind = 1;  // 0 disallow, 1 allow type coercion, 2 automatic (this system's own)
+    uint8_t ignoreSequenceBounds = 1;
+    uint8_t ignoreStringBounds = 1;
+    uint8_t ignoreMemberNames = 0;
+    uint8_t preventTypeWidening = 0;
+    uint8_t forceTypeValidation = 0;
+    uint8_t ignoreEnumLiteralNames = 0;
+};
+
 // What a writer or reader announces besides what matching reads.
 struct EndpointDetails {
     std::vector<uint8_t> userData;
@@ -70,10 +89,10 @@ struct EndpointDetails {
     int32_t maxSampleSerializedSize = 0;
     ZUVNtpTime lifespan = ZUV_NTP_TIME_INFINITE_INITIALIZER;  // writers
     ZUVNtpTime timeBasedFilter{0, 0};                         // readers
-    PRESDurabilityServiceQosPolicy durabilityService{{0, 0}, {0, 1}, {-1, -1, -1, -1, -1, -1}};
+    AnnouncedDurabilityService durabilityService;
     int32_t transportPriority = 0;
-    PRESTypeConsistencyEnforcementQosPolicy typeConsistency{1, 1, 1, 0, 0, 0, 0};  // readers
-    NamedValues properties;                                                        // the propagated ones
+    AnnouncedTypeConsistency typeConsistency;  // readers
+    NamedValues properties;                    // the propagated ones
     NamedValues dataTags;
     PRESGuid virtualGuid{};
     int32_t serviceKind = 0;
@@ -93,6 +112,8 @@ struct ParticipantDetails {
     uint32_t vendorBuiltinEndpoints = 0;
 };
 
+void putDurabilityService(mig::ParameterListWriter &w, const AnnouncedDurabilityService &s);
+bool readAnnouncedDurabilityService(mig::ValueReader &r, AnnouncedDurabilityService *out);
 void putEndpointDetails(mig::ParameterListWriter &w, const EndpointDetails &d, const PRESGuid &endpoint, bool writer);
 void putParticipantDetails(mig::ParameterListWriter &w, const ParticipantDetails &d);
 

@@ -47,15 +47,7 @@ bool readKind(ValueReader &r, int32_t most, int32_t *out) {
 
 void putPolicies(ParameterListWriter &w, const TopicAnnouncement &t) {
     w.word(mig::kPidDurability, uint32_t(t.durability));
-    const PRESDurabilityServiceQosPolicy &s = t.durabilityService;
-    w.open(kPidDurabilityService);
-    putTopicTime(w, s.serviceCleanupDelay);
-    w.i32(s.history.kind);
-    w.i32(s.history.depth);
-    w.i32(s.resourceLimits.maxSamples);
-    w.i32(s.resourceLimits.maxInstances);
-    w.i32(s.resourceLimits.maxSamplesPerInstance);
-    w.close();
+    putDurabilityService(w, t.durabilityService);
     putTopicTimeParameter(w, mig::kPidDeadline, t.deadline);
     putTopicTimeParameter(w, mig::kPidLatencyBudget, t.latencyBudget);
     w.open(mig::kPidLiveliness);
@@ -110,12 +102,7 @@ bool readTopicPolicy(const Parameter &q, bool little, TopicAnnouncement *t) {
         case mig::kPidTopicName: return r.string(&t->topicName);
         case mig::kPidTypeName: return r.string(&t->typeName);
         case mig::kPidDurability: return readKind(r, 3, &t->durability);
-        case kPidDurabilityService: {
-            PRESDurabilityServiceQosPolicy &s = t->durabilityService;
-            return readTopicTime(r, &s.serviceCleanupDelay) && r.i32(&s.history.kind) && r.i32(&s.history.depth) &&
-                   r.i32(&s.resourceLimits.maxSamples) && r.i32(&s.resourceLimits.maxInstances) &&
-                   r.i32(&s.resourceLimits.maxSamplesPerInstance);
-        }
+        case kPidDurabilityService: return readAnnouncedDurabilityService(r, &t->durabilityService);
         case mig::kPidDeadline: return readTopicTime(r, &t->deadline);
         case mig::kPidLatencyBudget: return readTopicTime(r, &t->latencyBudget);
         case mig::kPidLiveliness:

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "disc/described_parameters.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/ntp_time.h"
-#include "qolvcore/pres_qos.h"
 
 namespace zuv::disc {
 
@@ -20,7 +20,7 @@ struct TopicAnnouncement {
     std::string topicName;
     std::string typeName;
     int32_t durability = 0;
-    PRESDurabilityServiceQosPolicy durabilityService{{0, 0}, {0, 1}, {-1, -1, -1, -1, -1, -1}};
+    AnnouncedDurabilityService durabilityService;
     ZUVNtpTime deadline = ZUV_NTP_TIME_INFINITE_INITIALIZER;
     ZUVNtpTime latencyBudget{0, 0};
     int32_t livelinessKind = 0;

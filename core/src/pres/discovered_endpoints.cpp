@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "disc/wire_discovery.h"
+#include "pres/announced_policies.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
 #include "pres/endpoint_visibility.h"
@@ -179,11 +180,11 @@ void bindDetails(Params &p, const zuv::disc::EndpointDetails &d, EndpointStorage
     p.disablePositiveAcks = d.disablePositiveAcks ? 1 : 0;
     if constexpr (std::is_same_v<Params, DISCPublicationParameters>) {
         p.lifespan = d.lifespan;
-        p.durabilityService = d.durabilityService;
+        p.durabilityService = durabilityServiceOf(d.durabilityService);
         p.maxSampleSerializedSize = d.maxSampleSerializedSize;
     } else {
         p.timeBasedFilter = d.timeBasedFilter;
-        p.typeConsistency = d.typeConsistency;
+        p.typeConsistency = typeConsistencyOf(d.typeConsistency);
     }
 }
 

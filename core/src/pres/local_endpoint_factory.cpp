@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "disc/disc_private.h"
+#include "pres/announced_policies.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
@@ -77,10 +78,10 @@ std::shared_ptr<const disc::EndpointDetails> describedDetailsOf(const Property &
     d->recoversInstanceStates = recoversInstanceStates;
     if constexpr (std::is_same_v<Property, PRESPsWriterProperty>) {
         d->lifespan = p.lifespan;
-        d->durabilityService = p.durabilityService;
+        d->durabilityService = announcedOf(p.durabilityService);
     } else {
         d->timeBasedFilter = p.timeBasedFilter;
-        d->typeConsistency = p.typeConsistency;
+        d->typeConsistency = announcedOf(p.typeConsistency);
     }
     return d;
 }

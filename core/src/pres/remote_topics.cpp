@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "disc/wire_discovery.h"
+#include "pres/announced_policies.h"
 #include "pres/engine_common.h"
 #include "pres/participant_private.h"
 #include "pres/participant_trust.h"
@@ -35,7 +36,7 @@ LearnedTopics &learnedTopics() {
 PRESTopicProperty learnedPropertyOf(const disc::TopicAnnouncement &a) {
     PRESTopicProperty p{};
     p.durability.kind = a.durability;
-    p.durabilityService = a.durabilityService;
+    p.durabilityService = durabilityServiceOf(a.durabilityService);
     p.deadline = a.deadline;
     p.latencyBudget = a.latencyBudget;
     p.liveliness.kind = a.livelinessKind;
@@ -69,7 +70,7 @@ disc::TopicAnnouncement topicAnnouncementOf(const PRESTopic &t) {
     std::lock_guard<std::mutex> lock(t.mutex);
     const PRESTopicProperty &p = t.property;
     a.durability = p.durability.kind;
-    a.durabilityService = p.durabilityService;
+    a.durabilityService = announcedOf(p.durabilityService);
     a.deadline = p.deadline;
     a.latencyBudget = p.latencyBudget;
     a.livelinessKind = p.liveliness.kind;

@@ -35,9 +35,9 @@ EndpointDetails everyDetail() {
     d.maxSampleSerializedSize = 128;
     d.lifespan = ZUVNtpTime{3, 0};
     d.timeBasedFilter = ZUVNtpTime{0, 429496730u};
-    d.durabilityService = PRESDurabilityServiceQosPolicy{{2, 0}, {1, 4}, {0, 10, 0, 2, 5, 0}};
+    d.durabilityService = AnnouncedDurabilityService{{2, 0}, 1, 4, 10, 2, 5};
     d.transportPriority = 7;
-    d.typeConsistency = PRESTypeConsistencyEnforcementQosPolicy{0, 1, 0, 1, 0, 1, 0};
+    d.typeConsistency = AnnouncedTypeConsistency{0, 1, 0, 1, 0, 1, 0};
     d.properties = {{"p", "v"}, {"p2", ""}};
     d.dataTags = {{"tag", "value"}};
     d.virtualGuid = PRESGuid{9, 8, 7, 6};
@@ -83,16 +83,20 @@ TEST(DescribedParameters, EveryDescribedMemberOfAnEndpointIsReadBackAsWritten) {
         EXPECT_FALSE(d.dropIncompleteCoherentSet);
         if (writer) {
             EXPECT_EQ(d.lifespan.sec, 3);
-            const PRESDurabilityServiceQosPolicy &s = d.durabilityService;
-            EXPECT_EQ(s.serviceCleanupDelay.sec, 2);
-            EXPECT_EQ(s.history.kind, 1);
-            EXPECT_EQ(s.history.depth, 4);
-            EXPECT_EQ(s.resourceLimits.maxSamples, 10);
-            EXPECT_EQ(s.resourceLimits.maxInstances, 2);
-            EXPECT_EQ(s.resourceLimits.maxSamplesPerInstance, 5);
+            const AnnouncedDurabilityService &s = d.durabilityService;
+            EXPECT_EQ(s.cleanupDelay.sec, 2);
+            EXPECT_EQ(s.historyKind, 1);
+            EXPECT_EQ(s.historyDepth, 4);
+            EXPECT_EQ(s.maxSamples, 10);
+            EXPECT_EQ(s.maxInstances, 2);
+            EXPECT_EQ(s.maxSamplesPerInstance, 5);
         } else {
             EXPECT_EQ(d.timeBasedFilter.frac, 429496730u);
-            EXPECT_EQ(std::memcmp(&d.typeConsistency, &w.typeConsistency, sizeof d.typeConsistency), 0);
+            const AnnouncedTypeConsistency &t = d.typeConsistency;
+            EXPECT_EQ(t.kind, 0);
+            EXPECT_EQ(std::vector<int>({t.ignoreSequenceBounds, t.ignoreStringBounds, t.ignoreMemberNames,
+                                        t.preventTypeWidening, t.forceTypeValidation, t.ignoreEnumLiteralNames}),
+                      std::vector<int>({1, 0, 1, 0, 1, 0}));
         }
     }
 }
