@@ -26,6 +26,7 @@ DDS_DomainParticipant *loopbackParticipant(const LoopbackOptions &options) {
     DDS_DomainParticipantQos_initialize(&qos);
     DDS_DomainParticipantQos_get_defaultI(&qos);
     keepToLoopback(&qos, options);
+    if (options.adjust != nullptr) options.adjust(&qos);
     DDS_DomainParticipant *p = DDS_DomainParticipantFactory_create_participant(
         DDS_DomainParticipantFactory_get_instance(), options.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);

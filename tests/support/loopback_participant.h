@@ -12,6 +12,8 @@ struct LoopbackOptions {
     int domain = 0;
     const char *domainTag = "";
     const char *peers = "[0-8]@127.0.0.1";
+    // Sets more of the QoS (null: nothing more).
+    void (*adjust)(DDS_DomainParticipantQos *qos) = nullptr;
 };
 
 // A new enabled participant, or null when creation failed.

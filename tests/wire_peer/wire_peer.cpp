@@ -2,7 +2,13 @@
 // processes.  It reports what happens on its standard output, one line per
 // event, and ends when its standard input closes (or its time is up).
 //
-//   wire_peer publish|subscribe|index [options]
+//   wire_peer publish|subscribe|index|describe [options]
+//
+// describe makes the described entities of described_entities.h (a line
+// "change" on standard input then moves its writer to another partition
+// and gives it and the participant other user data); with --other-type it makes only their topic,
+// with the string type, and tells "inconsistent N" as its
+// inconsistent-topic count grows.
 //
 //   --domain N         domain id (default 0)
 //   --peer ADDRESS     initial peer (repeatable; default 127.0.0.1)
@@ -51,6 +57,7 @@
 //                      filter's parameters to this one alone
 //   --register-class C publish: registers this program's filter class
 //                      under the name C (as --filter-class does)
+//   --other-type       describe: topic "T" of another type
 //
 // A line "e" on standard input makes it write "evaluated N", the samples
 // this program's filter class evaluated in this process.
@@ -76,6 +83,7 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "described_entities.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/osapi.h"
@@ -119,6 +127,7 @@ struct Options {
     std::string filterClass = "DDSSQL";
     std::string nextParam;
     std::string registerClass;
+    bool otherType = false;
 };
 
 Options parse(int argc, char **argv) {
@@ -160,6 +169,7 @@ Options parse(int argc, char **argv) {
         if (a == "--filter-class") o.filterClass = next();
         if (a == "--next-param") o.nextParam = next();
         if (a == "--register-class") o.registerClass = next();
+        if (a == "--other-type") o.otherType = true;
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -217,6 +227,7 @@ DDS_DomainParticipant *participant(const Options &o) {
     }
     DDS_OctetSeq_ensure_length(&qos.user_data.value, DDS_Long(o.userData), DDS_Long(o.userData));
     for (size_t i = 0; i < o.userData; ++i) *DDS_OctetSeq_get_reference(&qos.user_data.value, DDS_Long(i)) = uint8_t(i);
+    if (o.role == "describe") qolvtest::describeParticipantQos(&qos);
     // Values of any length (large ones cross in fragments).
     property(&qos.property, "dds.builtin_type.keyed_string.max_size", "-1");
     DDS_DomainParticipant *p =
@@ -242,9 +253,11 @@ void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPo
     }
 }
 
-// What came on standard input: its end, a "go", a "p" or a "heap".
+// What came on standard input: its end, a "go", a "p", a "change" or a
+// "heap".
 bool gone = false;
 bool nextParamAsked = false;
+bool changeAsked = false;
 int evaluations = 0;  // by this program's filter class
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
@@ -254,6 +267,7 @@ bool stdinClosed() {
     if (c == 'g') gone = true;
     if (c == 'p') nextParamAsked = true;
     if (c == 'e') say("evaluated %d", evaluations);
+    if (c == 'c') changeAsked = true;
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
         ZUVOsapiHeap_getStats(&stats);
@@ -544,6 +558,36 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     return 0;
 }
 
+// The described entities, changed when asked; or their topic alone, of
+// another type, whose inconsistent-topic count is told as it grows.
+int describe(const Options &o, DDS_DomainParticipant *p) {
+    if (o.otherType) {
+        DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, qolvtest::kDescribedTopic, DDS_StringTYPENAME,
+                                                              &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        if (topic == nullptr) return 3;
+        say("ready");
+        DDS_Long inconsistent = 0;
+        loop(o, [&] {
+            DDS_InconsistentTopicStatus s;
+            DDS_Topic_get_inconsistent_topic_status(topic, &s);
+            if (s.total_count != inconsistent) say("inconsistent %d", int(inconsistent = s.total_count));
+            return true;
+        });
+        return 0;
+    }
+    qolvtest::DescribedEntities entities;
+    if (!qolvtest::createDescribedEntities(p, &entities)) return 3;
+    say("ready");
+    loop(o, [&] {
+        if (changeAsked) {
+            changeAsked = false;
+            say(qolvtest::changeDescribedEntities(p, entities) ? "changed" : "change failed");
+        }
+        return true;
+    });
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -563,6 +607,8 @@ int main(int argc, char **argv) {
             port(l.metatraffic_multicast_locators), port(l.default_multicast_locators));
         say("ready");
         loop(o, [] { return true; });
+    } else if (o.role == "describe") {
+        rc = describe(o, p);
     } else {
         DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, o.topic.c_str(), DDS_KeyedStringTYPENAME,
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);

@@ -61,7 +61,7 @@ DiscoveredEntities discoveredEntities(PRESParticipant *participant, DiscoveredKi
     std::set<std::array<uint32_t, 3>> full;  // the prefixes of the fully discovered
     for (const RemoteParticipant &r : link.remotes().snapshot()) {
         if (kind == DiscoveredKind::kParticipants) {
-            out.emplace_back(entityKeyOf(r.guid), 0);
+            out.emplace_back(entityKeyOf(r.guid), r.changes);
         } else if (r.state == 1) {
             full.insert({r.guid.hostId, r.guid.appId, r.guid.instanceId});
         }

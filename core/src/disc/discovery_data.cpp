@@ -2,6 +2,8 @@
 // discovery.
 #include "disc/discovery_data.h"
 
+#include <algorithm>
+
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
 
@@ -90,6 +92,32 @@ void keyHashOf(const PRESGuid &guid, uint8_t hash[16]) {
 
 // ---- Participants ---------------------------------------------------------------------------
 
+namespace {
+
+ParticipantDetails detailsOf(const ParticipantAnnouncement &p) {
+    ParticipantDetails d;
+    d.name = p.name;
+    d.roleName = p.roleName;
+    d.properties = p.properties;
+    d.partition = p.partition;
+    std::copy(p.productVersion, p.productVersion + 4, d.productVersion);
+    d.transportInfo = p.transportInfo;
+    d.vendorBuiltinEndpoints = p.vendorBuiltinEndpoints;
+    return d;
+}
+
+void takeDetails(ParticipantDetails &&d, ParticipantAnnouncement *p) {
+    p->name = std::move(d.name);
+    p->roleName = std::move(d.roleName);
+    p->properties = std::move(d.properties);
+    p->partition = std::move(d.partition);
+    std::copy(d.productVersion, d.productVersion + 4, p->productVersion);
+    p->transportInfo = std::move(d.transportInfo);
+    p->vendorBuiltinEndpoints = d.vendorBuiltinEndpoints;
+}
+
+}  // namespace
+
 std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
     std::vector<uint8_t> out = begin();
     ParameterListWriter w(&out);
@@ -108,6 +136,7 @@ std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
         w.octets(p.userData.data(), p.userData.size());
         w.close();
     }
+    putParticipantDetails(w, detailsOf(p));
     w.sentinel();
     return out;
 }
@@ -119,7 +148,11 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
     bool hasGuid = false;
     ParameterListReader list(payload + 4, size - 4, little);
     Parameter q;
+    DetailReader described(little);
+    ParticipantDetails details;
+    bool toldVendor = false;
     while (list.next(&q)) {
+        if (described.take(q, &details)) continue;
         ValueReader r(q.value, q.length, little);
         PRESLocator l{};
         switch (q.id) {
@@ -141,6 +174,7 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
                 break;
             case mig::kPidVendorId:
                 if (!r.octets(p.vendor, 2)) return false;
+                toldVendor = true;
                 break;
             case mig::kPidDefaultUnicastLocator:
                 if (mig::readLocator(q, little, &l)) p.defaultUnicast.push_back(l);
@@ -160,6 +194,11 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
         }
     }
     if (list.malformed() || !hasGuid || p.guid.objectId != mig::kEntityParticipant) return false;
+    // Vendor-specific parameters of a list that does not say who wrote it
+    // are nobody's to read.
+    const uint8_t unknown[2] = {0xff, 0xff};
+    described.finish(toldVendor ? p.vendor : unknown, &details);
+    takeDetails(std::move(details), &p);
     *out = std::move(p);
     return true;
 }
@@ -217,6 +256,7 @@ std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &e) {
         w.u32(e.securityPluginAttributes);
         w.close();
     }
+    putEndpointDetails(w, e.details, e.guid, e.writer);
     w.sentinel();
     return out;
 }
@@ -312,10 +352,15 @@ bool decodeEndpoint(const uint8_t *payload, size_t size, bool writer, EndpointAn
     e.reliability = writer ? 2 : 1;
     ParameterListReader list(payload + 4, size - 4, little);
     Parameter q;
+    DetailReader described(little);
+    uint8_t vendor[2] = {0xff, 0xff};
     while (list.next(&q)) {
+        if (q.id == mig::kPidVendorId && q.length >= 2) std::copy(q.value, q.value + 2, vendor);
+        if (described.take(q, &e.details)) continue;
         if (!readPolicy(q, little, &e)) return false;
     }
     if (list.malformed() || e.topicName.empty() || e.typeName.empty()) return false;
+    described.finish(vendor, &e.details);
     const bool kindFits = writer ? mig::isWriterEntity(e.guid.objectId) : mig::isReaderEntity(e.guid.objectId);
     if (!kindFits) return false;
     // The endpoint belongs to the participant its GUID prefix names.

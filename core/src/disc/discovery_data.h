@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disc/content_filter_property.h"
+#include "disc/described_parameters.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/core_types.h"
 #include "qolvcore/ntp_time.h"
@@ -29,12 +30,15 @@ struct ParticipantAnnouncement {
     std::vector<PRESLocator> metatrafficUnicast;
     std::vector<PRESLocator> metatrafficMulticast;
     std::vector<uint8_t> userData;  // at most kMaxUserData octets are announced
-    // What a discovery plug-in of the application may tell besides; the
-    // announcement on the wire carries none of it.
+    // How the participant describes itself (a discovery plug-in of the
+    // application may assert the same of a participant).
     std::optional<std::string> name;
     std::optional<std::string> roleName;
-    std::vector<std::pair<std::string, std::string>> properties;  // name, value
+    std::vector<std::pair<std::string, std::string>> properties;  // name, value; the propagated ones
     std::string partition;                                        // names joined by ','
+    uint8_t productVersion[4] = {};
+    std::vector<PRESTransportInfo> transportInfo;
+    uint32_t vendorBuiltinEndpoints = 0;
 };
 
 // The most user data one parameter carries (its length is 16 bits).
@@ -72,6 +76,8 @@ struct EndpointAnnouncement {
     // word and the plug-in's own); both 0 without security.
     uint32_t securityAttributes = 0;
     uint32_t securityPluginAttributes = 0;
+    // What the built-in topics show of it besides.
+    EndpointDetails details;
 };
 
 std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &participant);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disc/discovery_data.h"
+#include "disc/topic_announcement.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/disc.h"
 
@@ -29,6 +30,7 @@ struct RemoteParticipant {
     int32_t state = 0;  // 0 partially, 1 fully discovered
     int32_t domainId = 0;
     PRESParticipant *local = nullptr;  // the in-process participant it is (null: another process)
+    uint64_t changes = 0;              // announced anew, differently, since it was learned
 };
 
 // The remote participants a participant knows and the prefixes it ignores,
@@ -115,6 +117,9 @@ public:
     virtual void remoteEndpointFound(const EndpointAnnouncement &endpoint) = 0;
     virtual void remoteEndpointLost(const PRESGuid &endpoint) = 0;
     virtual void remoteParticipantLost(const PRESGuid &participant) = 0;
+    // A topic of a remote participant appeared (or changed), or went.
+    virtual void remoteTopicFound(const TopicAnnouncement &topic) = 0;
+    virtual void remoteTopicLost(const PRESGuid &topic) = 0;
     // A remote participant was learned or forgotten (the table says so
     // already); called holding no lock.
     virtual void remoteParticipantsChanged() = 0;

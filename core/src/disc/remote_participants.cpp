@@ -12,6 +12,7 @@ void RemoteParticipantTable::learn(const RemoteParticipant &remote) {
         const bool same = remote.local != nullptr ? r.local == remote.local : prefixOf(r.guid) == prefixOf(remote.guid);
         if (same) {
             r.state = remote.state;
+            r.changes = remote.changes;
             return;
         }
     }

@@ -84,6 +84,10 @@ std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant
         self->subscriptionsReader_ =
             std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsReader, true,
                                                rtps::SampleSink{&WireDiscovery::onSubscription, self.get()});
+        self->topicsWriter_ = std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityTopicsWriter, w);
+        self->topicsReader_ =
+            std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
     }
     self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
     self->session_->setDiscovery(self.get());
@@ -103,8 +107,10 @@ void WireDiscovery::stop() {
     session_->setDiscovery(nullptr);
     publicationsReader_.reset();
     subscriptionsReader_.reset();
+    topicsReader_.reset();
     publicationsWriter_.reset();
     subscriptionsWriter_.reset();
+    topicsWriter_.reset();
     session_->stop();
 }
 
@@ -146,12 +152,17 @@ void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
     p.builtinEndpoints = mig::kBuiltinParticipantAnnouncer | mig::kBuiltinParticipantDetector;
     if (settings_.endpointDiscovery) {
         p.builtinEndpoints |= mig::kBuiltinPublicationsAnnouncer | mig::kBuiltinPublicationsDetector |
-                              mig::kBuiltinSubscriptionsAnnouncer | mig::kBuiltinSubscriptionsDetector;
+                              mig::kBuiltinSubscriptionsAnnouncer | mig::kBuiltinSubscriptionsDetector |
+                              mig::kBuiltinTopicsAnnouncer | mig::kBuiltinTopicsDetector;
     }
     p.defaultUnicast = settings_.defaultUnicast;
     p.metatrafficUnicast = settings_.metatrafficUnicast;
     p.metatrafficMulticast = settings_.metatrafficMulticast;
-    if (!leaving) p.userData = linkOf(participant_).userData();
+    if (!leaving) {
+        ParticipantLink &link = linkOf(participant_);
+        p.userData = link.userData();
+        link.describeSelf(&p);
+    }
     const std::vector<uint8_t> payload =
         leaving ? encodeKey(mig::kPidParticipantGuid, settings_.participant) : encodeParticipant(p);
     int64_t sn = 0;
@@ -204,6 +215,12 @@ void WireDiscovery::onSubscription(void *self, const rtps::IncomingSample &sampl
     static_cast<WireDiscovery *>(self)->queue(std::move(r));
 }
 
+void WireDiscovery::onTopic(void *self, const rtps::IncomingSample &sample) {
+    Received r{Received::Kind::kTopic, sample.statusInfo == 0, {}, {}};
+    if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
+    static_cast<WireDiscovery *>(self)->queue(std::move(r));
+}
+
 void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = remotes_.find(source);
@@ -211,6 +228,10 @@ void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
 }
 
 void WireDiscovery::handle(const Received &r) {
+    if (r.kind == Received::Kind::kTopic) {
+        handleTopic(r);
+        return;
+    }
     if (r.kind != Received::Kind::kParticipant) {
         handleEndpoint(r);
         return;
@@ -223,7 +244,10 @@ void WireDiscovery::handle(const Received &r) {
         return;
     }
     ParticipantAnnouncement p;
-    if (!decodeParticipant(r.payload.data(), r.payload.size(), &p)) return;
+    if (!decodeParticipant(r.payload.data(), r.payload.size(), &p)) {
+        countRefusedAnnouncement();
+        return;
+    }
     learnParticipant(p);
 }
 
@@ -240,12 +264,18 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
     remote.lastHeardNs = rtps::steadyNanoseconds();
     remote.leaseNs = nanosecondsOf(p.leaseDuration);
     remote.reachable = session_->pickLocator(p.metatrafficUnicast, &remote.metatraffic);
+    remote.encoded = encodeParticipant(p);
     const mig::GuidPrefix prefix = mig::prefixOf(p.guid);
     bool fresh = false;
+    bool changed = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = remotes_.find(prefix);
         fresh = it == remotes_.end();
+        if (!fresh) {
+            changed = it->second.encoded != remote.encoded;
+            remote.changes = it->second.changes + (changed ? 1 : 0);
+        }
         if (fresh && !settings_.acceptUnknownPeers && remote.reachable && settings_.destinations != nullptr) {
             const std::vector<PRESLocator> peers = settings_.destinations(settings_.destinationsContext);
             if (std::none_of(peers.begin(), peers.end(),
@@ -255,12 +285,20 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
         }
         remotes_[prefix] = remote;
     }
-    if (!fresh) return;
     RemoteParticipant known;
     known.guid = p.guid;
     known.state = settings_.endpointDiscovery ? 1 : 0;
     known.domainId = settings_.domainId;
+    known.changes = remote.changes;
     ParticipantLink &link = linkOf(participant_);
+    if (!fresh) {
+        // Announced anew with other QoS: its built-in sample follows.
+        if (changed) {
+            link.remotes().learn(known);
+            link.remoteParticipantsChanged();
+        }
+        return;
+    }
     const bool admitted = link.remoteParticipantMet(known.guid);
     link.remotes().learn(known);
     link.remoteParticipantsChanged();
@@ -293,6 +331,8 @@ void WireDiscovery::matchBuiltins(const Remote &remote) {
     if (set & mig::kBuiltinSubscriptionsAnnouncer) {
         subscriptionsReader_->addWriter(endpoint(mig::kEntitySubscriptionsWriter));
     }
+    if (set & mig::kBuiltinTopicsDetector) topicsWriter_->addReader(endpoint(mig::kEntityTopicsReader));
+    if (set & mig::kBuiltinTopicsAnnouncer) topicsReader_->addWriter(endpoint(mig::kEntityTopicsWriter));
 }
 
 void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end) {
@@ -309,11 +349,13 @@ void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd
     if (settings_.endpointDiscovery) {
         publicationsWriter_->removeReadersOf(guid);
         subscriptionsWriter_->removeReadersOf(guid);
+        topicsWriter_->removeReadersOf(guid);
         const auto builtin = [&](uint32_t entity) {
             return PRESGuid{guid.hostId, guid.appId, guid.instanceId, entity};
         };
         publicationsReader_->removeWriter(builtin(mig::kEntityPublicationsWriter));
         subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
+        topicsReader_->removeWriter(builtin(mig::kEntityTopicsWriter));
     }
     ParticipantLink &link = linkOf(participant_);
     link.remoteParticipantLost(PRESGuid{guid.hostId, guid.appId, guid.instanceId, mig::kEntityParticipant});
@@ -330,7 +372,10 @@ void WireDiscovery::handleEndpoint(const Received &r) {
         return;
     }
     EndpointAnnouncement e;
-    if (!decodeEndpoint(r.payload.data(), r.payload.size(), writer, &e)) return;
+    if (!decodeEndpoint(r.payload.data(), r.payload.size(), writer, &e)) {
+        countRefusedAnnouncement();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = remotes_.find(mig::prefixOf(e.guid));
@@ -338,6 +383,25 @@ void WireDiscovery::handleEndpoint(const Received &r) {
         if (e.unicast.empty()) e.unicast = it->second.announcement.defaultUnicast;
     }
     link.remoteEndpointFound(e);
+}
+
+void WireDiscovery::handleTopic(const Received &r) {
+    ParticipantLink &link = linkOf(participant_);
+    if (!r.alive) {
+        PRESGuid guid{};
+        if (decodeKey(r.payload.data(), r.payload.size(), mig::kPidEndpointGuid, &guid)) link.remoteTopicLost(guid);
+        return;
+    }
+    TopicAnnouncement t;
+    if (!decodeTopic(r.payload.data(), r.payload.size(), &t)) {
+        countRefusedAnnouncement();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.count(mig::prefixOf(t.guid)) == 0) return;  // its participant is not known (or went)
+    }
+    link.remoteTopicFound(t);
 }
 
 // ---- Timers ------------------------------------------------------------------------------------------
@@ -414,6 +478,16 @@ void WireDiscovery::withdrawEndpoint(const PRESGuid &endpoint, bool writer) {
     rtps::WireWriter &w = writer ? *publicationsWriter_ : *subscriptionsWriter_;
     publishBuiltin(w, writer ? &publicationsSequenceNumber_ : &subscriptionsSequenceNumber_, endpoint,
                    encodeKey(mig::kPidEndpointGuid, endpoint), true);
+}
+
+void WireDiscovery::announceTopic(const TopicAnnouncement &topic) {
+    if (!settings_.endpointDiscovery) return;
+    publishBuiltin(*topicsWriter_, &topicsSequenceNumber_, topic.guid, encodeTopic(topic), false);
+}
+
+void WireDiscovery::withdrawTopic(const PRESGuid &topic) {
+    if (!settings_.endpointDiscovery) return;
+    publishBuiltin(*topicsWriter_, &topicsSequenceNumber_, topic, encodeKey(mig::kPidEndpointGuid, topic), true);
 }
 
 // ---- The registry --------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include "disc/disc_private.h"
 #include "disc/discovery_data.h"
+#include "disc/topic_announcement.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
 #include "rtps/wire_writer.h"
@@ -61,6 +62,8 @@ public:
 
     void announceEndpoint(const EndpointAnnouncement &endpoint);
     void withdrawEndpoint(const PRESGuid &endpoint, bool writer);
+    void announceTopic(const TopicAnnouncement &topic);
+    void withdrawTopic(const PRESGuid &topic);
     // The remote participants known now and when each expires (tests).
     size_t remoteParticipantCount();
     // What the remote participant of the GUID's prefix announced last;
@@ -80,22 +83,26 @@ private:
         int64_t leaseNs = 0;
         PRESLocator metatraffic{};
         bool reachable = false;
+        std::vector<uint8_t> encoded;  // the announcement as this side writes it, to see it change
+        uint64_t changes = 0;
     };
     // A received announcement waiting for the timer thread.
     struct Received {
-        enum class Kind { kParticipant, kPublication, kSubscription } kind;
+        enum class Kind { kParticipant, kPublication, kSubscription, kTopic } kind;
         bool alive = true;
         std::vector<uint8_t> payload;
         PRESGuid key{};  // of a disposed instance
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);
+    static void onTopic(void *self, const rtps::IncomingSample &sample);
     void queue(Received &&received);
     void handle(const Received &received);
     void learnParticipant(const ParticipantAnnouncement &p);
     void forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end);
     void matchBuiltins(const Remote &remote);
     void handleEndpoint(const Received &received);
+    void handleTopic(const Received &received);
     void announce(const std::vector<PRESLocator> &to, bool leaving);
     std::vector<PRESLocator> announcementDestinations();
     void publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNumber, const PRESGuid &key,
@@ -108,6 +115,8 @@ private:
     std::unique_ptr<rtps::WireWriter> subscriptionsWriter_;
     std::unique_ptr<rtps::WireReader> publicationsReader_;
     std::unique_ptr<rtps::WireReader> subscriptionsReader_;
+    std::unique_ptr<rtps::WireWriter> topicsWriter_;
+    std::unique_ptr<rtps::WireReader> topicsReader_;
 
     std::mutex mutex_;  // what follows
     std::map<mig::GuidPrefix, Remote> remotes_;
@@ -115,6 +124,7 @@ private:
     int64_t spdpSequenceNumber_ = 0;
     int64_t publicationsSequenceNumber_ = 0;
     int64_t subscriptionsSequenceNumber_ = 0;
+    int64_t topicsSequenceNumber_ = 0;
     int64_t nextAnnouncementNs_ = 0;
     int32_t fastAnnouncementsLeft_ = 0;
     uint64_t random_ = 0;

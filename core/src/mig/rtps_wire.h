@@ -56,6 +56,8 @@ enum : uint32_t {
     kEntityPublicationsReader = 0x000003c7u,
     kEntitySubscriptionsWriter = 0x000004c2u,
     kEntitySubscriptionsReader = 0x000004c7u,
+    kEntityTopicsWriter = 0x000002c2u,
+    kEntityTopicsReader = 0x000002c7u,
 };
 
 // Bits of the built-in endpoint set this system announces.
@@ -66,6 +68,8 @@ enum : uint32_t {
     kBuiltinPublicationsDetector = 0x8,
     kBuiltinSubscriptionsAnnouncer = 0x10,
     kBuiltinSubscriptionsDetector = 0x20,
+    kBuiltinTopicsAnnouncer = 0x10000000,
+    kBuiltinTopicsDetector = 0x20000000,
 };
 
 // Whether an entity id names a writer or a reader (its kind octet).

@@ -2,9 +2,9 @@
 // publications, subscriptions, topics): each other participant of its
 // domain, and each writer, reader or topic of those, is an instance keyed
 // by its GUID holding its latest description.  A new or changed entity
-// becomes a sample, one that went disposes its instance.  Topics are known
-// only of the participants of this process: no topic is announced
-// between processes.
+// becomes a sample, one that went disposes its instance.  Topics are those
+// of the other participants of this process and those other processes
+// announced to this participant.
 //
 // A writer, reader or topic that is enabled, changes or goes is only noted
 // by its GUID in each feed of its domain, by the thread that made the

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "disc/wire_discovery.h"
+#include "pres/announced_policies.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
 #include "pres/endpoint_visibility.h"
@@ -35,6 +36,22 @@ using namespace zuv::pres;
 
 // What a lent endpoint record points into.
 struct zuv::pres::EndpointStorage {
+    // Named values as a record points at them: the strings, then the record's
+    // elements over them (made once the strings stay where they are).
+    struct NamedList {
+        std::vector<std::pair<std::string, std::string>> values;
+        std::vector<DISCProperty> elements;
+        void clear() {
+            values.clear();
+            elements.clear();
+        }
+        void bind(DISCProperty **element, int32_t *count) {
+            elements.clear();
+            for (auto &[name, value] : values) elements.push_back(DISCProperty{name.data(), value.data(), 1});
+            *element = elements.empty() ? nullptr : elements.data();
+            *count = int32_t(elements.size());
+        }
+    };
     DISCPublicationParameters publication{};
     DISCSubscriptionParameters subscription{};
     std::string topicName;
@@ -44,6 +61,10 @@ struct zuv::pres::EndpointStorage {
     std::string roleName;
     bool hasRoleName = false;
     std::vector<uint8_t> userData;
+    std::vector<uint8_t> topicData;
+    std::vector<uint8_t> groupData;
+    NamedList properties;
+    NamedList dataTags;
     std::vector<int16_t> representations;
     uint32_t groupObjectId = 0;
     std::string partition;  // the names joined, before they are cut to the record's room
@@ -98,6 +119,10 @@ void clearStorage(EndpointStorage *s, Params EndpointStorage::*params) {
     s->roleName.clear();
     s->hasRoleName = false;
     s->userData.clear();
+    s->topicData.clear();
+    s->groupData.clear();
+    s->properties.clear();
+    s->dataTags.clear();
     s->groupObjectId = 0;
 }
 
@@ -139,6 +164,33 @@ void describeLocal(PRESParticipant *participant, const PRESGuid &guid, EndpointS
     describeAcquired(acquireLocalEndpoint(participant, guid), s);
 }
 
+// What the endpoint's announcement describes besides matching's policies
+// (one of this process then gives its names and user data afresh).
+template <typename Params>
+void bindDetails(Params &p, const zuv::disc::EndpointDetails &d, EndpointStorage *s) {
+    s->userData = d.userData;
+    s->hasName = d.name.has_value();
+    s->name = d.name.value_or(std::string());
+    s->hasRoleName = d.roleName.has_value();
+    s->roleName = d.roleName.value_or(std::string());
+    s->groupObjectId = d.groupObjectId;
+    s->topicData = d.topicData;
+    s->groupData = d.groupData;
+    s->properties.values = d.properties;
+    s->dataTags.values = d.dataTags;
+    p.virtualGuid = d.virtualGuid;
+    p.serviceKind = d.serviceKind;
+    p.disablePositiveAcks = d.disablePositiveAcks ? 1 : 0;
+    if constexpr (std::is_same_v<Params, DISCPublicationParameters>) {
+        p.lifespan = d.lifespan;
+        p.durabilityService = durabilityServiceOf(d.durabilityService);
+        p.maxSampleSerializedSize = d.maxSampleSerializedSize;
+    } else {
+        p.timeBasedFilter = d.timeBasedFilter;
+        p.typeConsistency = typeConsistencyOf(d.typeConsistency);
+    }
+}
+
 // The members writers and readers share that the descriptor and the
 // locators give.  The topic name is kept whole (the ignore lists know a
 // topic by it) until bindStrings cuts it.
@@ -159,6 +211,7 @@ void bindDescriptor(Params &p, const EndpointDescriptor &e, const std::vector<PR
     p.unicastLocators.count = int32_t(locators);
     std::copy_n(locatorList.begin(), locators, p.unicastLocators.locator);
     p.protocolVersion = 0x0205;
+    if (e.details != nullptr) bindDetails(p, *e.details, s);
 }
 
 // The record's strings and lists, cut to its room and pointed at.
@@ -171,6 +224,12 @@ void bindStrings(Params &p, EndpointStorage *s) {
     p.userDataLength = int32_t(s->userData.size());
     p.dataRepresentation = s->representations.empty() ? nullptr : s->representations.data();
     p.dataRepresentationCount = int32_t(s->representations.size());
+    p.topicData = s->topicData.empty() ? nullptr : s->topicData.data();
+    p.topicDataLength = int32_t(s->topicData.size());
+    p.groupData = s->groupData.empty() ? nullptr : s->groupData.data();
+    p.groupDataLength = int32_t(s->groupData.size());
+    s->properties.bind(&p.property, &p.propertyCount);
+    s->dataTags.bind(&p.dataTag, &p.dataTagCount);
     if (s->hasName) {
         s->name.resize(std::min(s->name.size(), size_t(DISC_ENTITY_NAME_MAX_LENGTH)));
         p.name = s->name.data();
@@ -385,6 +444,10 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     p.leaseDuration = a.leaseDuration;
     p.builtinEndpoints = a.builtinEndpoints;
     p.vendorId = uint16_t((a.vendor[0] << 8) | a.vendor[1]);
+    p.productVersion =
+        DISCProductVersion{a.productVersion[0], a.productVersion[1], a.productVersion[2], a.productVersion[3]};
+    p.vendorBuiltinEndpoints = a.vendorBuiltinEndpoints;
+    out->transportInfo = a.transportInfo;
     const auto fill = [](PRESLocatorQosPolicy &list, const std::vector<PRESLocator> &from, size_t max) {
         const size_t n = std::min(from.size(), max);
         list.count = int32_t(n);

@@ -208,6 +208,9 @@ void describeInProcess(PRESParticipant *remote, const PRESRemoteParticipantLimit
     s->params.leaseDuration = remote->property.discovery.participantLivelinessLeaseDuration;
     s->params.builtinEndpoints = remote->builtinEndpointMask;
     s->params.vendorBuiltinEndpoints = remote->vendorBuiltinEndpointMask;
+    const PRESProductVersion &v = remote->property.presentation.productVersion;
+    s->params.productVersion =
+        DISCProductVersion{uint8_t(v.major), uint8_t(v.minor), uint8_t(v.release), uint8_t(v.revision)};
     s->params.defaultUnicastLocators = unicast;
     s->params.metatrafficUnicastLocators = metaUnicast;
     s->params.metatrafficMulticastLocators = metaMulticast;

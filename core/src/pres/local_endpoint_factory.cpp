@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "disc/disc_private.h"
+#include "pres/announced_policies.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
@@ -28,12 +29,62 @@ LocalEndpoint *PsEndpoint::engine() const {
 
 namespace {
 
+using disc::NamedValues;
+
 const LocalEndpoint &localOf(const PsEndpoint *e) {
     if (e->writer) return *static_cast<const PRESPsWriter *>(e)->local;
     return *static_cast<const PRESPsReader *>(e)->local;
 }
 
 bool isXcdr2(const PRESDataRepresentationQosPolicy &r) { return r.length > 0 && r.value[0] == kXcdr2Representation; }
+
+NamedValues namedValuesOf(const PRESSequenceProperty &list, bool propagatedOnly) {
+    NamedValues out;
+    for (uint32_t i = 0; i < list.length && list.element != nullptr; ++i) {
+        const PRESProperty &p = list.element[i];
+        if (p.name == nullptr || (propagatedOnly && p.propagate == 0)) continue;
+        out.emplace_back(p.name, p.value != nullptr ? p.value : "");
+    }
+    return out;
+}
+
+std::vector<uint8_t> octetsOf(const PRESSequenceOctet &s) {
+    if (s.pointer == nullptr || s.length == 0) return {};
+    return std::vector<uint8_t>(s.pointer, s.pointer + s.length);
+}
+
+// What the built-in topics show of the endpoint besides what matching
+// reads: its own QoS, its topic's data and its group's (the caller holds
+// the group's lock).
+template <typename Property>
+std::shared_ptr<const disc::EndpointDetails> describedDetailsOf(const Property &p, const PRESTopic *topic,
+                                                                const PRESGroup *group, bool recoversInstanceStates) {
+    auto d = std::make_shared<disc::EndpointDetails>();
+    d->userData = octetsOf(p.userData);
+    {
+        std::lock_guard<std::mutex> lock(topic->mutex);
+        d->topicData = topic->topicData;
+    }
+    d->groupData = group->groupData;
+    if (p.entityName.name != nullptr) d->name = std::string(p.entityName.name);
+    if (p.entityName.roleName != nullptr) d->roleName = std::string(p.entityName.roleName);
+    d->groupObjectId = group->head.guid.objectId;
+    d->transportPriority = p.transportPriority;
+    d->properties = namedValuesOf(p.property, true);
+    d->dataTags = namedValuesOf(p.dataTags, false);
+    d->virtualGuid = p.virtualGuid;
+    d->serviceKind = p.service;
+    d->disablePositiveAcks = p.disablePositiveAcks != 0;
+    d->recoversInstanceStates = recoversInstanceStates;
+    if constexpr (std::is_same_v<Property, PRESPsWriterProperty>) {
+        d->lifespan = p.lifespan;
+        d->durabilityService = announcedOf(p.durabilityService);
+    } else {
+        d->timeBasedFilter = p.timeBasedFilter;
+        d->typeConsistency = announcedOf(p.typeConsistency);
+    }
+    return d;
+}
 
 template <typename Property>
 EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const PRESGroup *group,
@@ -62,6 +113,7 @@ EndpointDescriptor descriptorOf(const Property &p, const PRESTopic *topic, const
     d.qos.presentation = presentation;
     const int32_t n = std::clamp(p.representation.length, 0, PRES_DATA_REPRESENTATION_MAX);
     d.qos.representations.assign(p.representation.value, p.representation.value + n);
+    d.details = describedDetailsOf(p, topic, group, d.recoversInstanceStates);
     return d;
 }
 

@@ -5,9 +5,11 @@
 #define QOLVCORE_PRES_MATCHING_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "disc/described_parameters.h"
 #include "pres/engine_common.h"
 #include "qolvcore/pres_qos.h"
 
@@ -54,6 +56,9 @@ struct EndpointDescriptor {
     uint32_t groupObjectId = 0;  // of the endpoint's publisher or subscriber
     // A built-in reader that discovery feeds: its participant's own view.
     bool discoveryView = false;
+    // What the built-in topics show of it besides (matching never reads
+    // it); shared, as it changes only with the endpoint's QoS.
+    std::shared_ptr<const disc::EndpointDetails> details;
 };
 
 enum class MatchOutcome {

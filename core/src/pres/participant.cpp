@@ -15,6 +15,7 @@
 #include "pres/ignore_lists.h"
 #include "pres/listener_engine.h"
 #include "pres/participant_private.h"
+#include "pres/remote_topics.h"
 #include "pres/participant_trust.h"
 #include "qolvcore/netio_capture.h"
 #include "pres/ps_entities.h"
@@ -148,6 +149,13 @@ void DiscoveryLink::describeSelf(zuv::disc::ParticipantAnnouncement *out) {
     for (const PropertyStore::Entry &e : store.properties) {
         if (e.propagate != 0) out->properties.emplace_back(e.name, e.value);
     }
+    const PRESProductVersion &v = participant_->property.presentation.productVersion;
+    out->productVersion[0] = uint8_t(v.major);
+    out->productVersion[1] = uint8_t(v.minor);
+    out->productVersion[2] = uint8_t(v.release);
+    out->productVersion[3] = uint8_t(v.revision);
+    out->transportInfo = participant_->transportInfo;
+    out->vendorBuiltinEndpoints = participant_->vendorBuiltinEndpointMask;
 }
 
 zuv::disc::RemoteParticipantTable &DiscoveryLink::remotes() { return participant_->remotes; }
@@ -226,8 +234,15 @@ bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
 
 void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
+    forgetRemoteTopicsOf(participant_, participant);
     trustForgetRemote(participant_, participant);
 }
+
+void DiscoveryLink::remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) {
+    learnRemoteTopic(participant_, topic);
+}
+
+void DiscoveryLink::remoteTopicLost(const PRESGuid &topic) { forgetRemoteTopic(participant_, topic); }
 
 void DiscoveryLink::remoteParticipantsChanged() { announceDiscoveryChange(participant_->domainId, participant_); }
 
@@ -409,6 +424,7 @@ int PRESParticipant_delete(PRESParticipant *self, int *, REDAWorker *worker) {
     }
     zuv::pres::forgetIgnoreLists(self->guid);
     zuv::pres::EndpointDirectory::ofDomain(self->domainId).removeRemotesOfOwner(self->guid);
+    zuv::pres::forgetEveryRemoteTopic(self);
     // Controllers left over go first: their finalizers may read the
     // participant's record in its user object.
     zuv::pres::deleteFlowControllerTable(self);

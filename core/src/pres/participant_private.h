@@ -104,6 +104,8 @@ public:
     void remoteParticipantsChanged() override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;
+    void remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) override;
+    void remoteTopicLost(const PRESGuid &topic) override;
     bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) override;
 
 private:

@@ -65,9 +65,11 @@ RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncem
     q.livelinessLeaseDuration = a.livelinessLease;
     q.ownership = a.ownership;
     q.destinationOrder = a.destinationOrder;
-    q.presentation =
-        PRESPresentationQosPolicy{a.presentationScope, a.coherentAccess ? 1 : 0, a.orderedAccess ? 1 : 0, 0};
+    q.presentation = PRESPresentationQosPolicy{a.presentationScope, a.coherentAccess ? 1 : 0, a.orderedAccess ? 1 : 0,
+                                               a.details.dropIncompleteCoherentSet ? 1 : 0};
     q.representations = a.representations;
+    d.groupObjectId = a.details.groupObjectId;
+    d.details = std::make_shared<const disc::EndpointDetails>(a.details);
     return p;
 }
 
@@ -104,6 +106,8 @@ disc::EndpointAnnouncement announcementOf(const LocalEndpoint &e, int32_t owners
             static_cast<const LocalReader &>(e).filterText(&generation);
         if (text != nullptr) a.contentFilter = text->property;
     }
+    if (d.details != nullptr) a.details = *d.details;
+    a.details.dropIncompleteCoherentSet = d.qos.presentation.dropIncompleteCoherentSet != 0;
     return a;
 }
 

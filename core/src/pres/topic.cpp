@@ -10,6 +10,7 @@
 
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "pres/remote_topics.h"
 #include "qolvcore/pres_builtin_channel.h"
 #include "qolvcore/pres_listener.h"
 #include "qolvcore/pres_monitoring.h"
@@ -88,8 +89,18 @@ void joinDomain(PRESTopic *topic, REDAWorker *worker) {
     DomainTopics &d = domainTopics();
     std::vector<ListenerCall> calls;
     std::vector<std::pair<PRESTopic *, PRESInconsistentTopicStatus>> changed;
+    // Each topic of another process its participant learned under another
+    // type counts once (that process counts its own).
+    const int32_t remoteConflicts = conflictingRemoteTopics(participantDomain(topic->participant),
+                                                            participantGuid(topic->participant), topic->name,
+                                                            topic->typeName);
     {
         std::lock_guard<std::mutex> lock(d.mutex);
+        if (remoteConflicts > 0) {
+            std::lock_guard<std::mutex> topicLock(topic->mutex);
+            for (int32_t i = 0; i < remoteConflicts; ++i) noteInconsistent(topic, &calls);
+            changed.emplace_back(topic, topic->inconsistent);
+        }
         std::vector<PRESTopic *> &topics = d.byDomain[participantDomain(topic->participant)];
         for (PRESTopic *other : topics) {
             if (other->name != topic->name || other->typeName == topic->typeName) continue;
@@ -199,10 +210,39 @@ int enableTopic(PRESTopic *topic, REDAWorker *worker) {
     }
     joinDomain(topic, worker);
     announceTopicChange(participantDomain(topic->participant), topic->head.guid);
+    if (isListed(*topic)) announceTopicOnWire(topic);
     return ZUV_RESULT_OK;
 }
 
+void noteRemoteInconsistency(PRESParticipant *owner, const std::string &name, const std::string &typeName) {
+    DomainTopics &d = domainTopics();
+    std::vector<ListenerCall> calls;
+    std::vector<std::pair<PRESTopic *, PRESInconsistentTopicStatus>> changed;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        auto it = d.byDomain.find(owner->domainId);
+        if (it == d.byDomain.end()) return;
+        for (PRESTopic *t : it->second) {
+            if (t->participant != owner || t->name != name || t->typeName == typeName) continue;
+            std::lock_guard<std::mutex> topicLock(t->mutex);
+            noteInconsistent(t, &calls);
+            changed.emplace_back(t, t->inconsistent);
+        }
+    }
+    callListeners(calls, nullptr);
+    reportInconsistent(changed);
+}
+
+// The name of a topic another process announced, if one was learned.
+static bool learnedTopicName(int32_t domainId, const PRESGuid &guid, std::string *name) {
+    TopicDescription d;
+    if (!describeRemoteTopic(domainId, guid, &d)) return false;
+    *name = d.name;
+    return true;
+}
+
 bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name) {
+    if (learnedTopicName(domainId, guid, name)) return true;
     DomainTopics &d = domainTopics();
     std::lock_guard<std::mutex> lock(d.mutex);
     auto it = d.byDomain.find(domainId);
@@ -216,9 +256,12 @@ bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name)
     return false;
 }
 
+
+
 std::vector<std::pair<PRESGuid, uint64_t>> listedTopics(int32_t domainId, const PRESGuid &participant) {
     DomainTopics &d = domainTopics();
     std::vector<std::pair<PRESGuid, uint64_t>> out;
+    appendRemoteTopics(domainId, participant, &out);
     std::lock_guard<std::mutex> lock(d.mutex);
     auto it = d.byDomain.find(domainId);
     if (it == d.byDomain.end()) return out;
@@ -238,7 +281,7 @@ bool describeTopic(int32_t domainId, const PRESGuid &guid, TopicDescription *out
     DomainTopics &d = domainTopics();
     std::lock_guard<std::mutex> lock(d.mutex);
     const PRESTopic *t = listedTopicOf(d, domainId, guid);
-    if (t == nullptr) return false;
+    if (t == nullptr) return describeRemoteTopic(domainId, guid, out);
     std::lock_guard<std::mutex> topicLock(t->mutex);
     out->name = t->name;
     out->typeName = t->typeName;
@@ -252,7 +295,7 @@ bool listedTopicChanges(int32_t domainId, const PRESGuid &guid, uint64_t *change
     DomainTopics &d = domainTopics();
     std::lock_guard<std::mutex> lock(d.mutex);
     const PRESTopic *t = listedTopicOf(d, domainId, guid);
-    if (t == nullptr) return false;
+    if (t == nullptr) return remoteTopicChanges(domainId, guid, changes);
     std::lock_guard<std::mutex> topicLock(t->mutex);
     *changes = t->announcedChanges;
     return true;
@@ -282,6 +325,7 @@ void destroyTopic(PRESTopic *topic, REDAWorker *worker) {
         topic->head.state = PRES_ENTITY_STATE_DESTROYED;
     }
     if (listed) announceTopicChange(participantDomain(participant), topic->head.guid);
+    if (listed && isListed(*topic)) withdrawTopicOnWire(topic);
     callFinalizeHook(participantFinalizeHook(participant, 0), topic->userObject.get(), worker);
     PRESLocalEntity_finalize(&topic->head.entity);
     delete topic;
@@ -528,6 +572,7 @@ int PRESTopic_setProperty(PRESTopic *self, int *failReason, const PRESTopicPrope
         if (announce) ++self->announcedChanges;
     }
     if (announce) announceTopicChange(participantDomain(self->participant), self->head.guid);
+    if (announce && isListed(*self)) announceTopicOnWire(self);
     return 1;
 }
 
