@@ -362,4 +362,8 @@ const char *ZUVJSONNode_getString(const ZUVJSONNode *self) {
     return self != nullptr && self->kind == ZUV_JSON_NODE_STRING ? self->text.c_str() : nullptr;
 }
 
+size_t ZUVJSONNode_getStringLength(const ZUVJSONNode *self) {
+    return self != nullptr && self->kind == ZUV_JSON_NODE_STRING ? self->text.size() : 0;
+}
+
 }  // extern "C"

@@ -178,10 +178,26 @@ DDS_ReturnCode_t parseDiscriminatorText(DDS_DynamicData *self, const char *text)
     return DDS_DynamicData_set_discriminator(self, ordinal);
 }
 
+// A text with "\u0000" inside: a string member ends at its first zero, so
+// it cannot hold the rest; a character member holds a zero alone.
+bool cutByZero(const Target &t, const char *text, size_t length) {
+    const size_t before = std::strlen(text);
+    if (before == length) return false;
+    const bool character = t.kind == DDS_TK_CHAR || t.kind == DDS_TK_WCHAR;
+    if (character && length == 1) return false;
+    if (!character && t.kind != DDS_TK_STRING && t.kind != DDS_TK_WSTRING) return false;
+    DDDLog_exceptionTemplate(METHOD_PARSE, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                             "member \"%s\": U+0000 is held only alone by a character, by no string (at octet "
+                             "%u of %u): refused.",
+                             t.name != nullptr ? t.name : "", unsigned(before), unsigned(length));
+    return true;
+}
+
 DDS_ReturnCode_t parseString(const Target &t, const ZUVJSONNode *node) {
     const char *text = ZUVJSONNode_getString(node);
     if (text == nullptr) return DDS_RETCODE_ERROR;
     if (isDiscriminator(t.name)) return parseDiscriminatorText(t.self, text);
+    if (cutByZero(t, text, ZUVJSONNode_getStringLength(node))) return DDS_RETCODE_BAD_PARAMETER;
     return DDS_DynamicDataParser_set_string(t.self, t.kind, t.name, t.id, text);
 }
 
