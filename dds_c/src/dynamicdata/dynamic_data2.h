@@ -217,6 +217,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2UnionPlugin_findMemberIndex(const
                                                                            DDS_Long *index, const char *name,
                                                                            DDS_Long value);
 
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2_reserveSequenceElements(struct DDS_DynamicData2 *self,
+                                                                        DDS_UnsignedLong count);
+
 // ---- Addressing, binding, member information ---------------------------------------
 DDS_DLLEXPORT DDS_Boolean DDS_DynamicData2_initialize_plugin(struct DDS_DynamicData2 *self, const DDS_TypeCode *type);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2_resolveComplexPath(struct DDS_DynamicData2 *self,

@@ -109,6 +109,19 @@ DDS_ReturnCode_t parseObject(DDS_DynamicData *self, const ZUVJSONNode *node,
     return DDS_RETCODE_OK;
 }
 
+// More elements than the sequence's bound: refused, naming both.
+bool beyondBound(DDS_DynamicData *self, int32_t n) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    const DDS_UnsignedLong bound = DDS_TypeCode_length(ddd::resolved(DDS_DynamicData_get_type(self)), &ex);
+    if (ex != DDS_EXCEPTION_CODE_OK || DDS_UnsignedLong(n) <= bound) return false;
+    DDDLog_exceptionTemplate(METHOD_PARSE, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                             "%d elements for a sequence bounded to %u: refused.", int(n), unsigned(bound));
+    return true;
+}
+
+// The elements of an array or sequence, in order.  They are all of one
+// kind, and a sequence gets room for all of them before the first is
+// written.
 DDS_ReturnCode_t parseArray(DDS_DynamicData *self, const ZUVJSONNode *node, DDS_TCKind kind,
                             const DDS_DynamicDataProperty_t &property) {
     if (kind == DDS_TK_SEQUENCE && DDS_DynamicData_clear_all_members(self) != DDS_RETCODE_OK) {
@@ -116,11 +129,18 @@ DDS_ReturnCode_t parseArray(DDS_DynamicData *self, const ZUVJSONNode *node, DDS_
         return DDS_RETCODE_ERROR;
     }
     int32_t n = ZUVJSONNode_getChildCount(node);
+    if (n <= 0) return DDS_RETCODE_OK;
+    if (kind == DDS_TK_SEQUENCE && beyondBound(self, n)) return DDS_RETCODE_ERROR;
+    DDS_TCKind elementKind = DDS_TK_NULL;
+    DDS_ReturnCode_t rc = memberKind(self, nullptr, 1, &elementKind);
+    if (rc != DDS_RETCODE_OK) return rc;
+    if (kind == DDS_TK_SEQUENCE &&
+        (rc = DDS_DynamicData2_reserveSequenceElements(self->_impl, DDS_UnsignedLong(n))) != DDS_RETCODE_OK) {
+        return failWith("reserve sequence elements ", nullptr, rc);
+    }
     for (int32_t i = 0; i < n; ++i) {
-        Target t{self, nullptr, i + 1, DDS_TK_NULL};
-        DDS_ReturnCode_t rc = memberKind(self, nullptr, t.id, &t.kind);
-        if (rc == DDS_RETCODE_OK) rc = parseChild(t, ZUVJSONNode_getChild(node, i), property);
-        if (rc != DDS_RETCODE_OK) return rc;
+        Target t{self, nullptr, i + 1, elementKind};
+        if ((rc = parseChild(t, ZUVJSONNode_getChild(node, i), property)) != DDS_RETCODE_OK) return rc;
     }
     return DDS_RETCODE_OK;
 }
