@@ -10,6 +10,7 @@
 #include "dynamicdata/dynamic_data_json_parser.h"
 #include "qolvcore/json.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/text_conversion.h"
 
 namespace {
 
@@ -177,8 +178,26 @@ DDS_ReturnCode_t parseReal(const Target &t, const ZUVJSONNode *node) {
 }
 
 // An enumerator name for an enum discriminator; "" is 0.
+// A discriminator given as text: an enumerator's name, or the character
+// of a char or wchar discriminator (as the printer writes them), or a
+// number; "" is 0.
 DDS_ReturnCode_t parseDiscriminatorText(DDS_DynamicData *self, const char *text) {
     if (text[0] == '\0') return DDS_DynamicData_set_discriminator(self, 0);
+    DDS_TCKind kind = DDS_TK_NULL;
+    DDS_ReturnCode_t rc = discriminatorKind(self, &kind);
+    if (rc != DDS_RETCODE_OK) return rc;
+    if (kind == DDS_TK_CHAR || kind == DDS_TK_WCHAR) {
+        DDS_UnsignedLong cp = 0;
+        if (!DDS_DynamicDataParser_one_character(DISCRIMINATOR_KEY, text, kind == DDS_TK_CHAR ? 0xFFu : 0xFFFFu, &cp)) {
+            return DDS_RETCODE_BAD_PARAMETER;
+        }
+        return DDS_DynamicData_set_discriminator(self, DDS_Long(kind == DDS_TK_CHAR ? DDS_Long(int8_t(cp)) : cp));
+    }
+    if (kind != DDS_TK_ENUM) {
+        int64_t v = 0;
+        if (!ZUVOsapiUtility_strtoll(text, nullptr, &v, 10, nullptr)) return DDS_RETCODE_BAD_PARAMETER;
+        return setDiscriminator(self, v);
+    }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     const DDS_TypeCode *type = DDS_TypeCode_discriminator_type(DDS_DynamicData_get_type(self), &ex);
     if (type == nullptr) {

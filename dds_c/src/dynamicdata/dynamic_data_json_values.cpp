@@ -71,33 +71,21 @@ DDS_ReturnCode_t setRealText(DDS_DynamicData *self, DDS_TCKind kind, const char 
     return rc == DDS_RETCODE_BAD_PARAMETER ? cannotConvert(name) : rc;
 }
 
-// The one UTF-8 character of the text (an empty text: 0) when it is at
-// most `highest`; otherwise the text is refused, naming what a character
-// member of that width holds.
-bool oneCharacter(const char *name, const char *text, uint32_t highest, uint32_t *cp) {
-    *cp = 0;
-    const size_t length = std::strlen(text);
-    const int32_t used = length == 0 ? 0 : ZUVOsapiUtility_stringUtf8ToCodepoint(text, length, cp);
-    if (used >= 0 && size_t(used) == length && *cp <= highest) return true;
-    DDDLog_exceptionTemplate(METHOD_SET_STRING, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
-                             "member \"%s\": \"%.32s\" is not one character up to U+%.4X: refused.",
-                             name != nullptr ? name : "", text, unsigned(highest));
-    return false;
-}
-
 // One character of the Latin-1 range, the range a char prints in.
 DDS_ReturnCode_t setCharText(DDS_DynamicData *self, const char *name, DDS_DynamicDataMemberId id, const char *text) {
-    uint32_t cp = 0;
-    if (!oneCharacter(name, text, 0xFFu, &cp)) return DDS_RETCODE_BAD_PARAMETER;
+    DDS_UnsignedLong cp = 0;
+    if (!DDS_DynamicDataParser_one_character(name, text, 0xFFu, &cp)) return DDS_RETCODE_BAD_PARAMETER;
     return DDS_DynamicData_set_char(self, name, id, DDS_Char(static_cast<unsigned char>(cp)));
 }
 
 // "\u" and hex digits, or one UTF-8 character of the 16-bit range.
 DDS_ReturnCode_t setWcharText(DDS_DynamicData *self, const char *name, DDS_DynamicDataMemberId id, const char *text) {
-    uint32_t cp = 0;
+    DDS_UnsignedLong cp = 0;
     if (text[0] == '\\' && text[1] == 'u') {
-        if (!ZUVOsapiUtility_strtoulWithBase(text + 2, nullptr, &cp, 16) || cp > 0xFFFFu) return cannotConvert(name);
-    } else if (!oneCharacter(name, text, 0xFFFFu, &cp)) {
+        uint32_t hex = 0;
+        if (!ZUVOsapiUtility_strtoulWithBase(text + 2, nullptr, &hex, 16) || hex > 0xFFFFu) return cannotConvert(name);
+        cp = hex;
+    } else if (!DDS_DynamicDataParser_one_character(name, text, 0xFFFFu, &cp)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
     return DDS_DynamicData_set_wchar(self, name, id, DDS_Wchar(cp));
@@ -241,6 +229,19 @@ DDS_ReturnCode_t DDS_DynamicDataParser_enum_ordinal_member(DDS_DynamicData *self
     }
     *value = ordinal;
     return DDS_RETCODE_OK;
+}
+
+DDS_Boolean DDS_DynamicDataParser_one_character(const char *name, const char *text, DDS_UnsignedLong highest,
+                                                DDS_UnsignedLong *codepoint) {
+    uint32_t cp = 0;
+    const size_t length = std::strlen(text);
+    const int32_t used = length == 0 ? 0 : ZUVOsapiUtility_stringUtf8ToCodepoint(text, length, &cp);
+    *codepoint = cp;
+    if (used >= 0 && size_t(used) == length && cp <= highest) return DDS_BOOLEAN_TRUE;
+    DDDLog_exceptionTemplate(METHOD_SET_STRING, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                             "member \"%s\": \"%.32s\" is not one character up to U+%.4X: refused.",
+                             name != nullptr ? name : "", text, unsigned(highest));
+    return DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_DynamicDataParser_is_hex_format_longdouble(const char *text) {

@@ -234,6 +234,10 @@ TEST(JsonReaderUnion, TheDiscriminatorIsANumberABooleanOrAnEnumerator) {
          "{\"e\":{\"b\":3},\"l\":{\"$discriminator\":5,\"b\":4}}"},
         {"{\"l\":{\"$discriminator\":true}}", DDS_RETCODE_OK, "{\"e\":{\"a\":0},\"l\":{\"$discriminator\":1,\"b\":0}}"},
         {"{\"l\":{\"$discriminator\":\"\"}}", DDS_RETCODE_OK, "{\"e\":{\"a\":0},\"l\":{\"a\":0}}"},
+        // A discriminator that selects no member prints alone.
+        {"{\"l\":{\"$discriminator\":3}}", DDS_RETCODE_OK, "{\"e\":{\"a\":0},\"l\":{\"$discriminator\":3}}"},
+        {"{\"l\":{\"$discriminator\":3,\"b\":1}}", DDS_RETCODE_OK,
+         "{\"e\":{\"a\":0},\"l\":{\"$discriminator\":1,\"b\":1}}"},
         {"{\"l\":{\"$discriminator\":1.5}}", DDS_RETCODE_BAD_PARAMETER, nullptr},
         {"{\"e\":{\"$discriminator\":\"THREE\"}}", DDS_RETCODE_BAD_PARAMETER, nullptr},
     };
@@ -242,7 +246,43 @@ TEST(JsonReaderUnion, TheDiscriminatorIsANumberABooleanOrAnEnumerator) {
         EXPECT_EQ(readJson(s.get(), c.json), c.rc) << c.json;
         if (c.printed != nullptr) {
             EXPECT_EQ(jsonOf(s.get()), c.printed) << c.json;
+            // What is printed reads back into an equal sample.
+            Sample again = newSample(holder.get());
+            EXPECT_EQ(readJson(again.get(), c.printed), DDS_RETCODE_OK) << c.printed;
+            EXPECT_TRUE(DDS_DynamicData_equal(again.get(), s.get())) << c.printed;
         }
+    }
+}
+
+// Whatever the discriminator's kind, one that selects no member prints
+// alone and reads back.
+TEST(JsonReaderUnion, ADiscriminatorSelectingNoMemberPrintsAloneAndReadsBack) {
+    Tc kind = qolvtest::enumTc("Kind", {{"ONE", 1}, {"TWO", 2}, {"THREE", 3}});
+    struct Case {
+        const DDS_TypeCode *disc;
+        DDS_Long value;
+        const char *printed;
+    } cases[] = {
+        {&DDS_g_tc_char, 'b', R"({"$discriminator":"b"})"},
+        {&DDS_g_tc_char, -23, R"({"$discriminator":"\u00E9"})"},
+        {&DDS_g_tc_wchar, 0x20AC, nullptr},
+        {&DDS_g_tc_long, 3, R"({"$discriminator":3})"},
+        {&DDS_g_tc_octet, 200, R"({"$discriminator":200})"},
+        {&DDS_g_tc_boolean, 0, R"({"$discriminator":false})"},
+        {kind.get(), 3, R"({"$discriminator":"THREE"})"},
+    };
+    for (const Case &c : cases) {
+        const DDS_Long label = c.disc == &DDS_g_tc_char ? 'a' : 1;
+        Tc type = qolvtest::unionTc("U", c.disc, {{"a", {label}, &DDS_g_tc_long}});
+        Sample s = newSample(type.get());
+        ASSERT_EQ(DDS_DynamicData_set_discriminator(s.get(), c.value), DDS_RETCODE_OK) << c.value;
+        const std::string printed = jsonOf(s.get());
+        if (c.printed != nullptr) {
+            EXPECT_EQ(printed, c.printed);
+        }
+        Sample again = newSample(type.get());
+        EXPECT_EQ(readJson(again.get(), printed), DDS_RETCODE_OK) << printed;
+        EXPECT_TRUE(DDS_DynamicData_equal(again.get(), s.get())) << printed;
     }
 }
 
