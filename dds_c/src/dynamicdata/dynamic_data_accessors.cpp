@@ -245,6 +245,7 @@ DDS_ReturnCode_t DDS_DynamicData2_getPrimitive(struct DDS_DynamicData2 *self, vo
                                                DDS_Boolean loan, const char *operation) {
     DDS_ReturnCode_t rc = checkArguments(self, valueOut, "valueOut", id, operation);
     if (rc != DDS_RETCODE_OK) return rc;
+    if (!loan && DDS_DynamicData2StructPlugin_getInPlace(self, valueOut, name, id, kind)) return DDS_RETCODE_OK;
     if (ddd::isPath(name)) {
         DDS_DynamicData2 *member = nullptr;
         const char *rest = nullptr;
