@@ -54,6 +54,9 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVJSONNode_getBoolean(const struct ZUVJSONNod
 ZUV_CORE_EXPORT const char *ZUVJSONNode_getNumberText(const struct ZUVJSONNode *self);
 /* The decoded text of a string node, else null. */
 ZUV_CORE_EXPORT const char *ZUVJSONNode_getString(const struct ZUVJSONNode *self);
+/* The length in bytes of that decoded text (a "\u0000" in it included:
+ * the text then holds a zero byte before its end), else 0. */
+ZUV_CORE_EXPORT size_t ZUVJSONNode_getStringLength(const struct ZUVJSONNode *self);
 
 ZUV_CORE_END_DECLS
 

@@ -9,6 +9,7 @@
 
 #include "cdr/cdr_stream_impl.h"
 #include "cdr/xcdr_plain.h"
+#include "qolvcore/cdr_interpreter.h"
 
 namespace zuv::xcdr {
 
@@ -32,6 +33,14 @@ bool bulkable(const Type *e, int version) {
     if (!isPrimitive(e->kind) || e->kind == Kind::LongDouble) return false;
     if (e->kind == Kind::WChar) return version == 2;
     return true;
+}
+
+// Whether an enumeration holds the value: one of its enumerators (an
+// enumeration known without them takes any value).  The writer refuses
+// what the reader of the same type would refuse: unless the process
+// accepts undeclared enumerator values, both refuse them.
+bool enumerates(const Type *t, int32_t v) {
+    return t->enumerators.empty() || std::find(t->enumerators.begin(), t->enumerators.end(), v) != t->enumerators.end();
 }
 
 uint32_t emLengthCode(const Type *t, int version) {
@@ -184,6 +193,8 @@ private:
     int ver_;
     int depth_ = 0;
 
+    bool anyEnumerator() const { return (ctx_.complianceMask & ZUV_XCDR_COMPLIANCE_ACCEPT_UNKNOWN_ENUM) != 0; }
+
     bool prim(const Type *t, const char *p) {
         switch (t->kind) {
             case Kind::Boolean: return s_.template put<1>(*p ? 1 : 0);
@@ -193,10 +204,11 @@ private:
             case Kind::UShort: return s_.template put<2>(load<uint16_t>(p));
             case Kind::WChar:
                 return ver_ == 2 ? s_.template put<2>(load<uint16_t>(p)) : s_.template put<4>(load<uint16_t>(p));
+            case Kind::Enum:
+                return (anyEnumerator() || enumerates(t, load<int32_t>(p))) && s_.template put<4>(load<uint32_t>(p));
             case Kind::Long:
             case Kind::ULong:
-            case Kind::Float:
-            case Kind::Enum: return s_.template put<4>(load<uint32_t>(p));
+            case Kind::Float: return s_.template put<4>(load<uint32_t>(p));
             case Kind::LongLong:
             case Kind::ULongLong:
             case Kind::Double: return s_.template put<8>(load<uint64_t>(p));
@@ -237,6 +249,11 @@ private:
     bool elements(const Type *e, const char *buf, uint32_t n, bool pa) {
         if (n == 0) return true;
         if (!pa && bulkable(e, ver_)) {
+            if (e->kind == Kind::Enum && !anyEnumerator()) {
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (!enumerates(e, load<int32_t>(buf + size_t(i) * 4))) return false;
+                }
+            }
             uint32_t w = wireSize(e->kind, ver_);
             return s_.align(w) && s_.bytes(buf, n, w);
         }
@@ -473,8 +490,7 @@ private:
             case Kind::Enum: {
                 uint32_t v;
                 if (!cdr::get<4>(s_, &v)) return false;
-                if (!settings_[0] && !t->enumerators.empty() &&
-                    std::find(t->enumerators.begin(), t->enumerators.end(), int32_t(v)) == t->enumerators.end()) {
+                if (!settings_[0] && !enumerates(t, int32_t(v))) {
                     s_->unassignable = 1;
                     return false;
                 }
@@ -555,10 +571,9 @@ private:
                 for (uint32_t i = 0; i < n; ++i) {
                     if (uint8_t(buf[i]) > 1) return false;
                 }
-            } else if (e->kind == Kind::Enum && !settings_[0] && !e->enumerators.empty()) {
+            } else if (e->kind == Kind::Enum && !settings_[0]) {
                 for (uint32_t i = 0; i < n; ++i) {
-                    int32_t v = load<int32_t>(buf + size_t(i) * 4);
-                    if (std::find(e->enumerators.begin(), e->enumerators.end(), v) == e->enumerators.end()) {
+                    if (!enumerates(e, load<int32_t>(buf + size_t(i) * 4))) {
                         s_->unassignable = 1;
                         return false;
                     }

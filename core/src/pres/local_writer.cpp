@@ -87,10 +87,13 @@ namespace {
 // Serializes a sample (or its key) into the room `roomFor(size)` gives
 // ({pointer, capacity}, a null pointer when there is none): first at the
 // size guessed from earlier samples, once more at the exact size when the
-// guess was short (the guess then grows).  False when it failed anyway.
+// guess was short (the guess then grows).  False when it failed anyway;
+// *unserializable then tells that no size would do (the sample holds a
+// value its type cannot carry, such as an enumeration outside its
+// enumerators).
 template <class RoomFor>
 bool serializeGuessing(const TypeSupport &type, const void *data, bool keyForm, std::atomic<uint32_t> &guess,
-                       RoomFor roomFor, uint32_t *size) {
+                       RoomFor roomFor, uint32_t *size, bool *unserializable = nullptr) {
     auto run = [&](std::pair<uint8_t *, uint32_t> room) {
         if (room.first == nullptr) return false;
         return keyForm ? type.serializeKey(type.context, data, room.first, room.second, size)
@@ -102,6 +105,7 @@ bool serializeGuessing(const TypeSupport &type, const void *data, bool keyForm, 
     // Did not fit (or failed): the exact size tells which.
     const uint32_t exact =
         keyForm ? type.serializedKeySize(type.context, data) : type.serializedSize(type.context, data);
+    if (exact == 0 && unserializable != nullptr) *unserializable = true;
     if (exact == 0 || exact <= first.second) return false;
     guess.store(exact, std::memory_order_relaxed);
     return run(roomFor(exact));
@@ -111,7 +115,7 @@ bool serializeGuessing(const TypeSupport &type, const void *data, bool keyForm, 
 
 // The buffer is taken without resetting its write fields: a write stamps
 // every one of them (and a key form is reset where it is made).
-SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_t extra) {
+SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_t extra, bool *unserializable) {
     SerializedSample *s = nullptr;
     auto poolRoom = [&](uint32_t size) -> std::pair<uint8_t *, uint32_t> {
         if (s != nullptr) s->release();
@@ -119,7 +123,8 @@ SerializedSample *LocalWriter::serialize(const void *data, bool keyForm, uint32_
         return s != nullptr ? std::pair{s->data(), s->capacity - extra} : std::pair<uint8_t *, uint32_t>{};
     };
     uint32_t size = 0;
-    if (serializeGuessing(type_, data, keyForm, keyForm ? keySizeGuess_ : sizeGuess_, poolRoom, &size)) {
+    if (serializeGuessing(type_, data, keyForm, keyForm ? keySizeGuess_ : sizeGuess_, poolRoom, &size,
+                          unserializable)) {
         s->size = size;
         s->cookieOnly = false;
         return s;
@@ -253,10 +258,11 @@ int LocalWriter::prepare(WriteRoad &road) {
         if (road.sample.get() == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
         road.sent = SampleRef(requestSample(road.sample->cookie(), road.cookieLength));
     } else if (data != nullptr) {
+        bool unserializable = false;
         road.sample = SampleRef(road.kind == kSampleData && payloadCrypto() != nullptr
                                     ? serializeProtected(data, road.cookieLength, &road.clear)
-                                    : serialize(data, road.kind != kSampleData, road.cookieLength));
-        if (road.sample.get() == nullptr) return ZUV_RESULT_ERROR;
+                                    : serialize(data, road.kind != kSampleData, road.cookieLength, &unserializable));
+        if (road.sample.get() == nullptr) return unserializable ? ZUV_RESULT_BAD_PARAMETER : ZUV_RESULT_ERROR;
     }
     return ZUV_RESULT_OK;
 }

@@ -371,7 +371,7 @@ private:
     int commit(WriteRoad &road);
     void acknowledgeDelivered(WriteRoad &road);
     void afterWrite(const WriteRoad &road);
-    SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra);
+    SerializedSample *serialize(const void *data, bool keyForm, uint32_t extra, bool *unserializable = nullptr);
     SerializedSample *serializeUnstamped(const void *data, bool keyForm);
     // (noinline: the rare roads of a write stay out of its flattened body.)
     [[gnu::noinline]] SerializedSample *keyFormOf(const void *data, const KeyHash &key);

@@ -68,6 +68,13 @@ TypePluginEndpoint::TypePluginEndpoint(const TypePluginRegistration &registratio
     support_.keyHash =
         plugin_.keyHashKeepsNoState ? &TypePluginEndpoint::keyHashUnlocked : &TypePluginEndpoint::keyHash;
     support_.deserialize = &TypePluginEndpoint::deserialize;
+    // A plug-in that keeps received samples serialized makes the samples
+    // a reader lends itself, from its own pool.
+    if (plugin_.keepsCdrFormat != nullptr && plugin_.getSample != nullptr && plugin_.returnSample != nullptr &&
+        info_.endpointKind == PRES_TYPEPLUGIN_ENDPOINT_READER) {
+        support_.deserializeKept = &TypePluginEndpoint::deserializeKept;
+        support_.returnKept = &TypePluginEndpoint::returnKept;
+    }
     support_.deserializeKey = &TypePluginEndpoint::deserializeKey;
     support_.createSample = &TypePluginEndpoint::createSample;
     support_.destroySample = &TypePluginEndpoint::destroySample;
@@ -156,6 +163,31 @@ bool TypePluginEndpoint::deserialize(void *ctx, void *sample, const uint8_t *dat
     if (!self->plugin_.deserialize(self->endpointData_, &target, &drop, &s, ZUV_TRUE, ZUV_TRUE, nullptr)) return false;
     // The engine's samples are filled in place.
     return target == sample && !drop;
+}
+
+// The plug-in is handed the invalid-sample mark: it takes a sample of its
+// own and keeps the serialized form in it.
+void *TypePluginEndpoint::deserializeKept(void *ctx, const uint8_t *data, uint32_t size) {
+    auto *self = static_cast<TypePluginEndpoint *>(ctx);
+    ZUVCdrStream s = streamOver(data, size);
+    void *target = PRES_TYPEPLUGIN_INVALID_SAMPLE;
+    ZUVBoolean drop = ZUV_FALSE;
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    const bool ok = self->plugin_.deserialize(self->endpointData_, &target, &drop, &s, ZUV_TRUE, ZUV_TRUE, nullptr);
+    const bool made = target != nullptr && target != PRES_TYPEPLUGIN_INVALID_SAMPLE;
+    if (ok && made && !drop) return target;
+    if (made) {
+        uint32_t handle = PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL;
+        self->plugin_.returnSample(self->endpointData_, target, &handle);
+    }
+    return nullptr;
+}
+
+void TypePluginEndpoint::returnKept(void *ctx, void *sample) {
+    auto *self = static_cast<TypePluginEndpoint *>(ctx);
+    uint32_t handle = PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL;
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    self->plugin_.returnSample(self->endpointData_, sample, &handle);
 }
 
 bool TypePluginEndpoint::deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) {

@@ -71,6 +71,8 @@ private:
     static bool keyHash(void *ctx, const void *sample, uint8_t hash[16]);
     static bool keyHashUnlocked(void *ctx, const void *sample, uint8_t hash[16]);
     static bool deserialize(void *ctx, void *sample, const uint8_t *data, uint32_t size);
+    static void *deserializeKept(void *ctx, const uint8_t *data, uint32_t size);
+    static void returnKept(void *ctx, void *sample);
     static bool deserializeKey(void *ctx, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly);
     static void *createSample(void *ctx);
     static void destroySample(void *ctx, void *sample);

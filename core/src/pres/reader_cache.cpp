@@ -111,7 +111,10 @@ void ReaderCache::freeNodeWithNative(Node *node) {
     // The native of a large sample holds as much again: it is not kept.
     const bool large = node->sample != nullptr && node->sample->size > kLargestKeptNative;
     if (node->sample != nullptr) node->sample->release();
-    if (node->native != nullptr && large) {
+    if (node->keptNative) {
+        type_.returnKept(type_.context, node->native);
+        node->keptNative = false;
+    } else if (node->native != nullptr && large) {
         std::erase(allNatives_, node->native);
         type_.destroySample(type_.context, node->native);
     } else if (node->native != nullptr) {

@@ -331,6 +331,7 @@ private:
         bool inCache = false;
         bool incompleteSet = false;  // of a coherent set never ended
         bool ownsNative = false;     // native came by the native road
+        bool keptNative = false;     // native is the type's own, holding the serialized form
         bool sealed = false;         // protected: the pair's key material is held for it
     };
     struct WriterSlot {
@@ -527,6 +528,7 @@ private:
         return deserializeSealed(target, sample);
     }
     bool deserializeSealed(void *target, const SerializedSample *sample);
+    void *keptFormOf(const SerializedSample *sample);
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
     bool selects(const ConditionSelection &selection, const Node *node) const;
     bool inStates(uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, const Node *node) const;

@@ -332,6 +332,12 @@ void ReaderCache::markAccessed(const PRESReadRequest &request, Loan *loan) {
 // same record share it).
 ReaderCache::NativeOutcome ReaderCache::prepareNative(Node *n) {
     if (n->native != nullptr) return NativeOutcome::kReady;
+    if (type_.deserializeKept != nullptr) {
+        n->native = keptFormOf(n->sample);
+        if (n->native == nullptr) return NativeOutcome::kUnreadable;
+        n->keptNative = true;
+        return NativeOutcome::kReady;
+    }
     void *native = getNative();
     if (native == nullptr) return NativeOutcome::kNoMemory;
     if (!deserializeSample(native, n->sample)) {
@@ -410,6 +416,17 @@ bool ReaderCache::copyNode(const Node *n, void *target) {
         return true;
     }
     return deserializeSample(target, n->sample);
+}
+
+// A sample of the type's own holding the serialized form (opened first
+// when protected).
+void *ReaderCache::keptFormOf(const SerializedSample *s) {
+    if (payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly) {
+        return type_.deserializeKept(type_.context, s->data(), s->size);
+    }
+    thread_local std::vector<uint8_t> opened;
+    if (!payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened)) return nullptr;
+    return type_.deserializeKept(type_.context, opened.data(), uint32_t(opened.size()));
 }
 
 bool ReaderCache::deserializeSealed(void *target, const SerializedSample *s) {

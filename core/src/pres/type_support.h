@@ -29,6 +29,12 @@ struct TypeSupport {
     bool (*keyHash)(void *context, const void *sample, uint8_t hash[16]) = nullptr;
     // Deserializes into an initialized sample (reusing what it holds).
     bool (*deserialize)(void *context, void *sample, const uint8_t *data, uint32_t size) = nullptr;
+    // Set for a type whose received samples keep their serialized form:
+    // the sample a reader lends is one of the type's own, holding that
+    // form (null when it cannot be made), and goes back through
+    // returnKept.  Copies into a caller's sample still deserialize.
+    void *(*deserializeKept)(void *context, const uint8_t *data, uint32_t size) = nullptr;
+    void (*returnKept)(void *context, void *sample) = nullptr;
     // Fills the key members of a key holder from a key form (keyOnly) or a
     // whole sample.
     bool (*deserializeKey)(void *context, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) = nullptr;

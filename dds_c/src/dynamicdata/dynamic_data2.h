@@ -208,6 +208,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2_setPrimitiveCommon(const DDS_Dyn
                                                                    const char *operation);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2_getMemberElementInfo(struct DDS_DynamicData2 *self,
                                                                      struct DDS_DynamicData2MemberInfo *info);
+DDS_DLLEXPORT DDS_Boolean DDS_DynamicData2StructPlugin_getInPlace(struct DDS_DynamicData2 *self, void *valueOut,
+                                                                  const char *name, DDS_DynamicDataMemberId id,
+                                                                  DDS_TCKind kind);
 DDS_DLLEXPORT const DDS_TypeCode *DDS_DynamicData2StructPlugin_getMemberTypeI(const DDS_TypeCode *tc,
                                                                               DDS_UnsignedLong id,
                                                                               DDS_UnsignedLong *runningCount);
@@ -216,6 +219,9 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2UnionPlugin_getCurrentDiscValue(
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2UnionPlugin_findMemberIndex(const DDS_TypeCode *unionType,
                                                                            DDS_Long *index, const char *name,
                                                                            DDS_Long value);
+
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicData2_reserveSequenceElements(struct DDS_DynamicData2 *self,
+                                                                        DDS_UnsignedLong count);
 
 // ---- Addressing, binding, member information ---------------------------------------
 DDS_DLLEXPORT DDS_Boolean DDS_DynamicData2_initialize_plugin(struct DDS_DynamicData2 *self, const DDS_TypeCode *type);

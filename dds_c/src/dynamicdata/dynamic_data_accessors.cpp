@@ -1,7 +1,12 @@
 // Typed reads and writes of member values: which member kinds a kind of
 // value may be read from or written to, bounds, and the generic single
 // value, array and sequence operations every typed accessor calls.
+#include <cstring>
+#include <string>
+
 #include "dynamicdata/dynamic_data2.h"
+#include "qolvcore/cdr_compliance.h"
+#include "qolvcore/cdr_interpreter.h"
 
 namespace {
 
@@ -96,6 +101,48 @@ DDS_ReturnCode_t wrongKind(DDS_TCKind kind, const char *method) {
 
 bool isPermanent(const DDS_DynamicData2 *self) { return ddd::hasFlag(self, DDS_DYNAMIC_DATA2_PERMANENT); }
 
+// Whether the enumeration has an enumerator of that value.
+bool hasEnumerator(const DDS_TypeCode *enumType, DDS_Long value) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    const DDS_UnsignedLong n = DDS_TypeCode_member_count(enumType, &ex);
+    for (DDS_UnsignedLong i = 0; i < n; ++i) {
+        if (DDS_TypeCode_member_ordinal(enumType, i, &ex) == value && ex == DDS_EXCEPTION_CODE_OK) return true;
+    }
+    return false;
+}
+
+// An enumeration member takes only values of its enumerators: a sample
+// holding any other would be refused by every reader of the type (unless
+// the process accepts undeclared enumerator values, as its readers then
+// do).  The first value without an enumerator is named, with the member.
+DDS_ReturnCode_t refuseUnknownEnumerators(const DDS_DynamicData2MemberInfo &info, const DDS_TypeCode *enumType,
+                                          const void *values, DDS_UnsignedLongLong count, const char *method) {
+    if ((ZUVXCdrInterpreter_getGlobalXtypeComplianceMask() & ZUV_XCDR_COMPLIANCE_ACCEPT_UNKNOWN_ENUM) != 0) {
+        return DDS_RETCODE_OK;
+    }
+    const DDS_TypeCode *type = ddd::resolved(enumType);
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    for (DDS_UnsignedLongLong i = 0; i < count; ++i) {
+        DDS_Long v = 0;
+        std::memcpy(&v, static_cast<const char *>(values) + i * sizeof(DDS_Long), sizeof v);
+        if (!hasEnumerator(type, v)) {
+            const bool named = info.member_name != nullptr && info.member_name[0] != '\0';
+            DDDLog_exceptionTemplate(
+                method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "%d is no enumerator of %s (member %s%s%s): refused.",
+                int(v), DDS_TypeCode_name(type, &ex), named ? "\"" : "id ",
+                named ? info.member_name : std::to_string(info.member_id).c_str(), named ? "\"" : "");
+            return DDS_RETCODE_BAD_PARAMETER;
+        }
+    }
+    return DDS_RETCODE_OK;
+}
+
+// The element type of an array or sequence member.
+const DDS_TypeCode *elementTypeOf(const DDS_TypeCode *collection) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    return DDS_TypeCode_content_type(ddd::resolved(collection), &ex);
+}
+
 DDS_UnsignedLong kindSize(DDS_TCKind k) { return k == DDS_TK_ENUM ? 4 : ddd::primitiveSize(k); }
 
 // Lengths of the value to write: characters, elements or octets.
@@ -124,6 +171,11 @@ DDS_ReturnCode_t writeCollection(DDS_DynamicData2 *self, const char *name, DDS_D
     if ((rc = lookUp(self, &access.info, name, id, method)) != DDS_RETCODE_OK) return rc;
     if (!DDS_DynamicData2_checkMemberTypeToSet(&access.info, DDS_TK_ARRAY, kind, twin)) {
         return wrongKind(access.info.element_kind, method);
+    }
+    if (access.info.element_kind == DDS_TK_ENUM &&
+        (rc = refuseUnknownEnumerators(access.info, elementTypeOf(access.info.member_type), elements, length,
+                                       method)) != DDS_RETCODE_OK) {
+        return rc;
     }
     access.value = const_cast<void *>(elements);
     access.length = length;
@@ -193,6 +245,7 @@ DDS_ReturnCode_t DDS_DynamicData2_getPrimitive(struct DDS_DynamicData2 *self, vo
                                                DDS_Boolean loan, const char *operation) {
     DDS_ReturnCode_t rc = checkArguments(self, valueOut, "valueOut", id, operation);
     if (rc != DDS_RETCODE_OK) return rc;
+    if (!loan && DDS_DynamicData2StructPlugin_getInPlace(self, valueOut, name, id, kind)) return DDS_RETCODE_OK;
     if (ddd::isPath(name)) {
         DDS_DynamicData2 *member = nullptr;
         const char *rest = nullptr;
@@ -243,6 +296,10 @@ DDS_ReturnCode_t DDS_DynamicData2_setPrimitive(struct DDS_DynamicData2 *self, co
     }
     if (access.info.member_kind != kind && !DDS_DynamicData2_checkMemberTypeToSet(&access.info, 0, kind, twin)) {
         return wrongKind(access.info.member_kind, operation);
+    }
+    if (access.info.member_kind == DDS_TK_ENUM &&
+        (rc = refuseUnknownEnumerators(access.info, access.info.member_type, value, 1, operation)) != DDS_RETCODE_OK) {
+        return rc;
     }
     access.value = const_cast<void *>(value);
     measureInput(&access, value, kind);

@@ -1,6 +1,8 @@
 // The member plug-ins of arrays and sequences: elements are addressed by
 // id (index + 1), never by name; an array's elements always exist, a
 // sequence's up to its length, and writing past the length grows it.
+#include <algorithm>
+
 #include "dynamicdata/dynamic_data2.h"
 
 namespace {
@@ -144,19 +146,37 @@ DDS_ReturnCode_t sequenceInfo(void *, DDS_DynamicData2 *self, DDS_DynamicData2Me
     return describe(kSequence, self, info, name, id, index);
 }
 
+// Room for a sequence that needs `wanted` elements: at least twice what
+// it has (a sequence written element after element then moves each
+// element a bounded number of times, and the manager, which keeps
+// released buffers for reuse, holds a bounded multiple of the data),
+// within the sequence's bound and the largest buffer.
+DDS_UnsignedLong grownMaximum(const DDS_DynamicData2SequenceMember *record, DDS_UnsignedLong wanted,
+                              DDS_UnsignedLong bound) {
+    constexpr DDS_UnsignedLongLong kFirstRoom = 8;
+    constexpr DDS_UnsignedLongLong kLargestBuffer = 0x7fffffff;
+    DDS_UnsignedLongLong room = std::max<DDS_UnsignedLongLong>(2ull * record->maximum, kFirstRoom);
+    room = std::min<DDS_UnsignedLongLong>(room, bound);
+    if (record->elementSize != 0) room = std::min<DDS_UnsignedLongLong>(room, kLargestBuffer / record->elementSize);
+    return DDS_UnsignedLong(std::max<DDS_UnsignedLongLong>(room, wanted));
+}
+
 // Grows the element buffer so that element i exists (new elements are
-// initialized); the length is left to the write that follows.
+// initialized); the length is left to the write that follows.  With
+// `exact`, to i + 1 elements (the caller knows the final length);
+// otherwise geometrically.
 DDS_ReturnCode_t reserveElement(DDS_DynamicData2 *self, DDS_DynamicData2SequenceMember *record, DDS_UnsignedLong i,
-                                const DDS_TypeCode *element) {
+                                const DDS_TypeCode *element, bool exact = false) {
     if (i + 1 <= record->maximum) return DDS_RETCODE_OK;
     if (record->elementSize == 0) record->elementSize = ddd::valueSizeOf(element);
     DDS_UnsignedLong length = record->length;
+    DDS_UnsignedLong maximum = exact ? i + 1 : grownMaximum(record, i + 1, capacityOf(ddd::optimizedType(self), true));
     DDS_ReturnCode_t rc =
         DDS_DynamicData2SequenceMember_ensureLength(record, ddd::optimizedType(self), ddd::programsOf(self),
-                                                    &self->_memoryManager, length, i + 1, DDS_BOOLEAN_TRUE);
+                                                    &self->_memoryManager, length, maximum, DDS_BOOLEAN_TRUE);
     if (rc != DDS_RETCODE_OK) {
         DDDLog_exception("DDS_DynamicData2SequencePlugin_locateMember", DDS_LOG_SEQUENCE_ENSURE_LENGTH_uu,
-                         unsigned(length), unsigned(i + 1));
+                         unsigned(length), unsigned(maximum));
     }
     return rc;
 }
@@ -266,6 +286,19 @@ void DDS_DynamicData2SequencePlugin_initialize(struct DDS_DynamicData2MemberPlug
 void DDS_DynamicData2NoTypePlugin_initialize(struct DDS_DynamicData2MemberPlugin *table) {
     *table = DDS_DynamicData2MemberPlugin{0,           noTypeGet,  noTypeSet,        noTypeInfo, noTypeLocate,
                                           noTypeIsKey, noTypeFind, noTypeMemberType, noTypeCount};
+}
+
+// Room for count elements of an object whose type is a sequence (at most
+// its bound), reserved in one step: a reader that knows how many elements
+// follow writes them without moving any.
+DDS_ReturnCode_t DDS_DynamicData2_reserveSequenceElements(struct DDS_DynamicData2 *self, DDS_UnsignedLong count) {
+    if (self == nullptr || self->_sample == nullptr || self->_memberPlugin.kind != DDS_TK_SEQUENCE) {
+        return DDS_RETCODE_PRECONDITION_NOT_MET;
+    }
+    const DDS_TypeCode *type = ddd::optimizedType(self);
+    count = std::min(count, capacityOf(type, true));
+    if (count == 0) return DDS_RETCODE_OK;
+    return reserveElement(self, recordOf(self), count - 1, elementType(type), true);
 }
 
 }  // extern "C"

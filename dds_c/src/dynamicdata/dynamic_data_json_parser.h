@@ -35,6 +35,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicDataParser_enum_ordinal_member(DDS_Dyn
 // "0x" and 32 hex digits: digit pair i is byte i of the value.
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DynamicDataParser_string_to_longdouble(DDS_LongDouble *out, const char *text);
 DDS_DLLEXPORT DDS_Boolean DDS_DynamicDataParser_is_hex_format_longdouble(const char *text);
+// The one UTF-8 character of the text (an empty text: 0) when it is at most
+// highest; otherwise FALSE after naming the text, the member and the limit.
+DDS_DLLEXPORT DDS_Boolean DDS_DynamicDataParser_one_character(const char *name, const char *text,
+                                                              DDS_UnsignedLong highest, DDS_UnsignedLong *codepoint);
 
 }  // extern "C"
 

@@ -10,6 +10,7 @@
 #include "dynamicdata/dynamic_data_json_parser.h"
 #include "qolvcore/json.h"
 #include "qolvcore/osapi.h"
+#include "qolvcore/text_conversion.h"
 
 namespace {
 
@@ -109,6 +110,19 @@ DDS_ReturnCode_t parseObject(DDS_DynamicData *self, const ZUVJSONNode *node,
     return DDS_RETCODE_OK;
 }
 
+// More elements than the sequence's bound: refused, naming both.
+bool beyondBound(DDS_DynamicData *self, int32_t n) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    const DDS_UnsignedLong bound = DDS_TypeCode_length(ddd::resolved(DDS_DynamicData_get_type(self)), &ex);
+    if (ex != DDS_EXCEPTION_CODE_OK || DDS_UnsignedLong(n) <= bound) return false;
+    DDDLog_exceptionTemplate(METHOD_PARSE, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                             "%d elements for a sequence bounded to %u: refused.", int(n), unsigned(bound));
+    return true;
+}
+
+// The elements of an array or sequence, in order.  They are all of one
+// kind, and a sequence gets room for all of them before the first is
+// written.
 DDS_ReturnCode_t parseArray(DDS_DynamicData *self, const ZUVJSONNode *node, DDS_TCKind kind,
                             const DDS_DynamicDataProperty_t &property) {
     if (kind == DDS_TK_SEQUENCE && DDS_DynamicData_clear_all_members(self) != DDS_RETCODE_OK) {
@@ -116,11 +130,18 @@ DDS_ReturnCode_t parseArray(DDS_DynamicData *self, const ZUVJSONNode *node, DDS_
         return DDS_RETCODE_ERROR;
     }
     int32_t n = ZUVJSONNode_getChildCount(node);
+    if (n <= 0) return DDS_RETCODE_OK;
+    if (kind == DDS_TK_SEQUENCE && beyondBound(self, n)) return DDS_RETCODE_ERROR;
+    DDS_TCKind elementKind = DDS_TK_NULL;
+    DDS_ReturnCode_t rc = memberKind(self, nullptr, 1, &elementKind);
+    if (rc != DDS_RETCODE_OK) return rc;
+    if (kind == DDS_TK_SEQUENCE &&
+        (rc = DDS_DynamicData2_reserveSequenceElements(self->_impl, DDS_UnsignedLong(n))) != DDS_RETCODE_OK) {
+        return failWith("reserve sequence elements ", nullptr, rc);
+    }
     for (int32_t i = 0; i < n; ++i) {
-        Target t{self, nullptr, i + 1, DDS_TK_NULL};
-        DDS_ReturnCode_t rc = memberKind(self, nullptr, t.id, &t.kind);
-        if (rc == DDS_RETCODE_OK) rc = parseChild(t, ZUVJSONNode_getChild(node, i), property);
-        if (rc != DDS_RETCODE_OK) return rc;
+        Target t{self, nullptr, i + 1, elementKind};
+        if ((rc = parseChild(t, ZUVJSONNode_getChild(node, i), property)) != DDS_RETCODE_OK) return rc;
     }
     return DDS_RETCODE_OK;
 }
@@ -157,8 +178,26 @@ DDS_ReturnCode_t parseReal(const Target &t, const ZUVJSONNode *node) {
 }
 
 // An enumerator name for an enum discriminator; "" is 0.
+// A discriminator given as text: an enumerator's name, or the character
+// of a char or wchar discriminator (as the printer writes them), or a
+// number; "" is 0.
 DDS_ReturnCode_t parseDiscriminatorText(DDS_DynamicData *self, const char *text) {
     if (text[0] == '\0') return DDS_DynamicData_set_discriminator(self, 0);
+    DDS_TCKind kind = DDS_TK_NULL;
+    DDS_ReturnCode_t rc = discriminatorKind(self, &kind);
+    if (rc != DDS_RETCODE_OK) return rc;
+    if (kind == DDS_TK_CHAR || kind == DDS_TK_WCHAR) {
+        DDS_UnsignedLong cp = 0;
+        if (!DDS_DynamicDataParser_one_character(DISCRIMINATOR_KEY, text, kind == DDS_TK_CHAR ? 0xFFu : 0xFFFFu, &cp)) {
+            return DDS_RETCODE_BAD_PARAMETER;
+        }
+        return DDS_DynamicData_set_discriminator(self, DDS_Long(kind == DDS_TK_CHAR ? DDS_Long(int8_t(cp)) : cp));
+    }
+    if (kind != DDS_TK_ENUM) {
+        int64_t v = 0;
+        if (!ZUVOsapiUtility_strtoll(text, nullptr, &v, 10, nullptr)) return DDS_RETCODE_BAD_PARAMETER;
+        return setDiscriminator(self, v);
+    }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     const DDS_TypeCode *type = DDS_TypeCode_discriminator_type(DDS_DynamicData_get_type(self), &ex);
     if (type == nullptr) {
@@ -178,10 +217,26 @@ DDS_ReturnCode_t parseDiscriminatorText(DDS_DynamicData *self, const char *text)
     return DDS_DynamicData_set_discriminator(self, ordinal);
 }
 
+// A text with "\u0000" inside: a string member ends at its first zero, so
+// it cannot hold the rest; a character member holds a zero alone.
+bool cutByZero(const Target &t, const char *text, size_t length) {
+    const size_t before = std::strlen(text);
+    if (before == length) return false;
+    const bool character = t.kind == DDS_TK_CHAR || t.kind == DDS_TK_WCHAR;
+    if (character && length == 1) return false;
+    if (!character && t.kind != DDS_TK_STRING && t.kind != DDS_TK_WSTRING) return false;
+    DDDLog_exceptionTemplate(METHOD_PARSE, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                             "member \"%s\": U+0000 is held only alone by a character, by no string (at octet "
+                             "%u of %u): refused.",
+                             t.name != nullptr ? t.name : "", unsigned(before), unsigned(length));
+    return true;
+}
+
 DDS_ReturnCode_t parseString(const Target &t, const ZUVJSONNode *node) {
     const char *text = ZUVJSONNode_getString(node);
     if (text == nullptr) return DDS_RETCODE_ERROR;
     if (isDiscriminator(t.name)) return parseDiscriminatorText(t.self, text);
+    if (cutByZero(t, text, ZUVJSONNode_getStringLength(node))) return DDS_RETCODE_BAD_PARAMETER;
     return DDS_DynamicDataParser_set_string(t.self, t.kind, t.name, t.id, text);
 }
 

@@ -71,15 +71,23 @@ DDS_ReturnCode_t setRealText(DDS_DynamicData *self, DDS_TCKind kind, const char 
     return rc == DDS_RETCODE_BAD_PARAMETER ? cannotConvert(name) : rc;
 }
 
-// "\u" and hex digits, or the text's first UTF-8 character (none: 0).
+// One character of the Latin-1 range, the range a char prints in.
+DDS_ReturnCode_t setCharText(DDS_DynamicData *self, const char *name, DDS_DynamicDataMemberId id, const char *text) {
+    DDS_UnsignedLong cp = 0;
+    if (!DDS_DynamicDataParser_one_character(name, text, 0xFFu, &cp)) return DDS_RETCODE_BAD_PARAMETER;
+    return DDS_DynamicData_set_char(self, name, id, DDS_Char(static_cast<unsigned char>(cp)));
+}
+
+// "\u" and hex digits, or one UTF-8 character of the 16-bit range.
 DDS_ReturnCode_t setWcharText(DDS_DynamicData *self, const char *name, DDS_DynamicDataMemberId id, const char *text) {
-    uint32_t cp = 0;
+    DDS_UnsignedLong cp = 0;
     if (text[0] == '\\' && text[1] == 'u') {
-        if (!ZUVOsapiUtility_strtoulWithBase(text + 2, nullptr, &cp, 16)) return cannotConvert(name);
-    } else if (text[0] != '\0' && ZUVOsapiUtility_stringUtf8ToCodepoint(text, std::strlen(text), &cp) < 0) {
-        return cannotConvert(name);
+        uint32_t hex = 0;
+        if (!ZUVOsapiUtility_strtoulWithBase(text + 2, nullptr, &hex, 16) || hex > 0xFFFFu) return cannotConvert(name);
+        cp = hex;
+    } else if (!DDS_DynamicDataParser_one_character(name, text, 0xFFFFu, &cp)) {
+        return DDS_RETCODE_BAD_PARAMETER;
     }
-    if (cp > 0xFFFFu) return cannotConvert(name);
     return DDS_DynamicData_set_wchar(self, name, id, DDS_Wchar(cp));
 }
 
@@ -189,7 +197,7 @@ DDS_ReturnCode_t DDS_DynamicDataParser_set_string(DDS_DynamicData *self, DDS_TCK
             bool truth = std::strcmp(text, "1") == 0 || REDAString_iCompare(text, "true") == 0;
             return DDS_DynamicData_set_boolean(self, name, id, truth ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE);
         }
-        case DDS_TK_CHAR: return DDS_DynamicData_set_char(self, name, id, text[0]);
+        case DDS_TK_CHAR: return setCharText(self, name, id, text);
         case DDS_TK_STRING: return DDS_DynamicData_set_string(self, name, id, text);
         case DDS_TK_LONGDOUBLE: return setLongDoubleText(self, name, id, text);
         case DDS_TK_WCHAR: return setWcharText(self, name, id, text);
@@ -221,6 +229,19 @@ DDS_ReturnCode_t DDS_DynamicDataParser_enum_ordinal_member(DDS_DynamicData *self
     }
     *value = ordinal;
     return DDS_RETCODE_OK;
+}
+
+DDS_Boolean DDS_DynamicDataParser_one_character(const char *name, const char *text, DDS_UnsignedLong highest,
+                                                DDS_UnsignedLong *codepoint) {
+    uint32_t cp = 0;
+    const size_t length = std::strlen(text);
+    const int32_t used = length == 0 ? 0 : ZUVOsapiUtility_stringUtf8ToCodepoint(text, length, &cp);
+    *codepoint = cp;
+    if (used >= 0 && size_t(used) == length && cp <= highest) return DDS_BOOLEAN_TRUE;
+    DDDLog_exceptionTemplate(METHOD_SET_STRING, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE,
+                             "member \"%s\": \"%.32s\" is not one character up to U+%.4X: refused.",
+                             name != nullptr ? name : "", text, unsigned(highest));
+    return DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_DynamicDataParser_is_hex_format_longdouble(const char *text) {

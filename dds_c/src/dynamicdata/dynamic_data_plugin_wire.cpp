@@ -85,11 +85,28 @@ struct Incoming {
     bool fromMarker;
 };
 
-bool reserveManager(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 *impl, uint32_t needed) {
-    if (impl->_memoryManager != nullptr && REDAInlineMemory_userDataSize(impl->_memoryManager) >= needed) {
-        REDAInlineMemory_reset(impl->_memoryManager);
-        return true;
+// Lets go of the sample's value buffer unless it is one of `size` octets of
+// its own manager (kept: the next value is written over it).  A buffer the
+// sample only references (the core's) is forgotten, not released.
+bool releaseValueBufferUnlessSized(DDS_DynamicData2 *impl, uint32_t size) {
+    if (impl->_sample == nullptr) return true;
+    const bool referenced = ddd::hasFlag(impl, DDS_DYNAMIC_DATA2_USER_BUFFER);
+    if (!referenced && REDAInlineMemBuffer_getSize(impl->_sample) == size) return true;
+    if (!referenced) {
+        if (!REDAInlineMemBuffer_isFromManager(impl->_sample)) {
+            DDDLog_exceptionTemplate(METHOD_DESERIALIZE, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "Sample buffer\n");
+            return false;
+        }
+        REDAInlineMemBuffer_release(impl->_sample);
     }
+    impl->_sample = nullptr;
+    impl->_cdrLength = 0;
+    impl->_flags &= ~(DDS_DYNAMIC_DATA2_USER_BUFFER | DDS_DYNAMIC_DATA2_CDR_FORMAT);
+    return true;
+}
+
+bool reserveManager(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 *impl, uint32_t needed) {
+    if (impl->_memoryManager != nullptr) return releaseValueBufferUnlessSized(impl, needed);
     REDAInlineMemoryProperty p = ep->memory_property;
     p.initialSize = std::max<int32_t>(p.initialSize, int32_t(REDAInlineMemory_minManagerSizeToHoldBuffer(needed)));
     REDAInlineMemory *manager = REDAInlineMemory_newWithProperty(&p);
@@ -97,8 +114,9 @@ bool reserveManager(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2
         DDDLog_exception(METHOD_DESERIALIZE, DDS_LOG_CREATE_FAILURE_s, "DynamicData memory manager");
         return false;
     }
-    if (impl->_memoryManager != nullptr) (void)REDAInlineMemory_delete(impl->_memoryManager);
     impl->_memoryManager = manager;
+    impl->_sample = nullptr;
+    impl->_flags &= ~(DDS_DYNAMIC_DATA2_USER_BUFFER | DDS_DYNAMIC_DATA2_CDR_FORMAT);
     return true;
 }
 
@@ -106,7 +124,10 @@ bool reserveManager(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2
 // stream's encapsulation.
 bool keepCopy(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 *impl, const Incoming &in) {
     if (!reserveManager(ep, impl, in.remaining)) return false;
-    char *buffer = static_cast<char *>(REDAInlineMemory_reserveBufferI(impl->_memoryManager, in.remaining, 0));
+    char *buffer = static_cast<char *>(impl->_sample);
+    if (buffer == nullptr) {
+        buffer = static_cast<char *>(REDAInlineMemory_reserveBufferI(impl->_memoryManager, in.remaining, 0));
+    }
     if (buffer == nullptr) {
         DDDLog_exception(METHOD_DESERIALIZE, DDS_LOG_DYNAMICDATA2_RESERVE_BUFFER_FAILURE_ds, int(in.remaining),
                          "the dynamic data sample's initial buffer");
@@ -126,10 +147,12 @@ bool keepCopy(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 *impl
     return true;
 }
 
-void keepReference(DDS_DynamicData2 *impl, const Incoming &in) {
+bool keepReference(DDS_DynamicData2 *impl, const Incoming &in) {
+    if (!releaseValueBufferUnlessSized(impl, 0)) return false;
     impl->_sample = in.stream->buffer;
     impl->_cdrLength = in.remaining;
     impl->_flags |= DDS_DYNAMIC_DATA2_USER_BUFFER | DDS_DYNAMIC_DATA2_CDR_FORMAT;
+    return true;
 }
 
 // A fresh value buffer, initialized, in the sample's manager (a new
@@ -146,7 +169,13 @@ bool prepareValues(DDS_DynamicData2TypePluginEndpointData *ep, DDS_DynamicData2 
         (void)REDAInlineMemory_delete(impl->_memoryManager);
         impl->_memoryManager = nullptr;
         impl->_sample = nullptr;
+        impl->_flags &= ~(DDS_DYNAMIC_DATA2_USER_BUFFER | DDS_DYNAMIC_DATA2_CDR_FORMAT);
     }
+    // A value buffer of another size (the serialized form the sample held
+    // before, or the core's buffer it referenced) is not a value of the
+    // type: it is let go and a new one made.
+    const bool keptForm = ddd::hasFlag(impl, DDS_DYNAMIC_DATA2_CDR_FORMAT);
+    if (!releaseValueBufferUnlessSized(impl, keptForm ? 0 : ddd::valueSizeOf(ddd::optimizedType(impl)))) return false;
     if (impl->_sample != nullptr) return true;
     if (impl->_memoryManager != nullptr) REDAInlineMemory_reset(impl->_memoryManager);
     if (!DDS_DynamicData2_allocateMembers(impl, DDS_BOOLEAN_TRUE)) {
@@ -184,7 +213,7 @@ bool fill(PRESTypePluginEndpointData data, DDS_DynamicData2 *impl, const Incomin
           void *qos) {
     DDS_DynamicData2TypePluginEndpointData *ep = endpointOf(data);
     switch (modeOf(ep, in, qos)) {
-        case Mode::Reference: keepReference(impl, in); return true;
+        case Mode::Reference: return keepReference(impl, in);
         case Mode::Copy:
             if (int64_t(in.remaining) > int64_t(ep->memory_property.maximumSize)) {
                 DDDLog_exception(METHOD_DESERIALIZE, ZUV_LOG_ANY_s, "error storing input serialized buffer");
@@ -330,7 +359,13 @@ ZUVBoolean deserialize(PRESTypePluginEndpointData data, void **sample, ZUVBoolea
         }
     }
     DDS_DynamicData2 *impl = implOf(*sample);
-    return impl != nullptr && fill(data, impl, in, withSample, qos);
+    const bool ok = impl != nullptr && fill(data, impl, in, withSample, qos);
+    // A pool sample read out of the core's buffer no longer needs it.
+    REDAFastBufferPool *pool = coreOf(data)->writerBufferPool;
+    if (in.poolSample && !in.fromMarker && pool != nullptr && modeOf(endpointOf(data), in, qos) == Mode::Interpreted) {
+        REDAFastBufferPool_returnBuffer(pool, stream->buffer);
+    }
+    return ok;
 }
 
 // ---- Keys ---------------------------------------------------------------------------------
@@ -347,13 +382,16 @@ ZUVBoolean serializeKey(PRESTypePluginEndpointData ep, const void *sample, ZUVCd
 
 ZUVBoolean deserializeKeySample(PRESTypePluginEndpointData ep, void *sample, ZUVCdrStream *stream,
                                 ZUVBoolean encapsulation, ZUVBoolean withKey, void *qos) {
+    // Nothing is asked without the key.
+    if (!withKey) return 1;
     DDS_DynamicData2 *impl = implOf(sample);
-    if (!withKey) {
-        return PRESTypePlugin_interpretedDeserializeKey(&coreOf(ep)->interpreter, nullptr, stream, encapsulation, 0,
-                                                        qos);
-    }
     if (impl == nullptr) return 0;
+    // The value buffer is dropped with the rest of the sample's memory (a
+    // referenced buffer is only forgotten).
+    if (impl->_memoryManager != nullptr && !endpointOf(ep)->plugin_support->type_property.serialization.trim_to_size)
+        REDAInlineMemory_reset(impl->_memoryManager);
     impl->_sample = nullptr;
+    impl->_flags &= ~(DDS_DYNAMIC_DATA2_USER_BUFFER | DDS_DYNAMIC_DATA2_CDR_FORMAT);
     if (!prepareValues(endpointOf(ep), impl)) return 0;
     impl->_flags &= ~DDS_DYNAMIC_DATA2_CDR_FORMAT;
     MemoryScope scope(coreOf(ep), impl);

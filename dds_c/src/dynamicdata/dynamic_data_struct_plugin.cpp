@@ -256,9 +256,56 @@ DDS_ReturnCode_t structCount(void *, DDS_DynamicData2 *self, DDS_UnsignedLong *c
     return DDS_RETCODE_OK;
 }
 
+// The descriptor of the member a name or an id designates (the same one
+// findInTable finds), or null.
+const DDS_DynamicData2MemberDescriptor *descriptorOf(const DDS_DynamicData2InterpreterTypePluginData *table,
+                                                     const char *name, DDS_DynamicDataMemberId id) {
+    const auto wanted = DDS_UnsignedLong(id);
+    if (name == nullptr) {
+        return wanted >= 1 && wanted <= table->memberCount ? &table->members[wanted - 1] : nullptr;
+    }
+    for (DDS_UnsignedLong k = table->memberCount; k-- > 0;) {
+        if (std::strcmp(table->members[k].name, name) == 0) {
+            return wanted == 0 || wanted == k + 1 ? &table->members[k] : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+void copyValue(void *to, const char *from) {
+    T v;
+    std::memcpy(&v, from, sizeof v);
+    std::memcpy(to, &v, sizeof v);
+}
+
 }  // namespace
 
 extern "C" {
+
+// The short road of a get: a required member of exactly the kind asked,
+// held in place in a sample with values, is copied out with no member
+// information built.  FALSE leaves everything to the common road (which
+// also gives every refusal and its message).
+DDS_Boolean DDS_DynamicData2StructPlugin_getInPlace(struct DDS_DynamicData2 *self, void *valueOut, const char *name,
+                                                    DDS_DynamicDataMemberId id, DDS_TCKind kind) {
+    if ((self->_memberPlugin.kind != DDS_TK_STRUCT && self->_memberPlugin.kind != DDS_TK_VALUE) ||
+        self->_sample == nullptr || !ddd::hasFlag(self, DDS_DYNAMIC_DATA2_PERMANENT) ||
+        ddd::hasFlag(self, DDS_DYNAMIC_DATA2_CDR_FORMAT)) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    const DDS_DynamicData2InterpreterTypePluginData *table = tableOf(self);
+    const DDS_DynamicData2MemberDescriptor *d = table != nullptr ? descriptorOf(table, name, id) : nullptr;
+    if (d == nullptr || d->kind != kind || d->optional) return DDS_BOOLEAN_FALSE;
+    const char *slot = static_cast<const char *>(self->_sample) + ddd::entryOffset(d->declaringType, d->index);
+    switch (ddd::primitiveSize(kind)) {
+        case 1: copyValue<uint8_t>(valueOut, slot); return DDS_BOOLEAN_TRUE;
+        case 2: copyValue<uint16_t>(valueOut, slot); return DDS_BOOLEAN_TRUE;
+        case 4: copyValue<uint32_t>(valueOut, slot); return DDS_BOOLEAN_TRUE;
+        case 8: copyValue<uint64_t>(valueOut, slot); return DDS_BOOLEAN_TRUE;
+        default: return DDS_BOOLEAN_FALSE;
+    }
+}
 
 const DDS_TypeCode *DDS_DynamicData2StructPlugin_getMemberTypeI(const DDS_TypeCode *tc, DDS_UnsignedLong id,
                                                                 DDS_UnsignedLong *runningCount) {

@@ -46,11 +46,50 @@ TEST(JsonParser, ObjectsKeepMembersInOrderWithTheirValues) {
     EXPECT_EQ(ZUVJSONNode_getChildCount(ZUVJSONNode_getMember(t.root, "e")), 0);
 }
 
+// Brackets, commas and escaped quotes inside strings are text; empty
+// containers have no children; a string's length counts a "\u0000".
+TEST(JsonParser, CountsChildrenOfNestedContainersWhateverTheirStringsHold) {
+    Tree t(R"({"a":"[,]\"{","b":[[1,2],[],{"c":",","d":[[]]}],"n\"[":0,"z":"\u0000x"})");
+    ASSERT_NE(t.root, nullptr);
+    ASSERT_EQ(ZUVJSONNode_getChildCount(t.root), 4);
+    EXPECT_STREQ(ZUVJSONNode_getString(ZUVJSONNode_getMember(t.root, "a")), "[,]\"{");
+    const ZUVJSONNode *b = ZUVJSONNode_getMember(t.root, "b");
+    ASSERT_EQ(ZUVJSONNode_getChildCount(b), 3);
+    EXPECT_EQ(ZUVJSONNode_getChildCount(ZUVJSONNode_getChild(b, 0)), 2);
+    EXPECT_EQ(ZUVJSONNode_getChildCount(ZUVJSONNode_getChild(b, 1)), 0);
+    const ZUVJSONNode *inner = ZUVJSONNode_getChild(b, 2);
+    ASSERT_EQ(ZUVJSONNode_getChildCount(inner), 2);
+    EXPECT_STREQ(ZUVJSONNode_getString(ZUVJSONNode_getMember(inner, "c")), ",");
+    const ZUVJSONNode *d = ZUVJSONNode_getMember(inner, "d");
+    ASSERT_EQ(ZUVJSONNode_getChildCount(d), 1);
+    EXPECT_EQ(ZUVJSONNode_getChildCount(ZUVJSONNode_getChild(d, 0)), 0);
+    int64_t v = -1;
+    EXPECT_TRUE(ZUVJSONNode_getInteger(ZUVJSONNode_getMember(t.root, "n\"["), &v));
+    EXPECT_EQ(v, 0);
+    const ZUVJSONNode *z = ZUVJSONNode_getMember(t.root, "z");
+    EXPECT_EQ(ZUVJSONNode_getStringLength(z), 2u);
+    EXPECT_EQ(std::memcmp(ZUVJSONNode_getString(z), "\0x", 3), 0);
+    EXPECT_EQ(ZUVJSONNode_getStringLength(ZUVJSONNode_getMember(t.root, "b")), 0u) << "not a string";
+
+    // A large array: every element, in order.
+    std::string big = "[";
+    for (int i = 0; i < 100000; ++i) big += (i != 0 ? "," : "") + std::to_string(i);
+    Tree many((big + "]").c_str());
+    ASSERT_EQ(ZUVJSONNode_getChildCount(many.root), 100000);
+    ASSERT_TRUE(ZUVJSONNode_getInteger(ZUVJSONNode_getChild(many.root, 99999), &v));
+    EXPECT_EQ(v, 99999);
+}
+
 TEST(JsonParser, RefusesMalformedText) {
     const char *bad[] = {"",
                          "{",
                          "{\"a\" 1}",
                          "[1,]",
+                         "[1 2]",
+                         "[[1],",
+                         "{\"a\":[1,2}",
+                         "[\"a]\"",
+                         "[1]]",
                          "{\"a\":1,}",
                          "01",
                          "1.",

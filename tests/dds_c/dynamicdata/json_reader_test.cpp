@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "logger_capture.h"
 #include "text_fixture.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(JsonReader, TextsAndNumbersBecomeTheMembersKind) {
     const std::string ld = "\"0X" + std::string(30, '0') + "ff\"";
     ASSERT_EQ(readJson(sample.get(), "{\"b\":\"TRUE\",\"e\":\"BLUE\",\"ld\":" + ld +
                                          ",\"wc\":\"\\\\u20ac\",\"ws\":\"\xc3\xa9\xe2\x82\xac\",\"f\":2,"
-                                         "\"ull\":18446744073709551615,\"s\":\"-12\",\"ll\":-5,\"c\":\"xy\","
+                                         "\"ull\":18446744073709551615,\"s\":\"-12\",\"ll\":-5,\"c\":\"x\","
                                          "\"d\":\"Infinity\",\"str\":\"abc\"}"),
               DDS_RETCODE_OK);
     DDS_Boolean b = 0;
@@ -123,10 +124,11 @@ TEST_F(JsonReader, TextsAndNumbersBecomeTheMembersKind) {
     EXPECT_EQ(ws[2], 0);
     DDS_Wstring_free(ws);
 
-    // Only a text that starts with a backslash and "u" is a hex number.
-    ASSERT_EQ(readJson(sample.get(), "{\"wc\":\"a\\\\u0041\"}"), DDS_RETCODE_OK);
+    // Only a text that starts with a backslash and "u" is a hex number;
+    // anything else must be one character.
+    EXPECT_EQ(readJson(sample.get(), "{\"wc\":\"a\\\\u0041\"}"), DDS_RETCODE_BAD_PARAMETER);
     EXPECT_EQ(DDS_DynamicData_get_wchar(sample.get(), &wc, "wc", 0), DDS_RETCODE_OK);
-    EXPECT_EQ(wc, 'a');
+    EXPECT_EQ(wc, 0x20AC);
 
     ASSERT_EQ(readJson(sample.get(), "{\"b\":\"yes\",\"e\":1}"), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DynamicData_get_boolean(sample.get(), &b, "b", 0), DDS_RETCODE_OK);
@@ -153,6 +155,71 @@ TEST_F(JsonReader, NullClearsAndArraysReplaceSequencesButOnlyStartArrays) {
     EXPECT_EQ(third, 1);
 }
 
+// A char holds one character up to U+00FF and prints as what it holds; a
+// wchar one up to U+FFFF; strings hold no U+0000.
+TEST_F(JsonReader, CharactersHoldOneCharacterOfTheirRangeAndPrintBackWhatTheyHold) {
+    struct Case {
+        const char *member;
+        const char *json;  // the member's value as JSON text
+        DDS_ReturnCode_t expected;
+        unsigned stored;      // char or wchar value after a success
+        const char *printed;  // the member as the JSON printer gives it back
+    } cases[] = {
+        {"c", R"("x")", DDS_RETCODE_OK, 'x', R"("c":"x")"},
+        {"c", R"("\u00e9")", DDS_RETCODE_OK, 0xE9, R"("c":"\u00E9")"},
+        {"c", "\"\xc3\xa9\"", DDS_RETCODE_OK, 0xE9, R"("c":"\u00E9")"},
+        {"c", R"("\u00ff")", DDS_RETCODE_OK, 0xFF, R"("c":"\u00FF")"},
+        {"c", R"("\u0000")", DDS_RETCODE_OK, 0, R"("c":"")"},
+        {"c", R"("")", DDS_RETCODE_OK, 0, R"("c":"")"},
+        {"c", R"("ab")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+        {"c", R"("\u0100")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+        {"c", R"("\u20ac")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+        {"c", R"("a\u0000")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+        {"c", R"("\u0000a")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+        {"wc", R"("\u20ac")", DDS_RETCODE_OK, 0x20AC, nullptr},
+        {"wc", R"("ab")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+        {"wc", R"("\ud83d\ude00")", DDS_RETCODE_BAD_PARAMETER, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string json = std::string("{\"") + c.member + "\":" + c.json + "}";
+        ASSERT_EQ(readJson(sample.get(), std::string("{\"") + c.member + "\":\"!\"}"), DDS_RETCODE_OK);
+        EXPECT_EQ(readJson(sample.get(), json), c.expected) << json;
+        DDS_Char ch = 0;
+        DDS_Wchar wc = 0;
+        unsigned held = 0;
+        if (std::strcmp(c.member, "c") == 0) {
+            ASSERT_EQ(DDS_DynamicData_get_char(sample.get(), &ch, "c", 0), DDS_RETCODE_OK);
+            held = static_cast<unsigned char>(ch);
+        } else {
+            ASSERT_EQ(DDS_DynamicData_get_wchar(sample.get(), &wc, "wc", 0), DDS_RETCODE_OK);
+            held = wc;
+        }
+        EXPECT_EQ(held, c.expected == DDS_RETCODE_OK ? c.stored : unsigned('!')) << json;
+        if (c.printed == nullptr) continue;
+        const std::string printed = jsonOf(sample.get());
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << json << " printed " << printed;
+        // What is printed reads back to the same value.
+        Sample again = newSample(types.all.get());
+        ASSERT_EQ(readJson(again.get(), printed), DDS_RETCODE_OK) << printed;
+        ASSERT_EQ(DDS_DynamicData_get_char(again.get(), &ch, "c", 0), DDS_RETCODE_OK);
+        EXPECT_EQ(static_cast<unsigned char>(ch), c.stored) << printed;
+    }
+}
+
+TEST_F(JsonReader, StringsRefuseAZeroCharacterInsteadOfEndingThere) {
+    ASSERT_EQ(readJson(sample.get(), R"({"str":"abc"})"), DDS_RETCODE_OK);
+    qolvtest::LoggerDeviceCapture log;
+    EXPECT_EQ(readJson(sample.get(), R"({"str":"ab\u0000c"})"), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_TRUE(log.contains("U+0000 is held only alone by a character, by no string"));
+    EXPECT_EQ(readJson(sample.get(), R"({"ws":"\u0000"})"), DDS_RETCODE_BAD_PARAMETER);
+    EXPECT_EQ(readJson(sample.get(), R"({"names":["a","b\u0000"]})"), DDS_RETCODE_BAD_PARAMETER);
+    char *text = nullptr;
+    DDS_UnsignedLong size = 0;
+    ASSERT_EQ(DDS_DynamicData_get_string(sample.get(), &text, &size, "str", 0), DDS_RETCODE_OK);
+    EXPECT_STREQ(text, "abc");
+    DDS_String_free(text);
+}
+
 TEST(JsonReaderUnion, TheDiscriminatorIsANumberABooleanOrAnEnumerator) {
     Tc kind = qolvtest::enumTc("Kind", {{"ONE", 1}, {"TWO", 2}});
     Tc byEnum = qolvtest::unionTc("E", kind.get(), {{"a", {1}, &DDS_g_tc_long}, {"b", {2}, &DDS_g_tc_short}});
@@ -167,6 +234,10 @@ TEST(JsonReaderUnion, TheDiscriminatorIsANumberABooleanOrAnEnumerator) {
          "{\"e\":{\"b\":3},\"l\":{\"$discriminator\":5,\"b\":4}}"},
         {"{\"l\":{\"$discriminator\":true}}", DDS_RETCODE_OK, "{\"e\":{\"a\":0},\"l\":{\"$discriminator\":1,\"b\":0}}"},
         {"{\"l\":{\"$discriminator\":\"\"}}", DDS_RETCODE_OK, "{\"e\":{\"a\":0},\"l\":{\"a\":0}}"},
+        // A discriminator that selects no member prints alone.
+        {"{\"l\":{\"$discriminator\":3}}", DDS_RETCODE_OK, "{\"e\":{\"a\":0},\"l\":{\"$discriminator\":3}}"},
+        {"{\"l\":{\"$discriminator\":3,\"b\":1}}", DDS_RETCODE_OK,
+         "{\"e\":{\"a\":0},\"l\":{\"$discriminator\":1,\"b\":1}}"},
         {"{\"l\":{\"$discriminator\":1.5}}", DDS_RETCODE_BAD_PARAMETER, nullptr},
         {"{\"e\":{\"$discriminator\":\"THREE\"}}", DDS_RETCODE_BAD_PARAMETER, nullptr},
     };
@@ -175,7 +246,43 @@ TEST(JsonReaderUnion, TheDiscriminatorIsANumberABooleanOrAnEnumerator) {
         EXPECT_EQ(readJson(s.get(), c.json), c.rc) << c.json;
         if (c.printed != nullptr) {
             EXPECT_EQ(jsonOf(s.get()), c.printed) << c.json;
+            // What is printed reads back into an equal sample.
+            Sample again = newSample(holder.get());
+            EXPECT_EQ(readJson(again.get(), c.printed), DDS_RETCODE_OK) << c.printed;
+            EXPECT_TRUE(DDS_DynamicData_equal(again.get(), s.get())) << c.printed;
         }
+    }
+}
+
+// Whatever the discriminator's kind, one that selects no member prints
+// alone and reads back.
+TEST(JsonReaderUnion, ADiscriminatorSelectingNoMemberPrintsAloneAndReadsBack) {
+    Tc kind = qolvtest::enumTc("Kind", {{"ONE", 1}, {"TWO", 2}, {"THREE", 3}});
+    struct Case {
+        const DDS_TypeCode *disc;
+        DDS_Long value;
+        const char *printed;
+    } cases[] = {
+        {&DDS_g_tc_char, 'b', R"({"$discriminator":"b"})"},
+        {&DDS_g_tc_char, -23, R"({"$discriminator":"\u00E9"})"},
+        {&DDS_g_tc_wchar, 0x20AC, nullptr},
+        {&DDS_g_tc_long, 3, R"({"$discriminator":3})"},
+        {&DDS_g_tc_octet, 200, R"({"$discriminator":200})"},
+        {&DDS_g_tc_boolean, 0, R"({"$discriminator":false})"},
+        {kind.get(), 3, R"({"$discriminator":"THREE"})"},
+    };
+    for (const Case &c : cases) {
+        const DDS_Long label = c.disc == &DDS_g_tc_char ? 'a' : 1;
+        Tc type = qolvtest::unionTc("U", c.disc, {{"a", {label}, &DDS_g_tc_long}});
+        Sample s = newSample(type.get());
+        ASSERT_EQ(DDS_DynamicData_set_discriminator(s.get(), c.value), DDS_RETCODE_OK) << c.value;
+        const std::string printed = jsonOf(s.get());
+        if (c.printed != nullptr) {
+            EXPECT_EQ(printed, c.printed);
+        }
+        Sample again = newSample(type.get());
+        EXPECT_EQ(readJson(again.get(), printed), DDS_RETCODE_OK) << printed;
+        EXPECT_TRUE(DDS_DynamicData_equal(again.get(), s.get())) << printed;
     }
 }
 

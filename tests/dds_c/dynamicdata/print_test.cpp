@@ -9,6 +9,8 @@
 #include <string>
 
 #include "dynamicdata/dynamic_data_visitor.h"
+#include "qolvcore/cdr_compliance.h"
+#include "qolvcore/cdr_interpreter.h"
 #include "qolvcore/xml_save.h"
 #include "text_fixture.h"
 
@@ -178,7 +180,14 @@ TEST(ValuePrinting, EachKindHasItsText) {
              DDS_DynamicData_set_longdouble(d, "v", 0, v);
          },
          "<010000000000000000000000000000ff>"},
-        {"enum without enumerator", color.get(), [](DDS_DynamicData *d) { DDS_DynamicData_set_long(d, "v", 0, 9); },
+        {"enum without enumerator", color.get(),
+         [](DDS_DynamicData *d) {
+             // Held only where the process accepts undeclared enumerator values.
+             const uint32_t mask = ZUVXCdrInterpreter_getGlobalXtypeComplianceMask();
+             ZUVXCdrInterpreter_setGlobalXtypeComplianceMask(mask | ZUV_XCDR_COMPLIANCE_ACCEPT_UNKNOWN_ENUM);
+             EXPECT_EQ(DDS_DynamicData_set_long(d, "v", 0, 9), DDS_RETCODE_OK);
+             ZUVXCdrInterpreter_setGlobalXtypeComplianceMask(mask);
+         },
          "9"},
     };
     for (const ValueCase &c : cases) {

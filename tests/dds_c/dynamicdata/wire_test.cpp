@@ -354,6 +354,49 @@ TEST(DynamicDataPluginRecord, KeyHashesFollowTheFamilyOfTheEncapsulation) {
     }
 }
 
+// A sample that references the core's buffer, then read into as a
+// caller's sample, gets a value buffer of its own: the core's buffer is
+// left as it was.
+TEST(DynamicDataPluginRecord, ASampleReadAgainLetsGoOfTheFormItHeld) {
+    KeyedType t;
+    Attached writer(t.shortKey.get(), PRES_TYPEPLUGIN_ENDPOINT_WRITER);
+    Attached reader(t.shortKey.get(), PRES_TYPEPLUGIN_ENDPOINT_READER, true);
+    Sample first = qolvtest::newSample(t.shortKey.get());
+    ASSERT_EQ(DDS_DynamicData_set_long(first.get(), "id", 0, 1), DDS_RETCODE_OK);
+    Bytes held = writer.serialize(first.get(), ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
+    const Bytes original = held;
+    ZUVCdrStream stream;
+    ZUVCdrStream_init(&stream, held.data(), uint32_t(held.size()));
+    void *target = stream.buffer;  // the core's buffer: the sample references it
+    ASSERT_TRUE(reader.record->deserialize(reader.endpointData, &target, nullptr, &stream, 1, 1, nullptr));
+    auto *kept = static_cast<DDS_DynamicData *>(target);
+    ASSERT_TRUE(DDS_DynamicData_is_cdr(kept));
+
+    Sample second = qolvtest::newSample(t.shortKey.get());
+    ASSERT_EQ(DDS_DynamicData_set_long(second.get(), "id", 0, 2), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DynamicData_set_string(second.get(), "v", 0, "a longer value than the first had"), DDS_RETCODE_OK);
+    Bytes next = writer.serialize(second.get(), ZUV_CDR_ENCAPSULATION_ID_CDR2_LE);
+    ZUVCdrStream again;
+    ZUVCdrStream_init(&again, next.data(), uint32_t(next.size()));
+    void *same = kept;  // now a caller's sample: read by the interpreter
+    ASSERT_TRUE(reader.record->deserialize(reader.endpointData, &same, nullptr, &again, 1, 1, nullptr));
+    EXPECT_EQ(held, original) << "the referenced buffer was written over";
+    EXPECT_FALSE(DDS_DynamicData_is_cdr(kept));
+    EXPECT_TRUE(DDS_DynamicData_equal(kept, second.get()));
+    uint32_t handle = PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL;
+    reader.record->returnSample(reader.endpointData, kept, &handle);
+}
+
+TEST(DynamicDataPluginRecord, AKeySampleWithoutTheKeyAsksNothing) {
+    KeyedType t;
+    Attached reader(t.shortKey.get(), PRES_TYPEPLUGIN_ENDPOINT_READER);
+    ZUVCdrStream empty;
+    ZUVCdrStream_init(&empty, nullptr, 0);
+    EXPECT_TRUE(reader.record->deserializeKeySample(reader.endpointData, nullptr, &empty, 1, 0, nullptr));
+    void *none = nullptr;
+    EXPECT_TRUE(reader.record->deserializeKey(reader.endpointData, &none, nullptr, &empty, 1, 0, nullptr));
+}
+
 // ---- Writers and readers --------------------------------------------------------------------
 
 class DynamicDataFlow : public ::testing::Test {
@@ -494,6 +537,114 @@ TEST(SampleText, BuiltinSamplesPrintThroughDynamicData) {
     std::vector<char> text(size);
     ASSERT_EQ(DDS_KeyedStringPlugin_data_to_string(&sample, text.data(), &size, &json), DDS_RETCODE_OK);
     EXPECT_STREQ(text.data(), "{\"key\":\"k\",\"value\":\"v\"}");
+}
+
+// A reader whose type keeps received samples serialized lends them in
+// that form, holding exactly what was written; a copy into the caller's
+// samples is read into values.
+class KeptCdrFlow : public ::testing::Test {
+protected:
+    MixedType t;
+
+    void SetUp() override {
+        factory = DDS_DomainParticipantFactory_get_instance();
+        participant = DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
+        ASSERT_NE(participant, nullptr);
+        DDS_DynamicDataTypeProperty_t property = DDS_DYNAMIC_DATA_TYPE_PROPERTY_DEFAULT;
+        property.serialization.keep_cdr_format = DDS_BOOLEAN_TRUE;
+        support = DDS_DynamicDataTypeSupport_new(t.type.get(), &property);
+        ASSERT_EQ(DDS_DynamicDataTypeSupport_register_type(support, participant, "Mixed"), DDS_RETCODE_OK);
+        DDS_Topic *topic = DDS_DomainParticipant_create_topic(participant, "Kept", "Mixed", &DDS_TOPIC_QOS_DEFAULT,
+                                                              nullptr, DDS_STATUS_MASK_NONE);
+        DDS_Publisher *pub = DDS_DomainParticipant_create_publisher(participant, &DDS_PUBLISHER_QOS_DEFAULT, nullptr,
+                                                                    DDS_STATUS_MASK_NONE);
+        DDS_Subscriber *sub = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr,
+                                                                      DDS_STATUS_MASK_NONE);
+        DDS_DataReaderQos rqos;
+        DDS_DataReaderQos_initialize(&rqos);
+        DDS_Subscriber_get_default_datareader_qos(sub, &rqos);
+        rqos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        rqos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+        reader = DDS_DynamicDataReader_narrow(DDS_Subscriber_create_datareader(
+            sub, DDS_Topic_as_topicdescription(topic), &rqos, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataReaderQos_finalize(&rqos);
+        writer = DDS_DynamicDataWriter_narrow(
+            DDS_Publisher_create_datawriter(pub, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE));
+        ASSERT_NE(writer, nullptr);
+        ASSERT_NE(reader, nullptr);
+    }
+    void TearDown() override {
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
+        DDS_DynamicDataTypeSupport_delete(support);
+    }
+
+    // Two samples written: their serialized forms, as the writer's type
+    // serializes them outside any endpoint.
+    std::vector<Sample> writeTwo() {
+        std::vector<Sample> out;
+        for (int i = 0; i < 2; ++i) {
+            out.emplace_back(qolvtest::newSample(t.type.get()));
+            DDS_DynamicData *d = out.back().get();
+            EXPECT_EQ(DDS_DynamicData_set_string(d, "s", 0, i == 0 ? "first" : "second"), DDS_RETCODE_OK);
+            DDS_Long values[3] = {i, 10 * i, 100 * i};
+            EXPECT_EQ(DDS_DynamicData_set_long_array(d, "seq", 0, 3, values), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_DynamicData_set_long(d, "ol", 0, 7 + i), DDS_RETCODE_OK);
+            EXPECT_EQ(DDS_DynamicDataWriter_write(writer, d, &DDS_HANDLE_NIL), DDS_RETCODE_OK);
+        }
+        return out;
+    }
+
+    DDS_DomainParticipantFactory *factory = nullptr;
+    DDS_DomainParticipant *participant = nullptr;
+    DDS_DynamicDataTypeSupport *support = nullptr;
+    DDS_DynamicDataWriter *writer = nullptr;
+    DDS_DynamicDataReader *reader = nullptr;
+};
+
+TEST_F(KeptCdrFlow, LentSamplesKeepTheSerializedFormAndReadBackEqual) {
+    std::vector<Sample> sent = writeTwo();
+    DDS_DynamicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DynamicDataReader_take(reader, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                         DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DynamicDataSeq_get_length(&data), 2);
+    for (int i = 0; i < 2; ++i) {
+        DDS_DynamicData *taken = DDS_DynamicDataSeq_get_reference(&data, i);
+        ASSERT_TRUE(DDS_DynamicData_is_cdr(taken)) << "a lent sample keeps the serialized form";
+        DDS_UnsignedLong length = 0;
+        char *cdr = DDS_DynamicData_get_cdr_buffer(taken, &length);
+        ASSERT_NE(cdr, nullptr);
+        EXPECT_EQ(Bytes(cdr, cdr + length), toCdr(sent[i].get()));
+        // Values are reached by loading the form into a sample of the type.
+        Sample loaded = qolvtest::newSample(t.type.get());
+        ASSERT_EQ(DDS_DynamicData_from_cdr_buffer(loaded.get(), cdr, length), DDS_RETCODE_OK);
+        EXPECT_TRUE(DDS_DynamicData_equal(loaded.get(), sent[i].get()));
+        DDS_Long value = 0;
+        EXPECT_EQ(DDS_DynamicData_get_long(taken, &value, "ol", 0), DDS_RETCODE_PRECONDITION_NOT_MET);
+    }
+    EXPECT_EQ(DDS_DynamicDataReader_return_loan(reader, &data, &infos), DDS_RETCODE_OK);
+}
+
+TEST_F(KeptCdrFlow, CopiesIntoTheCallersSamplesAreValues) {
+    std::vector<Sample> sent = writeTwo();
+    DDS_DynamicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_TRUE(DDS_DynamicDataSeq_set_maximum(&data, 4));
+    ASSERT_TRUE(DDS_SampleInfoSeq_set_maximum(&infos, 4));
+    ASSERT_EQ(DDS_DynamicDataReader_take(reader, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                         DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE),
+              DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DynamicDataSeq_get_length(&data), 2);
+    for (int i = 0; i < 2; ++i) {
+        DDS_DynamicData *taken = DDS_DynamicDataSeq_get_reference(&data, i);
+        EXPECT_FALSE(DDS_DynamicData_is_cdr(taken));
+        EXPECT_TRUE(DDS_DynamicData_equal(taken, sent[i].get()));
+    }
+    DDS_DynamicDataSeq_finalize(&data);
+    DDS_SampleInfoSeq_finalize(&infos);
 }
 
 }  // namespace
