@@ -47,7 +47,9 @@ struct DDS_XMLUnion {
 struct DDS_XMLEnum {
     struct DDS_XMLTypeCode base;
     struct DDS_XMLEnumNode node;
-    DDS_Long nextValue;
+    /* One past the last enumerator's value: 64 bits, so that the
+       enumerator after 2147483647 is seen to leave the range. */
+    DDS_LongLong nextValue;
 };
 
 struct DDS_XMLBitset {
