@@ -55,10 +55,16 @@ const std::string kParticipantsDocument =
     "<data_reader name=\"r1\" topic_ref=\"T\" multiplicity=\"2\"><content_filter name=\"f\" kind=\"builtin.sql\">"
     "<expression>x &gt; 1</expression></content_filter></data_reader>"
     "<data_reader name=\"r2\" topic_ref=\"T\" multiplicity=\"2\"><content_filter name=\"f\" kind=\"builtin.sql\">"
-    "<expression>x &lt; 1</expression></content_filter></data_reader>"
+    "<expression>x &gt; 1</expression></content_filter></data_reader>"
     "<data_reader name=\"long\" topic_ref=\"T\" multiplicity=\"2\"><content_filter name=\"" +
     kLongFilter +
     "\" kind=\"builtin.sql\"><expression>x &gt; 1</expression></content_filter></data_reader>"
+    "</subscriber></domain_participant>"
+    "<domain_participant name=\"Clash\" domain_ref=\"DL::D\"><subscriber name=\"sub\">"
+    "<data_reader name=\"above\" topic_ref=\"T\"><content_filter name=\"f\" kind=\"builtin.sql\">"
+    "<expression>x &gt; 1</expression></content_filter></data_reader>"
+    "<data_reader name=\"below\" topic_ref=\"T\"><content_filter name=\"f\" kind=\"builtin.sql\">"
+    "<expression>x &lt; 1</expression></content_filter></data_reader>"
     "</subscriber></domain_participant>"
     "<domain_participant name=\"Readers\" domain_ref=\"DL::D\">"
     "<subscriber name=\"sub\"><data_reader name=\"r\" topic_ref=\"T\" multiplicity=\"3\"/></subscriber>"
@@ -369,6 +375,17 @@ TEST_F(FromConfig, FilteredReadersShareTheContentFilteredTopicsOfTheirIndex) {
         EXPECT_NE(DDS_ContentFilteredTopic_narrow(description), nullptr);
     }
     EXPECT_EQ(DDS_Subscriber_lookup_datareader_by_name(sub, "long#1"), nullptr);
+}
+
+// Two readers whose filters share a name on one topic but filter otherwise
+// would read one content-filtered topic: the second would get the first's
+// samples.  The participant is refused, naming both filters.
+TEST_F(FromConfig, ReadersWhoseFiltersShareANameButNotTheirExpressionAreRefused) {
+    qolvtest::LogCapture log;
+    EXPECT_EQ(create("PL::Clash"), nullptr);
+    EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 0);
+    EXPECT_TRUE(log.contains("ContentFilteredTopic \"T::f\" already exists with the DDSSQL filter \"x > 1\""));
+    EXPECT_TRUE(log.contains("asks for the DDSSQL filter \"x < 1\" under the same name"));
 }
 
 TEST_F(FromConfig, AFailingEntityUndoesTheParticipantButNotTheGroupsEntities) {
