@@ -60,6 +60,8 @@ const std::string kParticipantsDocument =
     kLongFilter +
     "\" kind=\"builtin.sql\"><expression>x &gt; 1</expression></content_filter></data_reader>"
     "</subscriber></domain_participant>"
+    "<domain_participant name=\"Lost\" domain_ref=\"DL::Dom5\"/>"
+    "<domain_participant name=\"LostBase\" base_name=\"Lost\"/>"
     "<domain_participant name=\"Clash\" domain_ref=\"DL::D\"><subscriber name=\"sub\">"
     "<data_reader name=\"above\" topic_ref=\"T\"><content_filter name=\"f\" kind=\"builtin.sql\">"
     "<expression>x &gt; 1</expression></content_filter></data_reader>"
@@ -375,6 +377,18 @@ TEST_F(FromConfig, FilteredReadersShareTheContentFilteredTopicsOfTheirIndex) {
         EXPECT_NE(DDS_ContentFilteredTopic_narrow(description), nullptr);
     }
     EXPECT_EQ(DDS_Subscriber_lookup_datareader_by_name(sub, "long#1"), nullptr);
+}
+
+// A domain reference that names no domain element would leave the
+// participant in domain 0 without the domain's types and topics.
+TEST_F(FromConfig, AParticipantWhoseDomainReferenceNamesNoDomainIsRefused) {
+    for (const char *name : {"PL::Lost", "PL::LostBase"}) {
+        SCOPED_TRACE(name);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(create(name), nullptr);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 0);
+        EXPECT_TRUE(log.contains("refers to XML Domain \"DL::Dom5\", which does not exist"));
+    }
 }
 
 // Two readers whose filters share a name on one topic but filter otherwise
