@@ -122,6 +122,8 @@ void onEnumerator(DDS_XMLEnum *self, const char **attr, ZUVXMLContext *context) 
         return;
     }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    // The index is built once, at the element's end tag.
+    (void)DDS_TypeCode_begin_appendsI(self->base.typeCode);
     if (DDS_TypeCode_add_member_to_enum(self->base.typeCode, name, value, &ex) < 0) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error processing enumerator");
         context->error = 1;

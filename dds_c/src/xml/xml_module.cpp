@@ -196,4 +196,12 @@ void DDS_XMLTypeElement_ignore_start_tag(DDS_XMLObject *, const char *, const ch
 
 void DDS_XMLTypeElement_ignore_end_tag(DDS_XMLObject *, const char *, const char *, ZUVXMLContext *) {}
 
+void DDS_XMLTypeCode_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *, ZUVXMLContext *context) {
+    if (self == nullptr || tag_name == nullptr) return;
+    const char *own = ZUVXMLObject_getTagName(self);
+    if (own == nullptr || std::strcmp(own, tag_name) != 0) return;
+    DDS_TypeCode *tc = reinterpret_cast<DDS_XMLTypeCode *>(self)->typeCode;
+    if (tc != nullptr && !DDS_TypeCode_end_appendsI(tc) && context != nullptr) context->error = 1;
+}
+
 }  // extern "C"

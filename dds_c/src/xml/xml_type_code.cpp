@@ -288,10 +288,21 @@ DDS_XMLTypeClassBounds DDS_XMLTypeCode_get_bounds(const DDS_XMLObject *self) {
 DDS_Boolean DDS_XMLTypeCode_checkLimits(DDS_XMLTypeCode *self, const DDS_TypeCode *added, int line) {
     Shape shape;
     WalkPath path;
-    measure(self->typeCode, 1, shape, path);
+    if (self->measured) {
+        shape.nodes = self->measuredNodes;
+        shape.depth = self->measuredDepth;
+    } else {
+        measure(self->typeCode, 1, shape, path);
+    }
     path.types.push_back(self->typeCode);  // what is added may refer back to it
     measure(added, 2, shape, path);
-    if (!shape.over) return DDS_BOOLEAN_TRUE;
+    if (!shape.over) {
+        // What is measured is added next.
+        self->measured = DDS_BOOLEAN_TRUE;
+        self->measuredNodes = shape.nodes;
+        self->measuredDepth = shape.depth;
+        return DDS_BOOLEAN_TRUE;
+    }
     const char *name = ZUVXMLObject_getName(&self->base);
     DDSLog_exceptionTemplate(SUBMODULE, "DDS_XMLTypeCode_checkLimits", ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
                              "Parse error at line %d: type '%s' exceeds %d levels or %d type-code nodes", line,

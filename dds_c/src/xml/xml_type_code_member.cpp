@@ -536,6 +536,8 @@ void pointBackAtOwnType(MemberRoad &road, DDS_TypeCodeMember *member) {
 bool addToAggregate(MemberRoad &road) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_TypeCode *tc = road.self->typeCode;
+    // The index is built once, at the element's end tag.
+    (void)DDS_TypeCode_begin_appendsI(tc);
     DDS_Long index = -1;
     if (road.tag == Tag::Union) {
         index = DDS_TypeCode_add_member_to_union_labelsI(

@@ -82,6 +82,7 @@ Outcome placeType(DDS_XMLSymbol *symbol, DDS_XMLTypeCode *found) {
     }
     if (slot == nullptr) return fatal("member type reference");
     if (!DDS_XMLTypeCode_checkLimits(owner, found->typeCode, symbol->line)) return Outcome::Fatal;
+    owner->measured = DDS_BOOLEAN_FALSE;  // a placeholder is replaced, not added to
     DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc(owner->typeCodeFactory, found->typeCode, &ex);
     if (clone == nullptr) {
         DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUV_LOG_CREATION_FAILURE_s, "typecode");
