@@ -47,6 +47,7 @@ struct WriterKind {
     static constexpr const char *kNoProfileQos = "DataWriterQos";
     static constexpr const char *kEnsureOutput = "Ensure output DataWriter sequence length";
     static constexpr const char *kEntity = "DataWriter";
+    static constexpr const char *kElementKind = "XML DataWriter";
     static constexpr const char *kFailed = "%s:!create DataWriters from XML DataWriter \"%s\"";
     static constexpr const char *kPoolProperty = qolv::factory_plugin::kWriterPoolBufferProperty;
 
@@ -88,6 +89,7 @@ struct ReaderKind {
     static constexpr const char *kNoProfileQos = "DataReaderQos";
     static constexpr const char *kEnsureOutput = "Ensure output DataReader sequence length";
     static constexpr const char *kEntity = "DataReader";
+    static constexpr const char *kElementKind = "XML DataReader";
     static constexpr const char *kFailed = "%s:!create DataReaders from XML DataReader \"%s\"";
     static constexpr const char *kPoolProperty = qolv::factory_plugin::kReaderPoolBufferProperty;
 
@@ -321,6 +323,11 @@ DDS_ReturnCode_t createEach(const EndpointRoad<Kind> &r, const ComposedNames &na
 template <class Kind>
 DDS_ReturnCode_t createEndpoints(EndpointRoad<Kind> &r) {
     r.name = DDS_XMLObject_get_name(&r.element->base);
+    if (!qolv::factory_plugin::multiplicityAllowed(Kind::kMethod, Kind::kElementKind,
+                                                   DDS_XMLObject_get_fully_qualified_name(&r.element->base),
+                                                   Kind::multiplicity(r.element))) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
     ComposedNames names;
     DDS_ReturnCode_t rc = names.compose(r.name, Kind::multiplicity(r.element), Kind::kNameTexts, Kind::kMethod);
     if (rc != DDS_RETCODE_OK) return rc;

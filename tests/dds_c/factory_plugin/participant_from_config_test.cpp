@@ -60,6 +60,14 @@ const std::string kParticipantsDocument =
     kLongFilter +
     "\" kind=\"builtin.sql\"><expression>x &gt; 1</expression></content_filter></data_reader>"
     "</subscriber></domain_participant>"
+    "<domain_participant name=\"Unlimited\" domain_ref=\"DL::D\"><publisher name=\"pub\">"
+    "<data_writer name=\"w\" topic_ref=\"T\" multiplicity=\"LENGTH_UNLIMITED\"/></publisher></domain_participant>"
+    "<domain_participant name=\"Huge\" domain_ref=\"DL::D\">"
+    "<data_writer name=\"w\" topic_ref=\"T\" multiplicity=\"2147483647\"/></domain_participant>"
+    "<domain_participant name=\"NoGroups\" domain_ref=\"DL::D\"><subscriber name=\"sub\" multiplicity=\"-3\"/>"
+    "</domain_participant>"
+    "<domain_participant name=\"Multiplied\" domain_ref=\"DL::D\"><publisher name=\"pub\" multiplicity=\"200\">"
+    "<data_writer name=\"w\" topic_ref=\"T\" multiplicity=\"100\"/></publisher></domain_participant>"
     "<domain_participant name=\"Lost\" domain_ref=\"DL::Dom5\"/>"
     "<domain_participant name=\"LostBase\" base_name=\"Lost\"/>"
     "<domain_participant name=\"Clash\" domain_ref=\"DL::D\"><subscriber name=\"sub\">"
@@ -377,6 +385,31 @@ TEST_F(FromConfig, FilteredReadersShareTheContentFilteredTopicsOfTheirIndex) {
         EXPECT_NE(DDS_ContentFilteredTopic_narrow(description), nullptr);
     }
     EXPECT_EQ(DDS_Subscriber_lookup_datareader_by_name(sub, "long#1"), nullptr);
+}
+
+// A multiplicity stands for that many entities: a negative one (such as
+// LENGTH_UNLIMITED) or one past the limit, alone or multiplied by its
+// group's, is refused before anything is made.
+TEST_F(FromConfig, MultiplicitiesOutsideTheirRangeAreRefused) {
+    const struct {
+        const char *participant;
+        const char *message;
+    } cases[] = {
+        {"PL::Unlimited",
+         "XML DataWriter \"::PL::Unlimited::pub::w\" has multiplicity -1: a multiplicity is 0 to 10000"},
+        {"PL::Huge", "has multiplicity 2147483647: a multiplicity is 0 to 10000"},
+        {"PL::NoGroups", "XML Subscriber \"::PL::NoGroups::sub\" has multiplicity -3"},
+        {"PL::Multiplied",
+         "of multiplicity 200 holds XML DataWriter \"::PL::Multiplied::pub::w\" of multiplicity 100: "
+         "20000 entities pass the limit of 10000 per element"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.participant);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(create(c.participant), nullptr);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 0);
+        EXPECT_TRUE(log.contains(c.message));
+    }
 }
 
 // A domain reference that names no domain element would leave the
