@@ -17,8 +17,6 @@
 #ifndef QOLVCORE_CDR_TYPECODE_H
 #define QOLVCORE_CDR_TYPECODE_H
 
-#include <stddef.h>
-
 #include "qolvcore/core_types.h"
 
 ZUV_CORE_BEGIN_DECLS
@@ -326,23 +324,6 @@ ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_get_member(const struct 
  * labels included), else -1; enum: the enumerator with that ordinal. */
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_member_by_label(const struct ZUVCdrTypeCode *tc,
                                                                              int32_t label, int32_t *index);
-
-/* A label two cases of one union share: labels[k] belongs to the case
- * cases[k]; on ZUV_TRUE *first and *second are the positions in the arrays
- * of the first such pair (a case may repeat its own label).  Every road
- * that builds a union (type-code factory, XML, type objects) refuses one. */
-ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrUnionLabels_findShared(const int32_t *labels, const uint32_t *cases,
-                                                                      uint32_t count, uint32_t *first,
-                                                                      uint32_t *second);
-/* The same over a union type code's members: ZUV_TRUE with the label and
- * the indexes of the two members that carry it. */
-ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCode_find_shared_label(const struct ZUVCdrTypeCode *tc,
-                                                                          int32_t *label, uint32_t *firstMember,
-                                                                          uint32_t *secondMember);
-/* The text that refusing such a union logs: the union, the label ("default"
- * for the default label) and the two cases; the length it needed. */
-ZUV_CORE_EXPORT int ZUVCdrUnionLabels_describeShared(char *buffer, size_t size, const char *unionName, int32_t label,
-                                                     const char *firstCase, const char *secondCase);
 
 /* Representation getters (j below the representation count; for kinds
  * other than sparse only j == 0, which is the member's inline one). */

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "qolvcore/cdr_union_labels.h"
 #include "qolvcore/log.h"
 #include "typeobject_private.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "qolvcore/cdr_union_labels.h"
 #include "qolvcore/cdr_typecode.h"
 
 namespace {

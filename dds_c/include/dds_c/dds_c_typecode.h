@@ -284,13 +284,6 @@ DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc
                                                                 DDS_Long *labels, DDS_UnsignedLong label_count,
                                                                 DDS_TypeCode *type, DDS_Boolean is_pointer,
                                                                 DDS_Boolean copy, DDS_ExceptionCode_t *ex);
-/* Appending many members one at a time (the XML type loader): while the
- * appends are open, names, ids and labels are checked against hash tables
- * and the member index is built once, when they end (lookups scan
- * meanwhile).  Both are no-ops for type codes without an index; ending
- * appends that are not open rebuilds nothing. */
-DDS_DLLEXPORT DDS_Boolean DDS_TypeCode_begin_appendsI(DDS_TypeCode *tc);
-DDS_DLLEXPORT DDS_Boolean DDS_TypeCode_end_appendsI(DDS_TypeCode *tc);
 DDS_DLLEXPORT DDS_Long DDS_TypeCode_add_representation_ex(DDS_TypeCode *tc, const char *member_name, DDS_Long id,
                                                           const DDS_TypeCode *type, DDS_Boolean is_pointer,
                                                           DDS_Short bits, DDS_ExceptionCode_t *ex);

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "typecode/typecode_appends.h"
 #include "typecode/typecode_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE

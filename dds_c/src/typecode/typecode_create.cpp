@@ -3,6 +3,7 @@
 // a record the caller owns.  Both release what they made on failure.
 //
 // Creation from an XML types file joins with the XML type loader.
+#include "qolvcore/cdr_union_labels.h"
 #include "typecode/typecode_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE

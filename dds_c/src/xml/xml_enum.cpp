@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "typecode/typecode_appends.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"

@@ -4,6 +4,7 @@
 // type element shares.
 #include <cstring>
 
+#include "typecode/typecode_appends.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"

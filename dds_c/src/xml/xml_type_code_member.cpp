@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "typecode/typecode_appends.h"
 #include "dds_c/dds_c_typecode_annotations.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"

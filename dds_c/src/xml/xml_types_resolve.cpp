@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "qolvcore/cdr_union_labels.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
