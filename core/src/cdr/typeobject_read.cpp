@@ -3,8 +3,11 @@
 // Nothing but this file reads such a block before it has passed.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "qolvcore/cdr_union_labels.h"
+#include "qolvcore/log.h"
 #include "typeobject_private.h"
 
 namespace zuvcdr {
@@ -134,10 +137,11 @@ public:
         } else if (dimensionCount != 0) {
             return false;
         }
-        if (!c.name()) return false;
+        std::string_view typeName;
+        if (!c.name(&typeName)) return false;
 
         path_.push_back(Frame{start, false});
-        bool ok = body(c, kind, defaultIndex, memberCount, resolved);
+        bool ok = body(c, kind, typeName, defaultIndex, memberCount, resolved);
         path_.pop_back();
         if (!ok || c.pos != c.end) return false;
         if (blocks_ != nullptr) blocks_->push_back(start);
@@ -151,7 +155,8 @@ private:
         bool ends;  // the edge from this block to the next frame can end a value
     };
 
-    bool body(Cursor &c, uint32_t kind, int32_t defaultIndex, uint32_t &memberCount, uint32_t &resolved) {
+    bool body(Cursor &c, uint32_t kind, std::string_view typeName, int32_t defaultIndex, uint32_t &memberCount,
+              uint32_t &resolved) {
         bool present = false;
         uint32_t contentKind = 0, contentResolved = 0;
         // A sequence may be empty: its element ends a recursion.  An alias,
@@ -169,11 +174,37 @@ private:
         // the discriminator's id 0.
         std::vector<std::string_view> names;
         std::vector<int32_t> ids;
+        Labels labels;
         if (kind == ZUV_CDR_TK_UNION) ids.push_back(0);
         for (uint32_t i = 0; i < memberCount; ++i) {
-            if (!member(c, kind, contentResolved, names, ids)) return false;
+            if (!member(c, kind, contentResolved, names, ids, labels)) return false;
         }
+        if (!casesHaveOwnLabels(typeName, names, labels)) return false;
         return distinct(names) && distinct(ids);
+    }
+
+    // The labels of a union's cases, each with the index of its case.
+    struct Labels {
+        std::vector<int32_t> values;
+        std::vector<uint32_t> cases;
+    };
+
+    // Two cases with one label would take each other's values: refused,
+    // naming the label (names are still in declaration order here).
+    static bool casesHaveOwnLabels(std::string_view typeName, const std::vector<std::string_view> &names,
+                                   const Labels &labels) {
+        uint32_t first = 0, second = 0;
+        if (!ZUVCdrUnionLabels_findShared(labels.values.data(), labels.cases.data(),
+                                          static_cast<uint32_t>(labels.values.size()), &first, &second)) {
+            return true;
+        }
+        const std::string u(typeName), a(names[labels.cases[first]]), b(names[labels.cases[second]]);
+        char text[512];
+        (void)ZUVCdrUnionLabels_describeShared(text, sizeof text, u.c_str(), labels.values[first], a.c_str(),
+                                               b.c_str());
+        ZUVLogMessage_printWithParams(-1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_CDR, __FILE__, __LINE__,
+                                      "ZUVCdrTypeObjectFactory_deserializeTypeObject", ZUV_LOG_INVALID_s, text);
+        return false;
     }
 
     template <typename T>
@@ -183,7 +214,7 @@ private:
     }
 
     bool member(Cursor &c, uint32_t kind, uint32_t discriminator, std::vector<std::string_view> &names,
-                std::vector<int32_t> &ids) {
+                std::vector<int32_t> &ids, Labels &labels) {
         uint32_t flags = 0, labelCount = 0, reps = 0;
         int32_t ordinal = 0, visibility = 0;
         std::string_view name;
@@ -197,6 +228,8 @@ private:
         for (uint32_t j = 0; j < labelCount; ++j) {
             int32_t label = 0;
             if (!c.i32(label) || !labelFits(discriminator, label)) return false;
+            labels.values.push_back(label);
+            labels.cases.push_back(static_cast<uint32_t>(names.size() - 1));
         }
         if (!c.u32(reps)) return false;
         if (kind == ZUV_CDR_TK_ENUM) return reps == 0;

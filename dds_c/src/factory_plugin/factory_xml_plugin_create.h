@@ -40,6 +40,19 @@ private:
     DDS_StringSeq names_;
 };
 
+// The most entities one element may stand for: its multiplicity, times its
+// publisher's or subscriber's for a writer or reader element inside one.
+inline constexpr DDS_Long kMultiplicityMax = 10000;
+
+// Whether an element's multiplicity is one the plug-in creates (0 to
+// kMultiplicityMax; 0 creates nothing); a refusal is logged naming the
+// element of that kind ("XML DataWriter" ...), the value and the range.
+bool multiplicityAllowed(const char *method, const char *kind, const char *element, DDS_Long multiplicity);
+// Whether a group element's multiplicity times a child element's stays
+// within kMultiplicityMax; a refusal is logged naming both.
+bool multipliedCountAllowed(const char *method, const char *groupKind, const char *group, DDS_Long groupMultiplicity,
+                            const char *childKind, const char *child, DDS_Long childMultiplicity);
+
 // A heap string N, or the first of N#1, N#2 ... that no participant of the
 // factory is named; null when out of memory.
 char *composeParticipantName(DDS_DomainParticipantFactory *factory, const char *name);

@@ -47,6 +47,7 @@ struct WriterKind {
     static constexpr const char *kNoProfileQos = "DataWriterQos";
     static constexpr const char *kEnsureOutput = "Ensure output DataWriter sequence length";
     static constexpr const char *kEntity = "DataWriter";
+    static constexpr const char *kElementKind = "XML DataWriter";
     static constexpr const char *kFailed = "%s:!create DataWriters from XML DataWriter \"%s\"";
     static constexpr const char *kPoolProperty = qolv::factory_plugin::kWriterPoolBufferProperty;
 
@@ -88,6 +89,7 @@ struct ReaderKind {
     static constexpr const char *kNoProfileQos = "DataReaderQos";
     static constexpr const char *kEnsureOutput = "Ensure output DataReader sequence length";
     static constexpr const char *kEntity = "DataReader";
+    static constexpr const char *kElementKind = "XML DataReader";
     static constexpr const char *kFailed = "%s:!create DataReaders from XML DataReader \"%s\"";
     static constexpr const char *kPoolProperty = qolv::factory_plugin::kReaderPoolBufferProperty;
 
@@ -199,8 +201,36 @@ bool composeFilteredTopicName(const char *filtered, DDS_Long index, char (&buffe
     return written >= 0 && static_cast<size_t>(written) <= kFilteredTopicNameMax;
 }
 
+bool sameFilterText(const char *a, const char *b) {
+    return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+}
+
+// Whether an existing content-filtered topic filters as the element asks:
+// the same filter class, expression and parameters.
+bool filtersAlike(DDS_ContentFilteredTopic *existing, const DDS_XMLDataReader *element) {
+    if (!sameFilterText(DDS_ContentFilteredTopic_get_filter_class_name(existing),
+                        DDS_XMLDataReader_get_filter_name(element)) ||
+        !sameFilterText(DDS_ContentFilteredTopic_get_filter_expression(existing),
+                        DDS_XMLDataReader_get_filter_expression(element))) {
+        return false;
+    }
+    DDS_StringSeq have = DDS_SEQUENCE_INITIALIZER;
+    const DDS_StringSeq *want = DDS_XMLDataReader_get_filter_parameters(element);
+    bool alike = DDS_ContentFilteredTopic_get_expression_parameters(existing, &have) == DDS_RETCODE_OK;
+    const DDS_Long count = want != nullptr ? DDS_StringSeq_get_length(want) : 0;
+    alike = alike && DDS_StringSeq_get_length(&have) == count;
+    for (DDS_Long i = 0; alike && i < count; ++i) {
+        alike = sameFilterText(DDS_StringSeq_get(&have, i), DDS_StringSeq_get(want, i));
+    }
+    DDS_StringSeq_finalize(&have);
+    return alike;
+}
+
 // The content-filtered topic reader index reads: the participant's of
-// that name, else a new one from the element's filter.
+// that name when it filters alike (two reader elements sharing a filter
+// name on one topic), else a new one from the element's filter.  A filter
+// of that name that filters otherwise is refused: the reader would get
+// samples its own filter excludes.
 DDS_TopicDescription *assertContentFilteredTopic(const EndpointRoad<ReaderKind> &r, DDS_Long index) {
     static const char *const METHOD = "DDS_FactoryXmlPlugin_assertContentFilteredTopic";
     char name[kFilteredTopicNameMax + 1];
@@ -211,7 +241,19 @@ DDS_TopicDescription *assertContentFilteredTopic(const EndpointRoad<ReaderKind> 
     DDS_DomainParticipant *participant = DDS_Subscriber_get_participant(r.group);
     const char *element_name = DDS_XMLObject_get_fully_qualified_name(&r.element->base);
     DDS_TopicDescription *existing = DDS_DomainParticipant_lookup_topicdescription(participant, name);
-    if (existing != nullptr && DDS_ContentFilteredTopic_narrow(existing) != nullptr) {
+    DDS_ContentFilteredTopic *filtered = existing != nullptr ? DDS_ContentFilteredTopic_narrow(existing) : nullptr;
+    if (filtered != nullptr && !filtersAlike(filtered, r.element)) {
+        DDSLog_exceptionTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_s,
+                                 "%s: ContentFilteredTopic \"%s\" already exists with the %s filter \"%s\"; XML "
+                                 "DataReader \"%s\" asks for the %s filter \"%s\" under the same name: give its "
+                                 "content_filter a name of its own",
+                                 METHOD, name, DDS_ContentFilteredTopic_get_filter_class_name(filtered),
+                                 DDS_ContentFilteredTopic_get_filter_expression(filtered), element_name,
+                                 DDS_XMLDataReader_get_filter_name(r.element),
+                                 DDS_XMLDataReader_get_filter_expression(r.element));
+        return nullptr;
+    }
+    if (filtered != nullptr) {
         DDSLog_warnTemplate(SUBMODULE, METHOD, ZUV_LOG_ANY_s,
                             "%s: ContentFilteredTopic with name\"%s\" already exists.\n"
                             "Filter settings in XML DataReader \"%s\" will be ignored",
@@ -281,6 +323,11 @@ DDS_ReturnCode_t createEach(const EndpointRoad<Kind> &r, const ComposedNames &na
 template <class Kind>
 DDS_ReturnCode_t createEndpoints(EndpointRoad<Kind> &r) {
     r.name = DDS_XMLObject_get_name(&r.element->base);
+    if (!qolv::factory_plugin::multiplicityAllowed(Kind::kMethod, Kind::kElementKind,
+                                                   DDS_XMLObject_get_fully_qualified_name(&r.element->base),
+                                                   Kind::multiplicity(r.element))) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
     ComposedNames names;
     DDS_ReturnCode_t rc = names.compose(r.name, Kind::multiplicity(r.element), Kind::kNameTexts, Kind::kMethod);
     if (rc != DDS_RETCODE_OK) return rc;

@@ -39,6 +39,9 @@ struct PublisherKind {
     static constexpr const char *kChildrenFailed = "%s:!create DataWriters from XMLPublisher \"%s\"";
 
     static DDS_Long multiplicity(Element *e) { return DDS_XMLPublisher_get_multiplicity(e); }
+    static DDS_Long childMultiplicity(DDS_XMLDataWriter *c) { return DDS_XMLDataWriter_get_multiplicity(c); }
+    static constexpr const char *kElementKind = "XML Publisher";
+    static constexpr const char *kChildKind = "XML DataWriter";
     static bool qosPresent(Element *e) { return DDS_XMLPublisher_isQosPresent(e) != 0; }
     static bool elementQos(Element *e, Qos *q) { return DDS_XMLPublisher_get_publisher_qos(e, q) != 0; }
     static DDS_ReturnCode_t defaultQos(DDS_DomainParticipant *p, Qos *q) {
@@ -84,6 +87,9 @@ struct SubscriberKind {
     static constexpr const char *kChildrenFailed = "%s:!create DataReaders from XMLSubscriber \"%s\"";
 
     static DDS_Long multiplicity(Element *e) { return DDS_XMLSubscriber_get_multiplicity(e); }
+    static DDS_Long childMultiplicity(DDS_XMLDataReader *c) { return DDS_XMLDataReader_get_multiplicity(c); }
+    static constexpr const char *kElementKind = "XML Subscriber";
+    static constexpr const char *kChildKind = "XML DataReader";
     static bool qosPresent(Element *e) { return DDS_XMLSubscriber_isQosPresent(e) != 0; }
     static bool elementQos(Element *e, Qos *q) { return DDS_XMLSubscriber_get_subscriber_qos(e, q) != 0; }
     static DDS_ReturnCode_t defaultQos(DDS_DomainParticipant *p, Qos *q) {
@@ -191,9 +197,28 @@ DDS_ReturnCode_t createChildren(const GroupRoad<Kind> &r) {
     return DDS_RETCODE_OK;
 }
 
+// The element's multiplicity, and with its children, the entities each
+// child element stands for across the groups.
+template <class Kind>
+bool countsAllowed(const GroupRoad<Kind> &r, DDS_Boolean create_children) {
+    const char *full_name = DDS_XMLObject_get_fully_qualified_name(&r.element->base);
+    const DDS_Long count = Kind::multiplicity(r.element);
+    if (!qolv::factory_plugin::multiplicityAllowed(Kind::kMethod, Kind::kElementKind, full_name, count)) return false;
+    for (typename Kind::Child *c = Kind::firstChild(r.element); create_children && c != nullptr;
+         c = Kind::nextChild(r.element, c)) {
+        if (!qolv::factory_plugin::multipliedCountAllowed(
+                Kind::kMethod, Kind::kElementKind, full_name, count, Kind::kChildKind,
+                DDS_XMLObject_get_fully_qualified_name(&c->base), Kind::childMultiplicity(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class Kind>
 DDS_ReturnCode_t createGroups(GroupRoad<Kind> &r, DDS_Boolean create_children) {
     r.name = DDS_XMLObject_get_name(&r.element->base);
+    if (!countsAllowed(r, create_children)) return DDS_RETCODE_BAD_PARAMETER;
     ComposedNames names;
     DDS_ReturnCode_t rc = names.compose(r.name, Kind::multiplicity(r.element), Kind::kNameTexts, Kind::kMethod);
     if (rc != DDS_RETCODE_OK) return rc;

@@ -39,6 +39,27 @@ void logStep(const char *method, const char *format, const char *a, const char *
                              b != nullptr ? b : "", c != nullptr ? c : "");
 }
 
+bool multiplicityAllowed(const char *method, const char *kind, const char *element, DDS_Long multiplicity) {
+    if (multiplicity >= 0 && multiplicity <= kMultiplicityMax) return true;
+    DDSLog_exceptionTemplate(
+        SUBMODULE, method, ZUV_LOG_ANY_s, "%s:%s \"%s\" has multiplicity %d: a multiplicity is 0 to %d", method, kind,
+        element != nullptr ? element : "", static_cast<int>(multiplicity), static_cast<int>(kMultiplicityMax));
+    return false;
+}
+
+bool multipliedCountAllowed(const char *method, const char *groupKind, const char *group, DDS_Long groupMultiplicity,
+                            const char *childKind, const char *child, DDS_Long childMultiplicity) {
+    const long long count = static_cast<long long>(groupMultiplicity) * childMultiplicity;
+    if (count <= kMultiplicityMax) return true;
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_ANY_s,
+                             "%s:%s \"%s\" of multiplicity %d holds %s \"%s\" of multiplicity %d: %lld entities "
+                             "pass the limit of %d per element",
+                             method, groupKind, group != nullptr ? group : "", static_cast<int>(groupMultiplicity),
+                             childKind, child != nullptr ? child : "", static_cast<int>(childMultiplicity), count,
+                             static_cast<int>(kMultiplicityMax));
+    return false;
+}
+
 ComposedNames::ComposedNames() { DDS_StringSeq_initialize(&names_); }
 
 ComposedNames::~ComposedNames() { DDS_StringSeq_finalize(&names_); }

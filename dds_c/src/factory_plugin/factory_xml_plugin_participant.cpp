@@ -95,7 +95,19 @@ bool assertMemoryProperties(const ParticipantRoad &r, DDS_DomainParticipantQos *
     return true;
 }
 
+// A domain reference (the element's own or its base's) must name a domain
+// element: it gives the domain id, the registered types and the topics, and
+// a participant made without it would join another domain.
+bool domainReferenceResolves(const ParticipantRoad &r) {
+    const char *ref = DDS_XMLParticipant_get_xml_domain_name(r.element);
+    if (ref == nullptr || DDS_XMLParticipant_get_xml_domain(r.element) != nullptr) return true;
+    logStep(kMethod, "%s:XML Participant \"%s\" refers to XML Domain \"%s\", which does not exist",
+            DDS_XMLObject_get_fully_qualified_name(&r.element->base), ref);
+    return false;
+}
+
 DDS_DomainParticipant *createBareParticipant(const ParticipantRoad &r, const char *composed) {
+    if (!domainReferenceResolves(r)) return nullptr;
     DDS_DomainParticipantQos qos;
     DDS_DomainParticipantQos_initialize(&qos);
     DDS_DomainParticipant *participant = nullptr;

@@ -3,6 +3,7 @@
 // a record the caller owns.  Both release what they made on failure.
 //
 // Creation from an XML types file joins with the XML type loader.
+#include "qolvcore/cdr_union_labels.h"
 #include "typecode/typecode_private.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_TYPECODE
@@ -123,6 +124,18 @@ bool initValue(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
     return true;
 }
 
+// A union whose cases share a label is refused, naming the label.
+bool casesHaveOwnLabels(const DDS_TypeCode *tc) {
+    DDS_Long label = 0;
+    uint32_t first = 0, second = 0;
+    if (!ZUVCdrTypeCode_find_shared_label(tc, &label, &first, &second)) return true;
+    char text[512];
+    (void)ZUVCdrUnionLabels_describeShared(text, sizeof text, tc->name, label, tc->members[first].name,
+                                           tc->members[second].name);
+    DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_INVALID_s, text);
+    return false;
+}
+
 bool initUnion(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name, DDS_ExtensibilityKind ext,
                const DDS_TypeCode *disc, DDS_Long defaultIndex, const DDS_UnionMemberDesc *members,
                DDS_UnsignedLong count, bool keepIndexed, DDS_ExceptionCode_t *ex) {
@@ -174,6 +187,10 @@ bool initUnion(DDS_TypeCodeFactory *factory, DDS_TypeCode *tc, const char *name,
         m.is_pointer = d.is_pointer != 0 ? 1 : 0;
         m.type = storeRef(factory, const_cast<DDS_TypeCode *>(d.type), true, "cloning member type code", ex);
         if (m.type == nullptr) return fail(factory, tc);
+    }
+    if (!casesHaveOwnLabels(tc)) {
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+        return fail(factory, tc);
     }
     return true;
 }

@@ -63,6 +63,7 @@ void DDS_TypeCodeIndex_delete(DDS_TypeCodeIndex *index) {
     if (index->name_entries != nullptr) ZUVOsapiHeap_freeArray(index->name_entries);
     if (index->id_entries != nullptr) ZUVOsapiHeap_freeArray(index->id_entries);
     if (index->mutable_id_entries != nullptr) ZUVOsapiHeap_freeArray(index->mutable_id_entries);
+    deleteAppends(index->appends);
     ZUVOsapiHeap_freeStructure(index);
 }
 
@@ -80,6 +81,7 @@ DDS_TypeCodeIndex *DDS_TypeCodeIndex_new(const DDS_TypeCode *tc) {
         return nullptr;
     }
     index->name_count = static_cast<DDS_Long>(n);
+    index->appends = nullptr;
 
     DDS_Long defaultIndex = -1;
     DDS_Long idCount = 0;

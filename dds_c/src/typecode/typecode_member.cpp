@@ -17,12 +17,17 @@ constexpr DDS_Long ID_SENTINEL_2 = ZUV_CDR_MEMBER_ID_AUTO;
 
 bool isSentinel(DDS_Long id) { return id == ID_SENTINEL_1 || id == ID_SENTINEL_2; }
 
-// Grows the member array by one record (zeroed).  Failure logs and sets 4.
+// Makes room for one more record (zeroed) after the members.  The array
+// grows by half its size at a time, so that appending n members copies
+// O(n) records (the room beyond the members stays zeroed).  Failure logs
+// and sets 4.
 bool growMembers(DDS_TypeCode *tc, const char *method, DDS_ExceptionCode_t *ex) {
     void *block = tc->members;
     bool first = block == nullptr;
-    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, (tc->member_count + 1) * sizeof(DDS_TypeCodeMember), -1,
-                                               first ? 0 : 1, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
+    const size_t needed = (tc->member_count + 1) * sizeof(DDS_TypeCodeMember);
+    if (!first && ZUVOsapiHeap_getBlockSize(block) >= needed) return true;
+    const size_t wanted = first ? needed : needed + (tc->member_count / 2) * sizeof(DDS_TypeCodeMember);
+    if (!ZUVOsapiHeap_reallocateMemoryInternal(&block, wanted, -1, first ? 0 : 1, 0, method, ZUV_OSAPI_HEAP_KIND_ARRAY,
                                                "struct ZUVCdrTypeCodeMember")) {
         DDSLog_exception(SUBMODULE, method, DDS_LOG_OUT_OF_RESOURCES_s,
                          first ? "allocating member" : "reallocating members");
@@ -35,6 +40,12 @@ bool growMembers(DDS_TypeCode *tc, const char *method, DDS_ExceptionCode_t *ex) 
 
 // Every label of every existing member compared with `labels`.
 bool unionLabelUsed(const DDS_TypeCode *tc, const DDS_Long *labels, DDS_UnsignedLong count) {
+    if (const DDS_TypeCodeAppends *appends = appendsOf(tc)) {
+        for (DDS_UnsignedLong k = 0; k < count; ++k) {
+            if (appendsHoldLabel(appends, labels[k])) return true;
+        }
+        return false;
+    }
     for (DDS_UnsignedLong i = 0; i < tc->member_count; ++i) {
         const DDS_TypeCodeMember &m = tc->members[i];
         for (DDS_UnsignedLong j = 0; j < m.label_count; ++j) {
@@ -48,6 +59,7 @@ bool unionLabelUsed(const DDS_TypeCode *tc, const DDS_Long *labels, DDS_Unsigned
 }
 
 bool nameUsed(const DDS_TypeCode *tc, const char *name) {
+    if (const DDS_TypeCodeAppends *appends = appendsOf(tc)) return appendsHoldName(appends, name);
     for (DDS_UnsignedLong i = 0; i < tc->member_count; ++i) {
         if (tc->members[i].name != nullptr && std::strcmp(tc->members[i].name, name) == 0) return true;
     }
@@ -156,11 +168,33 @@ DDS_TypeCodeMember *openSlot(DDS_TypeCode *tc, const char *name, bool copy, cons
     return &m;
 }
 
-// Counts the filled record in and refreshes the index; its position.
+// Whether a member of the type (or of its bases) has the id.  While
+// appends are open the type's own ids come from them.
+bool idUsed(const DDS_TypeCode *tc, DDS_Long id) {
+    const DDS_TypeCodeAppends *appends = appendsOf(tc);
+    if (appends == nullptr) return DDS_TypeCode_exist_member_id(tc, id, nullptr) != 0;
+    if (appendsHoldId(appends, id)) return true;
+    // A union's id 0 is its discriminator's.
+    if (plainKind(tc->kind) == DDS_TK_UNION) return id == 0;
+    DDS_TypeCode *base = nullptr;
+    if (!ZUVCdrTypeCode_get_concrete_base_type(tc, &base)) return false;
+    DDS_TypeCode *resolved = base != nullptr ? DDS_TypeCode_get_content_no_alias(base) : nullptr;
+    DDS_UnsignedLong kind = 0;
+    return resolved != nullptr && readKind(resolved, kind) && kind != DDS_TK_NULL &&
+           DDS_TypeCode_exist_member_id(resolved, id, nullptr) != 0;
+}
+
+// Counts the filled record in and refreshes the index (while appends are
+// open, only records the member in them); its position.
 DDS_Long commitSlot(DDS_TypeCode *tc, const char *method) {
     DDS_Long index = static_cast<DDS_Long>(tc->member_count);
     ++tc->member_count;
-    if (ZUVCdrTypeCode_is_indexed(tc)) rebuildIndex(tc, method);
+    if (DDS_TypeCodeAppends *appends = appendsOf(tc)) {
+        // Without room to record it, the appends end: the index is built.
+        if (!noteAppended(appends, tc->members[index])) rebuildIndex(tc, method);
+    } else if (ZUVCdrTypeCode_is_indexed(tc)) {
+        rebuildIndex(tc, method);
+    }
     return index;
 }
 
@@ -277,7 +311,7 @@ DDS_Long DDS_TypeCode_add_member_exI(DDS_TypeCode *tc, const char *name, DDS_Lon
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
     }
-    if (!isSentinel(id) && DDS_TypeCode_exist_member_id(tc, m.id, nullptr)) {
+    if (!isSentinel(id) && idUsed(tc, m.id)) {
         discardSlot(m, ownsName);
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;
@@ -354,12 +388,15 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
         setEx(ex, DDS_EXCEPTION_CODE_IMMUTABLE_TYPECODE);
         return -1;
     }
-    for (DDS_UnsignedLong i = 0; i < tc->member_count; ++i) {
+    if (nameUsed(tc, name)) {
+        setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_NAME);
+        return -1;
+    }
+    // A case without its labels (while appends are open, the others were
+    // checked as the member after each was added).
+    for (DDS_UnsignedLong i = appendsOf(tc) != nullptr && tc->member_count > 0 ? tc->member_count - 1 : 0;
+         i < tc->member_count; ++i) {
         const DDS_TypeCodeMember &other = tc->members[i];
-        if (other.name != nullptr && std::strcmp(other.name, name) == 0) {
-            setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_NAME);
-            return -1;
-        }
         if (other.labels == nullptr && other.label_count != 1) {
             setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
             return -1;
@@ -388,7 +425,7 @@ DDS_Long DDS_TypeCode_add_member_to_union_labelsI(DDS_TypeCode *tc, const char *
         return -1;
     }
     m.id = isSentinel(id) ? (tc->member_count == 0 ? 1 : tc->members[tc->member_count - 1].id + 1) : id;
-    if (DDS_TypeCode_exist_member_id(tc, m.id, nullptr)) {
+    if (idUsed(tc, m.id)) {
         discardSlot(m, ownsName);
         setEx(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
         return -1;

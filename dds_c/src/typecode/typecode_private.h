@@ -42,6 +42,9 @@ struct DDS_TypeCodeIndex {
     DDS_TypeIndexIdEntry *id_entries;
     DDS_Long mutable_id_count;
     DDS_TypeIndexMutableIdEntry *mutable_id_entries;
+    // Open appends (DDS_TypeCode_begin_appendsI): the tables above are not
+    // kept up to date until they end; null otherwise.
+    struct DDS_TypeCodeAppends *appends;
 };
 
 namespace ddstc {
@@ -79,10 +82,26 @@ inline DDS_UnsignedLong memberCountOf(const DDS_TypeCode *tc, bool &ok) {
     return n;
 }
 
+// The member index; null while appends are open (lookups then scan).
 inline DDS_TypeCodeIndex *indexOf(const DDS_TypeCode *tc) {
     void **slot = ZUVCdrTypeCode_get_index_reference(const_cast<DDS_TypeCode *>(tc));
-    return slot == nullptr ? nullptr : static_cast<DDS_TypeCodeIndex *>(*slot);
+    auto *index = slot == nullptr ? nullptr : static_cast<DDS_TypeCodeIndex *>(*slot);
+    return index != nullptr && index->appends == nullptr ? index : nullptr;
 }
+
+// The open appends of a type code, or null.
+inline DDS_TypeCodeAppends *appendsOf(const DDS_TypeCode *tc) {
+    void **slot = ZUVCdrTypeCode_get_index_reference(const_cast<DDS_TypeCode *>(tc));
+    auto *index = slot == nullptr ? nullptr : static_cast<DDS_TypeCodeIndex *>(*slot);
+    return index != nullptr ? index->appends : nullptr;
+}
+// Whether open appends hold the name, the member id or the union label;
+// records an appended member; frees them.
+bool appendsHoldName(const DDS_TypeCodeAppends *appends, const char *name);
+bool appendsHoldId(const DDS_TypeCodeAppends *appends, DDS_Long id);
+bool appendsHoldLabel(const DDS_TypeCodeAppends *appends, DDS_Long label);
+bool noteAppended(DDS_TypeCodeAppends *appends, const DDS_TypeCodeMember &m);
+void deleteAppends(DDS_TypeCodeAppends *appends);
 
 // Shared (never owned) when a static built-in.
 inline bool isBuiltin(const DDS_TypeCode *tc) { return DDS_TypeCodeFactory_is_builtin_typecodeI(tc) != 0; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "typecode/typecode_appends.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
@@ -74,6 +75,20 @@ bool evaluateValue(DDS_XMLEnum *self, const char *text, DDS_Long &value, ZUVXMLC
     return true;
 }
 
+// An enumerator without a value takes the one after its predecessor's,
+// which must still be a 32-bit value.
+bool takeNextValue(DDS_XMLEnum *self, const char *name, DDS_Long &value, ZUVXMLContext *context) {
+    if (self->nextValue > INT32_MAX) {
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_XMLEnum_on_start_tag", ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
+                                 "At Line: %d. Enumerator '%s' would take the value after 2147483647: outside range "
+                                 "[-2147483648, 2147483647].\n",
+                                 currentLineOf(context), name);
+        return false;
+    }
+    value = static_cast<DDS_Long>(self->nextValue);
+    return true;
+}
+
 bool readDefaultLiteral(DDS_XMLEnum *self, const char **attr, DDS_Long value, ZUVXMLContext *context) {
     const char *text = DDS_XMLHelper_get_attribute_value(attr, "defaultLiteral");
     if (text == nullptr) return true;
@@ -102,12 +117,14 @@ void onEnumerator(DDS_XMLEnum *self, const char **attr, ZUVXMLContext *context) 
         return;
     }
     const char *text = DDS_XMLHelper_get_attribute_value(attr, "value");
-    DDS_Long value = self->nextValue;
-    if (text != nullptr && !evaluateValue(self, text, value, context)) {
+    DDS_Long value = 0;
+    if (text != nullptr ? !evaluateValue(self, text, value, context) : !takeNextValue(self, name, value, context)) {
         context->error = 1;
         return;
     }
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    // The index is built once, at the element's end tag.
+    (void)DDS_TypeCode_begin_appendsI(self->base.typeCode);
     if (DDS_TypeCode_add_member_to_enum(self->base.typeCode, name, value, &ex) < 0) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_s, "error processing enumerator");
         context->error = 1;
@@ -117,7 +134,7 @@ void onEnumerator(DDS_XMLEnum *self, const char **attr, ZUVXMLContext *context) 
         context->error = 1;
         return;
     }
-    self->nextValue = value + 1;
+    self->nextValue = static_cast<DDS_LongLong>(value) + 1;
 }
 
 // The part of a name after its last ':'.

@@ -4,6 +4,7 @@
 // type element shares.
 #include <cstring>
 
+#include "typecode/typecode_appends.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
@@ -195,5 +196,13 @@ void DDS_XMLModule_save(DDS_XMLObject *self, ZUVXMLSaveContext *dst) {
 void DDS_XMLTypeElement_ignore_start_tag(DDS_XMLObject *, const char *, const char **, ZUVXMLContext *) {}
 
 void DDS_XMLTypeElement_ignore_end_tag(DDS_XMLObject *, const char *, const char *, ZUVXMLContext *) {}
+
+void DDS_XMLTypeCode_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *, ZUVXMLContext *context) {
+    if (self == nullptr || tag_name == nullptr) return;
+    const char *own = ZUVXMLObject_getTagName(self);
+    if (own == nullptr || std::strcmp(own, tag_name) != 0) return;
+    DDS_TypeCode *tc = reinterpret_cast<DDS_XMLTypeCode *>(self)->typeCode;
+    if (tc != nullptr && !DDS_TypeCode_end_appendsI(tc) && context != nullptr) context->error = 1;
+}
 
 }  // extern "C"

@@ -337,6 +337,9 @@ DDS_XMLObject *DDS_XMLParser_parse_from_string(DDS_XMLParser *self, const char *
     }
     freeCurrentDirectory(self);
     self->includeInfo.currentFilePath[0] = '\0';
+    // The files read once per parse are this parse's: a file an earlier
+    // (maybe failed) parse included is read again.
+    DDS_XMLFileInfoList_clear(self->fileInfoList);
     dtdChoice(dtd_str, dtd_size);
     ++self->parse_serial;
     DefaultSlots slots(parent);

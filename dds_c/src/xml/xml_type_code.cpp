@@ -34,35 +34,50 @@ bool isAggregate(DDS_TCKind kind) {
     return kind == DDS_TK_STRUCT || kind == DDS_TK_UNION || kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE;
 }
 
-bool hasUnresolved(const DDS_TypeCode *tc, int depth);
+// The types a walk is inside: a type met again on it is a back-reference
+// of a recursive type (a sequence of itself), already being walked.
+struct WalkPath {
+    std::vector<const DDS_TypeCode *> types;
+    bool holds(const DDS_TypeCode *tc) const {
+        for (const DDS_TypeCode *t : types) {
+            if (t == tc) return true;
+        }
+        return false;
+    }
+};
 
-bool membersUnresolved(const DDS_TypeCode *tc, DDS_TCKind kind, int depth) {
+bool hasUnresolved(const DDS_TypeCode *tc, int depth, WalkPath &path);
+
+bool membersUnresolved(const DDS_TypeCode *tc, DDS_TCKind kind, int depth, WalkPath &path) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     if (kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE) {
         DDS_TypeCode *base = DDS_TypeCode_concrete_base_type(tc, &ex);
         if (ex != DDS_EXCEPTION_CODE_OK) return false;
-        if (base != nullptr && hasUnresolved(base, depth + 1)) return true;
+        if (base != nullptr && hasUnresolved(base, depth + 1, path)) return true;
     }
     DDS_UnsignedLong count = DDS_TypeCode_member_count(tc, &ex);
     for (DDS_UnsignedLong i = 0; ex == DDS_EXCEPTION_CODE_OK && i < count; ++i) {
         DDS_TypeCode *member = DDS_TypeCode_member_type(tc, i, &ex);
-        if (member != nullptr && hasUnresolved(member, depth + 1)) return true;
+        if (member != nullptr && hasUnresolved(member, depth + 1, path)) return true;
     }
     return false;
 }
 
-bool hasUnresolved(const DDS_TypeCode *tc, int depth) {
-    if (tc == nullptr || depth > DDS_XML_TYPE_DEPTH_MAX + 2) return false;
+bool hasUnresolved(const DDS_TypeCode *tc, int depth, WalkPath &path) {
+    if (tc == nullptr || depth > DDS_XML_TYPE_DEPTH_MAX + 2 || path.holds(tc)) return false;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_TCKind kind = DDS_TypeCode_kind(tc, &ex);
     if (ex != DDS_EXCEPTION_CODE_OK) return false;
     if (isAggregate(kind)) {
         const char *name = DDS_TypeCode_name(tc, &ex);
         if (name != nullptr && std::strcmp(name, DDS_XML_UNRESOLVED_TYPE_NAME) == 0) return true;
-        return membersUnresolved(tc, kind, depth);
+        path.types.push_back(tc);
+        const bool unresolved = membersUnresolved(tc, kind, depth, path);
+        path.types.pop_back();
+        return unresolved;
     }
     if (kind == DDS_TK_SEQUENCE || kind == DDS_TK_ARRAY || kind == DDS_TK_ALIAS) {
-        return hasUnresolved(DDS_TypeCode_content_type(tc, &ex), depth + 1);
+        return hasUnresolved(DDS_TypeCode_content_type(tc, &ex), depth + 1, path);
     }
     return false;
 }
@@ -75,29 +90,33 @@ struct Shape {
     bool over = false;
 };
 
-// Counts the nodes of a type and its nesting, stopping at the limits.
-void measure(const DDS_TypeCode *tc, int level, Shape &shape) {
+// Counts the nodes of a type and its nesting, stopping at the limits; a
+// back-reference to a type being walked counts as one node.
+void measure(const DDS_TypeCode *tc, int level, Shape &shape, WalkPath &path) {
     if (tc == nullptr || shape.over) return;
     if (++shape.nodes > DDS_XML_TYPE_NODE_COUNT_MAX || level > DDS_XML_TYPE_DEPTH_MAX) {
         shape.over = true;
         return;
     }
     if (level > shape.depth) shape.depth = level;
+    if (path.holds(tc)) return;
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_TCKind kind = DDS_TypeCode_kind(tc, &ex);
     if (kind == DDS_TK_SEQUENCE || kind == DDS_TK_ARRAY || kind == DDS_TK_ALIAS) {
-        measure(DDS_TypeCode_content_type(tc, &ex), level + 1, shape);
+        measure(DDS_TypeCode_content_type(tc, &ex), level + 1, shape, path);
         return;
     }
     if (!isAggregate(kind)) return;
-    if (kind == DDS_TK_UNION) measure(DDS_TypeCode_discriminator_type(tc, &ex), level + 1, shape);
+    path.types.push_back(tc);
+    if (kind == DDS_TK_UNION) measure(DDS_TypeCode_discriminator_type(tc, &ex), level + 1, shape, path);
     if (kind == DDS_TK_VALUE || kind == DDS_TK_SPARSE) {
-        measure(DDS_TypeCode_concrete_base_type(tc, &ex), level + 1, shape);
+        measure(DDS_TypeCode_concrete_base_type(tc, &ex), level + 1, shape, path);
     }
     DDS_UnsignedLong count = DDS_TypeCode_member_count(tc, &ex);
     for (DDS_UnsignedLong i = 0; i < count && !shape.over; ++i) {
-        measure(DDS_TypeCode_member_type(tc, i, &ex), level + 1, shape);
+        measure(DDS_TypeCode_member_type(tc, i, &ex), level + 1, shape, path);
     }
+    path.types.pop_back();
 }
 
 // ---- Names in expressions --------------------------------------------------------------
@@ -228,7 +247,8 @@ DDS_Boolean DDS_XMLTypeCode_is_top_level(DDS_XMLTypeCode *self) {
 }
 
 DDS_Boolean DDS_TypeCode_has_unresolved_symbols(const DDS_TypeCode *tc) {
-    return hasUnresolved(tc, 0) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    WalkPath path;
+    return hasUnresolved(tc, 0, path) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean DDS_XMLTypeCode_has_unresolved_symbols(DDS_XMLTypeCode *self) {
@@ -267,9 +287,22 @@ DDS_XMLTypeClassBounds DDS_XMLTypeCode_get_bounds(const DDS_XMLObject *self) {
 
 DDS_Boolean DDS_XMLTypeCode_checkLimits(DDS_XMLTypeCode *self, const DDS_TypeCode *added, int line) {
     Shape shape;
-    measure(self->typeCode, 1, shape);
-    measure(added, 2, shape);
-    if (!shape.over) return DDS_BOOLEAN_TRUE;
+    WalkPath path;
+    if (self->measured) {
+        shape.nodes = self->measuredNodes;
+        shape.depth = self->measuredDepth;
+    } else {
+        measure(self->typeCode, 1, shape, path);
+    }
+    path.types.push_back(self->typeCode);  // what is added may refer back to it
+    measure(added, 2, shape, path);
+    if (!shape.over) {
+        // What is measured is added next.
+        self->measured = DDS_BOOLEAN_TRUE;
+        self->measuredNodes = shape.nodes;
+        self->measuredDepth = shape.depth;
+        return DDS_BOOLEAN_TRUE;
+    }
     const char *name = ZUVXMLObject_getName(&self->base);
     DDSLog_exceptionTemplate(SUBMODULE, "DDS_XMLTypeCode_checkLimits", ZUV_LOG_FAILED_TO_PARSE_TEMPLATE,
                              "Parse error at line %d: type '%s' exceeds %d levels or %d type-code nodes", line,

@@ -44,6 +44,12 @@ struct DDS_XMLTypeCode {
     DDS_Long lastMemberId;
     /* The queue that holds this element's symbols, or null. */
     struct REDAInlineList *symbolQueue;
+    /* The size of the type code as its members were added (nodes and
+       nesting), so that each member is measured alone; valid when
+       `measured`. */
+    DDS_Boolean measured;
+    long measuredNodes;
+    int measuredDepth;
 };
 
 /* The user data of the type classes begins with these two bounds (the

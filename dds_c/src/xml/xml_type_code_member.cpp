@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "typecode/typecode_appends.h"
 #include "dds_c/dds_c_typecode_annotations.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
@@ -91,6 +92,7 @@ struct MemberRoad {
     DDS_Long sequenceBound = 0;
     DDS_Short bits = DDS_TYPECODE_NOT_BITFIELD;
     DDS_XMLObject *found = nullptr;  // the element named by nonBasicTypeName
+    bool ownType = false;            // a sequence of the type being defined
     const DDS_TypeCode *baseType = nullptr;
     DDS_TypeCode *stringType = nullptr;    // owned
     DDS_TypeCode *sequenceType = nullptr;  // owned
@@ -366,10 +368,28 @@ const DDS_TypeCode *basicType(const char *type) {
     return nullptr;
 }
 
+// A member of the type being defined.  Only a sequence, which may be empty,
+// lets a value of the type end: the member then refers back to the type
+// itself once it is added (a recursive type).  Held by value, directly, in
+// an array or as a union case, it would be an endless value.
+bool referToOwnType(MemberRoad &road) {
+    if (!road.hasSequence || road.tag == Tag::Typedef || road.self->typeCode == nullptr) {
+        const char *typeName = ZUVXMLObject_getName(&road.self->base);
+        std::string text = "type '" + std::string(typeName != nullptr ? typeName : "") +
+                           "' holds itself by value through member '" + road.name +
+                           "': only a sequence can hold its own type";
+        return failWithFlag(road.context, text.c_str());
+    }
+    road.ownType = true;
+    road.baseType = road.self->typeCode;  // stands in until the member is added
+    return true;
+}
+
 bool resolveNonBasic(MemberRoad &road) {
     const char *typeName = attribute(road, "nonBasicTypeName");
     if (typeName == nullptr) return required(road.context, "nonBasicTypeName");
     road.found = DDS_XMLObject_lookup(&road.self->base, typeName);
+    if (road.found == &road.self->base) return referToOwnType(road);
     if (road.found != nullptr) {
         DDS_XMLSymbol probe{};
         probe.resolved = road.found;
@@ -503,9 +523,22 @@ bool readAccess(MemberRoad &road) {
 
 // ---- Adding the member ----------------------------------------------------------
 
+// The added member's sequence (alone or as the element of an array) holds
+// a copy of the type as it was so far: it becomes the type itself.
+void pointBackAtOwnType(MemberRoad &road, DDS_TypeCodeMember *member) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    DDS_TypeCode *sequence = member->type;
+    if (DDS_TypeCode_kind(sequence, &ex) == DDS_TK_ARRAY) sequence = sequence->content_type;
+    DDS_TypeCode *copy = sequence->content_type;
+    sequence->content_type = road.self->typeCode;
+    DDS_TypeCodeFactory_delete_tc(road.self->typeCodeFactory, copy, nullptr);
+}
+
 bool addToAggregate(MemberRoad &road) {
     DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
     DDS_TypeCode *tc = road.self->typeCode;
+    // The index is built once, at the element's end tag.
+    (void)DDS_TypeCode_begin_appendsI(tc);
     DDS_Long index = -1;
     if (road.tag == Tag::Union) {
         index = DDS_TypeCode_add_member_to_union_labelsI(
@@ -527,6 +560,7 @@ bool addToAggregate(MemberRoad &road) {
     member->id = road.id;
     if (road.bits != DDS_TYPECODE_NOT_BITFIELD) member->bits = road.bits;
     road.annotations = &member->annotations;
+    if (road.ownType) pointBackAtOwnType(road, member);
     return true;
 }
 

@@ -47,7 +47,9 @@ struct DDS_XMLUnion {
 struct DDS_XMLEnum {
     struct DDS_XMLTypeCode base;
     struct DDS_XMLEnumNode node;
-    DDS_Long nextValue;
+    /* One past the last enumerator's value: 64 bits, so that the
+       enumerator after 2147483647 is seen to leave the range. */
+    DDS_LongLong nextValue;
 };
 
 struct DDS_XMLBitset {
@@ -151,6 +153,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_XMLConst_validateConstTypeSymbol(struct DDS_XMLSym
 /* Start and end tags that need nothing. */
 DDS_DLLEXPORT void DDS_XMLTypeElement_ignore_start_tag(DDS_XMLObject *self, const char *tag_name, const char **attr,
                                                        struct ZUVXMLContext *context);
+/* The end tag of a type element with members: its own end builds the
+ * member index of its type code, once (members were appended without it). */
+DDS_DLLEXPORT void DDS_XMLTypeCode_on_end_tag(DDS_XMLObject *self, const char *tag_name, const char *element_text,
+                                              struct ZUVXMLContext *context);
 DDS_DLLEXPORT void DDS_XMLTypeElement_ignore_end_tag(DDS_XMLObject *self, const char *tag_name,
                                                      const char *element_text, struct ZUVXMLContext *context);
 

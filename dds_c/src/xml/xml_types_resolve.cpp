@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "qolvcore/cdr_union_labels.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "runtime/log_private.h"
@@ -82,6 +83,7 @@ Outcome placeType(DDS_XMLSymbol *symbol, DDS_XMLTypeCode *found) {
     }
     if (slot == nullptr) return fatal("member type reference");
     if (!DDS_XMLTypeCode_checkLimits(owner, found->typeCode, symbol->line)) return Outcome::Fatal;
+    owner->measured = DDS_BOOLEAN_FALSE;  // a placeholder is replaced, not added to
     DDS_TypeCode *clone = DDS_TypeCodeFactory_clone_tc(owner->typeCodeFactory, found->typeCode, &ex);
     if (clone == nullptr) {
         DDSLog_exception(SUBMODULE, END_TAG_METHOD, ZUV_LOG_CREATION_FAILURE_s, "typecode");
@@ -279,6 +281,32 @@ void reportLeftovers(REDAInlineList *queue) {
     }
 }
 
+// Once every label is known: a union whose cases share a label is refused,
+// naming it (the type-code factory and the type-object reader refuse the
+// same unions through the same search).
+bool unionCasesHaveOwnLabels(DDS_XMLObject *object) {
+    if (!tagIs(object, "union")) return true;
+    const DDS_TypeCode *tc = typeElementOf(object)->typeCode;
+    if (tc == nullptr || DDS_TypeCode_has_unresolved_symbols(tc)) return true;
+    DDS_Long label = 0;
+    uint32_t first = 0, second = 0;
+    if (!ZUVCdrTypeCode_find_shared_label(tc, &label, &first, &second)) return true;
+    char text[512];
+    (void)ZUVCdrUnionLabels_describeShared(text, sizeof text, tc->name, label, tc->members[first].name,
+                                           tc->members[second].name);
+    DDSLog_exceptionTemplate(SUBMODULE, END_TAG_METHOD, ZUV_LOG_FAILED_TO_PARSE_TEMPLATE, "Parse error: %s", text);
+    return false;
+}
+
+bool everyUnionHasOwnLabels(DDS_XMLObject *object) {
+    if (!unionCasesHaveOwnLabels(object)) return false;
+    for (DDS_XMLObject *child = ZUVXMLObject_getFirstChild(object); child != nullptr;
+         child = ZUVXMLObject_getNextSibling(child)) {
+        if (!everyUnionHasOwnLabels(child)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -298,6 +326,9 @@ void DDS_XMLTypes_resolveSymbols(DDS_XMLTypes *self, ZUVXMLContext *context) {
         if (!progress) reporting = true;
     }
     if (REDAInlineList_getSize(queue) > 0) reportLeftovers(queue);
+    if (ZUVXMLObject_isInitialized(&self->base) && !everyUnionHasOwnLabels(&self->base) && context != nullptr) {
+        context->error = 1;
+    }
 }
 
 }  // extern "C"

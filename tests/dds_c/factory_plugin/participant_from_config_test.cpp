@@ -55,10 +55,26 @@ const std::string kParticipantsDocument =
     "<data_reader name=\"r1\" topic_ref=\"T\" multiplicity=\"2\"><content_filter name=\"f\" kind=\"builtin.sql\">"
     "<expression>x &gt; 1</expression></content_filter></data_reader>"
     "<data_reader name=\"r2\" topic_ref=\"T\" multiplicity=\"2\"><content_filter name=\"f\" kind=\"builtin.sql\">"
-    "<expression>x &lt; 1</expression></content_filter></data_reader>"
+    "<expression>x &gt; 1</expression></content_filter></data_reader>"
     "<data_reader name=\"long\" topic_ref=\"T\" multiplicity=\"2\"><content_filter name=\"" +
     kLongFilter +
     "\" kind=\"builtin.sql\"><expression>x &gt; 1</expression></content_filter></data_reader>"
+    "</subscriber></domain_participant>"
+    "<domain_participant name=\"Unlimited\" domain_ref=\"DL::D\"><publisher name=\"pub\">"
+    "<data_writer name=\"w\" topic_ref=\"T\" multiplicity=\"LENGTH_UNLIMITED\"/></publisher></domain_participant>"
+    "<domain_participant name=\"Huge\" domain_ref=\"DL::D\">"
+    "<data_writer name=\"w\" topic_ref=\"T\" multiplicity=\"2147483647\"/></domain_participant>"
+    "<domain_participant name=\"NoGroups\" domain_ref=\"DL::D\"><subscriber name=\"sub\" multiplicity=\"-3\"/>"
+    "</domain_participant>"
+    "<domain_participant name=\"Multiplied\" domain_ref=\"DL::D\"><publisher name=\"pub\" multiplicity=\"200\">"
+    "<data_writer name=\"w\" topic_ref=\"T\" multiplicity=\"100\"/></publisher></domain_participant>"
+    "<domain_participant name=\"Lost\" domain_ref=\"DL::Dom5\"/>"
+    "<domain_participant name=\"LostBase\" base_name=\"Lost\"/>"
+    "<domain_participant name=\"Clash\" domain_ref=\"DL::D\"><subscriber name=\"sub\">"
+    "<data_reader name=\"above\" topic_ref=\"T\"><content_filter name=\"f\" kind=\"builtin.sql\">"
+    "<expression>x &gt; 1</expression></content_filter></data_reader>"
+    "<data_reader name=\"below\" topic_ref=\"T\"><content_filter name=\"f\" kind=\"builtin.sql\">"
+    "<expression>x &lt; 1</expression></content_filter></data_reader>"
     "</subscriber></domain_participant>"
     "<domain_participant name=\"Readers\" domain_ref=\"DL::D\">"
     "<subscriber name=\"sub\"><data_reader name=\"r\" topic_ref=\"T\" multiplicity=\"3\"/></subscriber>"
@@ -369,6 +385,54 @@ TEST_F(FromConfig, FilteredReadersShareTheContentFilteredTopicsOfTheirIndex) {
         EXPECT_NE(DDS_ContentFilteredTopic_narrow(description), nullptr);
     }
     EXPECT_EQ(DDS_Subscriber_lookup_datareader_by_name(sub, "long#1"), nullptr);
+}
+
+// A multiplicity stands for that many entities: a negative one (such as
+// LENGTH_UNLIMITED) or one past the limit, alone or multiplied by its
+// group's, is refused before anything is made.
+TEST_F(FromConfig, MultiplicitiesOutsideTheirRangeAreRefused) {
+    const struct {
+        const char *participant;
+        const char *message;
+    } cases[] = {
+        {"PL::Unlimited",
+         "XML DataWriter \"::PL::Unlimited::pub::w\" has multiplicity -1: a multiplicity is 0 to 10000"},
+        {"PL::Huge", "has multiplicity 2147483647: a multiplicity is 0 to 10000"},
+        {"PL::NoGroups", "XML Subscriber \"::PL::NoGroups::sub\" has multiplicity -3"},
+        {"PL::Multiplied",
+         "of multiplicity 200 holds XML DataWriter \"::PL::Multiplied::pub::w\" of multiplicity 100: "
+         "20000 entities pass the limit of 10000 per element"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.participant);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(create(c.participant), nullptr);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 0);
+        EXPECT_TRUE(log.contains(c.message));
+    }
+}
+
+// A domain reference that names no domain element would leave the
+// participant in domain 0 without the domain's types and topics.
+TEST_F(FromConfig, AParticipantWhoseDomainReferenceNamesNoDomainIsRefused) {
+    for (const char *name : {"PL::Lost", "PL::LostBase"}) {
+        SCOPED_TRACE(name);
+        qolvtest::LogCapture log;
+        EXPECT_EQ(create(name), nullptr);
+        EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 0);
+        EXPECT_TRUE(log.contains("refers to XML Domain \"DL::Dom5\", which does not exist"));
+    }
+}
+
+// Two readers whose filters share a name on one topic but filter otherwise
+// would read one content-filtered topic: the second would get the first's
+// samples.  The participant is refused, naming both filters.
+TEST_F(FromConfig, ReadersWhoseFiltersShareANameButNotTheirExpressionAreRefused) {
+    qolvtest::LogCapture log;
+    EXPECT_EQ(create("PL::Clash"), nullptr);
+    EXPECT_EQ(DDS_DomainParticipantFactory_get_participant_count(factory), 0);
+    EXPECT_TRUE(log.contains("ContentFilteredTopic \"T::f\" already exists with the DDSSQL filter \"x > 1\""));
+    EXPECT_TRUE(log.contains("asks for the DDSSQL filter \"x < 1\" under the same name"));
 }
 
 TEST_F(FromConfig, AFailingEntityUndoesTheParticipantButNotTheGroupsEntities) {

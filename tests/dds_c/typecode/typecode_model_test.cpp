@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "dds_c/dds_c_log.h"
 #include "dds_c/dds_c_string.h"
@@ -280,6 +281,36 @@ TEST(TypeCodeCreate, UnionOfThreeOneLabelMembersHasIds123) {
                                                          &DDS_g_tc_long, -1, bad, 2, &ex),
               nullptr);
     EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_PARAM);
+}
+
+// Two cases of one label would take each other's values: the union is
+// refused with the label named.  A case may repeat its own label.
+TEST(TypeCodeCreate, UnionWhoseCasesShareALabelIsRefusedNamingIt) {
+    const DDS_Long other = 0x40000001;  // the default label
+    const struct {
+        std::vector<DDS_Long> a, b;
+        const char *message;  // null: accepted
+    } cases[] = {
+        {{1}, {1}, "union 'U': label 1 is used by cases 'a' and 'b'"},
+        {{1, 7}, {3, 7}, "label 7 is used by cases 'a' and 'b'"},
+        {{other}, {other}, "cases 'a' and 'b' are both the default case"},
+        {{1, 1}, {2}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message != nullptr ? c.message : "accepted");
+        DDS_UnionMemberDesc members[] = {
+            {"a", 0, c.a.data(), static_cast<DDS_UnsignedLong>(c.a.size()), &DDS_g_tc_long},
+            {"b", 0, c.b.data(), static_cast<DDS_UnsignedLong>(c.b.size()), &DDS_g_tc_double}};
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        qolvtest::LogCapture log;
+        TcPtr u(DDS_TypeCodeFactory_create_union_tc_arrayI(statelessTcf(), "U", DDS_EXTENSIBILITY_EXTENSIBLE,
+                                                           &DDS_g_tc_long, -1, members, 2, &ex));
+        EXPECT_EQ(u == nullptr, c.message != nullptr);
+        if (c.message != nullptr) {
+            EXPECT_EQ(ex, DDS_EXCEPTION_CODE_BAD_MEMBER_ID);
+            EXPECT_TRUE(log.contains(c.message));
+        }
+    }
 }
 
 // The union of the index edge case: A (1, 2), B default with its own label

@@ -733,6 +733,64 @@ TEST(TypeObject, UnionLabelsMustFitTheirDiscriminator) {
     DDS_TypeObjectFactory_delete(factory);
 }
 
+namespace {
+
+// union U switch (long) { case labels[0]...: long a; case labels[1]...: long b; }
+std::vector<char> twoCaseUnionWords(const std::vector<int32_t> &a, const std::vector<int32_t> &b) {
+    Words w;
+    size_t u = w.head(11, "U");
+    w.nested();
+    size_t disc = w.head(2, nullptr);
+    w.put(0), w.put(0);
+    w.close(disc);
+    w.put(2);  // two members
+    const std::pair<const char *, const std::vector<int32_t> *> cases[] = {{"a", &a}, {"b", &b}};
+    uint32_t id = 1;
+    for (const auto &[name, labels] : cases) {
+        w.name(name);
+        w.put(0), w.put(2), w.put(1);
+        w.put(static_cast<uint32_t>(labels->size()));
+        for (int32_t l : *labels) w.put(static_cast<uint32_t>(l));
+        w.put(1);
+        w.put(id++), w.put(0), w.put(static_cast<uint32_t>(-1));
+        w.nested();
+        size_t leaf = w.head(2, nullptr);
+        w.put(0), w.put(0);
+        w.close(leaf);
+    }
+    w.close(u);
+    return std::vector<char>(w.data(), w.data() + w.at());
+}
+
+}  // namespace
+
+// A peer's union whose cases share a label is refused with the label named,
+// as the type-code factory and the XML loader refuse it.
+TEST(TypeObject, UnionWhoseCasesShareALabelIsRefused) {
+    DDS_TypeObjectFactory *factory = DDS_TypeObjectFactory_new();
+    const struct {
+        std::vector<int32_t> a, b;
+        const char *message;  // null: accepted
+    } rows[] = {
+        {{1}, {1}, "union 'U': label 1 is used by cases 'a' and 'b'"},
+        {{4, 9}, {9}, "label 9 is used by cases 'a' and 'b'"},
+        {{0x40000001}, {0x40000001}, "cases 'a' and 'b' are both the default case"},
+        {{1}, {2}, nullptr},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.message != nullptr ? r.message : "accepted");
+        LogCapture log;
+        std::vector<char> bytes = twoCaseUnionWords(r.a, r.b);
+        DDS_TypeObject *to = readBack(factory, bytes.data(), bytes.size());
+        EXPECT_EQ(to == nullptr, r.message != nullptr);
+        if (r.message != nullptr) {
+            EXPECT_TRUE(log.contains(r.message));
+        }
+        if (to != nullptr) DDS_TypeObjectFactory_delete_typeobject(factory, to);
+    }
+    DDS_TypeObjectFactory_delete(factory);
+}
+
 // Blocks the writer never makes are refused: a copy would normalize them,
 // and the object would no longer equal its copy.
 TEST(TypeObject, OnlyTheWritersOwnFormIsAccepted) {

@@ -44,6 +44,8 @@ TEST_F(TypeElements, RefusesBadElementValues) {
         {R"(<bitset name="B" bitBound="65"/>)", "invalid bitBound"},
         {R"(<bitset name="B" bitBound="twelve"/>)", "bitBound"},
         {R"(<enum name="E"><enumerator name="A" value="2147483648"/></enum>)", "outside range"},
+        {R"(<enum name="E"><enumerator name="A" value="2147483647"/><enumerator name="B"/></enum>)",
+         "Enumerator 'B' would take the value after 2147483647"},
         {R"(<enum name="E"><enumerator name="A" value="LATER"/></enum><const name="LATER" type="long" value="1"/>)",
          "cannot be evaluated"},
         {R"(<union name="U"><discriminator type="octet"/></union>)", "discriminator type not valid"},
@@ -52,6 +54,20 @@ TEST_F(TypeElements, RefusesBadElementValues) {
         {R"(<union name="U"><discriminator type="long"/><case><caseDiscriminator value="4294967296"/>
             <member name="a" type="long"/></case></union>)",
          "large"},
+        {R"(<union name="U"><discriminator type="long"/>
+            <case><caseDiscriminator value="1"/><member name="a" type="long"/></case>
+            <case><caseDiscriminator value="2"/><caseDiscriminator value="1"/><member name="b" type="string"/></case>
+            </union>)",
+         "union 'U': label 1 is used by cases 'a' and 'b'"},
+        {R"(<union name="U"><discriminator type="long"/>
+            <case><caseDiscriminator value="ONE"/><member name="a" type="long"/></case>
+            <case><caseDiscriminator value="1"/><member name="b" type="string"/></case>
+            </union><const name="ONE" type="long" value="1"/>)",
+         "label 1 is used by cases 'a' and 'b'"},
+        {R"(<union name="U"><discriminator type="long"/>
+            <case><caseDiscriminator value="default"/><member name="a" type="long"/></case>
+            <case><caseDiscriminator value="default"/><member name="b" type="string"/></case></union>)",
+         "cases 'a' and 'b' are both the default case"},
         {R"(<struct name="S" extensibility="Final"/>)", "extensibility value not valid"},
         {R"(<struct name="S" autoid="random"/>)", "expected values: 'sequential' or 'hash'"},
         {R"(<const name="C" type="nonBasic" nonBasicTypeName="S" value="1"/><struct name="S"/>)",

@@ -145,3 +145,30 @@ TEST_F(TypeIncludes, TypeFilesAreReadByTheTypeCodeFactory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load that fails on an include of a file that is no XML leaves nothing:
+// neither the types written before the include nor the memory of the files
+// it read, so that the next load reads them again.
+TEST_F(TypeIncludes, AFailedLoadLeavesNothingBehind) {
+    sandbox.write("doc/point.xml", kPoint);
+    sandbox.write("doc/notes.txt", "just some text, no markup\n");
+    const std::string point = std::filesystem::absolute("doc/point.xml").string();
+    const std::string notes = std::filesystem::absolute("doc/notes.txt").string();
+    ASSERT_TRUE(parse(R"(<dds><types><struct name="A"><member name="a" type="long"/></struct></types></dds>)"));
+    {
+        qolvtest::LogCapture log;
+        EXPECT_FALSE(parseMore("<dds><types><include file=\"" + point + R"("/><struct name="Before"/>
+<include file=")" + notes + "\"/></types></dds>"));
+        EXPECT_TRUE(log.contains("Error in include file '" + notes + "'"));
+    }
+    EXPECT_EQ(DDS_XMLObject_lookup(tree_, "Before"), nullptr);
+    EXPECT_EQ(DDS_XMLObject_lookup(tree_, "Point"), nullptr);
+    ASSERT_TRUE(parseMore("<dds><types><include file=\"" + point +
+                          R"("/><struct name="Line"><member name="p" type="nonBasic" nonBasicTypeName="Point"/></struct>
+</types></dds>)"));
+    EXPECT_EQ(nameOf(memberType(type("Line"), 0)), "Point");
+}
+
+}  // namespace

@@ -31,6 +31,37 @@ TEST_F(TypeMembers, IdsCountFromZeroInStructsAndFromOneInUnions) {
     EXPECT_EQ(memberId(type("U"), 1), 2);
 }
 
+// Members are added without the member index, which each type builds once
+// at its end tag: lookups answer for every member, the last one included,
+// and repeated names and ids are still refused.
+TEST_F(TypeMembers, LookupsFindEveryMemberAndRepeatsAreRefused) {
+    ASSERT_TRUE(parseTypes(R"(
+<struct name="S"><member name="a" type="long"/><member name="b" type="long" id="7"/><member name="c" type="long"/></struct>
+<union name="U"><discriminator type="long"/>
+  <case><caseDiscriminator value="1"/><member name="a" type="long"/></case>
+  <case><caseDiscriminator value="5"/><caseDiscriminator value="6"/><member name="b" type="long"/></case></union>
+<enum name="E"><enumerator name="X"/><enumerator name="Y" value="9"/></enum>
+)"));
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    EXPECT_EQ(DDS_TypeCode_find_member_by_name(type("S"), "c", &ex), 2);
+    EXPECT_EQ(DDS_TypeCode_find_member_by_id(type("S"), 8, &ex), 2);
+    EXPECT_EQ(DDS_TypeCode_find_member_by_label(type("U"), 6, &ex), 1);
+    EXPECT_EQ(DDS_TypeCode_find_member_by_name(type("U"), "b", &ex), 1);
+    EXPECT_EQ(DDS_TypeCode_find_member_by_label(type("E"), 9, &ex), 1);
+    const char *repeats[] = {
+        R"(<struct name="S"><member name="a" type="long"/><member name="a" type="short"/></struct>)",
+        R"(<struct name="S"><member name="a" type="long" id="3"/><member name="b" type="long" id="3"/></struct>)",
+        R"(<enum name="E"><enumerator name="X"/><enumerator name="X"/></enum>)",
+        R"(<union name="U"><discriminator type="long"/><case><caseDiscriminator value="1"/><member name="a" type="long"/>
+           </case><case><caseDiscriminator value="2"/><member name="a" type="long"/></case></union>)",
+    };
+    for (const char *body : repeats) {
+        SCOPED_TRACE(body);
+        qolvtest::LogCapture log;
+        EXPECT_FALSE(parseTypes(body));
+    }
+}
+
 TEST_F(TypeMembers, RefusesMembersThatBreakTheirElementsRules) {
     const struct {
         const char *body;
