@@ -73,12 +73,13 @@ DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_Tru
     permissions->permissionsCa = documents.permissionsCa;
     std::string error;
     if (!parseGovernance(documents.governance, domainId, &permissions->domain, &error)) {
-        return refuse(ex, error == "no governance rule for the domain" ? "no governance rule for the domain"
-                                                                       : "governance document malformed"),
-               nullptr;
+        return refuse(ex, error), nullptr;
     }
     if (!parseGrant(documents.permissions, identity->subject, &permissions->grant, &error)) {
-        return refuse(ex, "no grant for the identity's subject in a well-formed permissions document"), nullptr;
+        if (error == "no grant for the identity's subject") {
+            error = "no grant for the identity's subject in a well-formed permissions document";
+        }
+        return refuse(ex, error), nullptr;
     }
     if (!inDate(permissions->grant)) return refuse(ex, "grant not valid at this time"), nullptr;
     identity->permissions = permissions.get();
@@ -362,7 +363,10 @@ DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_Tr
     permissions->domain = own.domain;
     std::string error;
     if (!parseGrant(*content, X509_get_subject_name(certificate), &permissions->grant, &error)) {
-        return refuse(ex, "no grant for the remote subject in a well-formed permissions document"), nullptr;
+        if (error == "no grant for the identity's subject") {
+            error = "no grant for the remote subject in a well-formed permissions document";
+        }
+        return refuse(ex, error), nullptr;
     }
     if (!inDate(permissions->grant)) return refuse(ex, "remote grant not valid at this time"), nullptr;
     permissions->permissionsDocument.assign(document->begin(), document->end());

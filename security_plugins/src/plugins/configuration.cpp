@@ -2,6 +2,7 @@
 // document is named either by a file or given inline.
 #include <openssl/pem.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,15 @@ bool refuse(DDS_TrustPluginException *ex, const char *message) {
         ex->message = message;
     }
     return false;
+}
+
+bool refuse(DDS_TrustPluginException *ex, const std::string &message) {
+    // Plain storage: a thread-local object with a destructor would keep the
+    // library loaded after its last participant closed it.  A longer
+    // message is cut.
+    thread_local char kept[1024];
+    std::snprintf(kept, sizeof kept, "%s", message.c_str());
+    return refuse(ex, kept);
 }
 
 X509 *certificateOf(const std::string &pem) {
