@@ -209,7 +209,9 @@ struct Permissions : LiveRecord {
 };
 
 // The text of a document property: "file:" + path or "data:," + text.
-// Empty with *error set when missing or unreadable.
+// A file must be a regular file of at most 1 MiB (1048576 octets).
+// Empty with *error set (naming the property, and the file and what was
+// wrong with it) when missing, refused or unreadable.
 std::optional<std::string> documentOf(const DDS_DomainParticipantQos *qos, const char *name, std::string *error);
 // A property's plain value, or null.
 const char *propertyOf(const DDS_DomainParticipantQos *qos, const char *name);
