@@ -237,7 +237,7 @@ int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *
         }
         acknowledgeDelivered(road);
     }
-    if (road.kind & kSampleUnregister) history_->unregister(road.instance);
+    if (road.kind & kSampleUnregister) history_->unregister(road.instance, config_.purgeUnregisteredInstances);
     lock.unlock();
     afterWrite(road);
     return ZUV_RESULT_OK;
@@ -1089,6 +1089,7 @@ void LocalWriter::updateConfig(const WriterConfig &config) {
     std::lock_guard lock(mutex_);
     config_.lifespan = config.lifespan;
     config_.autodisposeUnregisteredInstances = config.autodisposeUnregisteredInstances;
+    config_.purgeUnregisteredInstances = config.purgeUnregisteredInstances;
     config_.maxBlockingTime = config.maxBlockingTime;
     if (config.ownershipStrength != self_.strength) {
         // Samples carry the new strength from now on; the readers'
