@@ -3,8 +3,11 @@
 // while the write thread drains the queue of 128 between batches (not
 // timed), and with the queue full (every call dropped).  The reference is
 // what the least logger does per message: read the clock and format the
-// level, the time and the text into 256 octets.  Allocations per call
-// (operator new and the core heap) are counted in the timed part.
+// level, the time and the text into 256 octets.  Allocations (operator new
+// and the core heap, in every thread) are counted twice: per call in the
+// timed part ("allocs_per_call"), and per message from the call until the
+// write thread has published it ("allocs_per_message": the calls and the
+// drain after them).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -60,10 +63,13 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-// Times batches of log calls; between batches (untimed) prepare runs.
-template <typename Prepare>
-void timeBatches(benchmark::State &state, const LoggerCase &c, Prepare prepare) {
+// Times batches of log calls; before each batch (untimed) prepare runs,
+// and after it (untimed, its allocations counted with the batch's
+// messages) settle.
+template <typename Prepare, typename Settle>
+void timeBatches(benchmark::State &state, const LoggerCase &c, Prepare prepare, Settle settle) {
     uint64_t allocations = 0;
+    uint64_t messageAllocations = 0;
     for (auto _ : state) {
         prepare();
         const uint64_t before = qolvtest::allocationCount();
@@ -71,12 +77,16 @@ void timeBatches(benchmark::State &state, const LoggerCase &c, Prepare prepare) 
         for (int i = 0; i < kBatch; ++i) ZUV_DL_DistLogger_info(c.logger(), kText.c_str());
         const auto elapsed = Clock::now() - start;
         allocations += qolvtest::allocationCount() - before;
+        settle();
+        messageAllocations += qolvtest::allocationCount() - before;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
+    const double calls = double(state.iterations() * kBatch);
     state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
-    state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kBatch,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_call"] = double(allocations) / double(state.iterations() * kBatch);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_call"] = double(allocations) / calls;
+    state.counters["allocs_per_message"] = double(messageAllocations) / calls;
 }
 
 void BM_DistLog_Info(benchmark::State &state) {
@@ -89,7 +99,8 @@ void BM_DistLog_Info(benchmark::State &state) {
         for (int j = 0; j < kBatch; ++j) ZUV_DL_DistLogger_info(c.logger(), kText.c_str());
         c.drain();
     }
-    timeBatches(state, c, [&c] { c.drain(); });
+    timeBatches(
+        state, c, [&c] { c.drain(); }, [&c] { c.drain(); });
 }
 
 void BM_DistLog_InfoQueueFull(benchmark::State &state) {
@@ -99,7 +110,8 @@ void BM_DistLog_InfoQueueFull(benchmark::State &state) {
         return;
     }
     c.fill();
-    timeBatches(state, c, [] {});
+    timeBatches(
+        state, c, [] {}, [] {});
 }
 
 // The reference: a clock read and the formatted line, per call.

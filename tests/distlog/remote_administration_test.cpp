@@ -3,6 +3,7 @@
 // middleware logger's settings, publish its State and are answered; other
 // requests are not seen; requests wait for the logger to be operational.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "entities/dds_entities_impl.h"
@@ -317,36 +318,81 @@ TEST_F(DistLoggerAdministration, VerbosityPairsAreAppliedOneStateEachWithOneAnsw
     EXPECT_EQ(logger->state->zuvLoggerVerbosities[2].verbosity, ZUV_DL_QOLV_CONFIG_LOG_VERBOSITY_SILENT);
 }
 
-TEST_F(DistLoggerAdministration, ProcessingTranslatesOutOfRangeValuesAndRefusesUnknownKinds) {
+TEST_F(DistLoggerAdministration, ValuesOutOfTheirRangesAreAnsweredWithTheErrorAndChangeNothing) {
+    makeTool();
+    ZUV_DL_DistLogger *logger = startAndMatch();
+    ASSERT_NE(logger, nullptr);
+    const auto self = guidIdentity(application);
+    struct Case {
+        const char *what;
+        DDS_Long kind;
+        std::function<void(Request &)> fill;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a category above the last", ZUV_DL_SET_ZUV_LOGGER_LEVEL,
+         [](Request &r) {
+             r.verbosities({{7, 2}});
+         },
+         "DistLogger: category 7 is out of range (0 to 4); nothing was changed."},
+        {"a negative category", ZUV_DL_SET_ZUV_LOGGER_LEVEL,
+         [](Request &r) {
+             r.verbosities({{-1, 2}});
+         },
+         "DistLogger: category -1 is out of range (0 to 4); nothing was changed."},
+        {"a verbosity above the last", ZUV_DL_SET_ZUV_LOGGER_LEVEL,
+         [](Request &r) {
+             r.verbosities({{4, 9}});
+         },
+         "DistLogger: verbosity 9 is out of range (0 to 5); nothing was changed."},
+        {"a bad pair after a good one", ZUV_DL_SET_ZUV_LOGGER_LEVEL,
+         [](Request &r) {
+             r.verbosities({{4, 2}, {2, 6}});
+         },
+         "DistLogger: verbosity 6 is out of range (0 to 5); nothing was changed."},
+        {"a print format above the last", ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT, [](Request &r) { r.printFormat(7); },
+         "DistLogger: print format 7 is out of range (0 to 6); nothing was changed."},
+        {"a negative print format", ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT, [](Request &r) { r.printFormat(-3); },
+         "DistLogger: print format -3 is out of range (0 to 6); nothing was changed."},
+    };
+    QOLV_Config_Logger_set_verbosity_by_category(system, QOLV_CONFIG_LOG_CATEGORY_API,
+                                                 QOLV_CONFIG_LOG_VERBOSITY_SILENT);
+    ASSERT_TRUE(QOLV_Config_Logger_set_print_format(system, QOLV_CONFIG_LOG_PRINT_FORMAT_VERBOSE));
+    DDS_Long invocation = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Request request(self, ++invocation, c.kind);
+        c.fill(request);
+        ZUV_DL_DistLogger_processCommand(logger, &request.value);
+        const std::vector<ResponseSample> got = awaitResponses(1);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].invocation, invocation);
+        EXPECT_EQ(got[0].result, ZUV_DL_COMMAND_RESULT_ERROR);
+        EXPECT_EQ(got[0].message, c.message);
+        EXPECT_EQ(verbosity(QOLV_CONFIG_LOG_CATEGORY_API), QOLV_CONFIG_LOG_VERBOSITY_SILENT);
+        EXPECT_EQ(QOLV_Config_Logger_get_print_format(system), QOLV_CONFIG_LOG_PRINT_FORMAT_VERBOSE);
+    }
+}
+
+TEST_F(DistLoggerAdministration, AnUnknownKindIsNotSupportedAndFormatZeroIsTheDefault) {
     makeTool();
     ZUV_DL_DistLogger *logger = startAndMatch();
     ASSERT_NE(logger, nullptr);
     const auto self = guidIdentity(application);
 
-    QOLV_Config_Logger_set_verbosity_by_category(system, QOLV_CONFIG_LOG_CATEGORY_API,
-                                                 QOLV_CONFIG_LOG_VERBOSITY_SILENT);
-    Request outOfRange(self, 1, ZUV_DL_SET_ZUV_LOGGER_LEVEL);
-    outOfRange.verbosities({{7, 9}});
-    ZUV_DL_DistLogger_processCommand(logger, &outOfRange.value);
-    EXPECT_EQ(verbosity(4), QOLV_Config_LogVerbosity(7));
-
-    Request unknown(self, 2, 7);
+    Request unknown(self, 1, 7);
     ZUV_DL_DistLogger_processCommand(logger, &unknown.value);
 
     ASSERT_TRUE(QOLV_Config_Logger_set_print_format(system, QOLV_CONFIG_LOG_PRINT_FORMAT_VERBOSE));
-    Request format(self, 3, ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT);
+    Request format(self, 2, ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT);
     format.printFormat(0);
     ZUV_DL_DistLogger_processCommand(logger, &format.value);
     EXPECT_EQ(QOLV_Config_Logger_get_print_format(system), QOLV_Config_LogPrintFormat(13330));
 
-    const std::vector<ResponseSample> got = awaitResponses(3);
-    ASSERT_EQ(got.size(), 3u);
-    const ZUV_DL_ADMIN_CommandResult expected[] = {ZUV_DL_COMMAND_RESULT_OK, ZUV_DL_COMMAND_RESULT_NOT_SUPPORTED,
-                                                   ZUV_DL_COMMAND_RESULT_OK};
-    for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].invocation, DDS_Long(i + 1));
-        EXPECT_EQ(got[i].result, expected[i]);
-    }
+    const std::vector<ResponseSample> got = awaitResponses(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].result, ZUV_DL_COMMAND_RESULT_NOT_SUPPORTED);
+    EXPECT_EQ(got[1].result, ZUV_DL_COMMAND_RESULT_OK);
 }
 
 TEST_F(DistLoggerAdministration, ARequestWaitingBeforeTheLoggerIsOperationalIsAppliedAtCreation) {

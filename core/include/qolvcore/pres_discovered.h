@@ -54,6 +54,13 @@ ZUV_CORE_EXPORT void PRESParticipant_returnRemoteParticipantProperty(struct PRES
 ZUV_CORE_EXPORT int PRESParticipant_getRemoteParticipantSubjectName(struct PRESParticipant *self, char *buffer,
                                                                     uint32_t *size, const struct PRESGuid *guid,
                                                                     struct REDAWorker *worker);
+/* What visit answers of the identity handle of an authenticated remote
+ * participant, called while the handle cannot go; 0 without security, for
+ * a participant not discovered or not authenticated. */
+ZUV_CORE_EXPORT int PRESParticipant_visitRemoteParticipantIdentity(struct PRESParticipant *self,
+                                                                   const struct PRESGuid *remote,
+                                                                   int (*visit)(void *context, void *identity),
+                                                                   void *context);
 /* 1 for a participant created with security. */
 ZUV_CORE_EXPORT int PRESParticipant_isAuthenticationEnabled(const struct PRESParticipant *self);
 /* 1 while the participant's handshake with the remote one has completed

@@ -142,6 +142,7 @@ WriterConfig writerConfigOf(const PRESPsWriterProperty &p, uint32_t handleKind) 
     c.maxBlockingTime = p.reliability.maxBlockingTime;
     c.lifespan = p.lifespan;
     c.autodisposeUnregisteredInstances = p.writerDataLifecycle.autodisposeUnregisteredInstances != 0;
+    c.purgeUnregisteredInstances = p.writerDataLifecycle.autopurgeUnregisteredInstancesDelay == kTimeZero;
     c.ownershipStrength = p.ownershipStrength;
     c.handleKind = handleKind;
     c.virtualGuid = p.virtualGuid;

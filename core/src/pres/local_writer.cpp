@@ -228,7 +228,7 @@ int LocalWriter::unregisterInstance(const void *data, const PRESSampleIdentity *
         }
         acknowledgeDelivered(road);
     }
-    if (road.kind & kSampleUnregister) history_->unregister(road.instance);
+    if (road.kind & kSampleUnregister) history_->unregister(road.instance, config_.purgeUnregisteredInstances);
     lock.unlock();
     afterWrite(road);
     return ZUV_RESULT_OK;

@@ -50,6 +50,10 @@ struct WriterConfig {
     ZUVNtpTime maxBlockingTime{0, 429496730u};  // 100 ms
     ZUVNtpTime lifespan = kTimeInfinite;
     bool autodisposeUnregisteredInstances = true;
+    // An unregistered instance is purged (its kept samples too) once they
+    // are acknowledged: the writer's purge delay is zero.  (Other delays
+    // keep it while it has samples.)
+    bool purgeUnregisteredInstances = false;
     int32_t ownershipStrength = 0;
     uint32_t handleKind = 1;
     PRESGuid virtualGuid{};  // zero: the writer's own GUID

@@ -127,6 +127,7 @@ void LocalWriter::updateConfig(const WriterConfig &config) {
     std::lock_guard lock(mutex_);
     config_.lifespan = config.lifespan;
     config_.autodisposeUnregisteredInstances = config.autodisposeUnregisteredInstances;
+    config_.purgeUnregisteredInstances = config.purgeUnregisteredInstances;
     config_.maxBlockingTime = config.maxBlockingTime;
     if (config.ownershipStrength != self_.strength) {
         // Samples carry the new strength from now on; the readers'

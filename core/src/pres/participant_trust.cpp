@@ -826,6 +826,22 @@ int PRESParticipant_getRemoteParticipantSubjectName(PRESParticipant *self, char 
     return tableOf(*m).getSubjectNameString(self, buffer, size, it->second.remoteIdentity, worker);
 }
 
+int PRESParticipant_visitRemoteParticipantIdentity(PRESParticipant *self, const PRESGuid *remote,
+                                                   int (*visit)(void *context, void *identity), void *context) {
+    if (self == nullptr || remote == nullptr || visit == nullptr) return 0;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(self);
+    if (m == nullptr || !m->secure) return 0;
+    auto it = m->peers.find(prefixOf(*remote));
+    if (it == m->peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED ||
+        it->second.remoteIdentity == nullptr) {
+        return 0;
+    }
+    // Under the lock: the identity handle stays the peer's meanwhile.
+    return visit(context, it->second.remoteIdentity);
+}
+
 int PRESParticipant_isRemoteParticipantAuthenticated(PRESParticipant *self, const PRESGuid *remote) {
     return PRESParticipant_getRemoteParticipantTrustState(self, remote) == PRES_TRUST_PEER_AUTHENTICATED ? 1 : 0;
 }

@@ -340,6 +340,9 @@ void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
     rtps::WireWriterSettings s;
     s.reliable = reliable_;
     s.durable = history_->keepsSamples();
+    // As the history does: an instance the writer purges once unregistered
+    // is not kept on the wire either.
+    s.forgetsEndedInstances = config_.purgeUnregisteredInstances;
     s.keyed = type_.keyed;
     s.depth = config_.history.historyKind == kKeepAll ? 0 : std::max(config_.history.historyDepth, 1);
     s.capacity =

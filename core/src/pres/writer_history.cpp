@@ -1,6 +1,8 @@
 // A writer's instances and kept samples.
 #include "pres/writer_history.h"
 
+#include <algorithm>
+
 namespace zuv::pres {
 
 WriterHistory::WriterHistory(const WriterHistoryConfig &config) : config_(config) {
@@ -51,6 +53,10 @@ void WriterHistory::remove(Entry *e) {
 }
 
 void WriterHistory::forget(Instance *i) {
+    if (i->purgePending) {
+        i->purgePending = false;
+        pendingPurge_.erase(std::find(pendingPurge_.begin(), pendingPurge_.end(), i));
+    }
     instances_.erase(i);
     if (i->keySample != nullptr) i->keySample->release();
     instanceSlab_.put(i);
@@ -182,9 +188,30 @@ bool WriterHistory::replace(SerializedSample *old, SerializedSample *fresh) {
     return false;
 }
 
-void WriterHistory::unregister(Instance *i) {
+void WriterHistory::unregister(Instance *i, bool purge) {
     i->registered = false;
-    if (i->samples == 0) forget(i);
+    if (i->samples == 0) {
+        forget(i);
+    } else if (purge && acknowledged(i)) {
+        evict(i);
+    } else if (purge && !i->purgePending) {
+        i->purgePending = true;
+        pendingPurge_.push_back(i);
+    }
+}
+
+void WriterHistory::purgeAcknowledged() {
+    size_t kept = 0;
+    for (Instance *i : pendingPurge_) {
+        // One registered again is the writer's once more.
+        if (!i->registered && !acknowledged(i)) {
+            pendingPurge_[kept++] = i;
+            continue;
+        }
+        i->purgePending = false;
+        if (!i->registered) evict(i);
+    }
+    pendingPurge_.resize(kept);
 }
 
 }  // namespace zuv::pres

@@ -7,6 +7,7 @@
 #define QOLVCORE_PRES_WRITER_HISTORY_H
 
 #include <cstdint>
+#include <vector>
 
 #include "pres/engine_common.h"
 #include "pres/instance_table.h"
@@ -39,6 +40,7 @@ public:
         Entry *tail = nullptr;
         int32_t samples = 0;
         int64_t lastSequenceNumber = 0;  // of its latest sample (the oldest instance is replaced first)
+        bool purgePending = false;       // unregistered, to be purged once its samples are acknowledged
     };
     struct Entry {
         Entry *nextFree = nullptr;
@@ -86,10 +88,19 @@ public:
     void evict(Instance *instance);
     // Samples up to this sequence number are acknowledged by every reader
     // that must acknowledge them.
-    void acknowledgeUpTo(int64_t sequenceNumber) { acknowledged_ = sequenceNumber; }
+    // Instances waiting to be purged go as soon as theirs are.
+    void acknowledgeUpTo(int64_t sequenceNumber) {
+        acknowledged_ = sequenceNumber;
+        if (!pendingPurge_.empty()) purgeAcknowledged();
+    }
     // The writer lets go of the instance: it is forgotten once it keeps no
-    // sample.
-    void unregister(Instance *instance);
+    // sample.  With purge (a writer whose unregistered instances are
+    // purged at once), its kept samples go too as soon as every reader
+    // acknowledged them: late joiners never learn of the instance, and
+    // the history does not grow with every instance ever unregistered.
+    void unregister(Instance *instance, bool purge);
+    // Unregistered instances waiting for their samples' acknowledgment.
+    size_t pendingPurgeCount() const { return pendingPurge_.size(); }
     // Unexpired kept samples in sequence order.
     template <typename F>
     void forEachSample(const ZUVNtpTime &now, F &&f) {
@@ -121,6 +132,10 @@ private:
     void remove(Entry *entry);
     void forget(Instance *instance);
     void dropExpired(const ZUVNtpTime &now);
+    bool acknowledged(const Instance *instance) const {
+        return instance->tail == nullptr || instance->tail->sample->sequenceNumber <= acknowledged_;
+    }
+    void purgeAcknowledged();
 
     WriterHistoryConfig config_;
     RemovalObserver observer_;
@@ -132,6 +147,7 @@ private:
     int32_t sampleCount_ = 0;
     int64_t acknowledged_ = 0;
     ZUVNtpTime nextExpiry_ = kTimeInfinite;
+    std::vector<Instance *> pendingPurge_;
 };
 
 // The plug-in table's views of the history's records.

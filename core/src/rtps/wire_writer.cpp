@@ -194,10 +194,12 @@ void WireWriter::forget(const OutgoingSample &sample) {
     if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
     auto instance = instances_.find(key);
     if (instance != instances_.end()) {
-        std::deque<int64_t> &sns = instance->second;
-        auto at = sns.front() == sample.sequenceNumber ? sns.begin()
-                                                       : std::find(sns.begin(), sns.end(), sample.sequenceNumber);
-        if (at != sns.end()) sns.erase(at);
+        SequenceRing &sns = instance->second;
+        if (!sns.empty() && sns.front() == sample.sequenceNumber) {
+            sns.pop_front();
+        } else {
+            sns.erase(sample.sequenceNumber);
+        }
         if (sns.empty()) spareInstance_ = instances_.extract(instance);
     }
     const SampleHolder holder = sample.holder;
@@ -205,7 +207,7 @@ void WireWriter::forget(const OutgoingSample &sample) {
     if (holder.release != nullptr) holder.release(holder.object);
 }
 
-std::deque<int64_t> &WireWriter::instanceOf(const Key &key) {
+SequenceRing &WireWriter::instanceOf(const Key &key) {
     auto instance = instances_.find(key);
     if (instance != instances_.end()) return instance->second;
     if (spareInstance_.empty()) return instances_[key];
@@ -218,7 +220,7 @@ void WireWriter::keep(const OutgoingSample &sample) {
     if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
     Key key{};
     if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
-    std::deque<int64_t> &sns = instanceOf(key);
+    SequenceRing &sns = instanceOf(key);
     sns.push_back(sample.sequenceNumber);
     // KEEP_LAST: an instance's oldest goes beyond the depth (a reader that
     // still asks for it gets a gap).

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +18,7 @@
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
 #include "rtps/kept_samples.h"
+#include "rtps/sequence_ring.h"
 #include "rtps/wire_types.h"
 
 namespace zuv::rtps {
@@ -176,7 +176,7 @@ private:
 
     Reader *readerOf(const PRESGuid &guid);
     void keep(const OutgoingSample &sample);          // under mutex_
-    std::deque<int64_t> &instanceOf(const Key &key);  // under mutex_
+    SequenceRing &instanceOf(const Key &key);         // under mutex_
     void forget(const OutgoingSample &sample);        // under mutex_
     void trimAcknowledged();                          // under mutex_
     void forgetEndedInstances(int64_t acknowledged);  // under mutex_
@@ -250,14 +250,14 @@ private:
     std::condition_variable room_;
     std::vector<std::unique_ptr<Reader>> readers_;
     KeptSamples kept_;
-    std::map<Key, std::deque<int64_t>> instances_;  // kept sequence numbers per instance
+    std::map<Key, SequenceRing> instances_;  // kept sequence numbers per instance
     // An instance's entry whose samples all went, kept for the next
     // instance that starts: a writer whose samples are acknowledged one by
     // one allocates no entry per sample.
-    std::map<Key, std::deque<int64_t>>::node_type spareInstance_;
+    std::map<Key, SequenceRing>::node_type spareInstance_;
     // The kept unregistering samples, oldest first, when ended instances
     // are forgotten.
-    std::deque<int64_t> ended_;
+    SequenceRing ended_;
     int64_t lastSequenceNumber_ = 0;
     std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
     int32_t heartbeatCount_ = 0;

@@ -6,6 +6,7 @@
 // destinations.
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "dds_c/dds_c_discovered.h"
 #include "dds_c/dds_c_string.h"
@@ -99,24 +100,42 @@ PRESInstanceHandle participantHandle(const PRESGuid &guid) {
     return h;
 }
 
-// The remote participant walk as handles, less those in the excluded
-// state and, when asked, those of another subject name (none has one while
-// authentication is off).
-// Whether the remote participant authenticated with the subject name.
-bool hasSubjectName(DDS_DomainParticipant *self, const PRESGuid &guid, const char *subject, REDAWorker *worker) {
-    if (subject == nullptr) return false;
+// Which remote participants a list by subject name keeps: with
+// authentication, those whose identity the plug-in finds to have the
+// requested name (held as its handle); without, those whose subject name
+// text is the requested one (none has one while authentication is off).
+struct SubjectFilter {
+    bool bySubject = false;
+    DDS_TrustHandle handle = nullptr;
+    const char *text = nullptr;
+};
+
+int identityMatches(void *context, void *identity) {
+    const auto *visit = static_cast<const std::pair<DDS_DomainParticipant *, DDS_TrustHandle> *>(context);
+    return DDS_DomainParticipantTrustPlugins_identityMatchesSubjectName(&visit->first->trust_plugins, identity,
+                                                                        visit->second) != 0;
+}
+
+bool hasSubjectName(DDS_DomainParticipant *self, const PRESGuid &guid, const SubjectFilter &filter,
+                    REDAWorker *worker) {
+    if (filter.handle != nullptr) {
+        std::pair<DDS_DomainParticipant *, DDS_TrustHandle> visit{self, filter.handle};
+        return PRESParticipant_visitRemoteParticipantIdentity(coreOf(self), &guid, identityMatches, &visit) != 0;
+    }
+    if (filter.text == nullptr) return false;
     char name[1024];
     uint32_t size = sizeof name;
     if (PRESParticipant_getRemoteParticipantSubjectName(coreOf(self), name, &size, &guid, worker) != ZUV_RESULT_OK) {
         return false;
     }
     name[sizeof name - 1] = '\0';
-    return DDS_DomainParticipantTrustPlugins_isSameSubjectName(&self->trust_plugins, name, subject) != 0;
+    return std::strcmp(name, filter.text) == 0;
 }
 
-qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker, const char *subject,
+// The remote participant walk as handles, less those in the excluded
+// state and, when asked, those of another subject name.
+qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker, const SubjectFilter &filter,
                                  DDS_Long excludedState, const char *method) {
-    const bool bySubject = subject != nullptr;
     PRESParticipant *core = coreOf(self);
     qolv::HandleWalk walk;
     walk.begin = [=](void **cursor, DDS_Long *count) {
@@ -128,7 +147,7 @@ qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker
         PRESRemoteParticipantInfo info{};
         while (PRESParticipant_getNextRemoteParticipant(core, cursor, &info)) {
             if (info.state == excludedState) continue;
-            if (bySubject && !hasSubjectName(self, info.guid, subject, worker)) continue;
+            if (filter.bySubject && !hasSubjectName(self, info.guid, filter, worker)) continue;
             *handle = participantHandle(info.guid);
             return 1;
         }
@@ -144,6 +163,42 @@ qolv::HandleWalk participantWalk(DDS_DomainParticipant *self, REDAWorker *worker
     walk.submodule = SUBMODULE;
     walk.method = method;
     return walk;
+}
+
+// The participant list, by subject name when asked: with authentication
+// the requested name becomes one subject-name handle of the plug-in, which
+// every authenticated peer is compared with and which goes back at the end.
+DDS_ReturnCode_t listParticipants(DDS_DomainParticipant *self, DDS_InstanceHandleSeq *handles, REDAWorker *worker,
+                                  bool bySubject, const char *subjectName, DDS_Long excludedState, const char *method) {
+    SubjectFilter filter;
+    filter.bySubject = bySubject;
+    if (bySubject && PRESParticipant_isAuthenticationEnabled(coreOf(self))) {
+        if (subjectName == nullptr) {
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_BAD_PARAMETER_FAILURE_TEMPLATE, "subject_name\n");
+            return DDS_RETCODE_BAD_PARAMETER;
+        }
+        DDS_TrustPluginException ex{};
+        filter.handle = DDS_DomainParticipantTrustPlugins_getSubjectNameHandle(&self->trust_plugins, subjectName, &ex);
+        if (filter.handle == nullptr) {
+            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
+                                     "Subject name handle from subject name string.%s%s\n",
+                                     ex.message != nullptr ? " Plugin message: " : "",
+                                     ex.message != nullptr ? ex.message : "");
+            return DDS_RETCODE_BAD_PARAMETER;
+        }
+    } else if (bySubject) {
+        filter.text = subjectName != nullptr ? subjectName : "";
+    }
+    DDS_ReturnCode_t rc = qolv::fillHandles(handles, participantWalk(self, worker, filter, excludedState, method));
+    DDS_TrustPluginException ex{};
+    if (filter.handle != nullptr &&
+        !DDS_DomainParticipantTrustPlugins_returnSubjectNameHandle(&self->trust_plugins, filter.handle, &ex)) {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "Subject name handle.%s%s\n",
+                                 ex.message != nullptr ? " Plugin message: " : "",
+                                 ex.message != nullptr ? ex.message : "");
+        rc = DDS_RETCODE_ERROR;
+    }
+    return rc;
 }
 
 qolv::HandleWalk topicWalk(DDS_DomainParticipant *self, REDAWorker *worker, const char *method) {
@@ -354,7 +409,7 @@ DDS_ReturnCode_t endpointData(DDS_DomainParticipant *self, typename Side::Data *
 
 DDS_ReturnCode_t handleList(DDS_DomainParticipant *self, DDS_InstanceHandleSeq *handles, const char *handlesName,
                             const ZUVLogMessageTemplate *activity, const char *parameter,
-                            const std::function<qolv::HandleWalk(REDAWorker *)> &walkOf, const char *method) {
+                            const std::function<DDS_ReturnCode_t(REDAWorker *)> &fill, const char *method) {
     if (badParameter(self, "self", method) || badParameter(handles, handlesName, method)) {
         return DDS_RETCODE_BAD_PARAMETER;
     }
@@ -367,7 +422,7 @@ DDS_ReturnCode_t handleList(DDS_DomainParticipant *self, DDS_InstanceHandleSeq *
     }
     const DDS_ReturnCode_t rc = query.usable(tableAreaOf(self));
     if (rc != DDS_RETCODE_OK) return rc;
-    return qolv::fillHandles(handles, walkOf(query.worker()));
+    return fill(query.worker());
 }
 
 const char *subjectNameFailure(int reason, DDS_ReturnCode_t *rc) {
@@ -403,12 +458,13 @@ DDS_ReturnCode_t DDS_DomainParticipant_getDiscoveredParticipantsWithParams(DDS_D
                                                                            DDS_Long excluded_state) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_getDiscoveredParticipantsWithParams";
     const bool bySubject = filter_by_subject_name != DDS_BOOLEAN_FALSE;
-    // Without a name to look for, no participant has it.
-    const char *subject = bySubject ? (subject_name != nullptr ? subject_name : "") : nullptr;
     return handleList(
         self, participant_handles, "participant_handles",
         bySubject ? DDS_ACTIVITY_GET_DISCOVERED_FROM_SUBJECT_NAME_e : DDS_ACTIVITY_GET_DISCOVERED_e, "DP",
-        [&](REDAWorker *worker) { return participantWalk(self, worker, subject, excluded_state, METHOD_NAME); },
+        [&](REDAWorker *worker) {
+            return listParticipants(self, participant_handles, worker, bySubject, subject_name, excluded_state,
+                                    METHOD_NAME);
+        },
         METHOD_NAME);
 }
 
@@ -514,7 +570,8 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_topics(DDS_DomainParticipa
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_discovered_topics";
     return handleList(
         self, topic_handles, "topic_handles", DDS_ACTIVITY_GET_DISCOVERED_e, "Topic",
-        [&](REDAWorker *worker) { return topicWalk(self, worker, METHOD_NAME); }, METHOD_NAME);
+        [&](REDAWorker *worker) { return qolv::fillHandles(topic_handles, topicWalk(self, worker, METHOD_NAME)); },
+        METHOD_NAME);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_discovered_topic_data(DDS_DomainParticipant *self,
@@ -589,7 +646,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_publications(DDS_DomainParticipant *s
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_publications";
     return handleList(
         self, publication_handles, "publication_handles", DDS_ACTIVITY_GET_PUBLICATION, nullptr,
-        [&](REDAWorker *worker) { return endpointWalk(self, worker, true, flag, METHOD_NAME); }, METHOD_NAME);
+        [&](REDAWorker *worker) {
+            return qolv::fillHandles(publication_handles, endpointWalk(self, worker, true, flag, METHOD_NAME));
+        },
+        METHOD_NAME);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_subscriptions(DDS_DomainParticipant *self,
@@ -598,7 +658,10 @@ DDS_ReturnCode_t DDS_DomainParticipant_get_subscriptions(DDS_DomainParticipant *
     static const char *const METHOD_NAME = "DDS_DomainParticipant_get_subscriptions";
     return handleList(
         self, subscription_handles, "subscription_handles", DDS_ACTIVITY_GET_SUBSCRIPTION, nullptr,
-        [&](REDAWorker *worker) { return endpointWalk(self, worker, false, flag, METHOD_NAME); }, METHOD_NAME);
+        [&](REDAWorker *worker) {
+            return qolv::fillHandles(subscription_handles, endpointWalk(self, worker, false, flag, METHOD_NAME));
+        },
+        METHOD_NAME);
 }
 
 DDS_ReturnCode_t DDS_DomainParticipant_get_publication_dataI(DDS_DomainParticipant *self,

@@ -192,10 +192,19 @@ DDS_Boolean DDS_DomainParticipantTrustPlugins_getEndpointSecAttributes(
 DDS_Boolean DDS_DomainParticipantTrustPlugins_returnEndpointSecAttributes(
     struct DDS_DomainParticipantTrustPlugins *self, DDS_EndpointTrustAttributes *attributes, DDS_Long kind,
     DDS_TrustPluginException *ex);
-// Whether two subject names are the same name as authentication reads
-// them (compared as texts without a plug-in set).
-DDS_Boolean DDS_DomainParticipantTrustPlugins_isSameSubjectName(struct DDS_DomainParticipantTrustPlugins *self,
-                                                                const char *left, const char *right);
+// The authentication plug-in's subject-name handle of a name; null (the
+// plug-in's exception filled) when it cannot read the name, or without a
+// plug-in set.  The caller gives it back.
+DDS_TrustHandle DDS_DomainParticipantTrustPlugins_getSubjectNameHandle(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                       const char *name, DDS_TrustPluginException *ex);
+// Whether the identity's subject is the name the handle holds, as the
+// plug-in compares them.
+DDS_Boolean DDS_DomainParticipantTrustPlugins_identityMatchesSubjectName(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                         DDS_TrustHandle identity,
+                                                                         DDS_TrustHandle subject);
+DDS_Boolean DDS_DomainParticipantTrustPlugins_returnSubjectNameHandle(struct DDS_DomainParticipantTrustPlugins *self,
+                                                                      DDS_TrustHandle subject,
+                                                                      DDS_TrustPluginException *ex);
 // The public name of a built-in topic the core names internally.
 const char *DDS_DomainParticipantTrustPlugins_getExternalTopicName(const char *name);
 // The participant's forms: its trust plug-ins record and domain id put in.

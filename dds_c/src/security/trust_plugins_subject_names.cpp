@@ -1,49 +1,52 @@
-// Subject names compared as the authentication plug-in reads them: both
-// texts go through its subject-name handles and back, so that names that
-// differ only in spelling (spaces, case of attribute types, escapes) are
-// the same name.
-#include <cstring>
-#include <string>
-
+// Subject names as the authentication plug-in reads them: a requested name
+// becomes one subject-name handle, each authenticated peer's identity is
+// compared with that handle by the plug-in (so that names differing only
+// in spelling, such as spaces, the case of attribute types or the order of
+// attributes, are the same name), and the handle goes back when done.
 #include "security/trust_plugins.h"
 
 namespace {
 
-// The plug-in's own text of the name; the name itself when the plug-in
-// cannot read it.
-std::string canonicalText(DDS_TrustAuthenticationPlugin *auth, const char *name) {
-    DDS_TrustPluginException ex{};
-    DDS_TrustHandle handle = auth->get_subject_name_handle_from_subject_name_string(auth, name, &ex);
-    if (handle == nullptr) return name;
-    std::string text;
-    DDS_UnsignedLong size = 256;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        text.assign(size, '\0');
-        DDS_TrustPluginException textEx{};
-        const DDS_Long result =
-            auth->get_subject_name_string_from_subject_name_handle(auth, text.data(), &size, handle, &textEx);
-        if (result == DDS_TRUST_SUBJECT_NAME_OK) {
-            text.resize(std::strlen(text.c_str()));
-            break;
-        }
-        text = name;
-        if (result != DDS_TRUST_SUBJECT_NAME_TOO_SMALL) break;
-    }
-    DDS_TrustPluginException releaseEx{};
-    (void)auth->return_subject_name_handle(auth, handle, &releaseEx);
-    return text;
+// The slot is stored untyped in the suite; this is its signature.
+using MatchesSubjectFunction = DDS_Boolean (*)(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustHandle,
+                                               DDS_TrustPluginException *);
+
+DDS_TrustAuthenticationPlugin *authenticationOf(DDS_DomainParticipantTrustPlugins *self) {
+    return self != nullptr && self->suite != nullptr ? &self->suite->authentication : nullptr;
 }
 
 }  // namespace
 
 extern "C" {
 
-DDS_Boolean DDS_DomainParticipantTrustPlugins_isSameSubjectName(DDS_DomainParticipantTrustPlugins *self,
-                                                                const char *left, const char *right) {
-    if (left == nullptr || right == nullptr) return DDS_BOOLEAN_FALSE;
-    if (self == nullptr || self->suite == nullptr) return std::strcmp(left, right) == 0;
-    DDS_TrustAuthenticationPlugin *auth = &self->suite->authentication;
-    return canonicalText(auth, left) == canonicalText(auth, right) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+DDS_TrustHandle DDS_DomainParticipantTrustPlugins_getSubjectNameHandle(DDS_DomainParticipantTrustPlugins *self,
+                                                                       const char *name, DDS_TrustPluginException *ex) {
+    DDS_TrustAuthenticationPlugin *auth = authenticationOf(self);
+    if (auth == nullptr || auth->get_subject_name_handle_from_subject_name_string == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    return auth->get_subject_name_handle_from_subject_name_string(auth, name, ex);
+}
+
+DDS_Boolean DDS_DomainParticipantTrustPlugins_identityMatchesSubjectName(DDS_DomainParticipantTrustPlugins *self,
+                                                                         DDS_TrustHandle identity,
+                                                                         DDS_TrustHandle subject) {
+    DDS_TrustAuthenticationPlugin *auth = authenticationOf(self);
+    if (auth == nullptr || auth->check_identity_matches_subject_name == nullptr || identity == nullptr ||
+        subject == nullptr) {
+        return DDS_BOOLEAN_FALSE;
+    }
+    const auto matches = reinterpret_cast<MatchesSubjectFunction>(auth->check_identity_matches_subject_name);
+    DDS_TrustPluginException ex{};
+    return matches(auth, identity, subject, &ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean DDS_DomainParticipantTrustPlugins_returnSubjectNameHandle(DDS_DomainParticipantTrustPlugins *self,
+                                                                      DDS_TrustHandle subject,
+                                                                      DDS_TrustPluginException *ex) {
+    DDS_TrustAuthenticationPlugin *auth = authenticationOf(self);
+    if (auth == nullptr || auth->return_subject_name_handle == nullptr) return DDS_BOOLEAN_FALSE;
+    return auth->return_subject_name_handle(auth, subject, ex) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 }  // extern "C"

@@ -204,8 +204,8 @@ DDS_ReturnCode_t announce(DDS_TopicQueryImpl *query) {
     return rc;
 }
 
-// Disposes the query's service request (nothing when it was never
-// announced).
+// Disposes the query's service request and unregisters its instance
+// (nothing when it was never announced).
 DDS_ReturnCode_t withdraw(DDS_TopicQueryImpl *query) {
     static const char *const METHOD = "DDS_DataReader_dispose_topic_query";
     if (DDS_InstanceHandle_equals(&query->service_request_handle, &DDS_HANDLE_NIL)) return DDS_RETCODE_OK;
@@ -217,8 +217,15 @@ DDS_ReturnCode_t withdraw(DDS_TopicQueryImpl *query) {
     DDS_ServiceRequest key = DDS_SERVICE_REQUEST_DEFAULT;
     key.service_id = DDS_TOPIC_QUERY_SERVICE_REQUEST_ID;
     (void)DDS_TopicQuery_get_guid(query, &key.instance_id);
-    const DDS_ReturnCode_t rc = DDS_ServiceRequestDataWriter_dispose(writer, &key, &query->service_request_handle);
-    if (rc != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "cancel service request");
+    DDS_ReturnCode_t rc = DDS_ServiceRequestDataWriter_dispose(writer, &key, &query->service_request_handle);
+    if (rc != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "cancel service request");
+        return rc;
+    }
+    // The writer lets go of the withdrawn instance too: its history (which
+    // purges unregistered instances) keeps nothing of a query that is gone.
+    rc = DDS_ServiceRequestDataWriter_unregister_instance(writer, &key, &query->service_request_handle);
+    if (rc != DDS_RETCODE_OK) DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_ANY_FAILURE_s, "release service request");
     return rc;
 }
 

@@ -1,11 +1,15 @@
 // Remote administration: requests addressed to this logger (its reader's
 // content filter passes only those) change its filter level and the
 // middleware logger's verbosities and print format, and each applied
-// request is answered on the response topic.  The changes go through the
+// request is answered on the response topic.  A value the wire types do
+// not name (a level below 0, a category, verbosity or print format out of
+// their ranges) changes nothing and is answered with the error.  The changes go through the
 // configuration operations, which change the State under the logger's
 // lock and publish it after giving the lock back; the response is written
 // with no lock held either.
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "common/diagnostics.h"
 #include "dds_c/dds_c_datareader.h"
@@ -62,31 +66,78 @@ void applyFilterLevel(ZUV_DL_DistLogger *logger, DDS_Long level, ZUV_DL_ADMIN_Co
     DDS_String_replace(&response.message, kFilterLevelTrouble);
 }
 
-// Each pair is applied, and its State published, on its own.
-void applyVerbosities(ZUV_DL_DistLogger *logger, const ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq &pairs) {
+// The values the wire enumerations name; a request may carry any number.
+struct Range {
+    const char *what;
+    DDS_Long least;
+    DDS_Long most;
+};
+constexpr Range kCategories{"category", ZUV_DL_QOLV_CONFIG_LOG_CATEGORY_PLATFORM, ZUV_DL_QOLV_CONFIG_LOG_CATEGORY_API};
+constexpr Range kVerbosities{"verbosity", ZUV_DL_QOLV_CONFIG_LOG_VERBOSITY_SILENT,
+                             ZUV_DL_QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL};
+constexpr Range kPrintFormats{"print format", ZUV_DL_QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT,
+                              ZUV_DL_QOLV_CONFIG_LOG_PRINT_FORMAT_MAXIMAL};
+
+// Why the value cannot be applied (naming it and the range); nothing when
+// it can.
+std::optional<std::string> outOfRange(const Range &range, DDS_Long value) {
+    if (value >= range.least && value <= range.most) return std::nullopt;
+    return std::string("DistLogger: ") + range.what + " " + std::to_string(value) + " is out of range (" +
+           std::to_string(range.least) + " to " + std::to_string(range.most) + "); nothing was changed.";
+}
+
+// A request that cannot be applied is answered with the error and why.
+void refuse(const std::string &why, ZUV_DL_ADMIN_CommandResponse &response) {
+    report(kProcess, why.c_str(), ZUV_DL_WARNING_LEVEL);
+    response.commandResult = ZUV_DL_COMMAND_RESULT_ERROR;
+    DDS_String_replace(&response.message, why.c_str());
+}
+
+const ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbosity &pairAt(const ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq &pairs,
+                                                         DDS_Long i) {
+    return *ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_get_reference(&pairs, i);
+}
+
+// Every pair is checked before any is applied; then each is applied, and
+// its State published, on its own.
+void applyVerbosities(ZUV_DL_DistLogger *logger, const ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq &pairs,
+                      ZUV_DL_ADMIN_CommandResponse &response) {
     const DDS_Long count = ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_get_length(&pairs);
     for (DDS_Long i = 0; i < count; ++i) {
-        const ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbosity *pair =
-            ZUV_DL_ADMIN_ZUVLoggerCategoryAndVerbositySeq_get_reference(&pairs, i);
-        ZUV_DL_DistLogger_setZUVLoggerVerbosityByCategory(
-            logger, ZUV_DL_translateFromDLCategoryToZUVLoggerCategory(rawValue(pair->category)),
-            ZUV_DL_translateFromDLVerbosityToZUVLoggerVerbosity(rawValue(pair->verbosity)));
+        auto why = outOfRange(kCategories, rawValue(pairAt(pairs, i).category));
+        if (!why) why = outOfRange(kVerbosities, rawValue(pairAt(pairs, i).verbosity));
+        if (why) return refuse(*why, response);
     }
+    for (DDS_Long i = 0; i < count; ++i) {
+        ZUV_DL_DistLogger_setZUVLoggerVerbosityByCategory(
+            logger, ZUV_DL_translateFromDLCategoryToZUVLoggerCategory(rawValue(pairAt(pairs, i).category)),
+            ZUV_DL_translateFromDLVerbosityToZUVLoggerVerbosity(rawValue(pairAt(pairs, i).verbosity)));
+    }
+}
+
+// False when the request must go unanswered.
+bool applyPrintFormat(ZUV_DL_DistLogger *logger, DDS_Long format, ZUV_DL_ADMIN_CommandResponse &response) {
+    if (const auto why = outOfRange(kPrintFormats, format)) {
+        refuse(*why, response);
+        return true;
+    }
+    if (ZUV_DL_DistLogger_setZUVLoggerPrintFormat(logger,
+                                                  ZUV_DL_translateFromDLPrintFormatToZUVLoggerPrintFormat(format))) {
+        return true;
+    }
+    report(kProcess, "Unable to set Logger print format");
+    return false;
 }
 
 // False when the request must go unanswered.
 bool apply(ZUV_DL_DistLogger *logger, const ZUV_DL_ADMIN_Command &command, ZUV_DL_ADMIN_CommandResponse &response) {
     switch (rawValue(command._d)) {
         case ZUV_DL_SET_LOG_LEVEL: applyFilterLevel(logger, command._u.filterLevel, response); return true;
-        case ZUV_DL_SET_ZUV_LOGGER_LEVEL: applyVerbosities(logger, command._u.categoryAndVerbosity); return true;
+        case ZUV_DL_SET_ZUV_LOGGER_LEVEL:
+            applyVerbosities(logger, command._u.categoryAndVerbosity, response);
+            return true;
         case ZUV_DL_SET_ZUV_LOGGER_PRINT_FORMAT:
-            if (ZUV_DL_DistLogger_setZUVLoggerPrintFormat(
-                    logger,
-                    ZUV_DL_translateFromDLPrintFormatToZUVLoggerPrintFormat(rawValue(command._u.printFormat)))) {
-                return true;
-            }
-            report(kProcess, "Unable to set Logger print format");
-            return false;
+            return applyPrintFormat(logger, rawValue(command._u.printFormat), response);
         default: break;
     }
     response.commandResult = ZUV_DL_COMMAND_RESULT_NOT_SUPPORTED;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "dds_c/dds_c_participant_builtin_topic_data.h"
 #include "dds_c/dds_c_policy_data.h"
@@ -36,12 +37,12 @@ struct SignedDocuments {
     std::string signedPermissions;
 };
 
-bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, const char **why) {
+bool readSigned(const DDS_DomainParticipantQos *qos, SignedDocuments *out, std::string *why) {
     std::string error;
     const auto caText = documentOf(qos, "dds.sec.access.permissions_ca", &error);
-    const auto governance = documentOf(qos, "dds.sec.access.governance", &error);
-    const auto permissions = documentOf(qos, "dds.sec.access.permissions", &error);
-    if (!caText || !governance || !permissions) return *why = "access document missing or unreadable", false;
+    const auto governance = caText ? documentOf(qos, "dds.sec.access.governance", &error) : std::nullopt;
+    const auto permissions = governance ? documentOf(qos, "dds.sec.access.permissions", &error) : std::nullopt;
+    if (!permissions) return *why = "access document missing or unreadable: " + error, false;
     X509 *ca = certificateOf(*caText);
     if (ca == nullptr) return *why = "permissions CA not PEM", false;
     const auto governanceText = verifiedContent(*governance, ca);
@@ -58,12 +59,11 @@ bool inDate(const Grant &grant) {
     return grant.notBefore >= 0 && grant.notAfter >= 0 && grant.notBefore <= now && now <= grant.notAfter;
 }
 
-DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle identityHandle,
-                                         DDS_Long domainId, const DDS_DomainParticipantQos *qos,
-                                         DDS_TrustPluginException *ex) {
+DDS_TrustHandle permissionsOfDocuments(DDS_TrustHandle identityHandle, DDS_Long domainId,
+                                       const DDS_DomainParticipantQos *qos, DDS_TrustPluginException *ex) {
     Identity *identity = recordOf<Identity>(identityHandle);
     SignedDocuments documents;
-    const char *why = nullptr;
+    std::string why;
     if (identity == nullptr) return refuse(ex, "no identity"), nullptr;
     if (!readSigned(qos, &documents, &why)) return refuse(ex, why), nullptr;
     auto permissions = std::make_unique<Permissions>();
@@ -73,16 +73,29 @@ DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_Tru
     permissions->permissionsCa = documents.permissionsCa;
     std::string error;
     if (!parseGovernance(documents.governance, domainId, &permissions->domain, &error)) {
-        return refuse(ex, error == "no governance rule for the domain" ? "no governance rule for the domain"
-                                                                       : "governance document malformed"),
-               nullptr;
+        return refuse(ex, error), nullptr;
     }
     if (!parseGrant(documents.permissions, identity->subject, &permissions->grant, &error)) {
-        return refuse(ex, "no grant for the identity's subject in a well-formed permissions document"), nullptr;
+        if (error == "no grant for the identity's subject") {
+            error = "no grant for the identity's subject in a well-formed permissions document";
+        }
+        return refuse(ex, error), nullptr;
     }
     if (!inDate(permissions->grant)) return refuse(ex, "grant not valid at this time"), nullptr;
     identity->permissions = permissions.get();
     return permissions.release();
+}
+
+// Reading the documents allocates: memory running out there refuses the
+// permissions instead of throwing through the participant's C caller.
+DDS_TrustHandle validateLocalPermissions(DDS_TrustAccessControlPlugin *, DDS_TrustHandle identityHandle,
+                                         DDS_Long domainId, const DDS_DomainParticipantQos *qos,
+                                         DDS_TrustPluginException *ex) noexcept {
+    try {
+        return permissionsOfDocuments(identityHandle, domainId, qos, ex);
+    } catch (const std::bad_alloc &) {
+        return refuse(ex, "out of memory reading the access documents"), nullptr;
+    }
 }
 
 const Permissions *permissionsOf(DDS_TrustHandle handle) { return static_cast<const Permissions *>(handle); }
@@ -362,7 +375,10 @@ DDS_TrustHandle validateRemotePermissions(DDS_TrustAccessControlPlugin *, DDS_Tr
     permissions->domain = own.domain;
     std::string error;
     if (!parseGrant(*content, X509_get_subject_name(certificate), &permissions->grant, &error)) {
-        return refuse(ex, "no grant for the remote subject in a well-formed permissions document"), nullptr;
+        if (error == "no grant for the identity's subject") {
+            error = "no grant for the remote subject in a well-formed permissions document";
+        }
+        return refuse(ex, error), nullptr;
     }
     if (!inDate(permissions->grant)) return refuse(ex, "remote grant not valid at this time"), nullptr;
     permissions->permissionsDocument.assign(document->begin(), document->end());

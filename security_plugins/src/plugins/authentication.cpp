@@ -8,6 +8,7 @@
 #include <openssl/sha.h>
 
 #include <cstring>
+#include <new>
 
 #include "dds_c/dds_c_string.h"
 #include "plugins.h"
@@ -30,12 +31,12 @@ struct Documents {
     }
 };
 
-bool readDocuments(const DDS_DomainParticipantQos *qos, Documents *d, const char **why) {
+bool readDocuments(const DDS_DomainParticipantQos *qos, Documents *d, std::string *why) {
     std::string error;
     const auto ca = documentOf(qos, "dds.sec.auth.identity_ca", &error);
-    const auto certificate = documentOf(qos, "dds.sec.auth.identity_certificate", &error);
-    const auto key = documentOf(qos, "dds.sec.auth.private_key", &error);
-    if (!ca || !certificate || !key) return *why = "identity document missing or unreadable", false;
+    const auto certificate = ca ? documentOf(qos, "dds.sec.auth.identity_certificate", &error) : std::nullopt;
+    const auto key = certificate ? documentOf(qos, "dds.sec.auth.private_key", &error) : std::nullopt;
+    if (!key) return *why = "identity document missing or unreadable: " + error, false;
     d->ca = certificateOf(*ca);
     d->certificate = certificateOf(*certificate);
     d->key = privateKeyOf(*key, propertyOf(qos, "dds.sec.auth.password"));
@@ -76,13 +77,13 @@ void adjustGuid(const Identity &identity, const DDS_GUID_t *candidate, DDS_GUID_
     std::memcpy(adjusted->value + 6, prefixDigest, 6);
 }
 
-DDS_Long validateLocalIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handle, DDS_GUID_t *adjusted, DDS_Long,
-                               const DDS_DomainParticipantQos *qos, const DDS_GUID_t *candidate,
-                               DDS_TrustPluginException *ex) {
-    *handle = nullptr;
+DDS_Long identityOfDocuments(DDS_TrustHandle *handle, DDS_GUID_t *adjusted, const DDS_DomainParticipantQos *qos,
+                             const DDS_GUID_t *candidate, DDS_TrustPluginException *ex) {
     Documents d;
+    std::string unread;
+    if (!readDocuments(qos, &d, &unread)) return refuse(ex, unread), 1;
     const char *why = nullptr;
-    if (!readDocuments(qos, &d, &why) || !checkIdentity(d, &why)) return refuse(ex, why), 1;
+    if (!checkIdentity(d, &why)) return refuse(ex, why), 1;
     auto *identity = new Identity;
     identity->certificate = d.certificate;
     identity->key = d.key;
@@ -96,6 +97,19 @@ DDS_Long validateLocalIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle 
     identity->guid = *adjusted;
     *handle = handleOf(identity);
     return 0;
+}
+
+// Reading the documents allocates: memory running out there refuses the
+// identity instead of throwing through the participant's C caller.
+DDS_Long validateLocalIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *handle, DDS_GUID_t *adjusted, DDS_Long,
+                               const DDS_DomainParticipantQos *qos, const DDS_GUID_t *candidate,
+                               DDS_TrustPluginException *ex) noexcept {
+    *handle = nullptr;
+    try {
+        return identityOfDocuments(handle, adjusted, qos, candidate, ex);
+    } catch (const std::bad_alloc &) {
+        return refuse(ex, "out of memory reading the identity documents"), 1;
+    }
 }
 
 DDS_Boolean getIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *token, DDS_TrustHandle,

@@ -163,6 +163,33 @@ const xmlNode *rootSection(const Document &doc, const char *section) {
     return root != nullptr && named(root, "dds") ? child(root, section) : nullptr;
 }
 
+// The first pattern the matcher cannot read, named for the refusal.
+std::optional<std::string> unreadablePattern(const std::vector<std::string> &patterns, const char *element) {
+    for (const std::string &pattern : patterns) {
+        if (!globReadable(pattern)) return std::string(element) + " \"" + pattern + "\" is not a readable pattern";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unreadablePattern(const DomainRule &rule) {
+    for (const TopicRule &topic : rule.topics) {
+        if (auto why = unreadablePattern({topic.expression}, "topic_expression")) return why;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unreadablePattern(const Grant &grant) {
+    for (const PermissionRule &rule : grant.rules) {
+        for (const auto *direction : {&rule.publish, &rule.subscribe}) {
+            for (const Criteria &c : *direction) {
+                if (auto why = unreadablePattern(c.topics, "topic")) return why;
+                if (auto why = unreadablePattern(c.partitions, "partition")) return why;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool DomainSet::contains(long id) const {
@@ -179,6 +206,7 @@ bool parseGovernance(const std::string &xml, long domainId, DomainRule *rule, st
     for (const xmlNode *n : children(rules, "domain_rule")) {
         DomainRule candidate = domainRuleOf(n);
         if (!candidate.domains.contains(domainId)) continue;
+        if (auto why = unreadablePattern(candidate)) return *error = "governance document malformed: " + *why, false;
         *rule = std::move(candidate);
         return true;
     }
@@ -192,6 +220,7 @@ bool parseGrant(const std::string &xml, const X509_NAME *subject, Grant *grant, 
     for (const xmlNode *n : children(permissions, "grant")) {
         Grant candidate = grantOf(n);
         if (!sameDistinguishedName(candidate.subjectName, subject)) continue;
+        if (auto why = unreadablePattern(candidate)) return *error = "permissions document malformed: " + *why, false;
         *grant = std::move(candidate);
         return true;
     }

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "plugins.h"
+#include "qolvcore/reda_string_match.h"
 
 namespace qolvsecurity {
 
@@ -66,23 +67,22 @@ std::vector<Attribute> attributesOfName(const X509_NAME *name) {
     return attributes;
 }
 
-bool globFrom(const char *p, const char *n) {
-    for (; *p != '\0'; ++p, ++n) {
-        if (*p == '*') {
-            for (const char *rest = n;; ++rest) {
-                if (globFrom(p + 1, rest)) return true;
-                if (*rest == '\0') return false;
-            }
-        }
-        if (*n == '\0' || (*p != '?' && *p != *n)) return false;
-    }
-    return *n == '\0';
-}
-
 }  // namespace
 
+// The content filters' matcher: one pass over the text that goes back at
+// most to the last star, so a pattern of many stars costs the product of
+// the two lengths, never an exponential search.
 bool globMatches(const std::string &pattern, const char *name) {
-    return globFrom(pattern.c_str(), name != nullptr ? name : "");
+    int match = 0;
+    const int read = REDAString_hasMatchingElementX(&match, name != nullptr ? name : "", pattern.c_str(), '\0', 0,
+                                                    REDA_STRING_NORMALIZATION_NONE, 0);
+    return read != 0 && match != 0;
+}
+
+bool globReadable(const std::string &pattern) {
+    // An empty text takes the matcher through the whole pattern.
+    int match = 0;
+    return REDAString_hasMatchingElementX(&match, "", pattern.c_str(), '\0', 0, REDA_STRING_NORMALIZATION_NONE, 0) != 0;
 }
 
 X509_NAME *nameOfText(const std::string &text) {

@@ -209,13 +209,18 @@ struct Permissions : LiveRecord {
 };
 
 // The text of a document property: "file:" + path or "data:," + text.
-// Empty with *error set when missing or unreadable.
+// A file must be a regular file of at most 1 MiB (1048576 octets).
+// Empty with *error set (naming the property, and the file and what was
+// wrong with it) when missing, refused or unreadable.
 std::optional<std::string> documentOf(const DDS_DomainParticipantQos *qos, const char *name, std::string *error);
 // A property's plain value, or null.
 const char *propertyOf(const DDS_DomainParticipantQos *qos, const char *name);
 
 // Fills ex (when given) with a security refusal and returns false.
 bool refuse(DDS_TrustPluginException *ex, const char *message);
+// The same with a message made for the refusal: it is kept (its first
+// 1023 octets) for the calling thread until its next such refusal.
+bool refuse(DDS_TrustPluginException *ex, const std::string &message);
 
 // PEM helpers; null on failure.
 X509 *certificateOf(const std::string &pem);
@@ -230,8 +235,13 @@ std::optional<std::string> verifiedContent(const std::string &smime, X509 *ca);
 bool parseGovernance(const std::string &xml, long domainId, DomainRule *rule, std::string *error);
 bool parseGrant(const std::string &xml, const X509_NAME *subject, Grant *grant, std::string *error);
 
-// Whether a pattern with '*' and '?' matches a name.
+// Whether a pattern matches a whole name: '*' any run of characters, '?'
+// one character, "[...]" one of a class ("a-z" ranges, '!' or '^' first
+// negates) and a backslash makes the next character literal.  A pattern
+// that is not readable (an unclosed class, a trailing backslash) matches
+// nothing; globReadable tells them apart.
 bool globMatches(const std::string &pattern, const char *name);
+bool globReadable(const std::string &pattern);
 // Whether a distinguished name in text equals a certificate's subject,
 // attribute by attribute in any order.
 bool sameDistinguishedName(const std::string &text, const X509_NAME *subject);

@@ -61,6 +61,8 @@ struct AuthenticationScript {
     int joinChecks = 0;
     // Every join check refuses.
     bool refuseJoins = false;
+    // Giving a subject-name handle back fails (the handle goes all the same).
+    bool refuseSubjectReturn = false;
 } authScript;
 
 std::string nameOf(const DDS_GUID_t &g) {
@@ -270,9 +272,36 @@ DDS_Boolean joinCheck(DDS_TrustAccessControlPlugin *, DDS_TrustHandle, DDS_Long,
     return revoked || authScript.refuseJoins ? DDS_BOOLEAN_FALSE : DDS_BOOLEAN_TRUE;
 }
 
-DDS_TrustHandle noSubjectHandle(DDS_TrustAuthenticationPlugin *, const char *, DDS_TrustPluginException *) {
-    return nullptr;
+// Subject-name handles of names: "CN=" and a participant's name, with
+// ",O=Example Test"; any other text is no distinguished name.
+constexpr const char kSubjectKind[] = "subject ";
+void countCall(const char *operation) { ++FakeTrustSuite::calls[operation]; }
+std::string textOfSubject(DDS_TrustHandle subject) {
+    return static_cast<Handle *>(subject)->kind.substr(sizeof kSubjectKind - 1);
 }
+DDS_TrustHandle subjectOfText(DDS_TrustAuthenticationPlugin *, const char *text, DDS_TrustPluginException *ex) {
+    countCall("get_subject_name_handle_from_subject_name_string");
+    if (text == nullptr || std::strncmp(text, "CN=", 3) != 0) {
+        if (ex != nullptr) ex->message = "not a distinguished name";
+        return nullptr;
+    }
+    return makeHandle((kSubjectKind + std::string(text)).c_str(), DDS_GUID_t{});
+}
+DDS_Boolean identityHasSubject(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle identity, DDS_TrustHandle subject,
+                               DDS_TrustPluginException *) {
+    countCall("check_identity_matches_subject_name");
+    const std::string name = "CN=" + nameOf(static_cast<Handle *>(identity)->guid) + ",O=Example Test";
+    return name == textOfSubject(subject) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+DDS_Boolean returnSubject(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle subject, DDS_TrustPluginException *ex) {
+    countCall("return_subject_name_handle");
+    dropHandle(subject);
+    if (!authScript.refuseSubjectReturn) return DDS_BOOLEAN_TRUE;
+    if (ex != nullptr) ex->message = "the handle was not given out";
+    return DDS_BOOLEAN_FALSE;
+}
+using MatchesSubjectFunction = DDS_Boolean (*)(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustHandle,
+                                               DDS_TrustPluginException *);
 
 // begin_handshake_request and begin_handshake_reply remember whose
 // handshake they made, for the calls that only get the handshake.
@@ -304,6 +333,7 @@ protected:
         authScript.refusedTopics.clear();
         authScript.joinChecks = 0;
         authScript.refuseJoins = false;
+        authScript.refuseSubjectReturn = false;
         tokensReceived = 0;
         handshakeOwner.clear();
         FakeTrustSuite::edit = [](DDS_TrustPluginSuite &s) {
@@ -320,7 +350,10 @@ protected:
             s.authentication.return_identity_handle = releaseAuth;
             s.authentication.get_subject_name_handle_from_identity_handle = subjectOf;
             s.authentication.get_subject_name_string_from_subject_name_handle = subjectText;
-            s.authentication.get_subject_name_handle_from_subject_name_string = noSubjectHandle;
+            s.authentication.get_subject_name_handle_from_subject_name_string = subjectOfText;
+            s.authentication.return_subject_name_handle = returnSubject;
+            MatchesSubjectFunction matches = identityHasSubject;
+            s.authentication.check_identity_matches_subject_name = reinterpret_cast<DDS_TrustPluginFunction>(matches);
             s.access_control.validate_remote_permissions = remotePermissions;
             s.access_control.return_permission_handle = releaseAccess;
             s.access_control.check_local_datawriter_match = writerMatch;
@@ -456,6 +489,62 @@ TEST_F(ParticipantAuthentication, SubjectNamesComeFromThePeersIdentity) {
               DDS_RETCODE_OK);
     EXPECT_EQ(DDS_InstanceHandleSeq_get_length(&handles), 0);
     DDS_InstanceHandleSeq_finalize(&handles);
+}
+
+// The requested name becomes one subject-name handle, which each
+// authenticated peer is compared with through the plug-in and which goes
+// back after the list; a null name, a name the plug-in cannot read and a
+// handle it will not take back are refused with their messages.
+TEST_F(ParticipantAuthentication, ASubjectNameIsOneHandleThatEveryPeerIsComparedWith) {
+    DDS_DomainParticipant *alice = secureParticipant();
+    DDS_DomainParticipant *bob = secureParticipant();
+    DDS_DomainParticipant *carol = secureParticipant();
+    for (DDS_DomainParticipant *p : {alice, bob, carol}) enable(p);
+    ASSERT_EQ(stateOf(alice, bob), PRES_TRUST_PEER_AUTHENTICATED);
+    ASSERT_EQ(stateOf(alice, carol), PRES_TRUST_PEER_AUTHENTICATED);
+    const std::string bobName = "CN=" + nameOfParticipant(bob) + ",O=Example Test";
+    const DDS_InstanceHandle_t bobHandle = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(bob));
+    struct Case {
+        const char *what;
+        const char *name;
+        bool refuseReturn;
+        DDS_ReturnCode_t result;
+        size_t found;
+        int handlesMade;
+        int comparisons;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a peer's name", bobName.c_str(), false, DDS_RETCODE_OK, 1, 1, 2, nullptr},
+        {"nobody's name", "CN=Mallory", false, DDS_RETCODE_OK, 0, 1, 2, nullptr},
+        {"no name", nullptr, false, DDS_RETCODE_BAD_PARAMETER, 0, 0, 0, "Bad parameter: subject_name\n"},
+        {"a name the plug-in cannot read", "Mallory", false, DDS_RETCODE_BAD_PARAMETER, 0, 1, 0,
+         "Failed to get Subject name handle from subject name string. Plugin message: not a distinguished name\n"},
+        {"a handle the plug-in will not take back", bobName.c_str(), true, DDS_RETCODE_ERROR, 1, 1, 2,
+         "Failed to return Subject name handle. Plugin message: the handle was not given out\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTrustSuite::calls.clear();
+        authScript.refuseSubjectReturn = c.refuseReturn;
+        qolvtest::LogCapture log;
+        DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+        EXPECT_EQ(DDS_DomainParticipant_get_discovered_participants_from_subject_name(alice, &handles, c.name),
+                  c.result);
+        ASSERT_EQ(size_t(DDS_InstanceHandleSeq_get_length(&handles)), c.found);
+        if (c.found == 1) {
+            EXPECT_TRUE(DDS_InstanceHandle_equals(DDS_InstanceHandleSeq_get_reference(&handles, 0), &bobHandle));
+        }
+        DDS_InstanceHandleSeq_finalize(&handles);
+        const int made = FakeTrustSuite::callsTo("get_subject_name_handle_from_subject_name_string");
+        EXPECT_EQ(made, c.handlesMade);
+        EXPECT_EQ(FakeTrustSuite::callsTo("check_identity_matches_subject_name"), c.comparisons);
+        EXPECT_EQ(FakeTrustSuite::callsTo("return_subject_name_handle"), c.result == DDS_RETCODE_BAD_PARAMETER ? 0 : 1);
+        EXPECT_EQ(liveOf((std::string(kSubjectKind) + (c.name != nullptr ? c.name : "")).c_str()), 0u);
+        if (c.message != nullptr) {
+            EXPECT_TRUE(log.contains(c.message)) << c.message;
+        }
+    }
 }
 
 TEST_F(ParticipantAuthentication, ARefusedRequestFailsTheReplierAtOnce) {

@@ -13,6 +13,7 @@
 
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_factory_impl.h"
+#include "domain/domain_participant_impl.h"
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/pres_topic_query.h"
 #include "subscription/topic_query_impl.h"
@@ -444,6 +445,29 @@ TEST_F(TopicQueries, ADisabledReadersQueryWaitsForTheReaderAndEveryRoadFinalizes
     EXPECT_EQ(g_finalized, 2);
     EXPECT_EQ(DDS_Subscriber_delete_datareader(subscriber, disabled), DDS_RETCODE_OK);
     EXPECT_EQ(g_finalized, 3);
+}
+
+// Each query announced and withdrawn leaves the participant as it was:
+// the service-request writer keeps neither the withdrawn instance nor its
+// last sample (nor does its wire side), so queries that come and go do
+// not pile up in it.
+TEST_F(TopicQueries, AQueryCreatedAndDeletedLeavesNothingInTheRequestWriter) {
+    constexpr int kQueries = 100;
+    for (int i = 0; i < kQueries; ++i) {
+        DDS_TopicQuery *q = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(DDS_DataReader_delete_topic_query(reader, q), DDS_RETCODE_OK);
+    }
+    DDS_DataWriter *requests =
+        DDS_DomainParticipant_get_builtin_datawriterI(participant, DDS_SERVICE_REQUEST_TOPIC_NAME, DDS_BOOLEAN_FALSE);
+    ASSERT_NE(requests, nullptr);
+    DDS_DataWriterCacheStatus cache = DDS_DataWriterCacheStatus_INITIALIZER;
+    ASSERT_EQ(DDS_DataWriter_get_datawriter_cache_status(requests, &cache), DDS_RETCODE_OK);
+    EXPECT_EQ(cache.sample_count, 0);
+    EXPECT_EQ(cache.alive_instance_count, 0);
+    EXPECT_EQ(cache.disposed_instance_count, 0);
+    EXPECT_EQ(cache.unregistered_instance_count, 0);
+    EXPECT_LE(cache.sample_count_peak, 1);
 }
 
 }  // namespace
