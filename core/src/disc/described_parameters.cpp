@@ -1,5 +1,6 @@
 // Writing and reading the described members of discovery announcements.
 #include "disc/described_parameters.h"
+#include "disc/wire_duration.h"
 
 #include <atomic>
 #include <cstring>
@@ -22,18 +23,6 @@ std::atomic<uint64_t> &skipped() {
 // The most an octet sequence or a list may hold in one parameter (its
 // length is 16 bits).
 constexpr size_t kMostOctets = 0xffff - 8;
-
-void putTime(ParameterListWriter &w, const ZUVNtpTime &t) {
-    const bool infinite = ZUVNtpTime_isInfinite(&t) || t.sec >= 0x7fffffff;
-    w.i32(infinite ? 0x7fffffff : int32_t(t.sec < 0 ? 0 : t.sec));
-    w.u32(infinite ? 0xffffffffu : t.frac);
-}
-
-void putTimeParameter(ParameterListWriter &w, uint16_t id, const ZUVNtpTime &t) {
-    w.open(id);
-    putTime(w, t);
-    w.close();
-}
 
 void putOctets(ParameterListWriter &w, uint16_t id, const std::vector<uint8_t> &octets) {
     if (octets.empty() || octets.size() > kMostOctets) return;
@@ -66,19 +55,6 @@ void putNamedValues(ParameterListWriter &w, uint16_t id, const NamedValues &valu
 
 void putName(ParameterListWriter &w, uint16_t id, const std::optional<std::string> &name) {
     if (name.has_value() && name->size() < kMostOctets) w.stringParameter(id, *name);
-}
-
-bool readTime(ValueReader &r, ZUVNtpTime *out) {
-    int32_t seconds = 0;
-    uint32_t fraction = 0;
-    if (!r.i32(&seconds) || !r.u32(&fraction)) return false;
-    if (seconds == 0x7fffffff || (seconds == -1 && fraction == 0xffffffffu)) {
-        *out = ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER;
-        return true;
-    }
-    if (seconds < 0) return false;
-    *out = ZUVNtpTime{seconds, fraction};
-    return true;
 }
 
 bool readOctets(ValueReader &r, std::vector<uint8_t> *out) {
@@ -121,8 +97,8 @@ bool readBool(ValueReader &r, bool *out) {
 
 bool readDurabilityService(ValueReader &r, AnnouncedDurabilityService *out) {
     AnnouncedDurabilityService s = *out;
-    if (!readTime(r, &s.cleanupDelay) || !r.i32(&s.historyKind) || !r.i32(&s.historyDepth) || !r.i32(&s.maxSamples) ||
-        !r.i32(&s.maxInstances) || !r.i32(&s.maxSamplesPerInstance)) {
+    if (!readWireDuration(r, &s.cleanupDelay) || !r.i32(&s.historyKind) || !r.i32(&s.historyDepth) ||
+        !r.i32(&s.maxSamples) || !r.i32(&s.maxInstances) || !r.i32(&s.maxSamplesPerInstance)) {
         return false;
     }
     if (s.historyKind < 0 || s.historyKind > 1) return false;
@@ -157,8 +133,8 @@ bool readEndpointStandard(const Parameter &q, bool little, EndpointDetails *d, b
         case kPidTopicData: *ok = readOctets(r, &d->topicData); return true;
         case kPidGroupData: *ok = readOctets(r, &d->groupData); return true;
         case kPidName: *ok = readName(r, &d->name); return true;
-        case kPidLifespan: *ok = readTime(r, &d->lifespan); return true;
-        case kPidTimeBasedFilter: *ok = readTime(r, &d->timeBasedFilter); return true;
+        case kPidLifespan: *ok = readWireDuration(r, &d->lifespan); return true;
+        case kPidTimeBasedFilter: *ok = readWireDuration(r, &d->timeBasedFilter); return true;
         case kPidDurabilityService: *ok = readDurabilityService(r, &d->durabilityService); return true;
         case kPidTransportPriority: *ok = r.i32(&d->transportPriority); return true;
         case kPidTypeMaxSizeSerialized: *ok = r.i32(&d->maxSampleSerializedSize); return true;
@@ -237,7 +213,7 @@ void countRefusedAnnouncement() { refused().fetch_add(1); }
 
 void putDurabilityService(ParameterListWriter &w, const AnnouncedDurabilityService &s) {
     w.open(kPidDurabilityService);
-    putTime(w, s.cleanupDelay);
+    putWireDuration(w, s.cleanupDelay);
     w.i32(s.historyKind);
     w.i32(s.historyDepth);
     w.i32(s.maxSamples);
@@ -262,10 +238,10 @@ void putEndpointDetails(ParameterListWriter &w, const EndpointDetails &d, const 
     if (d.maxSampleSerializedSize > 0) w.word(kPidTypeMaxSizeSerialized, uint32_t(d.maxSampleSerializedSize));
     putNamedValues(w, kPidPropertyList, d.properties);
     if (writer) {
-        putTimeParameter(w, kPidLifespan, d.lifespan);
+        putWireDurationParameter(w, kPidLifespan, d.lifespan);
         putDurabilityService(w, d.durabilityService);
     } else {
-        putTimeParameter(w, kPidTimeBasedFilter, d.timeBasedFilter);
+        putWireDurationParameter(w, kPidTimeBasedFilter, d.timeBasedFilter);
         const AnnouncedTypeConsistency &t = d.typeConsistency;
         // Peers refuse a kind the standard does not name: the automatic
         // kind travels apart, for this system's readers.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "disc/wire_duration.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
 
@@ -17,32 +18,6 @@ using mig::ParameterListWriter;
 using mig::ValueReader;
 
 constexpr uint8_t kPlCdrLe[4] = {0x00, 0x03, 0x00, 0x00};
-
-// Durations on the wire: 32-bit seconds, infinite as {0x7fffffff, 0xffffffff}.
-void putDurationValue(ParameterListWriter &w, const ZUVNtpTime &t) {
-    const bool infinite = ZUVNtpTime_isInfinite(&t) || t.sec >= 0x7fffffff;
-    w.i32(infinite ? 0x7fffffff : int32_t(t.sec < 0 ? 0 : t.sec));
-    w.u32(infinite ? 0xffffffffu : t.frac);
-}
-
-void putDuration(ParameterListWriter &w, uint16_t id, const ZUVNtpTime &t) {
-    w.open(id);
-    putDurationValue(w, t);
-    w.close();
-}
-
-bool readDuration(ValueReader &r, ZUVNtpTime *out) {
-    int32_t seconds = 0;
-    uint32_t fraction = 0;
-    if (!r.i32(&seconds) || !r.u32(&fraction)) return false;
-    if (seconds == 0x7fffffff || (seconds == -1 && fraction == 0xffffffffu)) {
-        *out = ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER;
-        return true;
-    }
-    if (seconds < 0) return false;
-    *out = ZUVNtpTime{seconds, fraction};
-    return true;
-}
 
 std::vector<uint8_t> begin() { return std::vector<uint8_t>(kPlCdrLe, kPlCdrLe + 4); }
 
@@ -124,7 +99,7 @@ std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
     putProtocolAndVendor(w);
     w.guid(mig::kPidParticipantGuid, p.guid);
     w.word(mig::kPidBuiltinEndpointSet, p.builtinEndpoints);
-    putDuration(w, mig::kPidParticipantLeaseDuration, p.leaseDuration);
+    putWireDurationParameter(w, mig::kPidParticipantLeaseDuration, p.leaseDuration);
     if (p.domainId >= 0) w.word(mig::kPidDomainId, uint32_t(p.domainId));
     if (!p.domainTag.empty()) w.stringParameter(mig::kPidDomainTag, p.domainTag);
     putLocators(w, mig::kPidDefaultUnicastLocator, p.defaultUnicast);
@@ -161,7 +136,7 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
                 if (!r.u32(&p.builtinEndpoints)) return false;
                 break;
             case mig::kPidParticipantLeaseDuration:
-                if (!readDuration(r, &p.leaseDuration)) return false;
+                if (!readWireDuration(r, &p.leaseDuration)) return false;
                 break;
             case mig::kPidDomainId: {
                 uint32_t id = 0;
@@ -215,14 +190,14 @@ std::vector<uint8_t> encodeEndpoint(const EndpointAnnouncement &e) {
     w.stringParameter(mig::kPidTypeName, e.typeName);
     w.open(mig::kPidReliability);
     w.i32(e.reliability);
-    putDurationValue(w, e.maxBlockingTime);
+    putWireDuration(w, e.maxBlockingTime);
     w.close();
     w.word(mig::kPidDurability, uint32_t(e.durability));
-    putDuration(w, mig::kPidDeadline, e.deadline);
-    putDuration(w, mig::kPidLatencyBudget, e.latencyBudget);
+    putWireDurationParameter(w, mig::kPidDeadline, e.deadline);
+    putWireDurationParameter(w, mig::kPidLatencyBudget, e.latencyBudget);
     w.open(mig::kPidLiveliness);
     w.i32(e.livelinessKind);
-    putDurationValue(w, e.livelinessLease);
+    putWireDuration(w, e.livelinessLease);
     w.close();
     w.word(mig::kPidOwnership, uint32_t(e.ownership));
     if (e.writer) w.word(mig::kPidOwnershipStrength, uint32_t(e.ownershipStrength));
@@ -271,16 +246,16 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
         case mig::kPidTypeName: return r.string(&e->typeName);
         case mig::kPidReliability:
             if (!r.i32(&e->reliability) || (e->reliability != 1 && e->reliability != 2)) return false;
-            return q.length < 12 || readDuration(r, &e->maxBlockingTime);
+            return q.length < 12 || readWireDuration(r, &e->maxBlockingTime);
         case mig::kPidDurability:
             if (!r.u32(&word) || word > 3) return false;
             e->durability = int32_t(word);
             return true;
-        case mig::kPidDeadline: return readDuration(r, &e->deadline);
-        case mig::kPidLatencyBudget: return readDuration(r, &e->latencyBudget);
+        case mig::kPidDeadline: return readWireDuration(r, &e->deadline);
+        case mig::kPidLatencyBudget: return readWireDuration(r, &e->latencyBudget);
         case mig::kPidLiveliness:
             if (!r.i32(&e->livelinessKind) || e->livelinessKind < 0 || e->livelinessKind > 2) return false;
-            return q.length < 12 || readDuration(r, &e->livelinessLease);
+            return q.length < 12 || readWireDuration(r, &e->livelinessLease);
         case mig::kPidOwnership:
             if (!r.u32(&word) || word > 1) return false;
             e->ownership = int32_t(word);

@@ -2,6 +2,7 @@
 #include "disc/topic_announcement.h"
 
 #include "disc/described_parameters.h"
+#include "disc/wire_duration.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
 
@@ -13,31 +14,6 @@ using mig::Parameter;
 using mig::ParameterListWriter;
 using mig::ValueReader;
 
-void putTopicTime(ParameterListWriter &w, const ZUVNtpTime &t) {
-    const bool infinite = ZUVNtpTime_isInfinite(&t) || t.sec >= 0x7fffffff;
-    w.i32(infinite ? 0x7fffffff : int32_t(t.sec < 0 ? 0 : t.sec));
-    w.u32(infinite ? 0xffffffffu : t.frac);
-}
-
-void putTopicTimeParameter(ParameterListWriter &w, uint16_t id, const ZUVNtpTime &t) {
-    w.open(id);
-    putTopicTime(w, t);
-    w.close();
-}
-
-bool readTopicTime(ValueReader &r, ZUVNtpTime *out) {
-    int32_t seconds = 0;
-    uint32_t fraction = 0;
-    if (!r.i32(&seconds) || !r.u32(&fraction)) return false;
-    if (seconds == 0x7fffffff || (seconds == -1 && fraction == 0xffffffffu)) {
-        *out = ZUVNtpTime ZUV_NTP_TIME_INFINITE_INITIALIZER;
-        return true;
-    }
-    if (seconds < 0) return false;
-    *out = ZUVNtpTime{seconds, fraction};
-    return true;
-}
-
 bool readKind(ValueReader &r, int32_t most, int32_t *out) {
     uint32_t kind = 0;
     if (!r.u32(&kind) || kind > uint32_t(most)) return false;
@@ -48,18 +24,18 @@ bool readKind(ValueReader &r, int32_t most, int32_t *out) {
 void putPolicies(ParameterListWriter &w, const TopicAnnouncement &t) {
     w.word(mig::kPidDurability, uint32_t(t.durability));
     putDurabilityService(w, t.durabilityService);
-    putTopicTimeParameter(w, mig::kPidDeadline, t.deadline);
-    putTopicTimeParameter(w, mig::kPidLatencyBudget, t.latencyBudget);
+    putWireDurationParameter(w, mig::kPidDeadline, t.deadline);
+    putWireDurationParameter(w, mig::kPidLatencyBudget, t.latencyBudget);
     w.open(mig::kPidLiveliness);
     w.i32(t.livelinessKind);
-    putTopicTime(w, t.livelinessLease);
+    putWireDuration(w, t.livelinessLease);
     w.close();
     w.open(mig::kPidReliability);
     w.i32(t.reliability);
-    putTopicTime(w, t.maxBlockingTime);
+    putWireDuration(w, t.maxBlockingTime);
     w.close();
     if (t.transportPriority != 0) w.word(kPidTransportPriority, uint32_t(t.transportPriority));
-    putTopicTimeParameter(w, kPidLifespan, t.lifespan);
+    putWireDurationParameter(w, kPidLifespan, t.lifespan);
     w.word(mig::kPidDestinationOrder, uint32_t(t.destinationOrder));
     w.open(mig::kPidHistory);
     w.i32(t.historyKind);
@@ -74,7 +50,7 @@ void putPolicies(ParameterListWriter &w, const TopicAnnouncement &t) {
     if (t.livelinessAssertions != 0) w.word(kPidLivelinessAssertions, uint32_t(t.livelinessAssertions));
     w.open(kPidDestinationOrderScope);
     w.i32(t.destinationOrderScope);
-    putTopicTime(w, t.sourceTimestampTolerance);
+    putWireDuration(w, t.sourceTimestampTolerance);
     w.close();
 }
 
@@ -86,7 +62,7 @@ bool readTopicVendorPolicy(const Parameter &q, bool little, TopicAnnouncement *t
         case kPidDestinationOrderScope: {
             int32_t scope = 0;
             ZUVNtpTime tolerance{0, 0};
-            if (!r.i32(&scope) || !readTopicTime(r, &tolerance)) return false;
+            if (!r.i32(&scope) || !readWireDuration(r, &tolerance)) return false;
             t->destinationOrderScope = scope;
             t->sourceTimestampTolerance = tolerance;
             return true;
@@ -103,15 +79,15 @@ bool readTopicPolicy(const Parameter &q, bool little, TopicAnnouncement *t) {
         case mig::kPidTypeName: return r.string(&t->typeName);
         case mig::kPidDurability: return readKind(r, 3, &t->durability);
         case kPidDurabilityService: return readAnnouncedDurabilityService(r, &t->durabilityService);
-        case mig::kPidDeadline: return readTopicTime(r, &t->deadline);
-        case mig::kPidLatencyBudget: return readTopicTime(r, &t->latencyBudget);
+        case mig::kPidDeadline: return readWireDuration(r, &t->deadline);
+        case mig::kPidLatencyBudget: return readWireDuration(r, &t->latencyBudget);
         case mig::kPidLiveliness:
-            return readKind(r, 2, &t->livelinessKind) && (q.length < 12 || readTopicTime(r, &t->livelinessLease));
+            return readKind(r, 2, &t->livelinessKind) && (q.length < 12 || readWireDuration(r, &t->livelinessLease));
         case mig::kPidReliability:
             if (!r.i32(&t->reliability) || (t->reliability != 1 && t->reliability != 2)) return false;
-            return q.length < 12 || readTopicTime(r, &t->maxBlockingTime);
+            return q.length < 12 || readWireDuration(r, &t->maxBlockingTime);
         case kPidTransportPriority: return r.i32(&t->transportPriority);
-        case kPidLifespan: return readTopicTime(r, &t->lifespan);
+        case kPidLifespan: return readWireDuration(r, &t->lifespan);
         case mig::kPidDestinationOrder: return readKind(r, 1, &t->destinationOrder);
         case mig::kPidHistory: return r.i32(&t->historyKind) && r.i32(&t->historyDepth);
         case mig::kPidResourceLimits:
