@@ -58,7 +58,8 @@ TEST_F(TypeMembers, LookupsFindEveryMemberAndRepeatsAreRefused) {
     for (const char *body : repeats) {
         SCOPED_TRACE(body);
         qolvtest::LogCapture log;
-        EXPECT_FALSE(parseTypes(body));
+        qolvtest::TypeTree refused;
+        EXPECT_FALSE(refused.parseTypes(body));
     }
 }
 
