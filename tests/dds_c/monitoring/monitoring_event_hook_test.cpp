@@ -39,10 +39,14 @@ struct Pushed {
 
 std::mutex g_mutex;
 std::vector<Pushed> g_pushed;
+// The writer a push reads back, until the test lets it go: a push still
+// running holds it, so the writer is never read once its deletion began.
+std::mutex g_writerMutex;
 DDS_DataWriter *g_writer = nullptr;
 
 DDS_Boolean recordPush(ZUV_MonitoringClass *, void *group, void *resource, DDS_UnsignedLong index) {
     Pushed p{resource, index, -1, -1};
+    std::unique_lock<std::mutex> writerLock(g_writerMutex);
     if (index == 5 && g_writer != nullptr) {
         p.currentCount = static_cast<DDS_PublicationMatchedStatus *>(group)->current_count;
         // Reading the writer takes its status lock: a push made under
@@ -54,6 +58,7 @@ DDS_Boolean recordPush(ZUV_MonitoringClass *, void *group, void *resource, DDS_U
     } else if (index == 7) {
         p.currentCount = static_cast<DDS_SubscriptionMatchedStatus *>(group)->current_count;
     }
+    writerLock.unlock();
     std::lock_guard<std::mutex> lock(g_mutex);
     g_pushed.push_back(p);
     return DDS_BOOLEAN_TRUE;
@@ -82,14 +87,18 @@ protected:
         writer_ = DDS_Publisher_create_datawriter(publisher_, topic_, &DDS_DATAWRITER_QOS_DEFAULT, nullptr,
                                                   DDS_STATUS_MASK_NONE);
         ASSERT_NE(writer_, nullptr);
+        std::lock_guard<std::mutex> lock(g_writerMutex);
         g_writer = writer_;
     }
     void TearDown() override {
+        {
+            std::lock_guard<std::mutex> lock(g_writerMutex);
+            g_writer = nullptr;
+        }
         if (participant_ != nullptr) {
             EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant_), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory_, participant_), DDS_RETCODE_OK);
         }
-        g_writer = nullptr;
         MonitoringTest::TearDown();
     }
     void createReader() {
