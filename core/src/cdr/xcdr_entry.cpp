@@ -28,6 +28,8 @@ const ZUVXCdrInterpreterPrograms *programsOf(const ZUVXCdrInterpreterEndpointDat
     if (*t == nullptr) return false;
     ctx->memoryContext = ep->memoryContext;
     ctx->complianceMask = globalMask();
+    // An endpoint that reads undeclared enumerator values writes them too.
+    if (ep->settings[0] != 0) ctx->complianceMask |= ZUV_XCDR_COMPLIANCE_ACCEPT_UNKNOWN_ENUM;
     ctx->borrowStrings = ep->borrowStrings != 0;
     return true;
 }
