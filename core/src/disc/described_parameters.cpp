@@ -1,6 +1,6 @@
 // Writing and reading the described members of discovery announcements.
 #include "disc/described_parameters.h"
-#include "disc/wire_duration.h"
+#include "disc/wire_values.h"
 
 #include <atomic>
 #include <cstring>
@@ -55,15 +55,6 @@ void putNamedValues(ParameterListWriter &w, uint16_t id, const NamedValues &valu
 
 void putName(ParameterListWriter &w, uint16_t id, const std::optional<std::string> &name) {
     if (name.has_value() && name->size() < kMostOctets) w.stringParameter(id, *name);
-}
-
-bool readOctets(ValueReader &r, std::vector<uint8_t> *out) {
-    uint32_t length = 0;
-    if (!r.u32(&length) || length > r.remaining()) return false;
-    std::vector<uint8_t> octets(length);
-    if (length > 0 && !r.octets(octets.data(), length)) return false;
-    *out = std::move(octets);
-    return true;
 }
 
 bool readNamedValues(ValueReader &r, NamedValues *out) {
@@ -129,9 +120,9 @@ bool readGuidValue(const Parameter &q, PRESGuid *out) { return mig::readGuid(q, 
 bool readEndpointStandard(const Parameter &q, bool little, EndpointDetails *d, bool *ok) {
     ValueReader r(q.value, q.length, little);
     switch (q.id) {
-        case kPidEndpointUserData: *ok = readOctets(r, &d->userData); return true;
-        case kPidTopicData: *ok = readOctets(r, &d->topicData); return true;
-        case kPidGroupData: *ok = readOctets(r, &d->groupData); return true;
+        case kPidEndpointUserData: *ok = readWireOctets(r, &d->userData); return true;
+        case kPidTopicData: *ok = readWireOctets(r, &d->topicData); return true;
+        case kPidGroupData: *ok = readWireOctets(r, &d->groupData); return true;
         case kPidName: *ok = readName(r, &d->name); return true;
         case kPidLifespan: *ok = readWireDuration(r, &d->lifespan); return true;
         case kPidTimeBasedFilter: *ok = readWireDuration(r, &d->timeBasedFilter); return true;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "disc/wire_duration.h"
+#include "disc/wire_values.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
 
@@ -285,17 +285,7 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
             }
             return true;
         }
-        case mig::kPidDataRepresentation: {
-            uint32_t count = 0;
-            if (!r.u32(&count) || count > r.remaining() / 2) return false;
-            e->representations.clear();
-            for (uint32_t i = 0; i < count; ++i) {
-                uint16_t id = 0;
-                if (!r.u16(&id)) return false;
-                e->representations.push_back(int16_t(id));
-            }
-            return true;
-        }
+        case mig::kPidDataRepresentation: return readWireRepresentations(r, &e->representations);
         case mig::kPidUnicastLocator: {
             PRESLocator l{};
             if (mig::readLocator(q, little, &l)) e->unicast.push_back(l);

@@ -2,7 +2,7 @@
 #include "disc/topic_announcement.h"
 
 #include "disc/described_parameters.h"
-#include "disc/wire_duration.h"
+#include "disc/wire_values.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
 
@@ -93,23 +93,8 @@ bool readTopicPolicy(const Parameter &q, bool little, TopicAnnouncement *t) {
         case mig::kPidResourceLimits:
             return r.i32(&t->maxSamples) && r.i32(&t->maxInstances) && r.i32(&t->maxSamplesPerInstance);
         case mig::kPidOwnership: return readKind(r, 1, &t->ownership);
-        case kPidTopicData: {
-            uint32_t length = 0;
-            if (!r.u32(&length) || length > r.remaining()) return false;
-            t->topicData.assign(q.value + 4, q.value + 4 + length);
-            return true;
-        }
-        case mig::kPidDataRepresentation: {
-            uint32_t count = 0;
-            if (!r.u32(&count) || count > r.remaining() / 2) return false;
-            t->representations.clear();
-            for (uint32_t i = 0; i < count; ++i) {
-                uint16_t id = 0;
-                if (!r.u16(&id)) return false;
-                t->representations.push_back(int16_t(id));
-            }
-            return true;
-        }
+        case kPidTopicData: return readWireOctets(r, &t->topicData);
+        case mig::kPidDataRepresentation: return readWireRepresentations(r, &t->representations);
         default: return (q.id & mig::kPidMustUnderstand) == 0 || (q.id & mig::kPidVendorSpecific) != 0;
     }
 }
