@@ -1,0 +1,17 @@
+// The public C++ interface: include this one header.
+#ifndef DDS_DDS_HPP
+#define DDS_DDS_HPP
+
+#include "dds/core/basic_string.hpp"
+#include "dds/core/duration.hpp"
+#include "dds/core/exception.hpp"
+#include "dds/core/safe_enumeration.hpp"
+#include "dds/core/time.hpp"
+#include "dds/core/value.hpp"
+#include "zuv/core/detail/exception_helpers.hpp"
+#include "zuv/core/guid.hpp"
+#include "zuv/core/instance_handle.hpp"
+#include "zuv/core/memory.hpp"
+#include "zuv/core/sequence_number.hpp"
+
+#endif
