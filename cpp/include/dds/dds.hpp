@@ -8,10 +8,16 @@
 #include "dds/core/safe_enumeration.hpp"
 #include "dds/core/time.hpp"
 #include "dds/core/value.hpp"
+#include "zuv/core/cookie.hpp"
 #include "zuv/core/detail/exception_helpers.hpp"
 #include "zuv/core/guid.hpp"
 #include "zuv/core/instance_handle.hpp"
 #include "zuv/core/memory.hpp"
+#include "zuv/core/native_conversions.hpp"
+#include "zuv/core/semaphore.hpp"
 #include "zuv/core/sequence_number.hpp"
+#include "zuv/core/thread_settings.hpp"
+#include "zuv/core/vector.hpp"
+#include "zuv/util/size_cast.hpp"
 
 #endif
