@@ -11,7 +11,8 @@ function(run)
 endfunction()
 
 function(expect_cpp_output what)
-  if(NOT run_output MATCHES "duration sum: 1.5 s" OR NOT run_output MATCHES "caught: Timeout error: waiting")
+  if(NOT run_output MATCHES "duration sum: 1.5 s" OR NOT run_output MATCHES "caught: Timeout error: waiting"
+     OR NOT run_output MATCHES "History depth 4")
     message(FATAL_ERROR "${what}: unexpected output: ${run_output}")
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 // Uses the installed C++ interface as an application would, through the
 // one umbrella header: durations computed, a C failure caught as a
-// standard exception.
+// standard exception, a policy built over its C record.
 #include <iostream>
 #include <stdexcept>
 
@@ -14,5 +14,8 @@ int main() {
     } catch (const std::runtime_error &e) {
         std::cout << "caught: " << e.what() << "\n";
     }
+    const dds::core::policy::History history = dds::core::policy::History::KeepLast(4);
+    std::cout << dds::core::policy::policy_name<dds::core::policy::History>::name() << " depth "
+              << history.native().depth << "\n";
     return 0;
 }
