@@ -1,6 +1,8 @@
 // A scoped enumeration in the style of the standard mapping: the
 // enumerators live in a definition struct, the value is stored as the
 // underlying type and compares only with values of the same enumeration.
+// The definitions give their enumerations a fixed 32-bit underlying type,
+// so any value a C record holds is kept as it is.
 #ifndef DDS_CORE_SAFE_ENUMERATION_HPP
 #define DDS_CORE_SAFE_ENUMERATION_HPP
 

@@ -32,7 +32,7 @@ public:
 };
 
 struct ThreadSettingsCpuRotationKind_def {
-    enum type {
+    enum type : int32_t {
         THREAD_SETTINGS_CPU_NO_ROTATION = DDS_THREAD_SETTINGS_CPU_NO_ROTATION,
         THREAD_SETTINGS_CPU_RR_ROTATION = DDS_THREAD_SETTINGS_CPU_RR_ROTATION
     };

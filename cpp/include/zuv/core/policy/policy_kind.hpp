@@ -3,6 +3,8 @@
 #ifndef ZUV_CORE_POLICY_POLICY_KIND_HPP
 #define ZUV_CORE_POLICY_POLICY_KIND_HPP
 
+#include <cstdint>
+
 #include "dds/core/safe_enumeration.hpp"
 #include "dds_c/dds_c_qos_policy.h"
 
@@ -11,12 +13,15 @@ namespace core {
 namespace policy {
 
 struct DestinationOrderScopeKind_def {
-    enum type { INSTANCE = DDS_INSTANCE_SCOPE_DESTINATIONORDER_QOS, TOPIC = DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS };
+    enum type : int32_t {
+        INSTANCE = DDS_INSTANCE_SCOPE_DESTINATIONORDER_QOS,
+        TOPIC = DDS_TOPIC_SCOPE_DESTINATIONORDER_QOS
+    };
 };
 using DestinationOrderScopeKind = dds::core::safe_enum<DestinationOrderScopeKind_def>;
 
 struct AcknowledgmentKind_def {
-    enum type {
+    enum type : int32_t {
         PROTOCOL = DDS_PROTOCOL_ACKNOWLEDGMENT_MODE,
         APPLICATION_AUTO = DDS_APPLICATION_AUTO_ACKNOWLEDGMENT_MODE,
         APPLICATION_ORDERED = DDS_APPLICATION_ORDERED_ACKNOWLEDGMENT_MODE,
@@ -26,7 +31,7 @@ struct AcknowledgmentKind_def {
 using AcknowledgmentKind = dds::core::safe_enum<AcknowledgmentKind_def>;
 
 struct InstanceStateConsistencyKind_def {
-    enum type {
+    enum type : int32_t {
         NO_RECOVER_INSTANCE_STATE = DDS_NO_RECOVER_INSTANCE_STATE_CONSISTENCY,
         RECOVER_INSTANCE_STATE = DDS_RECOVER_INSTANCE_STATE_CONSISTENCY
     };
