@@ -5,11 +5,12 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # Every library this tree may build, in dependency order, with the folder
-# of its public headers and what its pkg-config file requires.
+# of its public headers, what its pkg-config file requires and the pattern
+# of its header files (C headers when none is given).
 set(qolv_install_candidates
     "qolvcore|core/include|"
     "qolvc|dds_c/include|qolvcore"
-    "qolvcpp2|cpp2/include|qolvc"
+    "qolvcpp2|cpp/include|qolvc|*.hpp"
     "zuvdlc|distlog/include|qolvc"
     "zuvmonitoring2|monitoring2/include|qolvc")
 
@@ -24,6 +25,10 @@ foreach(entry IN LISTS qolv_install_candidates)
   if(n GREATER 2)
     list(GET fields 2 requires)
   endif()
+  set(header_pattern "*.h")
+  if(n GREATER 3)
+    list(GET fields 3 header_pattern)
+  endif()
   if(NOT TARGET ${lib})
     continue()
   endif()
@@ -35,7 +40,7 @@ foreach(entry IN LISTS qolv_install_candidates)
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/${headers}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-          FILES_MATCHING PATTERN "*.h")
+          FILES_MATCHING PATTERN "${header_pattern}")
   # Relocatable: the prefix is found from the file's own place.
   string(REGEX REPLACE "[^/]+" ".." QOLV_PC_UP "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
   set(QOLV_PC_NAME ${lib})

@@ -57,6 +57,11 @@ sources_under(c_common dds_c/src/infrastructure dds_c/src/qos dds_c/src/runtime 
 check_files("common layer below the entities" "${c_common}"
             "(^|/)(domain|publication|subscription|topic)/")
 
+# The C++ interface sits above the C library and the core: nothing below
+# it includes its headers.
+sources_under(below_cpp core dds_c)
+check_files("below the C++ interface" "${below_cpp}" "^(dds|zuv)/")
+
 list(LENGTH violations count)
 if(count GREATER 0)
   list(JOIN violations "\n  " text)

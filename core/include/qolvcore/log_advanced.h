@@ -152,6 +152,9 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int ZUVLog_getLastErrorCount(void);
  * the terminator; the text is cut when it does not fit) and empties the
  * queue.  Returns the length of the whole text. */
 ZUV_CORE_EXPORT size_t ZUVLog_takeLastErrors(char *buffer, size_t capacity);
+/* Length of the text ZUVLog_takeLastErrors would give now (without the
+ * terminator); the queue is left as it is. */
+ZUV_NODISCARD ZUV_CORE_EXPORT size_t ZUVLog_getLastErrorsLength(void);
 ZUV_CORE_EXPORT void ZUVLog_clearLastErrors(void);
 
 ZUV_CORE_END_DECLS

@@ -398,6 +398,12 @@ size_t ZUVLog_takeLastErrors(char *buffer, size_t capacity) {
     return all.size();
 }
 
+size_t ZUVLog_getLastErrorsLength(void) {
+    size_t length = 0;
+    for (const std::string &text : tLastErrors) length += text.size();
+    return length;
+}
+
 void ZUVLog_clearLastErrors(void) { tLastErrors.clear(); }
 
 }  // extern "C"

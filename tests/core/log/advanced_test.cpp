@@ -174,10 +174,14 @@ TEST_F(AdvancedLogger, LastErrorsArePerThreadAndBounded) {
     printError("second");
     std::thread([] { printError("elsewhere"); }).join();
     EXPECT_EQ(ZUVLog_getLastErrorCount(), 2);
+    // The length is asked for first, the queue staying as it is.
+    EXPECT_EQ(ZUVLog_getLastErrorsLength(), 15u);
+    EXPECT_EQ(ZUVLog_getLastErrorsLength(), 15u);
     char buffer[64];
     EXPECT_EQ(ZUVLog_takeLastErrors(buffer, sizeof buffer), 15u);
     EXPECT_STREQ(buffer, "!first\n!second\n");
     EXPECT_EQ(ZUVLog_getLastErrorCount(), 0);
+    EXPECT_EQ(ZUVLog_getLastErrorsLength(), 0u);
 
     for (int i = 0; i < ZUV_LOG_LAST_ERROR_CAPACITY + 4; ++i) printError(std::to_string(i).c_str());
     EXPECT_EQ(ZUVLog_getLastErrorCount(), ZUV_LOG_LAST_ERROR_CAPACITY);

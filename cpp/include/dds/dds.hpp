@@ -1,0 +1,31 @@
+// The public C++ interface: include this one header.
+#ifndef DDS_DDS_HPP
+#define DDS_DDS_HPP
+
+#include "dds/core/basic_string.hpp"
+#include "dds/core/duration.hpp"
+#include "dds/core/exception.hpp"
+#include "dds/core/policy/core_policy.hpp"
+#include "dds/core/policy/policy_kind.hpp"
+#include "dds/core/policy/tcore_policy.hpp"
+#include "dds/core/safe_enumeration.hpp"
+#include "dds/core/time.hpp"
+#include "dds/core/value.hpp"
+#include "zuv/core/compression_settings.hpp"
+#include "zuv/core/cookie.hpp"
+#include "zuv/core/detail/exception_helpers.hpp"
+#include "zuv/core/guid.hpp"
+#include "zuv/core/instance_handle.hpp"
+#include "zuv/core/memory.hpp"
+#include "zuv/core/native_conversions.hpp"
+#include "zuv/core/native_value.hpp"
+#include "zuv/core/optional_value.hpp"
+#include "zuv/core/policy/core_policy_impl.hpp"
+#include "zuv/core/policy/policy_kind.hpp"
+#include "zuv/core/semaphore.hpp"
+#include "zuv/core/sequence_number.hpp"
+#include "zuv/core/thread_settings.hpp"
+#include "zuv/core/vector.hpp"
+#include "zuv/util/size_cast.hpp"
+
+#endif

@@ -1,0 +1,84 @@
+// The value pattern of the classes that are a C record and nothing else:
+// an adapter names the record's four operations (initialize, finalize,
+// deep copy, equality) and the value's construction, copies, destruction
+// and comparison are built from them.  A copy that runs out of memory
+// throws std::bad_alloc and leaves a valid record.
+#ifndef ZUV_CORE_NATIVE_VALUE_HPP
+#define ZUV_CORE_NATIVE_VALUE_HPP
+
+#include <new>
+
+namespace zuv {
+namespace core {
+
+template <typename Adapter>
+class NativeValue {
+public:
+    using native_type = typename Adapter::native_type;
+
+    NativeValue() { Adapter::initialize(native_); }
+    NativeValue(const NativeValue &other) {
+        Adapter::initialize(native_);
+        try {
+            Adapter::copy(native_, other.native_);
+        } catch (...) {
+            Adapter::finalize(native_);
+            throw;
+        }
+    }
+    NativeValue &operator=(const NativeValue &other) {
+        if (this != &other) Adapter::copy(native_, other.native_);
+        return *this;
+    }
+    ~NativeValue() { Adapter::finalize(native_); }
+
+    bool operator==(const NativeValue &other) const { return Adapter::equals(native_, other.native_); }
+    bool operator!=(const NativeValue &other) const { return !Adapter::equals(native_, other.native_); }
+
+    const native_type &native() const { return native_; }
+    native_type &native() { return native_; }
+
+protected:
+    // Runs f on the initialized record; the record is finalized before an
+    // exception leaves (for constructors that go on after initialize).
+    template <typename F>
+    void set_up(F &&f) {
+        try {
+            f(native_);
+        } catch (...) {
+            Adapter::finalize(native_);
+            throw;
+        }
+    }
+
+    native_type native_;
+};
+
+// Adapter of a record that owns no memory, defaulting to a constant.
+template <typename Native, const Native &Default, unsigned char (*Equals)(const Native *, const Native *)>
+struct PlainAdapter {
+    using native_type = Native;
+    static void initialize(Native &n) { n = Default; }
+    static void finalize(Native &) {}
+    static void copy(Native &to, const Native &from) { to = from; }
+    static bool equals(const Native &a, const Native &b) { return Equals(&a, &b) != 0; }
+};
+
+// Adapter of a record with the C operations of a record that owns memory;
+// a failed copy (null) throws std::bad_alloc.
+template <typename Native, void (*Initialize)(Native *), void (*Finalize)(Native *),
+          Native *(*Copy)(Native *, const Native *), unsigned char (*Equals)(const Native *, const Native *)>
+struct OwningAdapter {
+    using native_type = Native;
+    static void initialize(Native &n) { Initialize(&n); }
+    static void finalize(Native &n) { Finalize(&n); }
+    static void copy(Native &to, const Native &from) {
+        if (Copy(&to, &from) == nullptr) throw std::bad_alloc();
+    }
+    static bool equals(const Native &a, const Native &b) { return Equals(&a, &b) != 0; }
+};
+
+}  // namespace core
+}  // namespace zuv
+
+#endif
