@@ -2,30 +2,57 @@
 # of a target are compiled in batches of a few sources of one folder, so a
 # batch only ever joins files of one area (and a name clash stays between
 # neighbours).  A source's macros end with it: every source of the project
-# may name its own log submodule.
+# may name its own log submodule.  A batch includes its sources by their
+# path in the tree, so the same batch compiled in another checkout is the
+# same text and the compiler cache finds it without preprocessing it.
 function(qolv_unity_batches target)
   if(NOT QOLV_UNITY_BUILD)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
-                                             UNITY_BUILD_CODE_AFTER_INCLUDE "#undef SUBMODULE")
   set(folder "")
   set(batch 0)
   set(count 0)
+  set(text "")
   foreach(src IN LISTS ARGN)
     get_source_file_property(alone ${src} SKIP_UNITY_BUILD_INCLUSION)
-    if(alone)
+    if(alone OR NOT src MATCHES "\\.cpp$")
       continue()
     endif()
     get_filename_component(src_folder ${src} DIRECTORY)
     if(NOT src_folder STREQUAL folder OR count EQUAL CMAKE_UNITY_BUILD_BATCH_SIZE)
+      _qolv_write_batch(${target} ${batch} "${text}")
       math(EXPR batch "${batch} + 1")
       set(folder ${src_folder})
       set(count 0)
+      set(text "")
     endif()
     math(EXPR count "${count} + 1")
-    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${target}_${batch}")
+    get_filename_component(whole ${src} ABSOLUTE)
+    file(RELATIVE_PATH in_tree ${CMAKE_SOURCE_DIR} ${whole})
+    string(APPEND text "#include \"${in_tree}\"\n#undef SUBMODULE\n")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
+  _qolv_write_batch(${target} ${batch} "${text}")
+  # Batches find their sources from the top of the tree; a path compiled
+  # in (log messages name their file) starts at the top wherever the
+  # compiler cache makes the search path relative.
+  target_compile_options(${target} PRIVATE -iquote ${CMAKE_SOURCE_DIR})
+  file(RELATIVE_PATH top ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  string(REGEX REPLACE "/$" "" top "${top}")
+  if(NOT top STREQUAL "")
+    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${top}/=)
+  endif()
+endfunction()
+
+# _qolv_write_batch(<target> <n> <text>): batch <n> of <target> (none for
+# 0 or an empty text), rewritten only when its text changes.
+function(_qolv_write_batch target n text)
+  if(n EQUAL 0 OR text STREQUAL "")
+    return()
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${n}.cxx)
+  file(CONFIGURE OUTPUT ${file} CONTENT "/* sources of ${target} compiled together */\n${text}" @ONLY)
+  target_sources(${target} PRIVATE ${file})
 endfunction()
 
 # qolv_library(<target> <dir>): a shared library made of every source
