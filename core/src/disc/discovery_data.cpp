@@ -7,6 +7,7 @@
 #include "disc/wire_values.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
+#include "qolvcore/pres_qos.h"
 
 namespace zuv::disc {
 
@@ -271,7 +272,9 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
             if (!r.i32(&e->presentationScope) || !r.u8(&coherent) || !r.u8(&ordered)) return false;
             e->coherentAccess = coherent != 0;
             e->orderedAccess = ordered != 0;
-            return e->presentationScope >= 0 && e->presentationScope <= 2;
+            // Every scope a local endpoint may hold, a reader's "highest offered" included.
+            return e->presentationScope >= PRES_INSTANCE_PRESENTATION_QOS &&
+                   e->presentationScope <= PRES_HIGHEST_OFFERED_PRESENTATION_QOS;
         }
         case mig::kPidHistory: return r.i32(&e->historyKind) && r.i32(&e->historyDepth);
         case mig::kPidPartition: {
