@@ -7,7 +7,6 @@
 #include "disc/wire_values.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
-#include "qolvcore/pres_qos.h"
 
 namespace zuv::disc {
 
@@ -273,8 +272,7 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
             e->coherentAccess = coherent != 0;
             e->orderedAccess = ordered != 0;
             // Every scope a local endpoint may hold, a reader's "highest offered" included.
-            return e->presentationScope >= PRES_INSTANCE_PRESENTATION_QOS &&
-                   e->presentationScope <= PRES_HIGHEST_OFFERED_PRESENTATION_QOS;
+            return e->presentationScope >= 0 && e->presentationScope <= kHighestOfferedAccessScope;
         }
         case mig::kPidHistory: return r.i32(&e->historyKind) && r.i32(&e->historyDepth);
         case mig::kPidPartition: {
