@@ -8,7 +8,8 @@
 // "change" on standard input then moves its writer to another partition
 // and gives it and the participant other user data); with --other-type it makes only their topic,
 // with the string type, and tells "inconsistent N" as its
-// inconsistent-topic count grows.
+// inconsistent-topic count grows and "listener inconsistent N" at each
+// call of the topic's listener.
 //
 //   --domain N         domain id (default 0)
 //   --peer ADDRESS     initial peer (repeatable; default 127.0.0.1)
@@ -58,6 +59,8 @@
 //   --register-class C publish: registers this program's filter class
 //                      under the name C (as --filter-class does)
 //   --other-type       describe: topic "T" of another type
+//   --access-scope N   subscribe: the subscriber's presentation access
+//                      scope (3: the highest its writers offer)
 //
 // A line "e" on standard input makes it write "evaluated N", the samples
 // this program's filter class evaluated in this process.
@@ -128,6 +131,7 @@ struct Options {
     std::string nextParam;
     std::string registerClass;
     bool otherType = false;
+    int accessScope = 0;
 };
 
 Options parse(int argc, char **argv) {
@@ -170,6 +174,7 @@ Options parse(int argc, char **argv) {
         if (a == "--next-param") o.nextParam = next();
         if (a == "--register-class") o.registerClass = next();
         if (a == "--other-type") o.otherType = true;
+        if (a == "--access-scope") o.accessScope = std::atoi(next().c_str());
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     return o;
@@ -177,11 +182,13 @@ Options parse(int argc, char **argv) {
 
 void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void say(const char *format, ...) {
+    // One write per line: listeners say things from threads of their own.
+    char line[512];
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::printf("\n");
+    std::printf("%s\n", line);
     std::fflush(stdout);
 }
 
@@ -484,8 +491,14 @@ DDS_ContentFilteredTopic *filteredTopic(const Options &o, DDS_DomainParticipant 
 }
 
 int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
+    DDS_SubscriberQos subscriberQos;
+    DDS_SubscriberQos_initialize(&subscriberQos);
+    DDS_DomainParticipant_get_default_subscriber_qos(p, &subscriberQos);
+    subscriberQos.presentation.access_scope = DDS_PresentationQosPolicyAccessScopeKind(o.accessScope);
     DDS_Subscriber *subscriber =
-        DDS_DomainParticipant_create_subscriber(p, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipant_create_subscriber(p, &subscriberQos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_SubscriberQos_finalize(&subscriberQos);
+    if (subscriber == nullptr) return 1;
     DDS_DataReaderQos qos;
     DDS_DataReaderQos_initialize(&qos);
     DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
@@ -558,12 +571,21 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     return 0;
 }
 
+// Tells each call of the topic's inconsistent-topic listener.
+void tellInconsistent(void *, DDS_Topic *, const DDS_InconsistentTopicStatus *status) {
+    say("listener inconsistent %d", int(status->total_count));
+}
+
 // The described entities, changed when asked; or their topic alone, of
-// another type, whose inconsistent-topic count is told as it grows.
+// another type, whose inconsistent-topic count is told as it grows (and
+// as its listener is called).
 int describe(const Options &o, DDS_DomainParticipant *p) {
     if (o.otherType) {
-        DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, qolvtest::kDescribedTopic, DDS_StringTYPENAME,
-                                                              &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_TopicListener listener = DDS_TopicListener_INITIALIZER;
+        listener.on_inconsistent_topic = tellInconsistent;
+        DDS_Topic *topic =
+            DDS_DomainParticipant_create_topic(p, qolvtest::kDescribedTopic, DDS_StringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                               &listener, DDS_INCONSISTENT_TOPIC_STATUS);
         if (topic == nullptr) return 3;
         say("ready");
         DDS_Long inconsistent = 0;

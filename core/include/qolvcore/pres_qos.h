@@ -105,6 +105,13 @@ struct PRESOwnershipQosPolicy {
     int32_t kind;
 };
 
+/* Access scopes of the presentation policy; a reader may ask for the
+ * highest scope its writers offer, the last one. */
+#define PRES_INSTANCE_PRESENTATION_QOS        0
+#define PRES_TOPIC_PRESENTATION_QOS           1
+#define PRES_GROUP_PRESENTATION_QOS           2
+#define PRES_HIGHEST_OFFERED_PRESENTATION_QOS 3
+
 struct PRESPresentationQosPolicy {
     int32_t accessScope;
     int32_t coherentAccess;

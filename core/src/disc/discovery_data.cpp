@@ -271,7 +271,8 @@ bool readPolicy(const Parameter &q, bool little, EndpointAnnouncement *e) {
             if (!r.i32(&e->presentationScope) || !r.u8(&coherent) || !r.u8(&ordered)) return false;
             e->coherentAccess = coherent != 0;
             e->orderedAccess = ordered != 0;
-            return e->presentationScope >= 0 && e->presentationScope <= 2;
+            // Every scope a local endpoint may hold, a reader's "highest offered" included.
+            return e->presentationScope >= 0 && e->presentationScope <= kHighestOfferedAccessScope;
         }
         case mig::kPidHistory: return r.i32(&e->historyKind) && r.i32(&e->historyDepth);
         case mig::kPidPartition: {

@@ -44,6 +44,10 @@ struct ParticipantAnnouncement {
 // The most user data one parameter carries (its length is 16 bits).
 constexpr size_t kMaxUserData = 0xffff - 4 - 3;
 
+// The last presentation access scope: a reader asks for the highest its
+// writers offer.
+constexpr int32_t kHighestOfferedAccessScope = 3;
+
 // The policies of an endpoint that matching reads, in the core's numbers
 // (which are the wire's).
 struct EndpointAnnouncement {
@@ -63,7 +67,7 @@ struct EndpointAnnouncement {
     int32_t ownership = 0;
     int32_t ownershipStrength = 0;
     int32_t destinationOrder = 0;
-    int32_t presentationScope = 0;
+    int32_t presentationScope = 0;  // instance, topic, group or (a reader's) kHighestOfferedAccessScope
     bool coherentAccess = false;
     bool orderedAccess = false;
     int32_t historyKind = 0;

@@ -28,6 +28,8 @@ public:
 
     void queue(PsEndpoint *e, uint32_t bits);
     void forget(PsEndpoint *e);
+    bool queue(PRESTopic *t);
+    void forget(PRESTopic *t);
     bool onThisThread() const { return threadId_.load() == ZUVOsapiThread_getCurrentThreadID(); }
     // Whether the endpoint being dispatched was forgotten by its callback.
     bool currentGone() const { return currentGone_; }
@@ -57,8 +59,10 @@ private:
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<PsEndpoint *> queue_;
+    std::deque<PRESTopic *> topics_;  // inconsistent-topic calls due
     std::vector<PsEndpoint *> deadlineWatch_;
     PsEndpoint *current_ = nullptr;
+    PRESTopic *currentTopic_ = nullptr;
     bool currentGone_ = false;  // listener thread only (set under mutex_ by it)
     bool stopping_ = false;
 };
@@ -528,6 +532,7 @@ void ListenerEngine::stop() {
             e->pendingMonitored = 0;
         }
         queue_.clear();
+        topics_.clear();
         deadlineWatch_.clear();
     }
     wake_.notify_all();
@@ -581,7 +586,7 @@ void ListenerEngine::run() {
             checkDeadlines(lock);
             continue;
         }
-        if (queue_.empty()) {
+        if (queue_.empty() && topics_.empty()) {
             const int64_t due = earliestDeadline();
             if (due == INT64_MAX) {
                 wake_.wait(lock);
@@ -589,6 +594,16 @@ void ListenerEngine::run() {
                 const int64_t wait = due - DeadlineTracker::clockNs();
                 if (wait > 0) wake_.wait_for(lock, std::chrono::nanoseconds(wait));
             }
+            continue;
+        }
+        if (queue_.empty()) {
+            currentTopic_ = topics_.front();
+            topics_.pop_front();
+            lock.unlock();
+            callInconsistentTopicListener(currentTopic_, worker);
+            lock.lock();
+            currentTopic_ = nullptr;
+            idle_.notify_all();
             continue;
         }
         PsEndpoint *e = queue_.front();
@@ -667,6 +682,28 @@ void ListenerEngine::forget(PsEndpoint *e) {
     idle_.wait(lock, [&] { return current_ != e; });
 }
 
+bool ListenerEngine::queue(PRESTopic *t) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return false;
+        if (std::find(topics_.begin(), topics_.end(), t) != topics_.end()) return true;  // one call tells all
+        try {
+            topics_.push_back(t);
+        } catch (...) {
+            return false;  // the status stays changed for conditions and getters
+        }
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void ListenerEngine::forget(PRESTopic *t) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    topics_.erase(std::remove(topics_.begin(), topics_.end(), t), topics_.end());
+    if (onThisThread()) return;  // its own listener deletes it: nothing follows the call
+    idle_.wait(lock, [&] { return currentTopic_ != t; });
+}
+
 // ---- Entry points --------------------------------------------------------------------
 
 bool ensureListenerEngine(PRESParticipant *participant) {
@@ -699,6 +736,16 @@ void forgetEndpoint(PsEndpoint *e) {
     if (local != nullptr) local->setInterest(0);
     ListenerEngine *engine = engineOf(e->participant);
     if (engine != nullptr) engine->forget(e);
+}
+
+bool queueTopicListener(PRESTopic *topic) {
+    if (!ensureListenerEngine(topic->participant)) return false;
+    return engineOf(topic->participant)->queue(topic);
+}
+
+void forgetTopic(PRESTopic *topic) {
+    ListenerEngine *engine = engineOf(topic->participant);
+    if (engine != nullptr) engine->forget(topic);
 }
 
 void refreshEndpointInterest(PsEndpoint *e) {

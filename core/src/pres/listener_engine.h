@@ -40,6 +40,15 @@ bool notifyGroupReaders(PRESGroup *group);
 void callEndpointListener(PsEndpoint *endpoint, uint32_t mask, REDAWorker *worker);
 void callGroupListener(PRESGroup *group, uint32_t mask, REDAWorker *worker);
 
+// Queues a call of the inconsistent-topic listener the topic's masks
+// choose (its own table, else its participant's) to the participant's
+// listener thread, for a change another thread found (discovery's, which
+// may not call user code); false when that thread cannot start.
+bool queueTopicListener(PRESTopic *topic);
+// The topic is going: its queued call is dropped and one in progress on
+// another thread waited for.
+void forgetTopic(PRESTopic *topic);
+
 // The service's table and mask (null when none).
 const void *serviceListenerOf(PRESParticipant *participant, uint32_t *mask);
 

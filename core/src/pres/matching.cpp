@@ -12,8 +12,6 @@ namespace zuv::pres {
 
 namespace {
 
-constexpr int32_t kHighestOfferedScope = 3;
-
 bool isPattern(const std::string &name) { return name.find_first_of("*?[") != std::string::npos; }
 
 const std::vector<int16_t> &representationsOrDefault(const std::vector<int16_t> &r) {
@@ -26,8 +24,9 @@ const std::vector<int16_t> &representationsOrDefault(const std::vector<int16_t> 
 int32_t firstIncompatiblePolicy(const EndpointQos &offered, const EndpointQos &requested) {
     if (offered.reliability < requested.reliability) return PRES_QOS_POLICY_ID_RELIABILITY;
     if (offered.durability < requested.durability) return PRES_QOS_POLICY_ID_DURABILITY;
-    const int32_t requestedScope =
-        requested.presentation.accessScope == kHighestOfferedScope ? 0 : requested.presentation.accessScope;
+    const int32_t requestedScope = requested.presentation.accessScope == PRES_HIGHEST_OFFERED_PRESENTATION_QOS
+                                       ? 0
+                                       : requested.presentation.accessScope;
     if (offered.presentation.accessScope < requestedScope ||
         (requested.presentation.coherentAccess && !offered.presentation.coherentAccess) ||
         (requested.presentation.orderedAccess && !offered.presentation.orderedAccess)) {

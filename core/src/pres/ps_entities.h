@@ -170,6 +170,9 @@ PRESParticipant *serviceParticipant(PRESPsService *service);
 void retireReaderCounts(PRESPsReader *reader);
 // Topic use by endpoints.
 void useTopic(PRESTopic *topic, int delta);
+// Calls the inconsistent-topic listener the topic's masks choose, with its
+// current status, on the calling thread (the listener thread's).
+void callInconsistentTopicListener(PRESTopic *topic, REDAWorker *worker);
 TypeEntry *topicType(const PRESTopic *topic);
 
 }  // namespace zuv::pres

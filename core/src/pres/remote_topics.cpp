@@ -11,6 +11,7 @@
 #include "pres/participant_private.h"
 #include "pres/participant_trust.h"
 #include "qolvcore/pres_participant_trust.h"
+#include "qolvcore/pres_trust_forwarder.h"
 
 namespace zuv::pres {
 
@@ -95,10 +96,23 @@ disc::TopicAnnouncement topicAnnouncementOf(const PRESTopic &t) {
     return a;
 }
 
-// The wire discovery a local topic is announced by, or null.
+// Whether a secure participant's rules protect the discovery of the topic
+// (rules that cannot be read protect it).
+bool discoveryProtected(PRESTopic *topic, const PRESParticipantTrust &trust) {
+    if (trust.forwarder == nullptr || trust.forwarder->getTopicAttributes == nullptr) return true;
+    uint8_t attributes[4] = {};  // read, write, discovery, liveliness protection
+    return trust.forwarder->getTopicAttributes(topic->participant, attributes, trust.permissions, topic->name.c_str(),
+                                               nullptr) == 0 ||
+           attributes[2] != 0;
+}
+
+// The wire discovery a local topic is announced by, or null.  The
+// participants of other processes are unauthenticated ones (no handshake
+// reaches them): a secure participant's topic goes to them, as its
+// endpoints do, unless its discovery is protected.
 std::shared_ptr<disc::WireDiscovery> wireOfTopic(PRESTopic *topic) {
     PRESParticipantTrust trust{};
-    if (trustRecordOf(topic->participant, &trust)) return nullptr;
+    if (trustRecordOf(topic->participant, &trust) && discoveryProtected(topic, trust)) return nullptr;
     return disc::wireOf(participantGuid(topic->participant));
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <new>
 
+#include "pres/listener_engine.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "pres/remote_topics.h"
@@ -91,9 +92,8 @@ void joinDomain(PRESTopic *topic, REDAWorker *worker) {
     std::vector<std::pair<PRESTopic *, PRESInconsistentTopicStatus>> changed;
     // Each topic of another process its participant learned under another
     // type counts once (that process counts its own).
-    const int32_t remoteConflicts = conflictingRemoteTopics(participantDomain(topic->participant),
-                                                            participantGuid(topic->participant), topic->name,
-                                                            topic->typeName);
+    const int32_t remoteConflicts = conflictingRemoteTopics(
+        participantDomain(topic->participant), participantGuid(topic->participant), topic->name, topic->typeName);
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         if (remoteConflicts > 0) {
@@ -228,9 +228,22 @@ void noteRemoteInconsistency(PRESParticipant *owner, const std::string &name, co
             noteInconsistent(t, &calls);
             changed.emplace_back(t, t->inconsistent);
         }
+        // Discovery's thread may not call user code: the participant's
+        // listener thread does, the topic kept alive by the domain's lock
+        // until it is queued (a topic going forgets its queued call).
+        for (const ListenerCall &c : calls) (void)queueTopicListener(c.topic);
     }
-    callListeners(calls, nullptr);
     reportInconsistent(changed);
+}
+
+void callInconsistentTopicListener(PRESTopic *topic, REDAWorker *worker) {
+    std::vector<ListenerCall> calls;
+    {
+        std::lock_guard<std::mutex> lock(topic->mutex);
+        if (topic->head.state != PRES_ENTITY_STATE_ENABLED) return;
+        addListenerCall(topic, &calls);
+    }
+    callListeners(calls, worker);
 }
 
 // The name of a topic another process announced, if one was learned.
@@ -255,8 +268,6 @@ bool enabledTopicName(int32_t domainId, const PRESGuid &guid, std::string *name)
     }
     return false;
 }
-
-
 
 std::vector<std::pair<PRESGuid, uint64_t>> listedTopics(int32_t domainId, const PRESGuid &participant) {
     DomainTopics &d = domainTopics();
@@ -318,6 +329,7 @@ void destroyTopic(PRESTopic *topic, REDAWorker *worker) {
     }
     (void)PRESParticipant_removeEntity(participant, topic->head.guid.objectId);
     leaveDomain(topic);
+    forgetTopic(topic);
     bool listed = false;
     {
         std::lock_guard<std::mutex> lock(topic->mutex);

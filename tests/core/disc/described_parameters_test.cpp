@@ -184,6 +184,64 @@ TEST(DescribedParameters, ValuesThatDoNotHoldTogetherOrComeFromAnotherVendorAreS
     }
 }
 
+// A writer's announcement from the vendor with one parameter more, whose
+// header claims the length given (its value maybe shorter).
+std::vector<uint8_t> writerWith(const uint8_t vendor[2], uint16_t id, const std::vector<uint8_t> &value,
+                                uint16_t length) {
+    std::vector<uint8_t> out = {0x00, 0x03, 0x00, 0x00};
+    zuv::mig::ParameterListWriter w(&out);
+    w.open(zuv::mig::kPidVendorId);
+    w.u8(vendor[0]);
+    w.u8(vendor[1]);
+    w.close();
+    w.guid(zuv::mig::kPidEndpointGuid, kWriter);
+    w.stringParameter(zuv::mig::kPidTopicName, "T");
+    w.stringParameter(zuv::mig::kPidTypeName, "X");
+    w.stringParameter(kPidName, "writer");
+    const uint8_t header[4] = {uint8_t(id), uint8_t(id >> 8), uint8_t(length), uint8_t(length >> 8)};
+    out.insert(out.end(), header, header + 4);
+    out.insert(out.end(), value.begin(), value.end());
+    if (length == value.size()) w.sentinel();
+    return out;
+}
+
+TEST(DescribedParameters, EndpointAnnouncementsSkipAndCountWhatDoesNotHoldTogetherAndRefuseWhatOverrunsTheList) {
+    const uint8_t ours[2] = {zuv::mig::kVendorId[0], zuv::mig::kVendorId[1]};
+    const uint8_t another[2] = {0x01, 0x10};
+    std::vector<uint8_t> tooManyProperties = {0xe8, 0x03, 0x00, 0x00};  // 1000 pairs announced, one given
+    for (const std::string &s : {std::string("p"), std::string("v")}) {
+        const std::vector<uint8_t> c = cdrString(s);
+        tooManyProperties.insert(tooManyProperties.end(), c.begin(), c.end());
+    }
+    const std::vector<uint8_t> role = cdrString("role");
+    const auto size = [](const std::vector<uint8_t> &v) { return uint16_t(v.size()); };
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> payload;
+        bool accepted;
+        bool roleRead;
+        uint64_t skipped;
+    };
+    const std::vector<Case> cases = {
+        {"our vendor's role name", writerWith(ours, kPidRoleName, role, size(role)), true, true, 0},
+        {"another vendor's parameter of the same id", writerWith(another, kPidRoleName, role, size(role)), true, false,
+         1},
+        {"a property count past its length",
+         writerWith(ours, kPidPropertyList, tooManyProperties, size(tooManyProperties)), true, false, 1},
+        {"a parameter longer than the list", writerWith(ours, kPidRoleName, role, 0xfff0), false, false, 0},
+    };
+    for (const Case &c : cases) {
+        const uint64_t skippedBefore = skippedDescribedParameters();
+        EndpointAnnouncement back;
+        ASSERT_EQ(decodeEndpoint(c.payload.data(), c.payload.size(), true, &back), c.accepted) << c.name;
+        EXPECT_EQ(skippedDescribedParameters() - skippedBefore, c.skipped) << c.name;
+        if (!c.accepted) continue;
+        EXPECT_EQ(back.details.name, std::optional<std::string>("writer")) << c.name << ": the announcement stays";
+        EXPECT_EQ(back.details.roleName.has_value(), c.roleRead) << c.name;
+        EXPECT_TRUE(back.details.properties.empty()) << c.name;
+    }
+}
+
 TEST(DescribedParameters, AnEndpointListWithoutItsVendorReadsNoVendorSpecificParameter) {
     EndpointAnnouncement e = announced(kWriter, true);
     std::vector<uint8_t> payload = {0x00, 0x03, 0x00, 0x00};

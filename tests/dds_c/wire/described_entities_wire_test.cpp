@@ -5,7 +5,7 @@
 // that changes its partition and user data is described anew and matched
 // again.  Topics are announced: another process's topic shows in
 // DCPSTopic, and a topic of the same name with another type raises
-// inconsistent-topic on both sides.
+// inconsistent-topic on both sides, their listeners called.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -492,20 +493,32 @@ TEST_F(DescribedEntitiesWire, EntitiesOfAnotherProcessAreDescribedAsThoseOfThisO
     EXPECT_EQ(peer.finish(), 0);
 }
 
+// The inconsistent-topic calls a participant's listener took.
+std::atomic<int> participantListenerCalls{0};
+void countInconsistent(void *, DDS_Topic *, const DDS_InconsistentTopicStatus *) { ++participantListenerCalls; }
+
 TEST_F(DescribedEntitiesWire, ATopicOfTheSameNameAndAnotherTypeInAnotherProcessIsInconsistentOnBothSides) {
     home = participant(nullptr);
     ASSERT_NE(home, nullptr);
+    // This side's topic has no listener: its participant's takes the call.
+    participantListenerCalls = 0;
+    DDS_DomainParticipantListener listener = DDS_DomainParticipantListener_INITIALIZER;
+    listener.as_topiclistener.on_inconsistent_topic = countInconsistent;
+    ASSERT_EQ(DDS_DomainParticipant_set_listener(home, &listener, DDS_INCONSISTENT_TOPIC_STATUS), DDS_RETCODE_OK);
     DDS_Topic *topic = DDS_DomainParticipant_create_topic(home, qolvtest::kDescribedTopic, DDS_KeyedStringTYPENAME,
                                                           &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
     ASSERT_NE(topic, nullptr);
     qolvtest::PeerProcess peer(QOLVTEST_WIRE_PEER, peerArgs({"--other-type"}));
     ASSERT_TRUE(peer.waitFor("ready"));
-    EXPECT_TRUE(peer.waitFor("inconsistent 1")) << "the other process's topic";
+    EXPECT_TRUE(peer.waitFor("listener inconsistent 1")) << "the other process's topic listener";
+    EXPECT_TRUE(acrossProcesses([&] { return participantListenerCalls == 1; })) << "this process's listener";
     DDS_InconsistentTopicStatus status{};
     EXPECT_TRUE(acrossProcesses([&] {
         DDS_Topic_get_inconsistent_topic_status(topic, &status);
         return status.total_count == 1;
     })) << "this process's topic";
+    EXPECT_EQ(participantListenerCalls, 1);
+    ASSERT_EQ(DDS_DomainParticipant_set_listener(home, nullptr, DDS_STATUS_MASK_NONE), DDS_RETCODE_OK);
     EXPECT_EQ(peer.finish(), 0);
 }
 

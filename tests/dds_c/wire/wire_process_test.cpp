@@ -1,7 +1,8 @@
 // Participants in processes of their own, on loopback, with unicast
 // discovery through the initial peer 127.0.0.1: matching and samples
 // across processes, participant indices and ports, loss, a publisher
-// killed or deleted, incompatible QoS, UDPv6.  Each process is the
+// killed or deleted, incompatible QoS, a reader asking for the highest
+// offered access scope, UDPv6.  Each process is the
 // wire_peer program; it tells what happens one line at a time.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -320,6 +321,16 @@ TEST(WireProcesses, IncompatibleReliabilityIsReportedOnBothSides) {
     EXPECT_EQ(pub.waitFor("incompatible").value_or("none"), reliability);
     EXPECT_EQ(sub.waitFor("incompatible").value_or("none"), reliability);
     EXPECT_FALSE(sub.waitFor("matched 1", milliseconds(500)));
+}
+
+TEST(WireProcesses, AReaderAskingForTheHighestOfferedAccessScopeMatchesAWriterOfAnotherProcess) {
+    Peer sub(subscriber(48, {"--reliable", "--keep-all", "16", "--access-scope",
+                             std::to_string(DDS_HIGHEST_OFFERED_PRESENTATION_QOS)}));
+    Peer pub(publisher(48, {"--reliable", "--keep-all", "16", "--count", "1"}));
+    ASSERT_TRUE(sub.waitFor("ready") && pub.waitFor("ready"));
+    EXPECT_TRUE(pub.waitFor("matched 1")) << "the writer accepts the reader's announcement";
+    EXPECT_EQ(sub.waitFor("sample").value_or("none"), "sample k1 v1");
+    EXPECT_FALSE(sub.waitFor("incompatible", milliseconds(100)));
 }
 
 TEST(WireProcesses, SourceTimestampsArriveWithTheirSamples) {

@@ -19,8 +19,9 @@
 // "matched reader TOPIC N" or "matched writer TOPIC N" (a count other
 // than the last one said, which starts at 0), "sample TOPIC VALUE" and
 // "shown TOPIC" (the first writer of another participant on that topic
-// its built-in publication reader shows); "no participant" or "no
-// endpoint" when it could not make one.
+// its built-in publication reader shows), "announced TOPIC" (a topic of
+// another participant it learned of); "no participant" or "no endpoint"
+// when it could not make one.
 #include <poll.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -213,6 +215,30 @@ void reportShown(DDS_DomainParticipant *p, std::set<std::string> *said) {
     DDS_InstanceHandleSeq_finalize(&handles);
 }
 
+// The topics of the other participants that the participant learned of
+// (announced topics, which its topic built-in reader shows), each said
+// once.
+void reportAnnouncedTopics(DDS_DomainParticipant *p, std::set<std::string> *said) {
+    const DDS_InstanceHandle_t own = DDS_Entity_get_instance_handle(DDS_DomainParticipant_as_entity(p));
+    DDS_TopicBuiltinTopicDataDataReader *topics = DDS_TopicBuiltinTopicDataDataReader_narrow(
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSTopic"));
+    if (topics == nullptr) return;
+    DDS_TopicBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_TopicBuiltinTopicDataDataReader_read(topics, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                                 DDS_ANY_VIEW_STATE, DDS_ALIVE_INSTANCE_STATE) != DDS_RETCODE_OK) {
+        return;
+    }
+    for (DDS_Long i = 0; i < DDS_TopicBuiltinTopicDataSeq_get_length(&data); ++i) {
+        const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+        // A topic's key begins with its participant's prefix.
+        if (!info->valid_data || std::memcmp(info->instance_handle.value, own.value, 12) == 0) continue;
+        const char *name = DDS_TopicBuiltinTopicDataSeq_get_reference(&data, i)->name;
+        if (name != nullptr && said->insert(name).second) say("announced %s", name);
+    }
+    DDS_TopicBuiltinTopicDataDataReader_return_loan(topics, &data, &infos);
+}
+
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return false;
@@ -233,6 +259,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
     }
     say("ready");
     std::set<std::string> shown;
+    std::set<std::string> announced;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(o.seconds);
     while (Clock::now() < end && !stdinClosed()) {
         for (Watched &w : watched) {
@@ -240,6 +267,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
             if (w.reader != nullptr) reportSamples(w);
         }
         reportShown(p, &shown);
+        reportAnnouncedTopics(p, &announced);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;

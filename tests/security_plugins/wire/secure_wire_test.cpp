@@ -371,6 +371,7 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAn
         const char *who = peer == &mallory ? "Mallory" : "Carol";
         EXPECT_FALSE(peer->said("matched")) << who << " matched an endpoint of Alice's";
         EXPECT_FALSE(peer->said("shown")) << who << " learned of a writer of Alice's";
+        EXPECT_FALSE(peer->said("announced")) << who << " learned of a topic of Alice's";
     }
     for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
     EXPECT_EQ(matchedWriters(alice.notes), 0);
@@ -414,6 +415,10 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedAPeerWithoutSecurityReceives
         EXPECT_FALSE(outsider.said("sample " + protectedTopic)) << protectedTopic;
     }
     EXPECT_FALSE(outsider.said("shown SecretData")) << "a discovery-protected writer is not announced to it";
+    // Alice's topics are announced as her endpoints are.
+    EXPECT_TRUE(outsider.said("announced OpenData", 5s));
+    EXPECT_TRUE(outsider.said("announced GuardedData", 5s)) << "not discovery-protected";
+    EXPECT_FALSE(outsider.said("announced SecretData")) << "a discovery-protected topic is not announced to it";
     EXPECT_EQ(matchedReaders(alice.guarded), 0);
     EXPECT_EQ(matchedReaders(alice.secret), 0);
 
