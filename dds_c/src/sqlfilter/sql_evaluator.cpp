@@ -2,8 +2,12 @@
 // memory and its sample information.  Comparisons leave a three-way result
 // that the following branches test; a comparison whose operand is absent
 // (an unset optional member, an unselected union member, a short sequence)
-// leaves no result, which counts as false.  Nothing is allocated.
+// leaves no result, which counts as false.  Nothing is allocated but the
+// room to match a long wide text as UTF-8.
 #include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
 
 #include "qolvcore/reda_string_match.h"
 #include "runtime/log_private.h"
@@ -284,27 +288,49 @@ int compareUnits(const Operand &l, const Operand &r) {
     }
 }
 
-// A wide text as UTF-8 in a caller's buffer; false when it does not fit.
-bool narrowed(const uint16_t *units, char *buffer, size_t capacity) {
-    size_t n = 0;
-    for (const uint16_t *u = units; *u != 0; ++u) {
-        uint32_t c = *u;
-        size_t need = c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
-        if (n + need >= capacity) return false;
-        if (need == 1) {
-            buffer[n++] = char(c);
-        } else if (need == 2) {
-            buffer[n++] = char(0xC0 | (c >> 6));
-            buffer[n++] = char(0x80 | (c & 0x3F));
-        } else {
-            buffer[n++] = char(0xE0 | (c >> 12));
-            buffer[n++] = char(0x80 | ((c >> 6) & 0x3F));
-            buffer[n++] = char(0x80 | (c & 0x3F));
+// How many UTF-8 bytes a wide unit takes.
+size_t utf8Size(uint32_t c) { return c < 0x80 ? 1 : (c < 0x800 ? 2 : 3); }
+
+// A wide text as UTF-8: in the small buffer when it fits, else in memory
+// of its own; text() is null only when that memory could not be had.
+class NarrowedText {
+public:
+    explicit NarrowedText(const uint16_t *units) {
+        size_t size = 1;
+        for (const uint16_t *u = units; *u != 0; ++u) size += utf8Size(*u);
+        if (size > sizeof small_) {
+            large_.reset(new (std::nothrow) char[size]);
+            if (large_ == nullptr) return;
         }
+        char *buffer = large_ != nullptr ? large_.get() : small_;
+        size_t n = 0;
+        for (const uint16_t *u = units; *u != 0; ++u) {
+            const uint32_t c = *u;
+            const size_t need = utf8Size(c);
+            if (need == 1) {
+                buffer[n++] = char(c);
+            } else if (need == 2) {
+                buffer[n++] = char(0xC0 | (c >> 6));
+                buffer[n++] = char(0x80 | (c & 0x3F));
+            } else {
+                buffer[n++] = char(0xE0 | (c >> 12));
+                buffer[n++] = char(0x80 | ((c >> 6) & 0x3F));
+                buffer[n++] = char(0x80 | (c & 0x3F));
+            }
+        }
+        buffer[n] = '\0';
+        text_ = buffer;
     }
-    buffer[n] = '\0';
-    return true;
-}
+    NarrowedText(const NarrowedText &) = delete;
+    NarrowedText &operator=(const NarrowedText &) = delete;
+
+    const char *text() const { return text_; }
+
+private:
+    char small_[512];
+    std::unique_ptr<char[]> large_;
+    const char *text_ = nullptr;
+};
 
 enum class Outcome { Result, NoResult, Error };
 
@@ -352,23 +378,16 @@ Outcome matchPrefix(const DDS_SqlFilterProgram *p, const char *text, const char 
     return Outcome::Result;
 }
 
-// Wide texts are matched as UTF-8.
+// Wide texts are matched as UTF-8, whatever their length.
 __attribute__((noinline)) Outcome matchWide(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r,
                                             int *result) {
-    char leftBuffer[512];
-    char rightBuffer[512];
+    std::optional<NarrowedText> left;
+    std::optional<NarrowedText> right;
     const char *text = static_cast<const char *>(l.v.p);
     const char *patterns = static_cast<const char *>(r.v.p);
-    bool fits = true;
-    if (l.wide) {
-        fits = narrowed(static_cast<const uint16_t *>(l.v.p), leftBuffer, sizeof leftBuffer);
-        text = leftBuffer;
-    }
-    if (fits && r.wide) {
-        fits = narrowed(static_cast<const uint16_t *>(r.v.p), rightBuffer, sizeof rightBuffer);
-        patterns = rightBuffer;
-    }
-    if (!fits) {
+    if (l.wide) text = left.emplace(static_cast<const uint16_t *>(l.v.p)).text();
+    if (r.wide) patterns = right.emplace(static_cast<const uint16_t *>(r.v.p)).text();
+    if (text == nullptr || patterns == nullptr) {
         logError("error comparing string values");
         return Outcome::Error;
     }
