@@ -260,7 +260,7 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     }
     // The built-in data types, unless the participant's properties say no,
     // and the built-in content filters.
-    if (register_builtin_filters && DDS_ContentFilter_register_builtinsI(participant) != DDS_RETCODE_OK) {
+    if (register_builtin_filters && DDS_ContentFilter_register_builtinsI(participant, used.get()) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register builtin filters");
         DDS_DomainParticipantFactory_delete_participant(self, participant);
         return nullptr;
