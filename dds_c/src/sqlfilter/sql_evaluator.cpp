@@ -20,6 +20,18 @@ extern "C" {
 // it is absent.
 const void *DDS_SqlFilterEvaluator_dereference_ptr(const void *root, const char *path_area, uint32_t path_offset);
 const DDS_GUID_t *DDS_FilterSampleInfo_getGuid(const DDS_FilterSampleInfo *info, int32_t id);
+// One operand at *pc as a 32-bit value (pc moves past it); *present is
+// false for an absent member.
+int32_t DDS_SqlFilterEvaluator_get_long(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                        uint32_t storage, DDS_Boolean *present);
+uint32_t DDS_SqlFilterEvaluator_get_ulong(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                          uint32_t storage, DDS_Boolean *present);
+// -1, 0 or 1 in signed or unsigned 64-bit order.
+int DDS_SqlFilterEvaluator_compare_longlong(int64_t left, int64_t right);
+int DDS_SqlFilterEvaluator_compare_ulonglong(uint64_t left, uint64_t right);
+// Widens the 32-bit value held in a 64-bit cell, in place.
+void DDS_SqlFilterEvaluator_convert_long_to_longlong(int64_t *cell);
+void DDS_SqlFilterEvaluator_convert_long_to_ulonglong(uint64_t *cell);
 }
 
 namespace {
@@ -179,39 +191,44 @@ inline bool immediate(Operand *o, const char *slot) {
     }
 }
 
+// Fetches one operand at pc, moving pc past its slots; false for a kind
+// the evaluator does not know.
+__attribute__((always_inline)) inline bool fetchOperand(const void *root, const char *pathArea, Operand *o,
+                                                        uint32_t kind, uint32_t storage, const char **pc) {
+    const char *slot = *pc;
+    *pc += SQL_SLOT;
+    o->category = categoryOf(kind);
+    o->present = true;
+    o->wide = false;
+    if (kind == SQL_KIND_OCTET_ARRAY) {
+        o->length = uint32_t(load<int64_t>(*pc));
+        *pc += SQL_SLOT;
+    }
+    if (o->category == CAT_UNKNOWN) return false;
+    const char *at;
+    if (storage == SQL_STORAGE_PATH) {
+        at = static_cast<const char *>(dereference(root, pathArea, load<uint32_t>(slot)));
+    } else if (storage == SQL_STORAGE_IMMEDIATE) {
+        return immediate(o, slot);
+    } else if (storage == SQL_STORAGE_ROOT_OFFSET) {
+        at = reinterpret_cast<const char *>(root) + load<int32_t>(slot);
+    } else {
+        at = load<const char *>(slot);
+    }
+    if (at == nullptr) {
+        o->present = false;
+        return true;
+    }
+    return readValue(o, kind, storage, at);
+}
+
 struct Machine {
     const DDS_SqlFilterProgram *program;
     const void *root[2];
 
-    // Fetches one operand at pc, moving pc past its slots; false for a kind
-    // the evaluator does not know.
     __attribute__((always_inline)) inline bool fetch(Operand *o, uint32_t kind, uint32_t storage,
                                                      const char **pc) const {
-        const char *slot = *pc;
-        *pc += SQL_SLOT;
-        o->category = categoryOf(kind);
-        o->present = true;
-        o->wide = false;
-        if (kind == SQL_KIND_OCTET_ARRAY) {
-            o->length = uint32_t(load<int64_t>(*pc));
-            *pc += SQL_SLOT;
-        }
-        if (o->category == CAT_UNKNOWN) return false;
-        const char *at;
-        if (storage == SQL_STORAGE_PATH) {
-            at = static_cast<const char *>(dereference(root, program->path_start, load<uint32_t>(slot)));
-        } else if (storage == SQL_STORAGE_IMMEDIATE) {
-            return immediate(o, slot);
-        } else if (storage == SQL_STORAGE_ROOT_OFFSET) {
-            at = reinterpret_cast<const char *>(root) + load<int32_t>(slot);
-        } else {
-            at = load<const char *>(slot);
-        }
-        if (at == nullptr) {
-            o->present = false;
-            return true;
-        }
-        return readValue(o, kind, storage, at);
+        return fetchOperand(root, program->path_start, o, kind, storage, pc);
     }
 
     bool run() const;
@@ -246,11 +263,15 @@ inline int compareIntegers(const Operand &l, const Operand &r) {
         return threeWay(uint32_t(l.v.u), uint32_t(r.v.u));
     }
     if (l.category == CAT_UNSIGNED64 || r.category == CAT_UNSIGNED64) {
-        return threeWay(asUnsigned64(l), asUnsigned64(r));
+        return DDS_SqlFilterEvaluator_compare_ulonglong(asUnsigned64(l), asUnsigned64(r));
     }
-    int64_t a = l.category == CAT_UNSIGNED32 ? int64_t(uint32_t(l.v.u)) : l.v.i;
-    int64_t b = r.category == CAT_UNSIGNED32 ? int64_t(uint32_t(r.v.u)) : r.v.i;
-    return threeWay(a, b);
+    int64_t a = l.v.i;
+    int64_t b = r.v.i;
+    if (l.category == CAT_UNSIGNED32)
+        DDS_SqlFilterEvaluator_convert_long_to_ulonglong(reinterpret_cast<uint64_t *>(&a));
+    if (r.category == CAT_UNSIGNED32)
+        DDS_SqlFilterEvaluator_convert_long_to_ulonglong(reinterpret_cast<uint64_t *>(&b));
+    return DDS_SqlFilterEvaluator_compare_longlong(a, b);
 }
 
 double asDouble(const Operand &o) {
@@ -550,6 +571,30 @@ extern "C" {
 
 const void *DDS_SqlFilterEvaluator_dereference_ptr(const void *root, const char *path_area, uint32_t path_offset) {
     return dereference(root, path_area, path_offset);
+}
+
+int DDS_SqlFilterEvaluator_compare_longlong(int64_t left, int64_t right) { return threeWay(left, right); }
+
+int DDS_SqlFilterEvaluator_compare_ulonglong(uint64_t left, uint64_t right) { return threeWay(left, right); }
+
+void DDS_SqlFilterEvaluator_convert_long_to_longlong(int64_t *cell) { *cell = int64_t(int32_t(uint32_t(*cell))); }
+
+void DDS_SqlFilterEvaluator_convert_long_to_ulonglong(uint64_t *cell) { *cell = uint64_t(uint32_t(*cell)); }
+
+int32_t DDS_SqlFilterEvaluator_get_long(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                        uint32_t storage, DDS_Boolean *present) {
+    Operand o{};
+    const bool known = fetchOperand(root, path_area, &o, kind, storage, pc);
+    *present = known && o.present ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return *present ? int32_t(o.v.i) : 0;
+}
+
+uint32_t DDS_SqlFilterEvaluator_get_ulong(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                          uint32_t storage, DDS_Boolean *present) {
+    Operand o{};
+    const bool known = fetchOperand(root, path_area, &o, kind, storage, pc);
+    *present = known && o.present ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return *present ? uint32_t(o.v.u) : 0;
 }
 
 const DDS_GUID_t *DDS_FilterSampleInfo_getGuid(const DDS_FilterSampleInfo *info, int32_t id) {
