@@ -1,7 +1,10 @@
 // The logger's State as its readers see it: sent once a reader matches
 // (whether it came before or after the logger), current at every send, and
-// changed by the filter level and by disabling.
+// changed by the filter level and by disabling; a send that asks for the
+// State and never gives it back holds no later change up.
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -129,6 +132,40 @@ TEST_F(DistLoggerState, ADisabledLoggerSaysSoAndPublishesNoMessage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(takeLog(log).empty());
     EXPECT_NE(ZUV_DL_DistLogger_getMessageQueue(), nullptr);
+}
+
+TEST_F(DistLoggerState, AStateRequestWithoutItsReturnHoldsNoLaterChangeUp) {
+    DDS_DataReader *r = stateReader();
+    ZUV_DL_DistLogger *logger = start();
+    ASSERT_NE(logger, nullptr);
+    ASSERT_FALSE(awaitStates(r, 1).empty());
+
+    // A sending thread asks for the State by a cookie and by none, and
+    // ends without giving either back.
+    int other = 0;
+    DDS_Cookie_t cookie = DDS_COOKIE_DEFAULT;
+    const DDS_Cookie_t none = DDS_COOKIE_DEFAULT;
+    ASSERT_TRUE(DDS_Cookie_from_pointer(&cookie, &other));
+    void *byCookie = nullptr;
+    void *byNone = nullptr;
+    std::thread([&] {
+        byCookie = ZUV_DL_DDSEntities_stateWriterOnDataRequest(logger, nullptr, &cookie);
+        byNone = ZUV_DL_DDSEntities_stateWriterOnDataRequest(logger, nullptr, &none);
+    }).join();
+    EXPECT_EQ(byCookie, &other);
+    EXPECT_NE(byNone, nullptr);
+    DDS_Cookie_finalize_ex(&cookie);
+
+    // A change made on another thread must finish; a stuck one is left
+    // behind rather than hanging the test.
+    auto changed = std::make_shared<std::promise<DDS_ReturnCode_t>>();
+    std::future<DDS_ReturnCode_t> done = changed->get_future();
+    std::thread([changed, logger] { changed->set_value(ZUV_DL_DistLogger_setFilterLevel(logger, 400)); }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the State change is stuck";
+    EXPECT_EQ(done.get(), DDS_RETCODE_OK);
+    const std::vector<StateSample> got = awaitStates(r, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].filterLevel, 400);
 }
 
 }  // namespace

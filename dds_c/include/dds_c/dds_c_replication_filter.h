@@ -81,7 +81,20 @@ typedef struct DDS_SyncFilter {
 } DDS_SyncFilter;
 
 /* The filter's operation table (reader side only); filter data null. */
-extern DDS_DLLEXPORT const DDS_ContentFilter DDS_SYNC_FILTER_DEFAULT;
+extern DDS_DLLEXPORT const DDS_ContentFilter SYNC_FILTER_DEFAULT;
+/* The table's earlier name. */
+#define DDS_SYNC_FILTER_DEFAULT SYNC_FILTER_DEFAULT
+
+/* The SQL settings a participant's filters compile with: the SQL filter's
+ * defaults, adjusted by the participant's properties
+ * ("dds.content_filter.sql.deserialized_sample.min_buffer_size" and
+ * ".trim_to_size", "dds.sample_assignability.accept_unknown_union_discriminator").
+ * qos null: the participant's current QoS.  False when a property cannot
+ * be read. */
+DDS_Boolean DDS_DomainParticipant_initializeSqlGeneratorQos(DDS_SqlFilterGeneratorQos *self,
+                                                            DDS_DomainParticipant *participant,
+                                                            const struct DDS_DomainParticipantQos *qos,
+                                                            struct REDAWorker *worker);
 
 /* The expression for a filter: a new Base64 string (DDS_String_free), or
  * null. */

@@ -1,8 +1,12 @@
 // The participant's content filters, content-filtered topics and
 // multi-topics: argument checks and activities around the registry and
-// the filtered-topic records.
+// the filtered-topic records, and the SQL settings the participant's
+// built-in filters compile with.
+#include <cstdio>
 #include <cstring>
+#include <strings.h>
 
+#include "dds_c/dds_c_replication_filter.h"
 #include "domain/domain_participant_impl.h"
 #include "domain/domain_participant_parts.h"
 #include "infrastructure/participant_access.h"
@@ -34,9 +38,80 @@ bool needsExpression(const char *filter) {
     return std::strcmp(filter, DDS_SQLFILTER_NAME) == 0 || std::strcmp(filter, DDS_STRINGMATCHFILTER_NAME) == 0;
 }
 
+constexpr const char *kMinBufferSizeProperty = "dds.content_filter.sql.deserialized_sample.min_buffer_size";
+constexpr const char *kTrimToSizeProperty = "dds.content_filter.sql.deserialized_sample.trim_to_size";
+constexpr const char *kUnknownDiscriminatorProperty = "dds.sample_assignability.accept_unknown_union_discriminator";
+
+const char *sqlPropertyValue(const DDS_DomainParticipantQos &qos, const char *name) {
+    const DDS_Property_t *p = DDS_PropertyQosPolicyHelper_lookup_property(&qos.property, name);
+    return p != nullptr ? p->value : nullptr;
+}
+
+bool sqlSwitchIsOn(const char *value) {
+    return value != nullptr &&
+           (strcasecmp(value, "1") == 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "yes") == 0);
+}
+
+// The participant's QoS, read when the caller has none at hand.
+class SqlSettingsQos {
+public:
+    SqlSettingsQos(DDS_DomainParticipant *participant, const DDS_DomainParticipantQos *given) : given_(given) {
+        if (given_ != nullptr) return;
+        DDS_DomainParticipantQos_initialize(&own_);
+        owned_ = true;
+        read_ = DDS_DomainParticipant_get_qos(participant, &own_) == DDS_RETCODE_OK;
+    }
+    ~SqlSettingsQos() {
+        if (owned_) DDS_DomainParticipantQos_finalize(&own_);
+    }
+    SqlSettingsQos(const SqlSettingsQos &) = delete;
+    SqlSettingsQos &operator=(const SqlSettingsQos &) = delete;
+    const DDS_DomainParticipantQos *get() const { return given_ != nullptr ? given_ : (read_ ? &own_ : nullptr); }
+
+private:
+    const DDS_DomainParticipantQos *given_;
+    DDS_DomainParticipantQos own_{};
+    bool owned_ = false;
+    bool read_ = false;
+};
+
 }  // namespace
 
 extern "C" {
+
+DDS_Boolean DDS_DomainParticipant_initializeSqlGeneratorQos(DDS_SqlFilterGeneratorQos *self,
+                                                            DDS_DomainParticipant *participant,
+                                                            const DDS_DomainParticipantQos *qos, REDAWorker *) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_initializeSqlGeneratorQos";
+    *self = DDS_SQLFILTER_QOS_DEFAULT;
+    self->symbol_lookup = DDS_SqlFilter_symbol_lookup;
+    self->symbol_free = DDS_SqlFilter_symbol_free;
+    self->enum_lookup = DDS_SqlFilter_enum_lookup;
+    self->deserialized_sample_min_buffer_size = 0x8000;
+    self->deserialized_sample_trim_to_size = 0;
+    self->sample_settings[0] = 1;
+    self->sample_settings[1] = 1;
+    // A filter made outside any participant keeps these settings.
+    if (participant == nullptr && qos == nullptr) return DDS_BOOLEAN_TRUE;
+    const SqlSettingsQos settings(participant, qos);
+    if (settings.get() == nullptr) return DDS_BOOLEAN_FALSE;
+    if (const char *size = sqlPropertyValue(*settings.get(), kMinBufferSizeProperty)) {
+        if (std::sscanf(size, "%d", &self->deserialized_sample_min_buffer_size) != 1) {
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_ss, "Error reading property ",
+                             kMinBufferSizeProperty);
+            DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_GET_FAILURE_s, "SQL filter memory management property");
+            return DDS_BOOLEAN_FALSE;
+        }
+    }
+    if (sqlSwitchIsOn(sqlPropertyValue(*settings.get(), kTrimToSizeProperty))) self->deserialized_sample_trim_to_size = 1;
+    if (const char *mode = sqlPropertyValue(*settings.get(), kUnknownDiscriminatorProperty)) {
+        int value = 0;
+        if (std::sscanf(mode, "%d", &value) == 1 && value == 2) self->sample_settings[1] = 2;
+    }
+    // The core participant keeps no encoding, normalization or escape
+    // settings of its own: the SQL filter's defaults stand.
+    return DDS_BOOLEAN_TRUE;
+}
 
 // ---- Filters ------------------------------------------------------------------------------
 

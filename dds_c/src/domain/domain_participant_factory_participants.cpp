@@ -59,6 +59,13 @@ private:
     bool ok_;
 };
 
+// Pauses the participant's metrics, its handle read under the entities'
+// lock.
+bool pauseParticipantMonitoring(DDS_Entity *participant) {
+    const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(participant);
+    return ZUV_Monitoring_pause_resource_metrics(0, &handle) != 0;
+}
+
 bool lockList(DDS_DomainParticipantFactory *self, const char *method) {
     if (DDS_DomainParticipantFactory_lockI(self) != 0) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_MUTEX_TAKE_FAILURE);
@@ -253,7 +260,7 @@ DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI
     }
     // The built-in data types, unless the participant's properties say no,
     // and the built-in content filters.
-    if (register_builtin_filters && DDS_ContentFilter_register_builtinsI(participant) != DDS_RETCODE_OK) {
+    if (register_builtin_filters && DDS_ContentFilter_register_builtinsI(participant, used.get()) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, kCreateMethod, ZUV_LOG_CREATION_FAILURE_s, "register builtin filters");
         DDS_DomainParticipantFactory_delete_participant(self, participant);
         return nullptr;
@@ -338,14 +345,14 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_delete_participant(DDS_DomainParti
             DDSLog_warn(SUBMODULE, kDeleteMethod, DDS_LOG_ILLEGAL_OPERATION);
             DDSLog_exception(SUBMODULE, kDeleteMethod, ZUV_LOG_DESTRUCTION_FAILURE_s, "participant");
             rc = DDS_RETCODE_ILLEGAL_OPERATION;
-        } else if (!ZUV_Monitoring_pause_resource_metrics(0, &entity->monitoring_resource_handle)) {
+        } else if (!pauseParticipantMonitoring(entity)) {
             DDSLog_exceptionTemplate(SUBMODULE, kDeleteMethod, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                      "Pausing monitoring resource");
             rc = DDS_RETCODE_ERROR;
         } else {
             const DDS_DomainId_t domainId = DDS_DomainParticipant_get_domain_id(participant);
             const DDS_Long index = DDS_DomainParticipant_get_participant_indexI(participant);
-            const ZUV_MonitoringResourceHandle resource = entity->monitoring_resource_handle;
+            const ZUV_MonitoringResourceHandle resource = DDS_Entity_get_monitoring_resource_handle(entity);
             rc = DDS_DomainParticipant_destroyI(participant, self);
             if (rc == DDS_RETCODE_OK) {
                 ZUV_Monitoring_delete_resource(0, &resource);

@@ -306,7 +306,7 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
             tellMonitoring(self, K::kDeleteBefore, entity);
             // While the monitoring library still reads its metrics the
             // entity stays: deleting it would pull it from under the reader.
-            const ZUV_MonitoringResourceHandle handle = base->monitoring_resource_handle;
+            const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(base);
             if (!ZUV_Monitoring_pause_resource_metrics(0, &handle)) {
                 DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                          "Pausing monitoring resource");

@@ -117,7 +117,7 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
             // topics, finalizing each record once.
             if (result == DDS_RETCODE_OK)
                 result = qolv::monitoring::deleteContainedWhilePaused(
-                    self->entity.monitoring_resource_handle, SUBMODULE, METHOD_NAME, [&] {
+                    DDS_Entity_get_monitoring_resource_handle(&self->entity), SUBMODULE, METHOD_NAME, [&] {
                         int reason = ZUV_RESULT_OK;
                         if (PRESParticipant_destroyAllEntitiesExcept(
                                 DDS_DomainParticipant_get_presentation_participantI(self), &reason, kept.data(),

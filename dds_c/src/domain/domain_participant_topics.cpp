@@ -62,6 +62,12 @@ DDS_MonitoringListener *monitoringOf(DDS_DomainParticipant *self) {
     return self->monitoring_listener_set ? &self->monitoring_listener : nullptr;
 }
 
+// Pauses the topic's metrics, its handle read under the entities' lock.
+bool pauseMonitoring(DDS_Entity *topic) {
+    const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(topic);
+    return ZUV_Monitoring_pause_resource_metrics(0, &handle) != 0;
+}
+
 void monitorBeforeDelete(DDS_DomainParticipant *self, DDS_Topic *topic) {
     DDS_MonitoringListener *monitoring = monitoringOf(self);
     if (monitoring != nullptr && monitoring->topic_delete_before != nullptr) {
@@ -269,14 +275,14 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_topic(DDS_DomainParticipant *self,
                 DDSLog_warn(SUBMODULE, METHOD_NAME, DDS_LOG_ILLEGAL_OPERATION);
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "topic");
                 result = DDS_RETCODE_ILLEGAL_OPERATION;
-            } else if (monitorBeforeDelete(self, topic);
-                       !ZUV_Monitoring_pause_resource_metrics(0, &topic->entity.monitoring_resource_handle)) {
+            } else if (monitorBeforeDelete(self, topic); !pauseMonitoring(DDS_Topic_as_entity(topic))) {
                 // The topic stays while its metrics cannot be paused.
                 DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                          "Pausing monitoring resource");
                 result = DDS_RETCODE_ERROR;
             } else {
-                const ZUV_MonitoringResourceHandle resource = topic->entity.monitoring_resource_handle;
+                const ZUV_MonitoringResourceHandle resource =
+                    DDS_Entity_get_monitoring_resource_handle(DDS_Topic_as_entity(topic));
                 DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_DELETE_TEMPLATE,
                                           "Topic: topic=%s, type=%s", name, typeName);
                 {

@@ -132,8 +132,25 @@ DDS_ReturnCode_t bindLocated(DDS_DynamicData2 *self, DDS_DynamicData2 *value, co
     return DDS_RETCODE_OK;
 }
 
+// Storage reserved for an absent optional member whose binding failed:
+// its reference goes into the member's slot, so that clearing the member
+// finalizes whatever the binding put in it and gives it back.  Should the
+// clearing fail, the buffer is given back as it is.
+void giveBackTemporary(DDS_DynamicData2 *self, const char *name, DDS_DynamicDataMemberId id,
+                       const DDS_DynamicData2MemberLocation &reserved) {
+    if (reserved.reference_slot != nullptr) {
+        ddd::store<uint32_t>(reserved.reference_slot,
+                             REDAInlineMemory_getReferenceFromBuffer(self->_memoryManager, reserved.storage));
+        if (DDS_DynamicData2_clear_member(self, name, id) == DDS_RETCODE_OK) return;
+        ddd::store<uint32_t>(reserved.reference_slot, 0);
+    }
+    REDAInlineMemBuffer_release(reserved.storage);
+}
+
+// *reserved: the temporary storage a failed binding leaves to give back.
 DDS_ReturnCode_t bindMember(DDS_DynamicData2 *self, DDS_DynamicData2 *value, const char *name,
-                            DDS_DynamicDataMemberId id, DDS_Boolean allowUnset) {
+                            DDS_DynamicDataMemberId id, DDS_Boolean allowUnset,
+                            DDS_DynamicData2MemberLocation *reserved) {
     DDS_ReturnCode_t rc = checkValue(value, id);
     if (rc != DDS_RETCODE_OK) return rc;
     DDS_DynamicData2MemberInfo info{};
@@ -158,7 +175,7 @@ DDS_ReturnCode_t bindMember(DDS_DynamicData2 *self, DDS_DynamicData2 *value, con
         return rc != DDS_RETCODE_OK ? rc : DDS_RETCODE_ERROR;
     }
     rc = bindLocated(self, value, info, &view, location);
-    if (rc != DDS_RETCODE_OK && flags.defer_reference) REDAInlineMemBuffer_release(location.storage);
+    if (rc != DDS_RETCODE_OK && flags.defer_reference) *reserved = location;
     return rc;
 }
 
@@ -251,8 +268,12 @@ DDS_ReturnCode_t DDS_DynamicData2_bind_complex_memberI(struct DDS_DynamicData2 *
         self->_cachedMemberId = name == nullptr ? id : 0;
         *value = cache;
     }
-    rc = bindMember(self, *value, name, id, allowUnset);
-    if (rc != DDS_RETCODE_OK) dropNewCache(self, *value);
+    DDS_DynamicData2MemberLocation reserved{};
+    rc = bindMember(self, *value, name, id, allowUnset, &reserved);
+    if (rc != DDS_RETCODE_OK) {
+        dropNewCache(self, *value);
+        if (reserved.storage != nullptr) giveBackTemporary(self, name, id, reserved);
+    }
     return rc;
 }
 
@@ -283,6 +304,11 @@ DDS_ReturnCode_t DDS_DynamicData2_unbind_complex_member(struct DDS_DynamicData2 
         if (!isUnion(value) && !DDS_DynamicData2_finalizeValues(value)) {
             DDDLog_exceptionTemplate(METHOD_UNBIND, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s",
                                      "Temporary optional member");
+            return DDS_RETCODE_ERROR;
+        }
+        if (!REDAInlineMemBuffer_isFromManager(value->_sample)) {
+            DDDLog_exceptionTemplate(METHOD_UNBIND, ZUV_LOG_FAILED_TO_RETURN_TEMPLATE, "%s",
+                                     "Temporary optional member buffer");
             return DDS_RETCODE_ERROR;
         }
         REDAInlineMemBuffer_release(value->_sample);

@@ -119,7 +119,7 @@ DDS_ReturnCode_t DDS_DynamicData2_get_member_info_by_index(struct DDS_DynamicDat
     DDS_DynamicData2MemberInfo found{};
     rc = self->_memberPlugin.getMemberInfo(nullptr, self, &found, nullptr, 0, &index);
     if (rc == DDS_RETCODE_NO_DATA && self->_memberPlugin.kind == DDS_TK_UNION) {
-        DDDLog_warnTemplate(
+        DDDLog_exceptionTemplate(
             method, ZUV_LOG_DEPRECATED_TEMPLATE, "%s",
             "The current value of the discriminator does not select a member in the union so no member info can be "
             "returned. Getting the value of a union discriminator using index 0 is deprecated behavior. Use the "

@@ -206,6 +206,58 @@ DDS_Boolean ZUV_Monitoring_collectSubscriberEntities(DDS_Subscriber *subscriber,
     return ok ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
+}  // extern "C"
+
+namespace {
+
+// The participant's publishers, each with what it contains; false when
+// they cannot be listed.  One that fails is logged and the rest go on.
+bool collectPublishers(DDS_DomainParticipant *participant, ZUV_MonitoringResourceHandle self) {
+    DDS_PublisherSeq publishers = DDS_SEQUENCE_INITIALIZER;
+    const bool listed = DDS_DomainParticipant_get_publishers(participant, &publishers) == DDS_RETCODE_OK;
+    if (!listed) {
+        logEntityFailure(ZUV_LOG_FAILED_TO_GET_TEMPLATE, "List of publishers of the %s " QOLV_GUID_FORMAT, "DP",
+                         DDS_DomainParticipant_as_entity(participant), nullptr);
+    }
+    for (DDS_Long i = 0; listed && i < DDS_PublisherSeq_get_length(&publishers); ++i) {
+        if (!ZUV_Monitoring_collectPublisherEntities(DDS_PublisherSeq_get(&publishers, i), DDS_BOOLEAN_TRUE, self)) {
+            DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
+                                     "Monitoring Publisher resource and all its contained entities");
+        }
+    }
+    bool ok = listed;
+    if (!DDS_PublisherSeq_finalize(&publishers)) {
+        DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "Publisher list");
+        ok = false;
+    }
+    return ok;
+}
+
+bool collectSubscribers(DDS_DomainParticipant *participant, ZUV_MonitoringResourceHandle self) {
+    DDS_SubscriberSeq subscribers = DDS_SEQUENCE_INITIALIZER;
+    const bool listed = DDS_DomainParticipant_get_subscribers(participant, &subscribers) == DDS_RETCODE_OK;
+    if (!listed) {
+        logEntityFailure(ZUV_LOG_FAILED_TO_GET_TEMPLATE, "List of subscribers of the %s " QOLV_GUID_FORMAT, "DP",
+                         DDS_DomainParticipant_as_entity(participant), nullptr);
+    }
+    for (DDS_Long i = 0; listed && i < DDS_SubscriberSeq_get_length(&subscribers); ++i) {
+        if (!ZUV_Monitoring_collectSubscriberEntities(DDS_SubscriberSeq_get(&subscribers, i), DDS_BOOLEAN_TRUE, self)) {
+            DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
+                                     "Monitoring subscriber resource and all its contained entities");
+        }
+    }
+    bool ok = listed;
+    if (!DDS_SubscriberSeq_finalize(&subscribers)) {
+        DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_FINALIZE_TEMPLATE, "%s", "Subscriber list");
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
 DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *participant, int alreadyLocked) {
     DDS_Entity *entity = DDS_DomainParticipant_as_entity(participant);
     if (ZUV_Monitoring_get_classI() == nullptr || !registrable(entity)) return DDS_BOOLEAN_TRUE;
@@ -219,40 +271,10 @@ DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *par
         DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_GET_TEMPLATE, "%s", "DomainParticipant QoS");
     ok = ok && assertEntity(entity, ZUV_MONITORING_RESOURCE_CLASS_PARTICIPANT, qos.participant_name.name, "DP",
                             ZUV_MONITORING_RESOURCE_HANDLE_NIL);
-    if (ok) {
-        const ZUV_MonitoringResourceHandle self = entity->monitoring_resource_handle;
-        DDS_PublisherSeq publishers = DDS_SEQUENCE_INITIALIZER;
-        if (DDS_DomainParticipant_get_publishers(participant, &publishers) == DDS_RETCODE_OK) {
-            for (DDS_Long i = 0; i < DDS_PublisherSeq_get_length(&publishers); ++i) {
-                if (!ZUV_Monitoring_collectPublisherEntities(DDS_PublisherSeq_get(&publishers, i), DDS_BOOLEAN_TRUE,
-                                                             self)) {
-                    DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
-                                             "Monitoring Publisher resource and all its contained entities");
-                }
-            }
-        } else {
-            logEntityFailure(ZUV_LOG_FAILED_TO_GET_TEMPLATE, "List of publishers of the %s " QOLV_GUID_FORMAT, "DP",
-                             entity, nullptr);
-            ok = false;
-        }
-        DDS_PublisherSeq_finalize(&publishers);
-        DDS_SubscriberSeq subscribers = DDS_SEQUENCE_INITIALIZER;
-        if (DDS_DomainParticipant_get_subscribers(participant, &subscribers) == DDS_RETCODE_OK) {
-            for (DDS_Long i = 0; i < DDS_SubscriberSeq_get_length(&subscribers); ++i) {
-                if (!ZUV_Monitoring_collectSubscriberEntities(DDS_SubscriberSeq_get(&subscribers, i), DDS_BOOLEAN_TRUE,
-                                                              self)) {
-                    DDSLog_exceptionTemplate(SUBMODULE, COLLECT, ZUV_LOG_FAILED_TO_ADD_TEMPLATE, "%s",
-                                             "Monitoring subscriber resource and all its contained entities");
-                }
-            }
-        } else {
-            logEntityFailure(ZUV_LOG_FAILED_TO_GET_TEMPLATE, "List of subscribers of the %s " QOLV_GUID_FORMAT, "DP",
-                             entity, nullptr);
-            ok = false;
-        }
-        DDS_SubscriberSeq_finalize(&subscribers);
-        if (!collectTopics(participant, self)) ok = false;
-    }
+    // A list that cannot be had ends the collect.
+    ok = ok && collectPublishers(participant, entity->monitoring_resource_handle) &&
+         collectSubscribers(participant, entity->monitoring_resource_handle) &&
+         collectTopics(participant, entity->monitoring_resource_handle);
     DDS_DomainParticipantQos_finalize(&qos);
     if (!unlockUnlessHeld(alreadyLocked != 0)) ok = false;
     return ok ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;

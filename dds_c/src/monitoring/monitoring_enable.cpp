@@ -129,7 +129,7 @@ bool enableLocked(ZUV_MonitoringGlobals *g, void *factory, const ZUV_MonitoringP
     ZUV_MonitoringClass *created = createClass(g, factory, property);
     if (created == nullptr) return false;
     if (created->owner == nullptr) created->owner = factory;
-    ++g->generation;
+    __atomic_add_fetch(&g->generation, 1, __ATOMIC_RELEASE);
     __atomic_store_n(&g->monitoringClass, created, __ATOMIC_RELEASE);
     PRESMonitoring_setPushEventMetricFunction(ZUV_Monitoring_pushEventMetricToDds);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, ENABLE, ZUV_LOG_ENABLE_TEMPLATE, "%s", "Monitoring\n");

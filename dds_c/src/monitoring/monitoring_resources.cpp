@@ -40,13 +40,15 @@ bool lockMain(const char *method) {
     return result == ZUV_MONITORING_LOCK_OK;
 }
 
-bool unlockMain(const char *method) {
+bool unlockMain(const char *method, const char *text = "Giving Monitoring mutex\n") {
     if (ZUV_Monitoring_unlockI(ZUV_MONITORING_LOCK_KIND_MAIN, 0, DDS_BOOLEAN_FALSE) == ZUV_MONITORING_LOCK_OK) {
         return true;
     }
-    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", "Giving Monitoring mutex\n");
+    DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", text);
     return false;
 }
+
+constexpr const char *kLibraryMutex = "Monitoring library main mutex\n";
 
 void *parentResource(ZUV_MonitoringClass *installed, const ZUV_MonitoringResourceHandle &parent) {
     if (parent.resource != nullptr) return parent.resource;
@@ -63,27 +65,44 @@ void logAssertFailure(const DDS_GUID_t *guid, const char *name) {
                              g[14], g[15], ", NAME: ", name);
 }
 
-// What one member of the pause / resume / delete family calls on the class.
+// What one member of the pause / resume / delete family calls on the class,
+// and how it names the main mutex when it cannot give it back.
 using ClassCall = bool (*)(ZUV_MonitoringClass *installed, void *resource);
 
+struct FamilyCall {
+    ClassCall call;
+    const char *failure;  // logged when the call answers false, or null
+    const char *method;
+    const char *unlockText;
+};
+
 // Locks unless the caller holds the main mutex, applies the call to a
-// usable handle, and gives back what it took.  A disabled monitoring
-// counts as success.
-bool onUsableHandle(bool alreadyLocked, const ZUV_MonitoringResourceHandle *handle, ClassCall call, const char *failure,
-                    const char *method) {
-    // A handle that names nothing needs no lock (the monitoring library's
-    // own entities are deleted while the main mutex is held).
-    if (!ZUV_MonitoringResourceHandle_is_usable(handle)) return true;
-    if (!alreadyLocked && !lockMain(method)) return ZUV_Monitoring_get_classI() == nullptr;
+// handle still usable under the lock, and gives back what it took.
+// Monitoring switched off meanwhile counts as success.  Only a nil handle
+// is turned away before locking: it names nothing, and the monitoring
+// library's own entities, which have none, are deleted while it holds the
+// main mutex.
+bool onUsableHandle(bool alreadyLocked, const ZUV_MonitoringResourceHandle *handle, const FamilyCall &f) {
+    if (ZUV_MonitoringResourceHandle_is_nil(handle)) return true;
+    if (!alreadyLocked) {
+        const int taken =
+            ZUV_Monitoring_lockI(ZUV_MONITORING_LOCK_KIND_MAIN, 0, DDS_BOOLEAN_TRUE, DDS_BOOLEAN_TRUE, nullptr);
+        if (taken == ZUV_MONITORING_LOCK_DISABLED) return true;
+        if (taken != ZUV_MONITORING_LOCK_OK) {
+            DDSLog_exceptionTemplate(SUBMODULE, f.method, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s", kLibraryMutex);
+            return false;
+        }
+    }
     bool ok = true;
     ZUV_MonitoringClass *installed = ZUV_Monitoring_get_classI();
-    if (installed != nullptr && ZUV_MonitoringResourceHandle_is_usable(handle) && !call(installed, handle->resource)) {
-        if (failure != nullptr) {
-            DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s", failure);
+    if (installed != nullptr && ZUV_MonitoringResourceHandle_is_usable(handle) &&
+        !f.call(installed, handle->resource)) {
+        if (f.failure != nullptr) {
+            DDSLog_exceptionTemplate(SUBMODULE, f.method, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s", f.failure);
         }
         ok = false;
     }
-    if (!alreadyLocked && !unlockMain(method)) ok = false;
+    if (!alreadyLocked && !unlockMain(f.method, f.unlockText)) ok = false;
     return ok;
 }
 
@@ -102,7 +121,10 @@ DDS_Boolean ZUV_MonitoringResourceHandle_is_nil(const ZUV_MonitoringResourceHand
 
 DDS_Boolean ZUV_MonitoringResourceHandle_is_usable(const ZUV_MonitoringResourceHandle *handle) {
     const ZUV_MonitoringGlobals *g = ZUV_MonitoringGlobals_get_instance();
-    return !ZUV_MonitoringResourceHandle_is_nil(handle) && g != nullptr && handle->generation == g->generation;
+    // Enable moves the generation on under the main mutex; the family
+    // above reads it before locking.
+    return !ZUV_MonitoringResourceHandle_is_nil(handle) && g != nullptr &&
+           handle->generation == __atomic_load_n(&g->generation, __ATOMIC_ACQUIRE);
 }
 
 ZUV_MonitoringResourceHandle ZUV_Monitoring_assert_resource(const DDS_GUID_t *guid, DDS_UnsignedLong resourceClass,
@@ -129,13 +151,14 @@ ZUV_MonitoringResourceHandle ZUV_Monitoring_assert_resource(const DDS_GUID_t *gu
         ZUV_MonitoringClass *installed = ZUV_Monitoring_get_classI();
         const ZUV_MonitoringGlobals *g = ZUV_MonitoringGlobals_get_instance();
         if (installed != nullptr && installed->assert_resource == nullptr) {
-            result = ZUV_MonitoringResourceHandle{nullptr, 0, g->generation};
+            result = ZUV_MonitoringResourceHandle{nullptr, 0, __atomic_load_n(&g->generation, __ATOMIC_ACQUIRE)};
         } else if (installed != nullptr) {
             DDS_UnsignedLong index = 0;
             void *resource = installed->assert_resource(installed, &index, guid, resourceClass, trimmed, entity,
                                                         parentResource(installed, parent), forwarder);
             if (resource != nullptr) {
-                result = ZUV_MonitoringResourceHandle{resource, index, g->generation};
+                result =
+                    ZUV_MonitoringResourceHandle{resource, index, __atomic_load_n(&g->generation, __ATOMIC_ACQUIRE)};
             } else {
                 logAssertFailure(guid, trimmed);
             }
@@ -147,56 +170,52 @@ ZUV_MonitoringResourceHandle ZUV_Monitoring_assert_resource(const DDS_GUID_t *gu
 
 void ZUV_Monitoring_delete_resource(int alreadyLocked, const ZUV_MonitoringResourceHandle *handle) {
     if (skip(handle)) return;
-    onUsableHandle(
-        alreadyLocked != 0, handle,
-        [](ZUV_MonitoringClass *c, void *r) {
-            if (c->delete_resource != nullptr) c->delete_resource(c, r);
-            return true;
-        },
-        nullptr, "ZUV_Monitoring_delete_resource");
+    onUsableHandle(alreadyLocked != 0, handle,
+                   {[](ZUV_MonitoringClass *c, void *r) {
+                        if (c->delete_resource != nullptr) c->delete_resource(c, r);
+                        return true;
+                    },
+                    nullptr, "ZUV_Monitoring_delete_resource", "Giving Monitoring mutex\n"});
 }
 
 void ZUV_Monitoring_delete_resource_children(int alreadyLocked, const ZUV_MonitoringResourceHandle *handle) {
-    onUsableHandle(
-        alreadyLocked != 0, handle,
-        [](ZUV_MonitoringClass *c, void *r) {
-            if (c->delete_resource_children != nullptr) c->delete_resource_children(c, r);
-            return true;
-        },
-        nullptr, "ZUV_Monitoring_delete_resource_children");
+    onUsableHandle(alreadyLocked != 0, handle,
+                   {[](ZUV_MonitoringClass *c, void *r) {
+                        if (c->delete_resource_children != nullptr) c->delete_resource_children(c, r);
+                        return true;
+                    },
+                    nullptr, "ZUV_Monitoring_delete_resource_children", "Giving Monitoring mutex\n"});
 }
 
 DDS_Boolean ZUV_Monitoring_pause_resource_metrics(int alreadyLocked, const ZUV_MonitoringResourceHandle *handle) {
     if (skip(handle)) return DDS_BOOLEAN_TRUE;
-    return onUsableHandle(
-               alreadyLocked != 0, handle,
-               [](ZUV_MonitoringClass *c, void *r) {
-                   return c->pause_resource_metrics == nullptr || c->pause_resource_metrics(c, r) != 0;
-               },
-               "Resource could not be paused", "ZUV_Monitoring_pause_resource_metrics")
+    return onUsableHandle(alreadyLocked != 0, handle,
+                          {[](ZUV_MonitoringClass *c, void *r) {
+                               return c->pause_resource_metrics == nullptr || c->pause_resource_metrics(c, r) != 0;
+                           },
+                           "Resource could not be paused", "ZUV_Monitoring_pause_resource_metrics", kLibraryMutex})
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean ZUV_Monitoring_pause_resource_children_metrics(const ZUV_MonitoringResourceHandle *handle) {
-    return onUsableHandle(
-               false, handle,
-               [](ZUV_MonitoringClass *c, void *r) {
-                   return c->pause_resource_children_metrics == nullptr ||
-                          c->pause_resource_children_metrics(c, r) != 0;
-               },
-               "Resource children could not be paused", "ZUV_Monitoring_pause_resource_children_metrics")
+    return onUsableHandle(false, handle,
+                          {[](ZUV_MonitoringClass *c, void *r) {
+                               return c->pause_resource_children_metrics == nullptr ||
+                                      c->pause_resource_children_metrics(c, r) != 0;
+                           },
+                           "Resource children could not be paused", "ZUV_Monitoring_pause_resource_children_metrics",
+                           kLibraryMutex})
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }
 
 DDS_Boolean ZUV_Monitoring_resume_resource_metrics(const ZUV_MonitoringResourceHandle *handle) {
-    return onUsableHandle(
-               false, handle,
-               [](ZUV_MonitoringClass *c, void *r) {
-                   return c->resume_resource_metrics == nullptr || c->resume_resource_metrics(c, r) != 0;
-               },
-               "Resource could not be resumed", "ZUV_Monitoring_resume_resource_metrics")
+    return onUsableHandle(false, handle,
+                          {[](ZUV_MonitoringClass *c, void *r) {
+                               return c->resume_resource_metrics == nullptr || c->resume_resource_metrics(c, r) != 0;
+                           },
+                           "Resource could not be resumed", "ZUV_Monitoring_resume_resource_metrics", kLibraryMutex})
                ? DDS_BOOLEAN_TRUE
                : DDS_BOOLEAN_FALSE;
 }

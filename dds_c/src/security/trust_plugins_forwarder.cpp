@@ -242,6 +242,15 @@ constexpr const char *kJoinRuleOff =
     "Skipping validation of remote participant-level permissions because the enable_join_access_control "
     "Governance Rule is set to FALSE.\n";
 
+// Without the local state nothing says the join rule is off: the remote
+// participant is refused as an invalid configuration, never let in
+// unchecked.
+void refuseWithoutLocalState(const PRESGuid &remote, const char *method, REDAWorker *worker) {
+    const uint32_t *w = &remote.hostId;
+    report(DDS_LOG_LEVEL_EXCEPTION, worker, method, ZUV_LOG_CONFIG_FAILURE_TEMPLATE,
+           "Invalid remote %s (GUID: 0x%08X,0x%08X,0x%08X) configuration.%s%s\n", "DP", w[0], w[1], w[2], "", "");
+}
+
 // Whether access control lets the remote participant join, by its
 // discovery data.
 bool mayJoin(PRESParticipant *core, DDS_DomainParticipantTrustPlugins *plugins, void *permissions,
@@ -312,7 +321,7 @@ bool registerAndMakeTokens(Authorization &a) {
         const DDS_Boolean got =
             auth->get_shared_secret(auth, a.sharedSecret, a.handshake, a.sharedSecretLookup, a.remoteIdentity, &ex);
         if (!got || *a.sharedSecret == nullptr) {
-            if (!a.plugins->allow_unauthenticated_participants) {
+            if (a.state == nullptr || !a.state->allow_unauthenticated_participants) {
                 report(DDS_LOG_LEVEL_EXCEPTION, a.worker, kAuthorizationMethod, ZUV_LOG_FAILED_TO_GET_TEMPLATE,
                        "Shared secret.%s%s\n", plugPrefix(ex), plugMessage(ex));
                 return false;
@@ -890,6 +899,10 @@ int DDS_DomainParticipantTrustPlugins_forwardGetAuthenticatedRemoteParticipantSe
         return 0;
     }
     *a.cryptoTokens = nullptr;
+    if (a.state == nullptr) {
+        refuseWithoutLocalState(a.remote, kAuthorizationMethod, worker);
+        return 0;
+    }
     DDS_TrustAuthenticationPlugin *auth = &a.suite->authentication;
     DDS_DataHolder credential{};
     DDS_TrustPluginException ex{};
@@ -929,14 +942,16 @@ int DDS_DomainParticipantTrustPlugins_forwardCheckUpdatedRemoteParticipantAccess
     static const char *const kMethod = "DDS_DomainParticipantTrustPlugins_forwardCheckUpdatedRemoteParticipantAccess";
     Marking marking(core, DDS_ACTIVITY_GET_SEC_STATE);
     const auto *state = static_cast<const DDS_LocalParticipantTrustState *>(localState);
-    if (state == nullptr || !state->is_access_protected) {
+    const PRESGuid remote = participantGuid(remoteGuid);
+    if (state == nullptr) {
+        refuseWithoutLocalState(remote, kMethod, worker);
+        return 0;
+    }
+    if (!state->is_access_protected) {
         report(DDS_LOG_LEVEL_REMOTE, worker, kMethod, ZUV_LOG_VALIDATE_TEMPLATE, "%s", kJoinRuleOff);
         return 1;
     }
-    return mayJoin(core, pluginsOf(core), permissions, remoteParticipantData, participantGuid(remoteGuid), kMethod,
-                   worker)
-               ? 1
-               : 0;
+    return mayJoin(core, pluginsOf(core), permissions, remoteParticipantData, remote, kMethod, worker) ? 1 : 0;
 }
 
 int DDS_DomainParticipantTrustPlugins_forwardGetTopicAttributes(PRESParticipant *core, uint8_t *attributes,

@@ -145,16 +145,16 @@ char *serialized(const DDS_Filter_ReplicationFilter *filter, DDS_UnsignedLong *l
 
 extern "C" {
 
-const DDS_ContentFilter DDS_SYNC_FILTER_DEFAULT = {DDS_SyncFilter_compile,
-                                                   nullptr,
-                                                   DDS_SyncFilter_evaluate,
-                                                   nullptr,
-                                                   DDS_SyncFilter_filterFinalize,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr};
+const DDS_ContentFilter SYNC_FILTER_DEFAULT = {DDS_SyncFilter_compile,
+                                               nullptr,
+                                               DDS_SyncFilter_evaluate,
+                                               nullptr,
+                                               DDS_SyncFilter_filterFinalize,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr};
 
 char *DDS_SyncFilter_encodeReplicationFilter(const DDS_Filter_ReplicationFilter *filter) {
     static const char *const METHOD = "DDS_SyncFilter_encodeReplicationFilter";
@@ -196,15 +196,16 @@ DDS_Boolean DDS_SyncFilter_decodeReplicationFilter(DDS_Filter_ReplicationFilter 
 
 DDS_Boolean DDS_SyncFilter_initialize(DDS_SyncFilter *self, DDS_DomainParticipant *participant,
                                       const DDS_DomainParticipantQos *qos, REDAWorker *worker) {
-    (void)participant;
-    (void)qos;
-    (void)worker;
     std::memset(static_cast<void *>(self), 0, sizeof *self);
-    self->filter = DDS_SYNC_FILTER_DEFAULT;
+    self->filter = SYNC_FILTER_DEFAULT;
     self->filter.filter_data = self;
-    // The user part compiles with the SQL filter's own settings, as the
-    // participant's "DDSSQL" registration does.
-    resetGeneratorQos(self);
+    // The user part compiles with the participant's SQL settings; settings
+    // that cannot be read leave the SQL filter's defaults.
+    if (!DDS_DomainParticipant_initializeSqlGeneratorQos(&self->generator_qos, participant, qos, worker)) {
+        DDSLog_exceptionTemplate(SUBMODULE, "DDS_SyncFilter_initialize", ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s",
+                                 "SQL filter generator QoS");
+        resetGeneratorQos(self);
+    }
     return DDS_BOOLEAN_TRUE;
 }
 

@@ -2,8 +2,12 @@
 // memory and its sample information.  Comparisons leave a three-way result
 // that the following branches test; a comparison whose operand is absent
 // (an unset optional member, an unselected union member, a short sequence)
-// leaves no result, which counts as false.  Nothing is allocated.
+// leaves no result, which counts as false.  Nothing is allocated but the
+// room to match a long wide text as UTF-8.
 #include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
 
 #include "qolvcore/reda_string_match.h"
 #include "runtime/log_private.h"
@@ -16,6 +20,18 @@ extern "C" {
 // it is absent.
 const void *DDS_SqlFilterEvaluator_dereference_ptr(const void *root, const char *path_area, uint32_t path_offset);
 const DDS_GUID_t *DDS_FilterSampleInfo_getGuid(const DDS_FilterSampleInfo *info, int32_t id);
+// One operand at *pc as a 32-bit value (pc moves past it); *present is
+// false for an absent member.
+int32_t DDS_SqlFilterEvaluator_get_long(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                        uint32_t storage, DDS_Boolean *present);
+uint32_t DDS_SqlFilterEvaluator_get_ulong(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                          uint32_t storage, DDS_Boolean *present);
+// -1, 0 or 1 in signed or unsigned 64-bit order.
+int DDS_SqlFilterEvaluator_compare_longlong(int64_t left, int64_t right);
+int DDS_SqlFilterEvaluator_compare_ulonglong(uint64_t left, uint64_t right);
+// Widens the 32-bit value held in a 64-bit cell, in place.
+void DDS_SqlFilterEvaluator_convert_long_to_longlong(int64_t *cell);
+void DDS_SqlFilterEvaluator_convert_long_to_ulonglong(uint64_t *cell);
 }
 
 namespace {
@@ -175,39 +191,44 @@ inline bool immediate(Operand *o, const char *slot) {
     }
 }
 
+// Fetches one operand at pc, moving pc past its slots; false for a kind
+// the evaluator does not know.
+__attribute__((always_inline)) inline bool fetchOperand(const void *root, const char *pathArea, Operand *o,
+                                                        uint32_t kind, uint32_t storage, const char **pc) {
+    const char *slot = *pc;
+    *pc += SQL_SLOT;
+    o->category = categoryOf(kind);
+    o->present = true;
+    o->wide = false;
+    if (kind == SQL_KIND_OCTET_ARRAY) {
+        o->length = uint32_t(load<int64_t>(*pc));
+        *pc += SQL_SLOT;
+    }
+    if (o->category == CAT_UNKNOWN) return false;
+    const char *at;
+    if (storage == SQL_STORAGE_PATH) {
+        at = static_cast<const char *>(dereference(root, pathArea, load<uint32_t>(slot)));
+    } else if (storage == SQL_STORAGE_IMMEDIATE) {
+        return immediate(o, slot);
+    } else if (storage == SQL_STORAGE_ROOT_OFFSET) {
+        at = reinterpret_cast<const char *>(root) + load<int32_t>(slot);
+    } else {
+        at = load<const char *>(slot);
+    }
+    if (at == nullptr) {
+        o->present = false;
+        return true;
+    }
+    return readValue(o, kind, storage, at);
+}
+
 struct Machine {
     const DDS_SqlFilterProgram *program;
     const void *root[2];
 
-    // Fetches one operand at pc, moving pc past its slots; false for a kind
-    // the evaluator does not know.
     __attribute__((always_inline)) inline bool fetch(Operand *o, uint32_t kind, uint32_t storage,
                                                      const char **pc) const {
-        const char *slot = *pc;
-        *pc += SQL_SLOT;
-        o->category = categoryOf(kind);
-        o->present = true;
-        o->wide = false;
-        if (kind == SQL_KIND_OCTET_ARRAY) {
-            o->length = uint32_t(load<int64_t>(*pc));
-            *pc += SQL_SLOT;
-        }
-        if (o->category == CAT_UNKNOWN) return false;
-        const char *at;
-        if (storage == SQL_STORAGE_PATH) {
-            at = static_cast<const char *>(dereference(root, program->path_start, load<uint32_t>(slot)));
-        } else if (storage == SQL_STORAGE_IMMEDIATE) {
-            return immediate(o, slot);
-        } else if (storage == SQL_STORAGE_ROOT_OFFSET) {
-            at = reinterpret_cast<const char *>(root) + load<int32_t>(slot);
-        } else {
-            at = load<const char *>(slot);
-        }
-        if (at == nullptr) {
-            o->present = false;
-            return true;
-        }
-        return readValue(o, kind, storage, at);
+        return fetchOperand(root, program->path_start, o, kind, storage, pc);
     }
 
     bool run() const;
@@ -242,11 +263,15 @@ inline int compareIntegers(const Operand &l, const Operand &r) {
         return threeWay(uint32_t(l.v.u), uint32_t(r.v.u));
     }
     if (l.category == CAT_UNSIGNED64 || r.category == CAT_UNSIGNED64) {
-        return threeWay(asUnsigned64(l), asUnsigned64(r));
+        return DDS_SqlFilterEvaluator_compare_ulonglong(asUnsigned64(l), asUnsigned64(r));
     }
-    int64_t a = l.category == CAT_UNSIGNED32 ? int64_t(uint32_t(l.v.u)) : l.v.i;
-    int64_t b = r.category == CAT_UNSIGNED32 ? int64_t(uint32_t(r.v.u)) : r.v.i;
-    return threeWay(a, b);
+    int64_t a = l.v.i;
+    int64_t b = r.v.i;
+    if (l.category == CAT_UNSIGNED32)
+        DDS_SqlFilterEvaluator_convert_long_to_ulonglong(reinterpret_cast<uint64_t *>(&a));
+    if (r.category == CAT_UNSIGNED32)
+        DDS_SqlFilterEvaluator_convert_long_to_ulonglong(reinterpret_cast<uint64_t *>(&b));
+    return DDS_SqlFilterEvaluator_compare_longlong(a, b);
 }
 
 double asDouble(const Operand &o) {
@@ -284,27 +309,49 @@ int compareUnits(const Operand &l, const Operand &r) {
     }
 }
 
-// A wide text as UTF-8 in a caller's buffer; false when it does not fit.
-bool narrowed(const uint16_t *units, char *buffer, size_t capacity) {
-    size_t n = 0;
-    for (const uint16_t *u = units; *u != 0; ++u) {
-        uint32_t c = *u;
-        size_t need = c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
-        if (n + need >= capacity) return false;
-        if (need == 1) {
-            buffer[n++] = char(c);
-        } else if (need == 2) {
-            buffer[n++] = char(0xC0 | (c >> 6));
-            buffer[n++] = char(0x80 | (c & 0x3F));
-        } else {
-            buffer[n++] = char(0xE0 | (c >> 12));
-            buffer[n++] = char(0x80 | ((c >> 6) & 0x3F));
-            buffer[n++] = char(0x80 | (c & 0x3F));
+// How many UTF-8 bytes a wide unit takes.
+size_t utf8Size(uint32_t c) { return c < 0x80 ? 1 : (c < 0x800 ? 2 : 3); }
+
+// A wide text as UTF-8: in the small buffer when it fits, else in memory
+// of its own; text() is null only when that memory could not be had.
+class NarrowedText {
+public:
+    explicit NarrowedText(const uint16_t *units) {
+        size_t size = 1;
+        for (const uint16_t *u = units; *u != 0; ++u) size += utf8Size(*u);
+        if (size > sizeof small_) {
+            large_.reset(new (std::nothrow) char[size]);
+            if (large_ == nullptr) return;
         }
+        char *buffer = large_ != nullptr ? large_.get() : small_;
+        size_t n = 0;
+        for (const uint16_t *u = units; *u != 0; ++u) {
+            const uint32_t c = *u;
+            const size_t need = utf8Size(c);
+            if (need == 1) {
+                buffer[n++] = char(c);
+            } else if (need == 2) {
+                buffer[n++] = char(0xC0 | (c >> 6));
+                buffer[n++] = char(0x80 | (c & 0x3F));
+            } else {
+                buffer[n++] = char(0xE0 | (c >> 12));
+                buffer[n++] = char(0x80 | ((c >> 6) & 0x3F));
+                buffer[n++] = char(0x80 | (c & 0x3F));
+            }
+        }
+        buffer[n] = '\0';
+        text_ = buffer;
     }
-    buffer[n] = '\0';
-    return true;
-}
+    NarrowedText(const NarrowedText &) = delete;
+    NarrowedText &operator=(const NarrowedText &) = delete;
+
+    const char *text() const { return text_; }
+
+private:
+    char small_[512];
+    std::unique_ptr<char[]> large_;
+    const char *text_ = nullptr;
+};
 
 enum class Outcome { Result, NoResult, Error };
 
@@ -352,23 +399,16 @@ Outcome matchPrefix(const DDS_SqlFilterProgram *p, const char *text, const char 
     return Outcome::Result;
 }
 
-// Wide texts are matched as UTF-8.
+// Wide texts are matched as UTF-8, whatever their length.
 __attribute__((noinline)) Outcome matchWide(const DDS_SqlFilterProgram *p, const Operand &l, const Operand &r,
                                             int *result) {
-    char leftBuffer[512];
-    char rightBuffer[512];
+    std::optional<NarrowedText> left;
+    std::optional<NarrowedText> right;
     const char *text = static_cast<const char *>(l.v.p);
     const char *patterns = static_cast<const char *>(r.v.p);
-    bool fits = true;
-    if (l.wide) {
-        fits = narrowed(static_cast<const uint16_t *>(l.v.p), leftBuffer, sizeof leftBuffer);
-        text = leftBuffer;
-    }
-    if (fits && r.wide) {
-        fits = narrowed(static_cast<const uint16_t *>(r.v.p), rightBuffer, sizeof rightBuffer);
-        patterns = rightBuffer;
-    }
-    if (!fits) {
+    if (l.wide) text = left.emplace(static_cast<const uint16_t *>(l.v.p)).text();
+    if (r.wide) patterns = right.emplace(static_cast<const uint16_t *>(r.v.p)).text();
+    if (text == nullptr || patterns == nullptr) {
         logError("error comparing string values");
         return Outcome::Error;
     }
@@ -531,6 +571,30 @@ extern "C" {
 
 const void *DDS_SqlFilterEvaluator_dereference_ptr(const void *root, const char *path_area, uint32_t path_offset) {
     return dereference(root, path_area, path_offset);
+}
+
+int DDS_SqlFilterEvaluator_compare_longlong(int64_t left, int64_t right) { return threeWay(left, right); }
+
+int DDS_SqlFilterEvaluator_compare_ulonglong(uint64_t left, uint64_t right) { return threeWay(left, right); }
+
+void DDS_SqlFilterEvaluator_convert_long_to_longlong(int64_t *cell) { *cell = int64_t(int32_t(uint32_t(*cell))); }
+
+void DDS_SqlFilterEvaluator_convert_long_to_ulonglong(uint64_t *cell) { *cell = uint64_t(uint32_t(*cell)); }
+
+int32_t DDS_SqlFilterEvaluator_get_long(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                        uint32_t storage, DDS_Boolean *present) {
+    Operand o{};
+    const bool known = fetchOperand(root, path_area, &o, kind, storage, pc);
+    *present = known && o.present ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return *present ? int32_t(o.v.i) : 0;
+}
+
+uint32_t DDS_SqlFilterEvaluator_get_ulong(const void *root, const char *path_area, const char **pc, uint32_t kind,
+                                          uint32_t storage, DDS_Boolean *present) {
+    Operand o{};
+    const bool known = fetchOperand(root, path_area, &o, kind, storage, pc);
+    *present = known && o.present ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return *present ? uint32_t(o.v.u) : 0;
 }
 
 const DDS_GUID_t *DDS_FilterSampleInfo_getGuid(const DDS_FilterSampleInfo *info, int32_t id) {

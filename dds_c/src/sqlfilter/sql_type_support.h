@@ -133,6 +133,17 @@ DDS_Boolean DDS_SqlTypeSupport_initialize_deserialize_sample(DDS_SqlTypeSupport 
 // on, else the core's interpreter working in the arena, whose strings
 // then point into the stream (which must outlive the sample).
 DDS_Boolean DDS_SqlTypeSupport_deserialize(DDS_SqlTypeSupport *self, ZUVCdrStream *stream, void *sample);
+
+// Rebuilding a serialized sample in a compiled filter's sample buffer.
+// One attempt: DDS_SQLFILTER_DESERIALIZE_OK, _NO_ROOM when the buffer was
+// too small, _FAILED otherwise.
+#define DDS_SQLFILTER_DESERIALIZE_OK      0
+#define DDS_SQLFILTER_DESERIALIZE_NO_ROOM 1
+#define DDS_SQLFILTER_DESERIALIZE_FAILED  2
+int DDS_SqlFilter_attemptDeserialize(struct DDS_SqlFilterProgram *program, ZUVCdrStream *stream);
+// Attempts, growing the buffer while it is too small; false when the
+// sample cannot be rebuilt (the stream is left wherever it stopped).
+DDS_Boolean DDS_SqlFilter_deserialize(struct DDS_SqlFilterProgram *program, ZUVCdrStream *stream);
 // The legacy road of both (the per-kind routines over the plug-in tree):
 // the whole sample initialized and set to its defaults; the encapsulation
 // read and the root read as XCDR1.

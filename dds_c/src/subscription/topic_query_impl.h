@@ -46,6 +46,39 @@ DDS_Boolean DDS_TopicQueryBuiltinChannelPlugin_transformSampleToPres(const void 
 DDS_Boolean DDS_TopicQueryBuiltinChannelPlugin_returnPresSampleLoan(void *unused,
                                                                     struct PRESTopicQueryRequest *request);
 
+// Whether a selection can be asked with: one of the two constants (by
+// address) or one with an expression.
+DDS_Boolean DDS_TopicQueryHelper_topic_query_selection_is_consistentI(const DDS_TopicQuerySelection *selection);
+
+// The creation body: the query with the original related reader GUID it
+// announces, its GUID hashed with the second GUID.
+DDS_TopicQuery *DDS_DataReader_create_topic_queryI(DDS_DataReader *self, const DDS_TopicQuerySelection *selection,
+                                                   const DDS_GUID_t *original_related_reader_guid,
+                                                   const DDS_GUID_t *second_guid);
+
+// The record and its core query; *core_created tells whether the core
+// query exists (its finalize hook then frees the record).
+DDS_ReturnCode_t DDS_TopicQuery_initialize(struct DDS_TopicQueryImpl *self, DDS_Boolean *core_created,
+                                           DDS_DataReader *reader, const DDS_GUID_t *guid,
+                                           const DDS_GUID_t *original_related_reader_guid,
+                                           const DDS_TopicQuerySelection *selection);
+DDS_ReturnCode_t DDS_TopicQuery_enable(struct DDS_TopicQueryImpl *self);
+// Deletes the core query (whose finalize hook withdraws and frees the
+// record); OK when there is none.
+DDS_ReturnCode_t DDS_TopicQuery_finalize(struct DDS_TopicQueryImpl *self);
+struct PRESTopicQuery *DDS_TopicQuery_get_presentation_readerI(const struct DDS_TopicQueryImpl *self);
+DDS_ReturnCode_t DDS_TopicQuery_getAllTopicQueriesI(DDS_TopicQuerySeq *topic_queries, DDS_DataReader *reader);
+
+// Announcement and withdrawal through the participant's service-request
+// writer; selection null: the query's own.
+DDS_ReturnCode_t DDS_DataReader_announce_topic_query(DDS_DataReader *self, struct DDS_TopicQueryImpl *topic_query,
+                                                     const DDS_TopicQuerySelection *selection);
+DDS_ReturnCode_t DDS_DataReader_initialize_service_request_for_topic_query(DDS_DataReader *self,
+                                                                           DDS_ServiceRequest *request,
+                                                                           struct DDS_TopicQueryImpl *topic_query,
+                                                                           const DDS_TopicQuerySelection *selection);
+DDS_ReturnCode_t DDS_DataReader_dispose_topic_query(DDS_DataReader *self, struct DDS_TopicQueryImpl *topic_query);
+
 // The GUID of a reader's query: the MD5 of the serialized selection, the
 // two GUIDs and the counter (8 octets, least significant first).
 DDS_ReturnCode_t DDS_TopicQueryHelper_compute_topic_query_guid(DDS_GUID_t *guid,

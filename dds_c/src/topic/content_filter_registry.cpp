@@ -281,9 +281,9 @@ DDS_Boolean priorityOnSerialized(void *filterData, void *compileData, const void
 }
 
 // The participant's replication filter; a failed registration deletes it.
-DDS_ReturnCode_t registerSync(DDS_DomainParticipant *participant) {
+DDS_ReturnCode_t registerSync(DDS_DomainParticipant *participant, const DDS_DomainParticipantQos *qos) {
     static const char *const METHOD_NAME = "DDS_DomainParticipant_register_sync_filterI";
-    DDS_SyncFilter *filter = DDS_SyncFilter_new(participant, nullptr, workerOf(participant));
+    DDS_SyncFilter *filter = DDS_SyncFilter_new(participant, qos, workerOf(participant));
     if (filter == nullptr) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_ALLOCATE_TEMPLATE, "%s",
                                  "sync content filter");
@@ -412,14 +412,15 @@ DDS_Boolean DDS_ContentFilter_is_builtin(const char *name) {
     return DDS_BOOLEAN_FALSE;
 }
 
-DDS_ReturnCode_t DDS_ContentFilter_register_builtinsI(DDS_DomainParticipant *participant) {
+DDS_ReturnCode_t DDS_ContentFilter_register_builtinsI(DDS_DomainParticipant *participant,
+                                                      const DDS_DomainParticipantQos *qos) {
     DDS_ReturnCode_t rc = registerSql(participant, DDS_SQLFILTER_NAME);
     if (rc == DDS_RETCODE_OK) rc = registerSql(participant, DDS_STRINGMATCHFILTER_NAME);
     if (rc == DDS_RETCODE_OK) {
         rc = DDS_ContentFilter_register_filter(participant, DDS_PRIFILTER_NAME, &DDS_PRI_FILTER, &priorityOnSerialized,
                                                nullptr, &DDS_PriFilter_query, DDS_BOOLEAN_TRUE);
     }
-    if (rc == DDS_RETCODE_OK) rc = registerSync(participant);
+    if (rc == DDS_RETCODE_OK) rc = registerSync(participant, qos);
     return rc;
 }
 
@@ -446,7 +447,7 @@ void DDS_ContentFilter_unregister_allI(DDS_DomainParticipant *participant) {
                 const bool sql = pass == 1 && entry->filter.compile == DDS_SQL_FILTER.compile &&
                                  entry->filter.filter_data != DDS_SQL_FILTER.filter_data;
                 if (sql) ZUVOsapiHeap_freeStructure(entry->filter.filter_data);
-                if (pass == 1 && entry->filter.compile == DDS_SYNC_FILTER_DEFAULT.compile) {
+                if (pass == 1 && entry->filter.compile == SYNC_FILTER_DEFAULT.compile) {
                     DDS_SyncFilter_delete(static_cast<DDS_SyncFilter *>(entry->filter.filter_data));
                 }
                 ZUVOsapiHeap_freeStructure(entry);

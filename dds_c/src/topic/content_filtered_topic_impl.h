@@ -54,7 +54,8 @@ void DDS_MultiTopicImpl_deleteI(DDS_MultiTopic *self);
 // The participant's teardown: user filters, then the built-in ones.
 void DDS_ContentFilter_unregister_allI(DDS_DomainParticipant *participant);
 // The built-in filters every participant gets at creation.
-DDS_ReturnCode_t DDS_ContentFilter_register_builtinsI(DDS_DomainParticipant *participant);
+DDS_ReturnCode_t DDS_ContentFilter_register_builtinsI(DDS_DomainParticipant *participant,
+                                                      const struct DDS_DomainParticipantQos *qos);
 
 }  // extern "C"
 

@@ -2,8 +2,10 @@
 // the State topic before a reader matches: the first match of an
 // operational logger sends the initial State (a match that comes earlier,
 // while the logger is being made, leaves it to the logger's first State
-// write).  The writer defers its writes: each send asks for the logger's
-// State as it is then, held unchanged until the send gives it back.
+// write).  The writer defers its writes: each send asks for the State the
+// sample's cookie points to, as it is then, and gives it back with nothing
+// to undo; no lock is held from one callback to the other, so a send that
+// never gives its sample back holds nothing up.
 #include <atomic>
 
 #include "common/diagnostics.h"
@@ -50,7 +52,7 @@ namespace zuv::dl {
 void resetInitialStateSent() { g_initialStateSent.store(false, std::memory_order_release); }
 void markInitialStateSent() { g_initialStateSent.store(true, std::memory_order_release); }
 
-bool sendInitialState(ZUV_DL_DistLogger *logger) {
+bool sendInitialState(ZUV_DL_DistLogger *logger, InitialStateSender sender) {
     ZUV_DL_ADMIN_StateDataWriter *writer = ZUV_DL_DDSEntities_getStateWriter(logger->entities);
     if (writer == nullptr) {
         report(kMatched, "Could not get DL state data writer");
@@ -58,7 +60,10 @@ bool sendInitialState(ZUV_DL_DistLogger *logger) {
     }
     (void)ZUVOsapiSemaphore_take(logger->initialStateMutex, nullptr);
     bool ok = true;
-    if (!g_initialStateSent.load(std::memory_order_acquire)) {
+    // A match leaves a registered instance whose first write failed to the
+    // logger's next State write.
+    const bool leftToStateWrite = sender == InitialStateSender::match && valid(logger->stateHandle);
+    if (!g_initialStateSent.load(std::memory_order_acquire) && !leftToStateWrite) {
         ok = registerAndWrite(logger, writer);
         if (ok) markInitialStateSent();
     }
@@ -85,19 +90,18 @@ void ZUV_DL_DDSEntities_stateWriterOnPublicationMatched(void *listener_data, DDS
     // Until the logger is operational its identity is not known yet: its
     // first State write sends the initial State then.
     if (!logger->operational.load(std::memory_order_acquire)) return;
-    zuv::dl::sendInitialState(logger);
+    zuv::dl::sendInitialState(logger, zuv::dl::InitialStateSender::match);
 }
 
-void *ZUV_DL_DDSEntities_stateWriterOnDataRequest(void *listener_data, DDS_DataWriter *, const DDS_Cookie_t *) {
+void *ZUV_DL_DDSEntities_stateWriterOnDataRequest(void *listener_data, DDS_DataWriter *, const DDS_Cookie_t *cookie) {
+    void *state = cookie != nullptr ? DDS_Cookie_to_pointer(cookie) : nullptr;
+    if (state != nullptr) return state;
+    // The State changes written after the first carry no cookie: they name
+    // the logger's State too.
     auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
-    if (logger == nullptr) return nullptr;
-    (void)ZUVOsapiSemaphore_take(logger->stateMutex, nullptr);
-    return logger->state;
+    return logger != nullptr ? logger->state : nullptr;
 }
 
-void ZUV_DL_DDSEntities_stateWriterOnDataReturn(void *listener_data, DDS_DataWriter *, void *, const DDS_Cookie_t *) {
-    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
-    if (logger != nullptr) (void)ZUVOsapiSemaphore_give(logger->stateMutex);
-}
+void ZUV_DL_DDSEntities_stateWriterOnDataReturn(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
 
 }  // extern "C"

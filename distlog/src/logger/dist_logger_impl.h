@@ -55,10 +55,14 @@ private:
 // The logger's current options (never null for a logger being made).
 inline const ZUV_DL_Options *optionsOf(const ZUV_DL_DistLogger *logger) { return logger->options; }
 
+// Who sends the first State: a reader's match, or the logger's own State
+// write.
+enum class InitialStateSender { match, stateWrite };
+
 // Sends the first State: registers the State instance, keeps a pointer to
-// the State in the cookie and writes with both; once only.  False when the
-// write failed.
-bool sendInitialState(ZUV_DL_DistLogger *logger);
+// the State in the cookie and writes with both; once only.  A match sends
+// nothing once the instance is registered.  False when the write failed.
+bool sendInitialState(ZUV_DL_DistLogger *logger, InitialStateSender sender = InitialStateSender::stateWrite);
 
 // The process-wide flag of the initial State (entities).
 void resetInitialStateSent();

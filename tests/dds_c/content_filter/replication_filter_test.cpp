@@ -280,8 +280,73 @@ TEST_F(ReplicationFilterTopicTest, TheParticipantRegistersTheFilterAsBuiltin) {
         static_cast<DDS_SyncFilter *>(DDS_DomainParticipant_lookup_contentfilter(participant, "DDSSyncFilter"));
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->filter.compile, &DDS_SyncFilter_compile);
+    EXPECT_EQ(SYNC_FILTER_DEFAULT.evaluate, &DDS_SyncFilter_evaluate);
     EXPECT_EQ(filter->filter.filter_data, filter);
     EXPECT_EQ(DDS_DomainParticipant_unregister_contentfilter(participant, "DDSSyncFilter"), DDS_RETCODE_BAD_PARAMETER);
+}
+
+// The participant's SQL properties reach the settings the filter's SQL
+// part compiles with; a property that cannot be read leaves the SQL
+// filter's defaults, and the filter still works.
+TEST(ReplicationFilterSettings, TheParticipantsSqlPropertiesReachTheFilter) {
+    struct Case {
+        const char *minBufferSize;
+        const char *trimToSize;
+        const char *unknownDiscriminator;
+        DDS_Long expectedMinBufferSize;
+        DDS_Long expectedTrim;
+        DDS_Octet expectedUnionMode;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"4096", "YES", "2", 4096, 1, 2, false},
+        {nullptr, "on", "1", 0x8000, 0, 1, false},
+        {"abc", "yes", "2", DDS_SQLFILTER_QOS_DEFAULT.deserialized_sample_min_buffer_size,
+         DDS_SQLFILTER_QOS_DEFAULT.deserialized_sample_trim_to_size, DDS_SQLFILTER_QOS_DEFAULT.sample_settings[1],
+         true},
+    };
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.minBufferSize != nullptr ? c.minBufferSize : "(none)");
+        DDS_DomainParticipantQos qos;
+        DDS_DomainParticipantQos_initialize(&qos);
+        DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos);
+        const std::pair<const char *, const char *> properties[] = {
+            {"dds.content_filter.sql.deserialized_sample.min_buffer_size", c.minBufferSize},
+            {"dds.content_filter.sql.deserialized_sample.trim_to_size", c.trimToSize},
+            {"dds.sample_assignability.accept_unknown_union_discriminator", c.unknownDiscriminator}};
+        for (const auto &[name, value] : properties) {
+            if (value != nullptr) {
+                ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&qos.property, name, value, DDS_BOOLEAN_FALSE),
+                          DDS_RETCODE_OK);
+            }
+        }
+        qolvtest::LogCapture log;
+        DDS_DomainParticipant *participant =
+            DDS_DomainParticipantFactory_create_participant(factory, 45, &qos, nullptr, DDS_STATUS_MASK_NONE);
+        DDS_DomainParticipantQos_finalize(&qos);
+        ASSERT_NE(participant, nullptr);
+        auto *filter =
+            static_cast<DDS_SyncFilter *>(DDS_DomainParticipant_lookup_contentfilter(participant, "DDSSyncFilter"));
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(filter->generator_qos.deserialized_sample_min_buffer_size, c.expectedMinBufferSize);
+        EXPECT_EQ(filter->generator_qos.deserialized_sample_trim_to_size, c.expectedTrim);
+        EXPECT_EQ(filter->generator_qos.sample_settings[1], c.expectedUnionMode);
+        EXPECT_EQ(log.contains("SQL filter generator QoS"), c.logged);
+
+        ASSERT_EQ(DDS_KeyedStringTypeSupport_register_type(participant, DDS_KeyedStringTYPENAME), DDS_RETCODE_OK);
+        DDS_Topic *topic = DDS_DomainParticipant_create_topic(participant, "Replicated", DDS_KeyedStringTYPENAME,
+                                                              &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(topic, nullptr);
+        Configuration config;
+        ASSERT_TRUE(DDS_String_replace(&config.sample->user_filter, "key = 'a'") != nullptr);
+        DDS_StringSeq none = DDS_SEQUENCE_INITIALIZER;
+        EXPECT_NE(DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
+                      participant, "Needed", topic, config.expression().c_str(), &none, DDS_SYNCFILTER_NAME),
+                  nullptr);
+        EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
+    }
 }
 
 TEST_F(ReplicationFilterTopicTest, ReaderReceivesOnlySamplesItStillNeeds) {

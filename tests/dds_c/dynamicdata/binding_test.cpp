@@ -158,7 +158,7 @@ TEST_F(DynamicDataUnion, DiscriminatorValuesOutOfRangeOrSelectingNothing) {
     EXPECT_EQ(disc, 9);
     EXPECT_EQ(DDS_DynamicData_get_member_count(d()), 0u);
     DDS_DynamicDataMemberInfo info{};
-    qolvtest::WarningsOn warnings;
+    // Reported at error level, as every refusal of the member information.
     EXPECT_EQ(DDS_DynamicData_get_discriminator_info(d(), &info), DDS_RETCODE_ERROR);
     EXPECT_TRUE(log.contains("deprecated behavior"));
     EXPECT_EQ(DDS_DynamicData_set_discriminator(sample.get(), 1), DDS_RETCODE_OK);

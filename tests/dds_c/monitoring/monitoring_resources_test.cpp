@@ -1,6 +1,9 @@
 // Resources, event metrics, log messages and commands as the monitoring
-// class receives them.
+// class receives them, and entity deletion while monitoring comes and goes.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "dds_c/dds_c_logger.h"
 #include "monitoring_fixture.h"
@@ -128,6 +131,32 @@ TEST_F(MonitoredResource, UserLogsAndCommandsReachTheClassOnlyWhileItIsInstalled
     EXPECT_TRUE(ZUV_Monitoring_dispatch_command(nullptr, nullptr));
     EXPECT_EQ(fake_.posted.size(), 1u);
     EXPECT_EQ(fake_.commands, 1);
+}
+
+// Pausing, resuming and deleting while another thread switches monitoring
+// off and on (which deletes every resource and starts a new generation):
+// every call succeeds, and the handle is judged under the main mutex.
+TEST_F(MonitoredResource, HandleCallsRaceSwitchingMonitoringOffAndOn) {
+    const ZUV_MonitoringResourceHandle h = assertNamed("w");
+    ASSERT_FALSE(ZUV_MonitoringResourceHandle_is_nil(&h));
+    std::atomic<bool> toggled{false};
+    std::thread toggler([&] {
+        for (int i = 0; i < 40; ++i) {
+            ZUV_Monitoring_disable();
+            ZUV_Monitoring_enable(factory_);
+        }
+        toggled = true;
+    });
+    int failures = 0;
+    for (int round = 0; !toggled || round < 10; ++round) {
+        if (!ZUV_Monitoring_pause_resource_children_metrics(&h)) ++failures;
+        if (!ZUV_Monitoring_resume_resource_metrics(&h)) ++failures;
+        if (!ZUV_Monitoring_pause_resource_metrics(0, &h)) ++failures;
+        ZUV_Monitoring_delete_resource_children(0, &h);
+        ZUV_Monitoring_delete_resource(0, &h);
+    }
+    toggler.join();
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -84,6 +84,17 @@ DDS_Long subjectText(DDS_TrustAuthenticationPlugin *, char *, DDS_UnsignedLong *
     return DDS_TRUST_SUBJECT_NAME_OK;
 }
 
+DDS_Boolean noPeerCredential(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *, DDS_TrustHandle,
+                             DDS_TrustPluginException *) {
+    return DDS_BOOLEAN_FALSE;
+}
+
+DDS_Boolean noSharedSecret(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *, DDS_TrustHandle, void *, DDS_TrustHandle,
+                           DDS_TrustPluginException *) {
+    ++FakeTrustSuite::calls["get_shared_secret"];
+    return DDS_BOOLEAN_FALSE;
+}
+
 class Forwarders : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,6 +111,8 @@ protected:
             s.authentication.get_subject_name_string_from_subject_name_handle = subjectText;
             s.authentication.verify_remote_participant_trusted_state = nullptr;
             s.authentication.verify_private_signature = nullptr;
+            s.authentication.get_authenticated_peer_credential_token = noPeerCredential;
+            s.authentication.get_shared_secret = noSharedSecret;
         };
         factory = DDS_DomainParticipantFactory_get_instance();
         DDS_DomainParticipantQos qos;
@@ -324,6 +337,53 @@ TEST_F(Forwarders, WithoutAVerifierOnlyEmptyStatesAndSignaturesPass) {
     EXPECT_EQ(table().verifyPrivateSignature(core, signedValue, nullptr, nullptr, worker), 0);
     EXPECT_TRUE(log.contains("Remote DP trusted state."));
     EXPECT_TRUE(log.contains("Signature."));
+}
+
+TEST_F(Forwarders, WithoutALocalStateARemoteParticipantIsRefused) {
+    const PRESGuid remote{1, 2, 3, 0x1c1};
+    qolvtest::LogCapture log;
+    EXPECT_EQ(table().checkUpdatedRemoteParticipantAccess(core, nullptr, &remote, nullptr, nullptr, worker), 0);
+    void *permissions = nullptr;
+    void *secret = nullptr;
+    void *remoteCrypto = nullptr;
+    void *tokens = nullptr;
+    EXPECT_EQ(table().getAuthenticatedRemoteParticipantSecurityState(
+                  core, &permissions, &secret, &remoteCrypto, &tokens, &fakeHandshake, &fakeIdentity, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, &remote, worker),
+              0);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(FakeTrustSuite::callsTo("get_shared_secret"), 0);
+    EXPECT_TRUE(log.contains("Invalid remote DP (GUID: 0x00000001,0x00000002,0x00000003) configuration."));
+}
+
+TEST_F(Forwarders, TheLocalStateSaysWhetherUnauthenticatedParticipantsMayGoOnWithoutASharedSecret) {
+    const struct {
+        DDS_Long stateAllows;
+        DDS_Boolean recordAllows;
+        int expected;
+    } cases[] = {
+        {1, DDS_BOOLEAN_FALSE, 1},
+        {0, DDS_BOOLEAN_TRUE, 0},
+    };
+    const PRESGuid remote{1, 2, 3, 0x1c1};
+    for (const auto &c : cases) {
+        DDS_LocalParticipantTrustState state = participant->trust_plugins.local.state;
+        state.is_access_protected = 0;
+        state.allow_unauthenticated_participants = c.stateAllows;
+        participant->trust_plugins.allow_unauthenticated_participants = c.recordAllows;
+        void *permissions = nullptr;
+        void *secret = nullptr;
+        void *remoteCrypto = nullptr;
+        void *tokens = nullptr;
+        EXPECT_EQ(table().getAuthenticatedRemoteParticipantSecurityState(
+                      core, &permissions, &secret, &remoteCrypto, &tokens, &fakeHandshake, &fakeIdentity, nullptr,
+                      nullptr, nullptr, nullptr, &state, nullptr, &remote, worker),
+                  c.expected)
+            << "local state allows: " << c.stateAllows;
+        EXPECT_EQ(tokens, nullptr);
+        EXPECT_EQ(remoteCrypto, nullptr) << "nothing is registered without a shared secret";
+    }
+    participant->trust_plugins.allow_unauthenticated_participants = DDS_BOOLEAN_FALSE;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Evaluating compiled filters on samples in memory: every comparison rule,
-// absent operands, LIKE and MATCH, and the sample information.
+// absent operands, LIKE and MATCH (on wide texts of any length too), and
+// the sample information.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sql_fixture.h"
 #include "test_support.h"
@@ -187,6 +190,35 @@ struct Opt {
     int32_t *y;
     int32_t z;
 };
+
+// struct Wide { wstring w; }
+TEST(SqlEvaluate, WideTextsOfAnyLengthAreMatched) {
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    Tc wide(DDS_TypeCodeFactory_create_wstring_tc(qolvtest::tcf(), 0, &ex));
+    Tc tc = qolvtest::structTc("Wide", {{"w", wide.get()}});
+    const std::string head(1999, 'x');
+    std::vector<DDS_Wchar> value(head.begin(), head.end());
+    value.push_back(u'\u00e9');  // two bytes once narrowed
+    value.push_back(0);
+    struct Case {
+        std::string pattern;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"'" + head + "?'", true},   {"'" + head + "*'", true}, {"'" + head + "x'", false}, {"'x*'", true},
+        {"'" + head + "?y'", false},
+    };
+    for (const char *op : {"LIKE", "MATCH"}) {
+        for (const Case &k : cases) {
+            Compiled c(tc.get(), (std::string("w ") + op + " %0").c_str(), {k.pattern.c_str()});
+            ASSERT_TRUE(c.ok()) << op << " " << k.pattern.size();
+            const DDS_Wchar *sample = value.data();
+            qolvtest::LogCapture log;
+            EXPECT_EQ(c.passes(&sample), k.passes) << op << " " << k.pattern.substr(k.pattern.size() - 4);
+            EXPECT_FALSE(log.contains("error comparing string values"));
+        }
+    }
+}
 
 TEST(SqlEvaluate, AbsentOptionalMembersCountAsFalse) {
     Tc tc = qolvtest::structTc(

@@ -435,6 +435,47 @@ TEST(SqlSerialized, StringsAreTakenOnlyWhenTheStreamHoldsThemWhole) {
     }
 }
 
+// The serialized road's refusals and notes: a filter compiled without
+// filter-side type support cannot read a serialized sample, a sample that
+// cannot be rebuilt is reported as such, and a buffer that grows says to
+// what size.
+TEST(SqlSerialized, RefusalsAndGrowthAreReported) {
+    qolvtest::Tc str = qolvtest::stringTc(0);
+    qolvtest::Tc type =
+        qolvtest::structTc("XName", {{"x", &DDS_g_tc_long}, {"name", str.get()}}, DDS_EXTENSIBILITY_FINAL);
+    Encoder encoder(type.get());
+    const std::string longName = "a" + std::string(300, 'z');
+    XName sample{1, const_cast<char *>(longName.c_str())};
+    const PRESSerializedSampleData data = encoder.encode(&sample, 0x0001);
+
+    DDS_SqlFilterGeneratorQos bare = DDS_SQLFILTER_QOS_DEFAULT;
+    bare.deserialization_support = 0;
+    qolvtest::Compiled withoutTypeSupport(type.get(), "x = 1", {}, &bare);
+    ASSERT_TRUE(withoutTypeSupport.ok());
+    EXPECT_FALSE(passesSerialized(withoutTypeSupport, data));
+
+    // The legacy reader copies strings into the buffer, which then grows.
+    DDS_SqlFilterGeneratorQos small = DDS_SQLFILTER_QOS_DEFAULT;
+    small.deserialized_sample_min_buffer_size = 16;
+    DDS_SqlTypeSupport_enable_legacy_impl();
+    qolvtest::Compiled grows(type.get(), "name MATCH 'a*'", {}, &small);
+    DDS_SqlTypeSupport_disable_legacy_impl();
+    ASSERT_TRUE(grows.ok());
+    {
+        const unsigned int saved = DDSLog_g_instrumentationMask;
+        DDSLog_g_instrumentationMask |= DDS_LOG_LEVEL_LOCAL;
+        qolvtest::LogCapture log;
+        EXPECT_TRUE(passesSerialized(grows, data));
+        DDSLog_g_instrumentationMask = saved;
+        EXPECT_TRUE(log.contains("DDS_SqlFilter_grow_deserialization_buffer: new size is"));
+    }
+    const unsigned char truncated[] = {0x00, 0x01, 0x00, 0x00, 0x01};
+    qolvtest::LogCapture log;
+    EXPECT_FALSE(passesSerialized(grows, PRESSerializedSampleData{truncated, sizeof truncated}));
+    EXPECT_TRUE(log.contains("deserialize failure: sample"));
+    EXPECT_FALSE(log.contains("sample exceeds maximum total length"));
+}
+
 // A filter keeps the reader it was compiled for: switching the legacy
 // reader on afterwards does not make it read its copy in another layout.
 TEST(SqlSerialized, FilterKeepsTheReaderItWasCompiledFor) {

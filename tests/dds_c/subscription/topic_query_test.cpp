@@ -470,6 +470,36 @@ TEST_F(TopicQueries, AQueryCreatedAndDeletedLeavesNothingInTheRequestWriter) {
     EXPECT_LE(cache.sample_count_peak, 1);
 }
 
+// A participant emptied of its entities has no service-request writer
+// until it is made again: a query of a reader made then is still created
+// and enabled, only not announced, and deleting it withdraws nothing.
+TEST_F(TopicQueries, WithoutAServiceRequestWriterAQueryIsCreatedUnannounced) {
+    ASSERT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
+    ASSERT_EQ(
+        DDS_DomainParticipant_get_builtin_datawriterI(participant, DDS_SERVICE_REQUEST_TOPIC_NAME, DDS_BOOLEAN_FALSE),
+        nullptr);
+    topic = DDS_DomainParticipant_create_topic(participant, "qolvtest/topic_queries", "qolvtest::Text",
+                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    subscriber = DDS_DomainParticipant_create_subscriber(participant, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr,
+                                                         DDS_STATUS_MASK_NONE);
+    ASSERT_NE(topic, nullptr);
+    ASSERT_NE(subscriber, nullptr);
+    reader = newReader();
+    ASSERT_NE(reader, nullptr);
+
+    qolvtest::LogCapture log;
+    DDS_TopicQuery *q = DDS_DataReader_create_topic_query(reader, &DDS_TOPIC_QUERY_SELECTION_SELECT_ALL);
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(log.contains("service request writer"));
+    DDS_TopicQuerySeq all = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DataReader_get_all_topic_queries(reader, &all), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_TopicQuerySeq_get_length(&all), 1);
+    DDS_TopicQuerySeq_finalize(&all);
+    g_finalized = 0;
+    EXPECT_EQ(DDS_DataReader_delete_topic_query(reader, q), DDS_RETCODE_OK);
+    EXPECT_EQ(g_finalized, 1);
+}
+
 }  // namespace
 
 namespace {
