@@ -2,10 +2,10 @@
 // thread of its own, in pairs measured in one run:
 //  - guard round trip: the main thread sets guard A and waits in a plain
 //    wait set for guard B; A's handler resets A and sets B.  A runs on an
-//    asynchronous wait set of 1 or 4 threads, or on a thread blocked in
+//    asynchronous wait set of 1, 2 or 4 threads, or on a thread blocked in
 //    DDS_WaitSet_wait on A;
 //  - sample delivery: the main thread writes a keyed string and waits until
-//    it has been handled: by a sample processor (1 or 4 threads), or by a
+//    it has been handled: by a sample processor (1, 2 or 4 threads), or by a
 //    thread waiting on the reader's read condition that takes the sample on
 //    loan.
 // Allocations per round (operator new and the core heap) are counted too;
@@ -235,5 +235,5 @@ void BM_SampleDelivery_ReadConditionThread(benchmark::State &state) {
 
 BENCHMARK(BM_GuardRoundTrip_Async)->Arg(1)->Arg(2)->Arg(4)->UseRealTime();
 BENCHMARK(BM_GuardRoundTrip_PlainWaitSetThread)->UseRealTime();
-BENCHMARK(BM_SampleDelivery_SampleProcessor)->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(BM_SampleDelivery_SampleProcessor)->Arg(1)->Arg(2)->Arg(4)->UseRealTime();
 BENCHMARK(BM_SampleDelivery_ReadConditionThread)->UseRealTime();

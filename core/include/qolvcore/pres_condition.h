@@ -147,6 +147,17 @@ ZUV_CORE_EXPORT void PRESWaitSet_end_conditions_iterator(struct PRESWaitSet *wai
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_getConditionCount(struct PRESWaitSet *waitSet);
 /* Non-zero from the start of a wait until it fails or its end_wait. */
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_isWaiting(struct PRESWaitSet *waitSet);
+/* Told of a trigger event that finds no thread waiting on the wait set
+ * (an attached, unmasked condition rising, or unmasked while triggered,
+ * between waits): a pool whose threads take turns waiting wakes one
+ * only then.  Called on the thread that caused the event, without the
+ * wait set's lock; it must not block.  Set (or cleared with null)
+ * before the wait set is shared. */
+typedef void (*PRESWaitSetIdleEventHook)(void *hookData);
+ZUV_CORE_EXPORT void PRESWaitSet_setIdleEventHook(struct PRESWaitSet *waitSet, PRESWaitSetIdleEventHook hook,
+                                                  void *hookData);
+/* Non-zero when an attached, unmasked condition is triggered now. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_hasActiveCondition(struct PRESWaitSet *waitSet);
 
 ZUV_CORE_END_DECLS
 

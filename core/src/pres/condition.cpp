@@ -102,6 +102,10 @@ struct PRESWaitSet {
     Clock::time_point firstEvent{};
     std::vector<Entry> active;  // snapshot of the last successful wait
     std::vector<Iteration> iterations;
+    // Told of an event that finds no thread waiting (see
+    // PRESWaitSet_setIdleEventHook); set before the wait set is shared.
+    PRESWaitSetIdleEventHook idleEventHook = nullptr;
+    void *idleEventHookData = nullptr;
 };
 
 namespace {
@@ -123,17 +127,37 @@ Attachment *findAttachment(PRESWaitSet *ws, PRESCondition *c) {
     return nullptr;
 }
 
-// Called with ws->mutex held: one trigger event from c.  Whether the
-// waiting thread is to be woken.
-bool countEvent(PRESWaitSet *ws, PRESCondition *c) {
+// Whom a trigger event is told to, once the wait set's lock is left.
+struct EventNotice {
+    bool wakeWaiter = false;
+    PRESWaitSetIdleEventHook idleHook = nullptr;  // set: call it
+    void *idleHookData = nullptr;
+};
+
+// Called with ws->mutex held: one trigger event from c.  A waiting thread
+// counts it; with none waiting, the idle-event hook (if any) hears of it.
+EventNotice countEvent(PRESWaitSet *ws, PRESCondition *c) {
+    EventNotice notice;
     const Attachment *a = findAttachment(ws, c);
-    if (a == nullptr || a->masked || !ws->busy) return false;
+    if (a == nullptr || a->masked) return notice;
+    if (!ws->busy) {
+        notice.idleHook = ws->idleEventHook;
+        notice.idleHookData = ws->idleEventHookData;
+        return notice;
+    }
     if (!ws->hasFirstEvent) {
         ws->hasFirstEvent = true;
         ws->firstEvent = Clock::now();
     }
     ++ws->events;
-    return true;
+    notice.wakeWaiter = true;
+    return notice;
+}
+
+// Called without ws->mutex.
+void deliver(PRESWaitSet *ws, const EventNotice &notice) {
+    if (notice.wakeWaiter) ws->wake.wakeAll();
+    if (notice.idleHook != nullptr) notice.idleHook(notice.idleHookData);
 }
 
 // Called with ws->mutex held through lock: sleeps without it until woken
@@ -143,10 +167,6 @@ void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::ti
     lock.unlock();
     ws->wake.sleep(seen, deadline);
     lock.lock();
-}
-
-void recordEvent(PRESWaitSet *ws, PRESCondition *c) {
-    if (countEvent(ws, c)) ws->wake.wakeAll();
 }
 
 // A trigger that changes value: waiting wait sets are told when it rises.
@@ -161,12 +181,12 @@ void changeTrigger(PRESCondition *c, int newValue) {
     // the condition's mutex is held (detaching takes it).
     std::lock_guard<std::mutex> lock(c->mutex);
     for (PRESWaitSet *ws : c->waitSets) {
-        bool wake = false;
+        EventNotice notice;
         {
             std::lock_guard<WaitSetMutex> wsLock(ws->mutex);
-            wake = countEvent(ws, c);
+            notice = countEvent(ws, c);
         }
-        if (wake) ws->wake.wakeAll();
+        deliver(ws, notice);
     }
 }
 
@@ -471,19 +491,21 @@ int PRESWaitSet_delete(PRESWaitSet *ws, REDAWorker *) {
 int PRESWaitSet_attach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *) {
     if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     observe(c);
+    std::lock_guard<std::mutex> graph(g_attachmentMutex);
+    std::lock_guard<std::mutex> lock(c->mutex);
+    EventNotice notice;
     try {
-        std::lock_guard<std::mutex> graph(g_attachmentMutex);
-        std::lock_guard<std::mutex> lock(c->mutex);
         std::lock_guard<WaitSetMutex> wsLock(ws->mutex);
         if (findAttachment(ws, c) != nullptr) return ZUV_RESULT_OK;
         c->waitSets.reserve(c->waitSets.size() + 1);
         ws->attached.push_back({c, false});
         c->waitSets.push_back(ws);
         c->waitSetCount.store(static_cast<int>(c->waitSets.size()));
-        if (c->trigger.load() != 0) recordEvent(ws, c);
+        if (c->trigger.load() != 0) notice = countEvent(ws, c);
     } catch (...) {
         return ZUV_RESULT_OUT_OF_RESOURCES;
     }
+    deliver(ws, notice);
     return ZUV_RESULT_OK;
 }
 
@@ -504,11 +526,15 @@ int PRESWaitSet_detach_condition(PRESWaitSet *ws, PRESCondition *c, REDAWorker *
 
 int PRESWaitSet_mask_condition(PRESWaitSet *ws, PRESCondition *c, int masked, REDAWorker *) {
     if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    std::lock_guard<WaitSetMutex> lock(ws->mutex);
-    Attachment *a = findAttachment(ws, c);
-    if (a == nullptr) return ZUV_RESULT_BAD_PARAMETER;
-    a->masked = masked != 0;
-    if (!a->masked && c->trigger.load(std::memory_order_acquire) != 0) recordEvent(ws, c);
+    EventNotice notice;
+    {
+        std::lock_guard<WaitSetMutex> lock(ws->mutex);
+        Attachment *a = findAttachment(ws, c);
+        if (a == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+        a->masked = masked != 0;
+        if (!a->masked && c->trigger.load(std::memory_order_acquire) != 0) notice = countEvent(ws, c);
+    }
+    deliver(ws, notice);
     return ZUV_RESULT_OK;
 }
 
@@ -624,6 +650,22 @@ void PRESWaitSet_end_conditions_iterator(PRESWaitSet *ws, REDAWorker *) {
     it->open = false;
     it->entries.clear();
     it->position = 0;
+}
+
+void PRESWaitSet_setIdleEventHook(PRESWaitSet *ws, PRESWaitSetIdleEventHook hook, void *hookData) {
+    if (ws == nullptr) return;
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
+    ws->idleEventHook = hook;
+    ws->idleEventHookData = hookData;
+}
+
+int PRESWaitSet_hasActiveCondition(PRESWaitSet *ws) {
+    if (ws == nullptr) return 0;
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
+    for (const auto &a : ws->attached) {
+        if (!a.masked && a.condition->trigger.load(std::memory_order_acquire) != 0) return 1;
+    }
+    return 0;
 }
 
 int PRESWaitSet_getConditionCount(PRESWaitSet *ws) {

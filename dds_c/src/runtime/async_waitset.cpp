@@ -9,6 +9,7 @@
 #include "infrastructure/condition_impl.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
+#include "qolvcore/pres_condition.h"
 #include "runtime/async_waitset_impl.h"
 #include "runtime/log_private.h"
 
@@ -95,7 +96,9 @@ bool createPoolSynchronization(DDS_AsyncWaitSet *self, const char *method) {
         return false;
     }
     self->synchronizer = createArea(self, self->property.level, self->synchronizer_name, method);
-    return self->synchronizer != nullptr;
+    if (self->synchronizer == nullptr) return false;
+    PRESWaitSet_setIdleEventHook(self->waitset->presentation_wait_set, DDS_AsyncWaitSet_onIdleEvent, self);
+    return true;
 }
 
 bool createThreadRecords(DDS_AsyncWaitSet *self, const char *method) {

@@ -141,8 +141,15 @@ typedef struct DDS_AWSLaunch {
 // thread that wants to lead watches the claim a short while (the one that
 // just dispatched usually takes it back within a round), and only then
 // sleeps until a leader that finds nobody watching wakes one sleeper.
+// A dispatching leader with nothing else to do parks the claim instead of
+// leaving it: no watcher or sleeper can take a parked claim, the
+// dispatcher takes it back after its dispatch, and an event that finds
+// nobody waiting meanwhile (the wait set's idle-event hook) frees it and
+// wakes a sleeper.
+enum DDS_AWSClaim { DDS_AWS_CLAIM_FREE, DDS_AWS_CLAIM_HELD, DDS_AWS_CLAIM_PARKED };
+
 typedef struct DDS_AWSLeadership {
-    std::atomic<bool> held{false};
+    std::atomic<int> claim{DDS_AWS_CLAIM_FREE};
     std::atomic<DDS_Long> watchers{0};
     // How long a watch lasts, in microseconds: halved by a watch that
     // ended without the lead, doubled back by one that took it, so that a
@@ -249,6 +256,10 @@ DDS_Boolean DDS_AsyncWaitSet_enterCriticalSection(DDS_AsyncWaitSet *self, const 
 DDS_Boolean DDS_AsyncWaitSet_leaveCriticalSection(DDS_AsyncWaitSet *self, const char *method);
 DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread);
 DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread);
+// The shared wait set's idle-event hook in a pool of several threads: an
+// event that finds no thread waiting wakes a sleeping one when the lead
+// is vacant and nobody is coming back for it.
+void DDS_AsyncWaitSet_onIdleEvent(void *handler_data);
 
 // Requests.
 DDS_ReturnCode_t DDS_AsyncWaitSet_submitTaskI(DDS_AsyncWaitSet *self, const DDS_AsyncWaitSetTask *task, void *argument,

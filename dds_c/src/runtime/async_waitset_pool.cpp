@@ -3,7 +3,13 @@
 // and dispatches every triggered condition.  With several, a leader waits,
 // takes one triggered condition, masks it so the next leader is not woken
 // by it, hands leadership on and dispatches it while the next leader
-// waits.
+// waits.  The hand-over wakes a sleeping thread only when there is more
+// to do: with nothing else active the lead is parked, a trigger that
+// comes meanwhile frees it and wakes a sleeper (the wait set's idle-event
+// hook), and otherwise the dispatching thread takes the lead back, so a
+// pool that serves one event at a time costs what a single thread does.
+// With a finite wait timeout the lead is handed on at once, so that a
+// thread waits (and times out) while others dispatch.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +19,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/osapi_thread_info.h"
+#include "qolvcore/pres_condition.h"
 #include "runtime/async_waitset_impl.h"
 #include "runtime/log_private.h"
 
@@ -126,9 +133,16 @@ void relax() {
 }
 
 bool tryClaim(DDS_AWSLeadership &leadership) {
-    bool unclaimed = false;
-    return !leadership.held.load(std::memory_order_relaxed) &&
-           leadership.held.compare_exchange_strong(unclaimed, true, std::memory_order_acq_rel);
+    int free = DDS_AWS_CLAIM_FREE;
+    return leadership.claim.load(std::memory_order_relaxed) == DDS_AWS_CLAIM_FREE &&
+           leadership.claim.compare_exchange_strong(free, DDS_AWS_CLAIM_HELD, std::memory_order_acq_rel);
+}
+
+// The dispatcher's own parked claim, taken back; false when an event
+// freed it meanwhile.
+bool retakeParkedClaim(DDS_AWSLeadership &leadership) {
+    int parked = DDS_AWS_CLAIM_PARKED;
+    return leadership.claim.compare_exchange_strong(parked, DDS_AWS_CLAIM_HELD, std::memory_order_acq_rel);
 }
 
 // Counts the calling thread among those watching the claim, ahead of its
@@ -165,13 +179,14 @@ void claimLeadership(DDS_AWSLeadership &leadership, bool announced) {
     --leadership.sleepers;
 }
 
-// Leaves the claim; a sleeper is woken only when no thread watches it.
-// A sleeper looks at the claim under the lock before it sleeps, so the
-// wake may come after the lock is left (and the woken thread finds it
-// free).
-void releaseLeadership(DDS_AWSLeadership &leadership) {
-    leadership.held.store(false, std::memory_order_seq_cst);
-    if (leadership.watchers.load(std::memory_order_seq_cst) > 0) return;
+// Wakes a sleeper for a vacant claim that no thread watches.  A sleeper
+// looks at the claim under the lock before it sleeps, so the wake may
+// come after the lock is left (and the woken thread finds it free).
+void wakeSleeperForVacancy(DDS_AWSLeadership &leadership) {
+    if (leadership.claim.load(std::memory_order_seq_cst) != DDS_AWS_CLAIM_FREE ||
+        leadership.watchers.load(std::memory_order_seq_cst) > 0) {
+        return;
+    }
     bool sleeping = false;
     {
         std::lock_guard<std::mutex> lock(leadership.mutex);
@@ -180,12 +195,63 @@ void releaseLeadership(DDS_AWSLeadership &leadership) {
     if (sleeping) leadership.vacant.notify_one();
 }
 
-// Becomes leader (see DDS_AsyncWaitSet_becomeLeader).
-bool takeLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool announced, const char *method) {
+// Leaves the claim; a sleeper is woken only when no thread watches it.
+void releaseLeadership(DDS_AWSLeadership &leadership) {
+    leadership.claim.store(DDS_AWS_CLAIM_FREE, std::memory_order_seq_cst);
+    wakeSleeperForVacancy(leadership);
+}
+
+// Frees a parked claim for whoever needs it (a watcher, or a sleeper
+// woken for it); a free claim nobody watches gets a sleeper too.
+void offerClaim(DDS_AWSLeadership &leadership) {
+    int parked = DDS_AWS_CLAIM_PARKED;
+    leadership.claim.compare_exchange_strong(parked, DDS_AWS_CLAIM_FREE, std::memory_order_seq_cst);
+    wakeSleeperForVacancy(leadership);
+}
+
+// Parks the claim: it is freed (and a sleeper woken) at once when a
+// condition is active (or a request queued) in the shared wait set, and
+// later by the wait set's idle-event hook when one triggers with nobody
+// waiting.  So a dispatch with nothing else to do wakes nobody, and its
+// thread takes the claim back after it.  The look at the wait set comes
+// after the claim is parked, and the hook's look at the claim after the
+// event, both through the wait set's lock: one of the two sees the
+// other.
+void parkLeadership(DDS_AsyncWaitSet *self) {
+    self->leadership.claim.store(DDS_AWS_CLAIM_PARKED, std::memory_order_seq_cst);
+    if (PRESWaitSet_hasActiveCondition(self->waitset->presentation_wait_set)) offerClaim(self->leadership);
+}
+
+// Whether the dispatcher may leave the lead lazily: a finite wait
+// timeout wants a thread waiting (and timing out) while others
+// dispatch.
+bool mayHandOverLazily(const DDS_AsyncWaitSet *self) {
+    const DDS_Duration_t &timeout = self->property.wait_timeout;
+    return timeout.sec == DDS_DURATION_INFINITE_SEC && timeout.nanosec == DDS_DURATION_INFINITE_NSEC;
+}
+
+// Leaves the synchronizer and then the claim (see
+// DDS_AsyncWaitSet_promoteNewLeader).
+bool handOverLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool lazily) {
+    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_promoteNewLeader";
     if (self->synchronizer == nullptr) return true;
-    // The former leader left the synchronizer before its claim, so the
-    // claimant finds it free.
-    claimLeadership(self->leadership, announced);
+    DDS_AsyncWaitSet_trace(METHOD_NAME, "promoting new leader");
+    if (!REDAWorker_leaveExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, REDA_LOG_WORKER_LEAVE_EXCLUSIVE_AREA_FAILURE_s,
+                         "pool synchronizer EA");
+        return false;
+    }
+    if (lazily) {
+        parkLeadership(self);
+    } else {
+        releaseLeadership(self->leadership);
+    }
+    return true;
+}
+
+// Enters the synchronizer with the claim held: the former leader left
+// it before its claim, so the claimant finds it free.
+bool enterSynchronizer(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, const char *method) {
     if (!REDAWorker_enterExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
         DDSLog_exception(SUBMODULE, method, REDA_LOG_WORKER_ENTER_EXCLUSIVE_AREA_FAILURE_s, "pool synchronizer EA");
         releaseLeadership(self->leadership);
@@ -193,6 +259,13 @@ bool takeLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool
     }
     DDS_AsyncWaitSet_trace(method, "became new leader");
     return true;
+}
+
+// Becomes leader (see DDS_AsyncWaitSet_becomeLeader).
+bool takeLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool announced, const char *method) {
+    if (self->synchronizer == nullptr) return true;
+    claimLeadership(self->leadership, announced);
+    return enterSynchronizer(self, thread, method);
 }
 
 // A pool thread tells the start whether it could set itself up and waits
@@ -292,16 +365,11 @@ DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitS
 }
 
 DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
-    static const char *const METHOD_NAME = "DDS_AsyncWaitSet_promoteNewLeader";
-    if (self->synchronizer == nullptr) return DDS_BOOLEAN_TRUE;
-    DDS_AsyncWaitSet_trace(METHOD_NAME, "promoting new leader");
-    if (!REDAWorker_leaveExclusiveArea(thread->worker, nullptr, self->synchronizer)) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, REDA_LOG_WORKER_LEAVE_EXCLUSIVE_AREA_FAILURE_s,
-                         "pool synchronizer EA");
-        return DDS_BOOLEAN_FALSE;
-    }
-    releaseLeadership(self->leadership);
-    return DDS_BOOLEAN_TRUE;
+    return handOverLeadership(self, thread, false) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
+void DDS_AsyncWaitSet_onIdleEvent(void *handler_data) {
+    offerClaim(static_cast<DDS_AsyncWaitSet *>(handler_data)->leadership);
 }
 
 // ---- Dispatchers -----------------------------------------------------------------------
@@ -348,7 +416,9 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
     thread->dispatching = found;
     found->dispatching.store(1);
     DDS_WaitSet_end_waitI(self->waitset);
-    const bool promoted = DDS_AsyncWaitSet_promoteNewLeader(self, thread);
+    const bool lazily = mayHandOverLazily(self);
+    const bool promoted = handOverLeadership(self, thread, lazily);
+    bool retaken = false;
     if (!promoted) {
         // Still the leader: it dispatches nothing and leads on.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "promote new leader");
@@ -356,9 +426,13 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
         DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
                                   "notifying condition handler at index %d", static_cast<int>(position));
         DDS_Condition_dispatch(found->condition);
-        // Back for the lead in a moment: the leader need not wake a
-        // sleeping thread for it meanwhile.
-        announceLeadershipWatch(self->leadership);
+        // A parked claim nobody needed is this thread's again before its
+        // condition is enabled: nobody else waits meanwhile, so its next
+        // trigger is seen by this thread's next wait.  Otherwise it is back
+        // for the lead in a moment: the leader need not wake a sleeping
+        // thread for it meanwhile.
+        retaken = lazily && retakeParkedClaim(self->leadership);
+        if (!retaken) announceLeadershipWatch(self->leadership);
     }
     if (thread->dispatching != nullptr) {
         if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
@@ -367,7 +441,8 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
         thread->dispatching = nullptr;
     }
     found->dispatching.store(0);
-    if (promoted && !takeLeadership(self, thread, true, "DDS_AsyncWaitSet_becomeLeader")) {
+    if (promoted && !(retaken ? enterSynchronizer(self, thread, "DDS_AsyncWaitSet_becomeLeader")
+                              : takeLeadership(self, thread, true, "DDS_AsyncWaitSet_becomeLeader"))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "become leader");
     }
 }

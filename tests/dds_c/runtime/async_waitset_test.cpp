@@ -1,6 +1,7 @@
 // The asynchronous wait set through its public interface: its property,
 // pool threads and their names, dispatch of guard conditions (one thread
-// at a time unless the handler unlocks its condition), requests and the
+// at a time unless the handler unlocks its condition; another thread only
+// when there is more to do), requests and the
 // completion tokens that report them, conditions that cannot be deleted
 // while listed, requests a handler makes, and what a failed start leaves.
 #include <gtest/gtest.h>
@@ -268,6 +269,126 @@ TEST_F(AsyncWaitSetTest, UnlockedConditionIsDispatchedConcurrently) {
             EXPECT_EQ(guard.secondUnlock.load(), DDS_RETCODE_OK);
             ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
         }
+    }
+}
+
+// A guard whose handler notes the thread it runs on, in order, resets the
+// guard and takes a millisecond (long enough for another thread to take
+// the lead meanwhile, were it woken).
+struct ThreadNotingGuard {
+    DDS_GuardCondition *guard = DDS_GuardCondition_new();
+    std::mutex mutex;
+    std::vector<DDS_UnsignedLongLong> threads;
+
+    ThreadNotingGuard() {
+        const DDS_ConditionHandler handler = {this, [](void *data, DDS_Condition *condition) {
+                                                  auto *self = static_cast<ThreadNotingGuard *>(data);
+                                                  DDS_GuardCondition_set_trigger_value(condition, DDS_BOOLEAN_FALSE);
+                                                  std::this_thread::sleep_for(milliseconds(1));
+                                                  std::lock_guard<std::mutex> lock(self->mutex);
+                                                  self->threads.push_back(ZUVOsapiThread_getCurrentThreadID());
+                                              }};
+        EXPECT_EQ(DDS_Condition_set_handler(guard, &handler), DDS_RETCODE_OK);
+    }
+    ~ThreadNotingGuard() { EXPECT_EQ(DDS_GuardCondition_delete(guard), DDS_RETCODE_OK); }
+    size_t dispatches() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return threads.size();
+    }
+    // How often a dispatch ran on another thread than the one before it,
+    // from dispatch first on.
+    int threadChangesFrom(size_t first) {
+        std::lock_guard<std::mutex> lock(mutex);
+        int changes = 0;
+        for (size_t i = first + 1; i < threads.size(); ++i) changes += threads[i] != threads[i - 1] ? 1 : 0;
+        return changes;
+    }
+};
+
+// With nothing else to do, the thread that dispatches an event leads the
+// pool again afterwards: one event at a time wakes no other thread, so the
+// dispatches stay on one thread (a spurious wake-up may move them once).
+TEST_F(AsyncWaitSetTest, OneEventAtATimeIsServedWithoutWakingAnotherThread) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(4, &events);
+    ASSERT_NE(aws, nullptr);
+    ThreadNotingGuard guard;
+    ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    const size_t warmUp = 10;
+    const size_t rounds = 100;
+    for (size_t i = 1; i <= warmUp + rounds; ++i) {
+        ASSERT_EQ(DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE), DDS_RETCODE_OK);
+        const auto until = steady_clock::now() + seconds(5);
+        while (guard.dispatches() < i && steady_clock::now() < until) std::this_thread::yield();
+        ASSERT_EQ(guard.dispatches(), i) << "dispatch " << i;
+    }
+    EXPECT_LE(guard.threadChangesFrom(warmUp), 2);
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+// Two guards whose handlers each wait (five seconds at most) until both
+// are inside: the second guard triggers while the first is dispatched,
+// and another pool thread must dispatch it meanwhile, whether it was
+// triggered with the first, by the test thread during the first's
+// dispatch, or by the first's handler.
+TEST_F(AsyncWaitSetTest, AConditionTriggeredDuringADispatchIsDispatchedMeanwhile) {
+    enum class Second { WithTheFirst, DuringTheDispatch, ByTheFirstHandler };
+    struct Case {
+        const char *name;
+        Second second;
+    };
+    const Case cases[] = {
+        {"triggered with the first", Second::WithTheFirst},
+        {"triggered by the test thread during the first dispatch", Second::DuringTheDispatch},
+        {"triggered by the first handler", Second::ByTheFirstHandler},
+    };
+    struct Pair {
+        DDS_GuardCondition *first = DDS_GuardCondition_new();
+        DDS_GuardCondition *second = DDS_GuardCondition_new();
+        bool triggerSecond = false;
+        std::atomic<int> inside{0}, met{0}, done{0};
+
+        static void meet(void *data, DDS_Condition *condition) {
+            auto *self = static_cast<Pair *>(data);
+            DDS_GuardCondition_set_trigger_value(condition, DDS_BOOLEAN_FALSE);
+            ++self->inside;
+            if (self->triggerSecond && condition == self->first) {
+                DDS_GuardCondition_set_trigger_value(self->second, DDS_BOOLEAN_TRUE);
+            }
+            const auto until = steady_clock::now() + seconds(5);
+            while (self->inside.load() < 2 && steady_clock::now() < until) std::this_thread::yield();
+            if (self->inside.load() >= 2) ++self->met;
+            ++self->done;
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Events events;
+        DDS_AsyncWaitSet *aws = make(2, &events);
+        ASSERT_NE(aws, nullptr);
+        Pair pair;
+        pair.triggerSecond = c.second == Second::ByTheFirstHandler;
+        const DDS_ConditionHandler handler = {&pair, &Pair::meet};
+        for (DDS_GuardCondition *guard : {pair.first, pair.second}) {
+            ASSERT_EQ(DDS_Condition_set_handler(guard, &handler), DDS_RETCODE_OK);
+            ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard), DDS_RETCODE_OK);
+        }
+        ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+        if (c.second == Second::WithTheFirst) DDS_GuardCondition_set_trigger_value(pair.second, DDS_BOOLEAN_TRUE);
+        DDS_GuardCondition_set_trigger_value(pair.first, DDS_BOOLEAN_TRUE);
+        if (c.second == Second::DuringTheDispatch) {
+            const auto until = steady_clock::now() + seconds(5);
+            while (pair.inside.load() < 1 && steady_clock::now() < until) std::this_thread::yield();
+            DDS_GuardCondition_set_trigger_value(pair.second, DDS_BOOLEAN_TRUE);
+        }
+        const auto until = steady_clock::now() + seconds(12);
+        while (pair.done.load() < 2 && steady_clock::now() < until) std::this_thread::yield();
+        EXPECT_EQ(pair.done.load(), 2);
+        EXPECT_EQ(pair.met.load(), 2);
+        ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_GuardCondition_delete(pair.first), DDS_RETCODE_OK);
+        EXPECT_EQ(DDS_GuardCondition_delete(pair.second), DDS_RETCODE_OK);
     }
 }
 
