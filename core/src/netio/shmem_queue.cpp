@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 #include <new>
-#include <thread>
 
 namespace zuv::netio {
 
@@ -340,13 +339,6 @@ bool ShmemQueue::hasWork() const {
 }
 
 void ShmemQueue::wait(int64_t timeoutNs, const std::atomic<bool> *running) {
-    // A reply usually comes within microseconds: look a little before
-    // sleeping.
-    const int64_t spinUntil = shmemMonotonicNs() + 20'000;
-    while (shmemMonotonicNs() < spinUntil) {
-        if (hasWork()) return;
-        std::this_thread::yield();
-    }
     const uint32_t seen = layout_->wakeWord.load();
     layout_->sleeping.store(1);
     const bool stopping = running != nullptr && !running->load();

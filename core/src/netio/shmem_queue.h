@@ -116,7 +116,7 @@ public:
     // still copying; kDropped when a slot was dropped (counted).
     Take take(uint8_t *buffer, uint32_t *length);
     // Sleeps until a sender wakes it, wake() is called or the time passes
-    // (nanoseconds); spins briefly first.  When running is given and is
+    // (nanoseconds).  When running is given and is
     // false it does not sleep (wake() after clearing it ends the wait).
     void wait(int64_t timeoutNs, const std::atomic<bool> *running = nullptr);
     void wake();
