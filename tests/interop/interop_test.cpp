@@ -88,9 +88,9 @@ TEST_F(Interop, ItsReaderTakesEverythingWhileOurWriterFiltersForOurFilteredReade
 TEST_F(Interop, ItsReaderTakesOverUdpWhatOurWriterSendsOurReaderOfTheHostThroughSharedMemory) {
     // Ours have the default transports (shared memory and UDPv4): between
     // them the samples go through shared memory, to the peer over UDP.
-    PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 65));
-    PeerProcess ourSub(QOLVTEST_WIRE_PEER, ours("subscribe", 65, {"--default-transports"}));
-    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 65,
+    PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 67));
+    PeerProcess ourSub(QOLVTEST_WIRE_PEER, ours("subscribe", 67, {"--default-transports"}));
+    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 67,
                                              {"--count", std::to_string(kCount), "--large", std::to_string(kLarge),
                                               "--dispose", "--wait-go", "--wait-matched", "2", "--default-transports"}));
     ASSERT_TRUE(sub.waitFor("matched 1")) << "the peer's reader discovered our writer";

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -43,6 +44,26 @@ void futexWait(std::atomic<uint32_t> *word, uint32_t expected, int64_t timeoutNs
 
 void futexWake(std::atomic<uint32_t> *word, int count) {
     syscall(SYS_futex, reinterpret_cast<uint32_t *>(word), FUTEX_WAKE, count, nullptr, nullptr, 0);
+}
+
+// Takes the reservation lock within the given time: 0, EOWNERDEAD (its
+// holder died: it is ours to repair), ETIMEDOUT or another error.  The
+// lock is held for a few instructions, so a waiter tries again at once,
+// then every few microseconds (a timed lock is not used: thread checkers
+// do not see it repair a dead holder's lock).
+int lockWithin(pthread_mutex_t *mutex, int64_t timeoutNs) {
+    const int64_t end = shmemMonotonicNs() + timeoutNs;
+    for (int tries = 0;; ++tries) {
+        const int result = pthread_mutex_trylock(mutex);
+        if (result != EBUSY) return result;
+        if (shmemMonotonicNs() >= end) return ETIMEDOUT;
+        if (tries < 16) {
+            sched_yield();
+        } else {
+            const timespec pause{0, 10'000};
+            nanosleep(&pause, nullptr);
+        }
+    }
 }
 
 // Unmaps and closes what an attachment or a creation holds.
@@ -89,7 +110,7 @@ int makeSegment(const std::string &temporary, const ShmemQueueSettings &s, Shmem
         unmapAndClose(mapping, *size, fd);
         return -1;
     }
-    std::atomic_thread_fence(std::memory_order_release);
+    // Marked ours last; nobody sees it before it is linked under its name.
     l->magic = kShmemMagic;
     *layout = l;
     return fd;
@@ -256,10 +277,7 @@ void ShmemQueue::resynchronize() {
     // Whatever is between is lost; the positions start over after it.  The
     // reservation lock keeps a sender from reserving meanwhile (when it
     // comes: a sender that never lets go is not waited for).
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += 1;
-    const int locked = pthread_mutex_clocklock(&layout_->mutex, CLOCK_MONOTONIC, &deadline);
+    const int locked = lockWithin(&layout_->mutex, 1'000'000'000);
     if (locked == EOWNERDEAD) pthread_mutex_consistent(&layout_->mutex);
     const uint64_t seq = layout_->writeSeq.load();
     const uint64_t offset = layout_->writeOffset.load();
@@ -422,10 +440,9 @@ bool ShmemPort::ownerAlive() const {
 ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *sequence, uint64_t *offset) {
     ShmemSegmentLayout *l = layout_;
     const int64_t start = shmemMonotonicNs();
-    timespec deadline{time_t((start + writerDurationMaxNs_) / 1'000'000'000),
-                      long((start + writerDurationMaxNs_) % 1'000'000'000)};
     for (;;) {
-        const int locked = pthread_mutex_clocklock(&l->mutex, CLOCK_MONOTONIC, &deadline);
+        const int64_t lockLeft = start + writerDurationMaxNs_ - shmemMonotonicNs();
+        const int locked = lockWithin(&l->mutex, lockLeft > 0 ? lockLeft : 0);
         if (locked == EOWNERDEAD) {
             // A sender died while reserving: the reservation it may have
             // half made is undone from what the slots say.

@@ -166,13 +166,20 @@ TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort
     ASSERT_TRUE(line) << "the other writer's samples arrive";
     EXPECT_LT(Clock::now() - killed, seconds(2));
     // A participant that starts now takes the killed one's index: its
-    // segments, left behind, are reclaimed.
+    // segments, left behind, are reclaimed, in less than a second more
+    // than a participant takes to start where nothing is left behind.
     const int index = std::stoi(doomedIndex->substr(6));
+    const Clock::time_point fresh = Clock::now();
+    {
+        HostPeer elsewhere(hostRole("index", 67, kHostShmem, {}));
+        ASSERT_TRUE(elsewhere.waitFor("ready"));
+    }
+    const Clock::duration start = Clock::now() - fresh;
     const Clock::time_point started = Clock::now();
     HostPeer next(hostRole("index", 65, kHostShmem, {}));
     const std::optional<std::string> nextIndex = next.waitFor("index");
     ASSERT_TRUE(nextIndex && next.waitFor("ready"));
-    EXPECT_LT(Clock::now() - started, seconds(1));
+    EXPECT_LT(Clock::now() - started, start + seconds(1));
     EXPECT_EQ(std::stoi(nextIndex->substr(6)), index) << "the dead participant's port is taken again";
     for (int i = 2; i <= 5; ++i) {
         do {
