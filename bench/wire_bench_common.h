@@ -29,7 +29,10 @@ inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = 
                                                 DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", tag,
                                                 DDS_BOOLEAN_FALSE);
-    // Room for a burst of large samples in the sockets.
+    // Room for a burst of large samples in the sockets, and as much in the
+    // shared-memory queues.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.shmem.builtin.receive_buffer_size",
+                                                "4194304", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.recv_socket_buffer_size",
                                                 "4194304", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.send_socket_buffer_size",

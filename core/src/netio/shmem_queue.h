@@ -167,6 +167,8 @@ public:
     bool current() const;
     // Whether its owner still lives (it holds the segment's lock).
     bool ownerAlive() const;
+    // How many messages its owner has taken so far (it makes progress).
+    uint64_t taken() const { return layout_->readSeq.load(std::memory_order_relaxed); }
     uint32_t messageSizeMax() const { return messageSizeMax_; }
 
 private:

@@ -166,8 +166,10 @@ bool ShmemSender::send(const PRESLocator &destination, const iovec *buffers, siz
         return false;
     }
     Attachment &attachment = ports_[destination.port];
+    if (attachment.congested && port->taken() != attachment.takenWhenCongested) attachment.congested = false;
     const ShmemPort::Put put = port->put(buffers, count, attachment.congested ? 0 : kSpaceWaitNs);
     attachment.congested = put == ShmemPort::Put::kFull;
+    if (attachment.congested) attachment.takenWhenCongested = port->taken();
     if (put == ShmemPort::Put::kSent) {
         size_t total = 0;
         for (size_t i = 0; i < count; ++i) total += buffers[i].iov_len;

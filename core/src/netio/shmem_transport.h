@@ -73,8 +73,9 @@ private:
         std::unique_ptr<ShmemPort> port;
         int64_t checkedNs = 0;
         // Its last message found no room in time: the next ones do not
-        // wait, until one goes.
+        // wait while its owner takes nothing (it may be stuck or gone).
         bool congested = false;
+        uint64_t takenWhenCongested = 0;
     };
     ShmemPort *attachmentFor(uint32_t port);
 
