@@ -190,7 +190,7 @@ std::string permissionsText() {
 
 struct SecureFlow {
     SecureFlow() {
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         const pkitest::Credentials ca = pkitest::authority("Identity CA");
         const pkitest::Credentials permissionsCa = pkitest::authority("Permissions CA");
         const std::string governance = pkitest::signDocument(permissionsCa, governanceText());

@@ -2,7 +2,9 @@
 // (wire_bench_partner, beside this program).  Round trips of a reliable
 // ping answered by a reliable pong (16 B, 1 KiB, 64 KiB), and the
 // throughput of a reliable KEEP_ALL writer to a reader of the partner
-// (16 B and 1 KiB, unbatched and batched, and 64 KiB samples).  Beside them, in the same run, the peer
+// (16 B and 1 KiB, unbatched and batched, 64 KiB and 1 MiB samples); then
+// the same two processes through shared memory (16 B, 1 KiB and 64 KiB
+// round trips; 16 B batched, 64 KiB and 1 MiB throughput).  Beside them, in the same run, the peer
 // implementation's own tool (ddsperf, when installed) measures the same
 // cases between two processes of its own; each of its figures carries the
 // ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
@@ -46,7 +48,7 @@ const std::string &runTag() {
 // The partner process; its standard input closing ends it.
 class Partner {
 public:
-    Partner(const char *role, int domain) {
+    Partner(const char *role, int domain, bool sharedMemory) {
         const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wire_bench_partner";
         int in[2];
         if (pipe(in) != 0) return;
@@ -57,7 +59,13 @@ public:
         std::string domainText = std::to_string(domain);
         std::string roleText = role;
         std::string tagText = runTag();
-        char *argv[] = {const_cast<char *>(path.c_str()), roleText.data(), domainText.data(), tagText.data(), nullptr};
+        std::string transportText = sharedMemory ? "shmem" : "udp";
+        char *argv[] = {const_cast<char *>(path.c_str()),
+                        roleText.data(),
+                        domainText.data(),
+                        tagText.data(),
+                        transportText.data(),
+                        nullptr};
         if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
@@ -87,6 +95,20 @@ std::map<std::string, double> &ourFigures() {
 
 std::string caseName(const char *what, int64_t size) { return std::string(what) + "/" + std::to_string(size); }
 
+// The figures of shared memory are kept under their own names.
+std::string caseName(const char *what, int64_t size, bool sharedMemory) {
+    return caseName(what, size) + (sharedMemory ? "/shmem" : "");
+}
+
+// Shared memory's figure over UDP loopback's of this run, where both ran.
+void reportOverUdp(benchmark::State &state, const char *what, int64_t size) {
+    const auto udp = ourFigures().find(caseName(what, size, false));
+    const auto shmem = ourFigures().find(caseName(what, size, true));
+    if (udp != ourFigures().end() && shmem != ourFigures().end() && udp->second > 0) {
+        state.counters["over_udp"] = shmem->second / udp->second;
+    }
+}
+
 bool waitUntil(const std::function<bool()> &done, std::chrono::seconds limit) {
     const Clock::time_point end = Clock::now() + limit;
     while (!done()) {
@@ -113,11 +135,13 @@ int takeAll(DDS_OctetsDataReader *reader) {
     return n;
 }
 
+// range(1): through shared memory rather than UDP loopback.
 void pingPong(benchmark::State &state) {
     const std::vector<DDS_Octet> payload(size_t(state.range(0)), 0x5a);
-    const int domain = 60;
-    Partner partner("echo", domain);
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str());
+    const bool sharedMemory = state.range(1) != 0;
+    const int domain = sharedMemory ? 62 : 60;
+    Partner partner("echo", domain, sharedMemory);
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str(), sharedMemory);
     DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPing"), 0);
     DDS_DataReader *r = qolvbench::reliableReader(p, qolvbench::octetsTopic(p, "BenchPong"), 0);
     DDS_OctetsDataWriter *ping = DDS_OctetsDataWriter_narrow(w);
@@ -170,22 +194,28 @@ void pingPong(benchmark::State &state) {
         state.SetItemsProcessed(state.iterations());
         const double roundTripSeconds = std::chrono::duration<double>(inFlight).count() / rounds;
         state.counters["round_trip_us"] = roundTripSeconds * 1e6;
-        ourFigures()[caseName("latency", state.range(0))] = roundTripSeconds;
-        ourFigures()[caseName("cycle", state.range(0))] = spent.count() / rounds;
+        ourFigures()[caseName("latency", state.range(0), sharedMemory)] = roundTripSeconds;
+        ourFigures()[caseName("cycle", state.range(0), sharedMemory)] = spent.count() / rounds;
+        if (sharedMemory) reportOverUdp(state, "latency", state.range(0));
     }
     DDS_WaitSet_detach_condition(waitset, condition);
     DDS_WaitSet_delete(waitset);
     qolvbench::leave(p);
 }
 
-// range(1): the writer batches (several samples a datagram).
+// range(1): the writer batches (several samples a datagram); range(2):
+// through shared memory rather than UDP loopback.
 void throughput(benchmark::State &state) {
     const std::vector<DDS_Octet> payload(size_t(state.range(0)), 0xa5);
     const bool batch = state.range(1) != 0;
-    const int domain = 61;
-    Partner partner("sink", domain);
-    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str());
-    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), 256, batch);
+    const bool sharedMemory = state.range(2) != 0;
+    const int domain = sharedMemory ? 63 : 61;
+    Partner partner("sink", domain, sharedMemory);
+    DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str(), sharedMemory);
+    // A window of 256 samples, 32 of the largest (a quarter of a GiB kept
+    // unacknowledged would measure the heap).
+    const int window = payload.size() >= (size_t(1) << 20) ? 32 : 256;
+    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), window, batch);
     DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
     const bool matched = waitUntil(
         [&] {
@@ -215,8 +245,9 @@ void throughput(benchmark::State &state) {
         state.SetBytesProcessed(state.iterations() * int64_t(payload.size()));
         // The peer's tool batches its small samples: compared with ours batched.
         const bool compared = batch || state.range(0) > 1024;
-        ourFigures()[caseName(compared ? "throughput" : "throughput-unbatched", state.range(0))] =
-            double(state.iterations()) / spent.count();
+        const char *what = compared ? "throughput" : "throughput-unbatched";
+        ourFigures()[caseName(what, state.range(0), sharedMemory)] = double(state.iterations()) / spent.count();
+        if (sharedMemory) reportOverUdp(state, what, state.range(0));
     }
     qolvbench::leave(p);
 }
@@ -364,14 +395,25 @@ void ddsperfThroughput(benchmark::State &state) {
     }
 }
 
-BENCHMARK(pingPong)->Name("WirePingPongReliable")->Arg(16)->Arg(1024)->Arg(65536)->UseRealTime();
+BENCHMARK(pingPong)->Name("WirePingPongReliable")->Args({16, 0})->Args({1024, 0})->Args({65536, 0})->UseRealTime();
 BENCHMARK(throughput)
     ->Name("WireThroughputReliableKeepAll")
-    ->Args({16, 0})
-    ->Args({16, 1})
-    ->Args({1024, 0})
-    ->Args({1024, 1})
-    ->Args({65536, 0})
+    ->Args({16, 0, 0})
+    ->Args({16, 1, 0})
+    ->Args({1024, 0, 0})
+    ->Args({1024, 1, 0})
+    ->Args({65536, 0, 0})
+    ->Args({1048576, 0, 0})
+    ->UseRealTime();
+// The same between two processes of the host through shared memory, after
+// UDP loopback: each row's over_udp is its figure over UDP's of this run
+// (round trip: lower is better; throughput: higher is).
+BENCHMARK(pingPong)->Name("ShmemPingPongReliable")->Args({16, 1})->Args({1024, 1})->Args({65536, 1})->UseRealTime();
+BENCHMARK(throughput)
+    ->Name("ShmemThroughputReliableKeepAll")
+    ->Args({16, 1, 1})
+    ->Args({65536, 0, 1})
+    ->Args({1048576, 0, 1})
     ->UseRealTime();
 // Registered after ours: the ratios use what ours measured in this run.
 BENCHMARK(ddsperfPingPong)

@@ -1,6 +1,6 @@
 // What the two processes of the wire benchmark share: a participant that
 // reaches only loopback (unicast discovery through 127.0.0.1, no
-// multicast, a domain tag of its own), its topics of octets and the QoS of
+// multicast, a domain tag of its own) or only shared memory, its topics of octets and the QoS of
 // their reliable endpoints.  The tag keeps a run apart from another run
 // of the same benchmark on the machine: their endpoints would otherwise
 // match across the runs and answer each other's samples.
@@ -11,22 +11,28 @@
 
 namespace qolvbench {
 
-inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = "qolv-wire-bench") {
+// sharedMemory: the shared-memory transport alone (discovery through its
+// peer builtin.shmem://) instead of UDPv4 on loopback.
+inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = "qolv-wire-bench",
+                                                  bool sharedMemory = false) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     DDS_DomainParticipantQos qos;
     DDS_DomainParticipantQos_initialize(&qos);
     DDS_DomainParticipantQos_get_defaultI(&qos);
     DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
-    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "127.0.0.1");
+    DDS_StringSeq_addElement(&qos.discovery.initial_peers, sharedMemory ? "builtin.shmem://" : "127.0.0.1");
     DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
-    qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_UDPv4;
+    qos.transport_builtin.mask = sharedMemory ? DDS_TRANSPORTBUILTIN_SHMEM : DDS_TRANSPORTBUILTIN_UDPv4;
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.parent.allow_interfaces",
                                                 "127.0.0.1", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
                                                 DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.domain_participant.domain_tag", tag,
                                                 DDS_BOOLEAN_FALSE);
-    // Room for a burst of large samples in the sockets.
+    // Room for a burst of large samples in the sockets, and as much in the
+    // shared-memory queues.
+    DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.shmem.builtin.receive_buffer_size",
+                                                "4194304", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.recv_socket_buffer_size",
                                                 "4194304", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.send_socket_buffer_size",

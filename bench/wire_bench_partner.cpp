@@ -1,6 +1,7 @@
 // The other process of the wire benchmark: "echo DOMAIN TAG" writes every
 // ping it takes back as a pong; "sink DOMAIN TAG" takes and drops what
-// arrives (TAG: the domain tag of the run, optional).  It
+// arrives (TAG: the domain tag of the run, optional; a fourth argument
+// "shmem": through shared memory rather than UDP loopback).  It
 // ends when its standard input closes.
 #include <unistd.h>
 
@@ -51,7 +52,8 @@ void drain(DDS_OctetsDataReader *reader, DDS_WaitSet *waitset, DDS_OctetsDataWri
 int main(int argc, char **argv) {
     if (argc < 3) return 2;
     const bool echo = std::strcmp(argv[1], "echo") == 0;
-    DDS_DomainParticipant *p = argc > 3 ? qolvbench::loopbackParticipant(std::atoi(argv[2]), argv[3])
+    const bool sharedMemory = argc > 4 && std::strcmp(argv[4], "shmem") == 0;
+    DDS_DomainParticipant *p = argc > 3 ? qolvbench::loopbackParticipant(std::atoi(argv[2]), argv[3], sharedMemory)
                                         : qolvbench::loopbackParticipant(std::atoi(argv[2]));
     if (p == nullptr) return 1;
     DDS_Topic *in = qolvbench::octetsTopic(p, echo ? "BenchPing" : "BenchData");

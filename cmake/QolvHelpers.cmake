@@ -122,10 +122,11 @@ function(qolv_test_dirs root)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     qolv_test_program(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARGN})
-    # Participants of the unit tests announce themselves to nobody: no
-    # test process discovers another (the tests that talk across
-    # processes give their participants their own peers).
-    set(properties ENVIRONMENT "QOLV_TEST=1" ENVIRONMENT_MODIFICATION "QOLV_DISCOVERY_PEERS=set:builtin.shmem://")
+    # Participants of the unit tests announce themselves to nobody: their
+    # one peer names the transport within the process, so no test process
+    # discovers another, through sockets or shared memory (the tests that
+    # talk across processes give their participants their own peers).
+    set(properties ENVIRONMENT "QOLV_TEST=1" ENVIRONMENT_MODIFICATION "QOLV_DISCOVERY_PEERS=set:builtin.intra://")
     # The tests that start processes share the ports of domain 0: one at a
     # time.
     if(name STREQUAL "test_dds_c_wire")

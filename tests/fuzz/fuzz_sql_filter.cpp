@@ -128,7 +128,7 @@ void filteredTopicRoad() {
     qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_SHMEM;
     DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
     DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
-    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "builtin.shmem://");
+    DDS_StringSeq_addElement(&qos.discovery.initial_peers, "builtin.intra://");
     DDS_DomainParticipant *participant =
         DDS_DomainParticipantFactory_create_participant(factory, 46, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);

@@ -5,7 +5,8 @@
 // crosses in fragments and a dispose, in both directions; and the peer
 // beside a content-filtered reader of ours, which announces its filter and
 // is filtered for by our writer (what the peer does not know of it, in
-// discovery and in the samples, it ignores).
+// discovery and in the samples, it ignores); and the peer beside a reader
+// of ours on the same host, which our writer reaches through shared memory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -82,6 +83,22 @@ TEST_F(Interop, ItsReaderTakesEverythingWhileOurWriterFiltersForOurFilteredReade
     EXPECT_EQ(filtered.waitFor("state", seconds(60)).value_or("none"), "state k1 disposed");
     EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged, the filtered ones as gaps";
     EXPECT_FALSE(filtered.waitFor("sample", std::chrono::milliseconds(0))) << "only the one that passes";
+}
+
+TEST_F(Interop, ItsReaderTakesOverUdpWhatOurWriterSendsOurReaderOfTheHostThroughSharedMemory) {
+    // Ours have the default transports (shared memory and UDPv4): between
+    // them the samples go through shared memory, to the peer over UDP.
+    PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 67));
+    PeerProcess ourSub(QOLVTEST_WIRE_PEER, ours("subscribe", 67, {"--default-transports"}));
+    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 67,
+                                             {"--count", std::to_string(kCount), "--large", std::to_string(kLarge),
+                                              "--dispose", "--wait-go", "--wait-matched", "2", "--default-transports"}));
+    ASSERT_TRUE(sub.waitFor("matched 1")) << "the peer's reader discovered our writer";
+    ASSERT_TRUE(pub.waitFor("matched 2"));
+    pub.tell("go");
+    expectTheStream(sub);
+    expectTheStream(ourSub);
+    EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged";
 }
 
 TEST_F(Interop, OurFilteredReaderTakesWhatPassesOfWhatItsWriterSends) {

@@ -46,7 +46,7 @@ std::string permissionsText(const std::string &topicPattern, const std::string &
 class AccessPatterns : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         pki = new PatternPki;
     }
     static void TearDownTestSuite() {

@@ -39,7 +39,7 @@ struct FilesPki {
 class SecurityDocumentFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         pki = new FilesPki;
     }
     static void TearDownTestSuite() {

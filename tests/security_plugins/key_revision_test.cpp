@@ -78,7 +78,7 @@ struct KeyRevisionPki {
 class KeyRevision : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         pki = new KeyRevisionPki;
     }
     static void TearDownTestSuite() {

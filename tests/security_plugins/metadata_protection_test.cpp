@@ -53,7 +53,7 @@ std::string metadataPermissionsText() {
 class MetadataProtection : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         factory = DDS_DomainParticipantFactory_get_instance();
         ASSERT_NE(factory, nullptr);
         const Credentials ca = pkitest::authority("Identity CA");

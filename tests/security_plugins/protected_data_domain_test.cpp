@@ -143,7 +143,7 @@ bool holdsText(const std::string &serialized, const char *text) { return seriali
 class ProtectedDataDomain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         pki = new ProtectedDataPki;
     }
     static void TearDownTestSuite() {

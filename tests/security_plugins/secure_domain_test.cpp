@@ -230,7 +230,7 @@ class SecureDomain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Participants of this process find each other, and only them.
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         pki = new SecureDomainPki;
     }
     static void TearDownTestSuite() {

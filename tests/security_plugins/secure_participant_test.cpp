@@ -149,7 +149,7 @@ class SecureParticipant : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Announced to nobody, as every unit test participant.
-        setenv("QOLV_DISCOVERY_PEERS", "builtin.shmem://", 1);
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
         pki = new SecureParticipantPki;
     }
     static void TearDownTestSuite() {

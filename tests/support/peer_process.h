@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ public:
             if (failed) threads_ = threadsOf(pid_);
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
+            removeStaleSegments();
         }
         if (failed) showWhatItSaid();
         if (stdin_ >= 0) close(stdin_);
@@ -105,6 +107,23 @@ public:
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+    }
+    // A killed program leaves its shared-memory segments behind (the next
+    // participant on their ports would reclaim them): the tests remove
+    // those whose owner is gone (its lock on them is free).
+    static void removeStaleSegments() {
+        DIR *dir = opendir("/dev/shm");
+        if (dir == nullptr) return;
+        while (dirent *e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.rfind("qolv-u", 0) != 0) continue;
+            const std::string path = "/dev/shm/" + name;
+            const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) continue;
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+            close(fd);
+        }
+        closedir(dir);
     }
     bool started() const { return pid_ > 0; }
 

@@ -14,6 +14,12 @@
 //   --domain N         domain id (default 0)
 //   --peer ADDRESS     initial peer (repeatable; default 127.0.0.1)
 //   --udpv6            the UDPv6 transport on ::1 instead of UDPv4
+//   --shmem            the shared-memory transport alone: each peer
+//                      127.0.0.1 becomes builtin.shmem:// (same indices)
+//   --default-transports   the built-in transports of the default QoS
+//                      (shared memory and UDPv4), builtin.shmem:// a peer
+//                      besides those given
+//   --say-index        tells "index I" once the participant exists
 //   --topic NAME       topic of the keyed string type (default WireSquare)
 //   --reliable         reliable endpoint (default best effort)
 //   --keep-all N       KEEP_ALL history holding at most N samples
@@ -65,7 +71,8 @@
 // A line "e" on standard input makes it write "evaluated N", the samples
 // this program's filter class evaluated in this process.
 // A line "heap" on standard input makes it write "heap BYTES", the octets
-// the library holds.
+// the library holds; a line "udp" makes it write "udp-sent N", the
+// datagrams its UDPv4 transport sent.
 // Lines written: "matched N" (current count on each change), "alive N"
 // (subscribe: writers alive, on each change), "incompatible POLICY_ID",
 // "sample KEY VALUE" ("sample KEY vI size N intact|damaged" for values of
@@ -100,6 +107,9 @@ struct Options {
     int domain = 0;
     std::vector<std::string> peers;
     bool udpv6 = false;
+    bool shmem = false;
+    bool defaultTransports = false;
+    bool sayIndex = false;
     std::string topic = "WireSquare";
     bool reliable = false;
     int keepAll = 0;
@@ -143,6 +153,9 @@ Options parse(int argc, char **argv) {
         if (a == "--domain") o.domain = std::atoi(next().c_str());
         if (a == "--peer") o.peers.push_back(next());
         if (a == "--udpv6") o.udpv6 = true;
+        if (a == "--shmem") o.shmem = true;
+        if (a == "--default-transports") o.defaultTransports = true;
+        if (a == "--say-index") o.sayIndex = true;
         if (a == "--topic") o.topic = next();
         if (a == "--reliable") o.reliable = true;
         if (a == "--keep-all") o.keepAll = std::atoi(next().c_str());
@@ -177,6 +190,12 @@ Options parse(int argc, char **argv) {
         if (a == "--access-scope") o.accessScope = std::atoi(next().c_str());
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
+    if (o.shmem) {
+        for (std::string &peer : o.peers) {
+            const size_t at = peer.find("127.0.0.1");
+            if (at != std::string::npos) peer.replace(at, 9, "builtin.shmem://");
+        }
+    }
     return o;
 }
 
@@ -217,6 +236,11 @@ DDS_DomainParticipant *participant(const Options &o) {
         DDS_StringSeq_addElement(&qos.discovery.multicast_receive_addresses, o.multicastAddress.c_str());
     }
     qos.transport_builtin.mask = o.udpv6 ? DDS_TRANSPORTBUILTIN_UDPv6 : DDS_TRANSPORTBUILTIN_UDPv4;
+    if (o.shmem) qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_SHMEM;
+    if (o.defaultTransports) {
+        qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_MASK_DEFAULT;
+        DDS_StringSeq_addElement(&qos.discovery.initial_peers, "builtin.shmem://");
+    }
     qos.discovery_config.participant_liveliness_lease_duration = duration(o.lease);
     qos.discovery_config.participant_liveliness_assert_period = duration(o.lease / 3);
     qos.discovery_config.max_initial_participant_announcement_period = duration(0.2);
@@ -263,6 +287,7 @@ void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPo
 // What came on standard input: its end, a "go", a "p", a "change" or a
 // "heap".
 bool gone = false;
+DDS_DomainParticipant *gParticipant = nullptr;
 bool nextParamAsked = false;
 bool changeAsked = false;
 int evaluations = 0;  // by this program's filter class
@@ -275,6 +300,11 @@ bool stdinClosed() {
     if (c == 'p') nextParamAsked = true;
     if (c == 'e') say("evaluated %d", evaluations);
     if (c == 'c') changeAsked = true;
+    if (c == 'u') {
+        QOLV_Transport_UDP_Statistics stats{};
+        (void)QOLV_Transport_Support_get_udpv4_statistics(gParticipant, &stats);
+        say("udp-sent %llu", (unsigned long long)stats.sentMessages);
+    }
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
         ZUVOsapiHeap_getStats(&stats);
@@ -620,6 +650,8 @@ int main(int argc, char **argv) {
         say("no participant");
         return 2;
     }
+    gParticipant = p;
+    if (o.sayIndex) say("index %d", int(DDS_DomainParticipant_get_participant_indexI(p)));
     int rc = 0;
     if (o.role == "index") {
         say("index %d", int(DDS_DomainParticipant_get_participant_indexI(p)));

@@ -178,7 +178,7 @@ bool readLocator(const Parameter &p, bool littleEndian, PRESLocator *out) {
         for (int i = 0; i < 12; ++i) {
             if (l.address[i] != 0) return false;
         }
-    } else if (l.kind != 2) {
+    } else if (l.kind != 2 && l.kind != kLocatorKindShmem) {
         return false;
     }
     *out = l;

@@ -139,6 +139,9 @@ private:
 };
 
 // Reads a 24-octet locator; false for a kind this system cannot reach.
+// Locators of UDPv4, UDPv6 and shared memory (whose address says which
+// host's); those of other kinds are not read.
+constexpr int32_t kLocatorKindShmem = 0x01000000;
 bool readLocator(const Parameter &p, bool littleEndian, PRESLocator *out);
 bool readGuid(const Parameter &p, PRESGuid *out);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "netio/netio_private.h"
+#include "netio/shmem_transport.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/reda_string.h"
 
@@ -111,6 +112,18 @@ int32_t shmemKindOf(const ZUVNetioConfigurator *self) {
     return self->impl != nullptr && self->impl->property.use510CompatibleLocatorKinds ? 2 : 0x01000000;
 }
 
+// The address of the transport's locators: an installed shared-memory
+// plug-in that carries messages gives the host's identifier, so that only
+// participants of this host (and user) try it.
+const uint8_t *addressOf(const ZUVNetioConfigurator *self, const BuiltinTransport &t, const uint8_t *given,
+                         uint8_t scratch[16]) {
+    if (t.bit != ZUV_NETIO_TRANSPORT_SHMEM || self->impl == nullptr) return given;
+    std::lock_guard<std::recursive_mutex> lock(self->impl->mutex);
+    if (zuv::netio::shmemForKind(self->impl, shmemKindOf(self)) == nullptr) return given;
+    zuv::netio::shmemHostAddress(scratch);
+    return scratch;
+}
+
 // The network address of each built-in plug-in: IPv4 transports fix the
 // first 96 bits (zero, as the addresses are stored v4-in-v6).
 const ZUVNetioTransportPlugin kPlugins[] = {
@@ -199,7 +212,9 @@ int ZUVNetioConfigurator_populateUnicastLocators(const ZUVNetioConfigurator *sel
             }
             continue;
         }
-        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, t.address, port, excess)) {
+        uint8_t scratch[16];
+        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind,
+                    addressOf(self, t, t.address, scratch), port, excess)) {
             return 1;
         }
         if (usedText != nullptr && usedTextSize >= ZUV_NETIO_ALIAS_LIST_SIZE) {
@@ -250,7 +265,9 @@ int ZUVNetioConfigurator_populateLocatorsFromLocatorString(const ZUVNetioConfigu
             (transport[0] != '\0' && !aliasNames(transport, t))) {
             continue;
         }
-        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind, address, port, excess)) {
+        uint8_t scratch[16];
+        if (!append(list, count, max, t.kind == 0x01000000 ? shmemKindOf(self) : t.kind,
+                    addressOf(self, t, address, scratch), port, excess)) {
             return 1;
         }
     }

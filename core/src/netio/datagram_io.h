@@ -31,6 +31,9 @@ size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destinat
                  size_t count);
 // The largest datagram the plug-in of a kind sends (0: no such plug-in).
 int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind);
+// Whether the locator is a shared-memory queue of this host and user that
+// an installed plug-in sends to.
+bool reachesShmem(ZUVNetioConfigurator *configurator, const PRESLocator &destination);
 
 }  // namespace zuv::netio
 

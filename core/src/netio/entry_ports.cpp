@@ -10,6 +10,7 @@
 
 #include "netio/datagram_io.h"
 #include "netio/netio_private.h"
+#include "netio/shmem_transport.h"
 
 namespace zuv::netio {
 
@@ -20,7 +21,7 @@ struct Reservation {
     ZUVNetioConfiguratorImpl *owner = nullptr;
     // The socket, for a plug-in that opens them; a receiving configurator
     // holds it too, so that it outlives the reservation.
-    std::shared_ptr<ReceiveResource> resource;
+    std::shared_ptr<PortReceiver> resource;
 };
 
 }  // namespace zuv::netio
@@ -99,7 +100,16 @@ UdpPluginSockets *socketsForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind) {
     return nullptr;
 }
 
-bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<ReceiveResource> &resource) {
+ShmemPluginParts *shmemForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind) {
+    for (const auto &entry : impl->installed) {
+        if (entry == nullptr) continue;
+        ShmemPluginParts *parts = shmemPartsOf(entry->plugin);
+        if (parts != nullptr && parts->settings.kind == kind) return parts;
+    }
+    return nullptr;
+}
+
+bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<PortReceiver> &resource) {
     if (!impl->receiving || resource == nullptr) return true;
     if (std::find(impl->receivers.begin(), impl->receivers.end(), resource) != impl->receivers.end()) return true;
     impl->receivers.push_back(resource);
@@ -109,7 +119,8 @@ bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<Rece
 bool opensSockets(ZUVNetioConfigurator *configurator) {
     if (configurator == nullptr || configurator->impl == nullptr) return false;
     std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
-    return socketsForKind(configurator->impl, 1) != nullptr || socketsForKind(configurator->impl, 2) != nullptr;
+    return socketsForKind(configurator->impl, 1) != nullptr || socketsForKind(configurator->impl, 2) != nullptr ||
+           shmemForKind(configurator->impl, QOLV_TRANSPORT_CLASSID_SHMEM) != nullptr;
 }
 
 bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &routine, const ReceiveThreads &threads) {
@@ -129,7 +140,7 @@ bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &ro
 void stopReceiving(ZUVNetioConfigurator *configurator) {
     if (configurator == nullptr || configurator->impl == nullptr) return;
     ZUVNetioConfiguratorImpl *impl = configurator->impl;
-    std::vector<std::shared_ptr<ReceiveResource>> receivers;
+    std::vector<std::shared_ptr<PortReceiver>> receivers;
     {
         std::lock_guard<std::recursive_mutex> lock(impl->mutex);
         impl->receiving = false;
@@ -143,6 +154,9 @@ void stopReceiving(ZUVNetioConfigurator *configurator) {
 bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const iovec *buffers, size_t count) {
     if (configurator == nullptr || configurator->impl == nullptr) return false;
     std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    if (ShmemPluginParts *queues = shmemForKind(configurator->impl, destination.kind)) {
+        return queues->sender.send(destination, buffers, count);
+    }
     UdpPluginSockets *sockets = socketsForKind(configurator->impl, destination.kind);
     return sockets != nullptr && sockets->sender.send(destination, buffers, count);
 }
@@ -151,6 +165,11 @@ size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destinat
                  size_t count) {
     if (configurator == nullptr || configurator->impl == nullptr) return 0;
     std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    if (ShmemPluginParts *queues = shmemForKind(configurator->impl, destination.kind)) {
+        size_t sent = 0;
+        while (sent < count && queues->sender.send(destination, datagrams[sent].buffers, datagrams[sent].count)) ++sent;
+        return sent;
+    }
     UdpPluginSockets *sockets = socketsForKind(configurator->impl, destination.kind);
     return sockets != nullptr ? sockets->sender.sendAll(destination, datagrams, count) : 0;
 }
@@ -158,8 +177,18 @@ size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destinat
 int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind) {
     if (configurator == nullptr || configurator->impl == nullptr) return 0;
     std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    if (ShmemPluginParts *queues = shmemForKind(configurator->impl, kind)) {
+        return int32_t(queues->settings.queue.messageSizeMax);
+    }
     UdpPluginSockets *sockets = socketsForKind(configurator->impl, kind);
     return sockets != nullptr ? sockets->settings.messageSizeMax : 0;
+}
+
+bool reachesShmem(ZUVNetioConfigurator *configurator, const PRESLocator &destination) {
+    if (configurator == nullptr || configurator->impl == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+    ShmemPluginParts *queues = shmemForKind(configurator->impl, destination.kind);
+    return queues != nullptr && isLocalShmemLocator(destination, queues->settings.kind);
 }
 
 }  // namespace zuv::netio
@@ -184,11 +213,18 @@ int ZUVNetioConfigurator_reserveEntryPort(ZUVNetioConfigurator *self, ZUVNetioEn
     }
     // A transport with sockets holds the port for real: another process
     // holding it refuses the reservation.
-    std::shared_ptr<zuv::netio::ReceiveResource> resource;
+    std::shared_ptr<zuv::netio::PortReceiver> resource;
     if (zuv::netio::UdpPluginSockets *sockets = zuv::netio::socketsForKind(self->impl, locator->kind)) {
         if (multicast && !sockets->settings.multicast) return 0;
         resource = zuv::netio::ReceiveResource::open(sockets->settings, *locator, multicast);
         if (resource == nullptr) return 0;
+    } else if (zuv::netio::ShmemPluginParts *queues = zuv::netio::shmemForKind(self->impl, locator->kind)) {
+        // A queue per unicast port; another live participant of the host
+        // holding it refuses the reservation, as a held socket does.
+        if (!multicast) {
+            resource = zuv::netio::ShmemReceiver::open(queues->settings, locator->port);
+            if (resource == nullptr) return 0;
+        }
     }
     auto *reservation = new (std::nothrow) Reservation();
     if (reservation == nullptr) {

@@ -63,12 +63,19 @@ struct UdpPluginSockets {
     UdpSender sender;
 };
 UdpPluginSockets *udpSocketsOf(QOLV_Transport_Plugin *plugin);
+// The queues and senders of the built-in shared-memory plug-in; null for
+// any other plug-in.
+struct ShmemPluginParts;
+ShmemPluginParts *shmemPartsOf(QOLV_Transport_Plugin *plugin);
+// The installed shared-memory plug-in of a locator kind, or null (the
+// caller holds the configurator's lock).
+ShmemPluginParts *shmemForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind);
 // The installed plug-in with sockets for a locator kind, or null (the
 // caller holds the configurator's lock).
 UdpPluginSockets *socketsForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind);
 // When the configurator receives, it holds the resource and starts its
 // receive thread (the caller holds the configurator's lock).
-bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<ReceiveResource> &resource);
+bool startIfReceiving(ZUVNetioConfiguratorImpl *impl, const std::shared_ptr<PortReceiver> &resource);
 
 }  // namespace zuv::netio
 
@@ -88,7 +95,7 @@ struct ZUVNetioConfiguratorImpl {
     bool receiving = false;
     // The sockets received on, whether their entry ports are still reserved
     // or not (the participant listens on its locators for its life).
-    std::vector<std::shared_ptr<zuv::netio::ReceiveResource>> receivers;
+    std::vector<std::shared_ptr<zuv::netio::PortReceiver>> receivers;
     // Entry ports (guarded by the registry's lock).
     std::vector<zuv::netio::Reservation *> reservations;
     std::vector<int32_t> lingering;  // checks left for each released port still active

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "netio/netio_private.h"
+#include "netio/shmem_transport.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/transport.h"
@@ -112,6 +113,7 @@ struct BuiltinPlugin {
     uint8_t fakeAddress[16]{};
     ZUVNetioListener *listener = nullptr;
     std::unique_ptr<zuv::netio::UdpPluginSockets> sockets;  // UDPv4 and UDPv6
+    std::unique_ptr<zuv::netio::ShmemPluginParts> queues;   // shared memory of its own locator kind
 };
 
 const char *builtinClassName(QOLV_Transport_Plugin *self) {
@@ -249,6 +251,11 @@ namespace zuv::netio {
 UdpPluginSockets *udpSocketsOf(QOLV_Transport_Plugin *plugin) {
     if (!QOLV_Transport_isBuiltinPlugin(plugin)) return nullptr;
     return reinterpret_cast<BuiltinPlugin *>(plugin)->sockets.get();
+}
+
+ShmemPluginParts *shmemPartsOf(QOLV_Transport_Plugin *plugin) {
+    if (!QOLV_Transport_isBuiltinPlugin(plugin)) return nullptr;
+    return reinterpret_cast<BuiltinPlugin *>(plugin)->queues.get();
 }
 
 }  // namespace zuv::netio
@@ -486,6 +493,11 @@ QOLV_Transport_Plugin *QOLV_Transport_Shmem_newI(const QOLV_Transport_Shmem_Prop
         const QOLV_Transport_Property_t parent = plugin->shmem.parent;
         plugin->shmem = *property;
         plugin->shmem.parent = parent;
+        // The kind of older peers' shared-memory locators is UDPv6's: only
+        // the transport's own kind carries messages.
+        if (parent.classid == QOLV_TRANSPORT_CLASSID_SHMEM) {
+            plugin->queues = std::make_unique<zuv::netio::ShmemPluginParts>(zuv::netio::shmemSettingsOf(plugin->shmem));
+        }
     } catch (...) {
         delete plugin;
         return nullptr;

@@ -70,21 +70,30 @@ struct InterfaceAddress {
 };
 std::vector<InterfaceAddress> usableInterfaces(const UdpSettings &settings);
 
-class ReceiveResource {
+// What receives on an entry port: a socket or a shared-memory queue, each
+// with its own thread once started.
+class PortReceiver {
+public:
+    virtual ~PortReceiver() = default;
+    // Starts the receive thread (once); messages reach the routine.
+    virtual bool start(const ReceiveRoutine &routine, const ReceiveThreads &threads) = 0;
+    // Ends the thread; no message reaches the routine after it returns.
+    virtual void stop() = 0;
+};
+
+class ReceiveResource final : public PortReceiver {
 public:
     // Binds a socket to the locator's port: a unicast port exclusively, a
     // multicast group port shared (joined on the allowed interfaces).
     // Null when the port is taken or the socket cannot be made.
     static std::unique_ptr<ReceiveResource> open(const UdpSettings &settings, const PRESLocator &locator,
                                                  bool multicast);
-    ~ReceiveResource();
+    ~ReceiveResource() override;
     ReceiveResource(const ReceiveResource &) = delete;
     ReceiveResource &operator=(const ReceiveResource &) = delete;
 
-    // Starts the receive thread (once); datagrams reach the routine.
-    bool start(const ReceiveRoutine &routine, const ReceiveThreads &threads);
-    // Ends the thread; no datagram reaches the routine after it returns.
-    void stop();
+    bool start(const ReceiveRoutine &routine, const ReceiveThreads &threads) override;
+    void stop() override;
     uint32_t port() const { return port_; }
     // Datagrams received and octets in them.
     uint64_t receivedCount() const { return received_.load(std::memory_order_relaxed); }

@@ -184,10 +184,19 @@ size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::Gat
 }
 
 bool Session::reaches(const PRESLocator &locator) const {
+    if (netio::reachesShmem(config_.netio, locator)) return true;
     return (locator.kind == 1 || locator.kind == 2) && netio::messageSizeMax(config_.netio, locator.kind) > 0;
 }
 
 bool Session::pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const {
+    // A participant of this host is reached through shared memory when
+    // both sides have it.
+    for (const PRESLocator &l : locators) {
+        if (netio::reachesShmem(config_.netio, l)) {
+            *out = l;
+            return true;
+        }
+    }
     for (const PRESLocator &l : locators) {
         if (reaches(l)) {
             *out = l;

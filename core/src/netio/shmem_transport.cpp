@@ -1,0 +1,189 @@
+// The shared-memory transport: receive threads over the queues of the
+// participant's entry ports, and sending into the queues of the host's
+// other participants.
+#include "netio/shmem_transport.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "qolvcore/osapi_thread.h"
+
+namespace zuv::netio {
+
+namespace {
+
+// The first octets of every address: the layout of this library's
+// queues, so that another implementation's locator of the same kind is
+// never taken for one.
+constexpr uint8_t kAddressMark[4] = {'q', 's', 'h', '1'};
+
+// A sender whose receiver makes no room in this time drops the message,
+// as a full socket buffer would; a receiver that does not drain at all
+// (a dead owner) costs each send no more than this.
+constexpr int64_t kSpaceWaitNs = 20'000'000;
+// How often an attachment checks that its queue is still the one the name
+// gives (a participant that died and one that took its port since).
+constexpr int64_t kRecheckNs = 1'000'000'000;
+
+}  // namespace
+
+ShmemSettings shmemSettingsOf(const QOLV_Transport_Shmem_Property_t &property) {
+    ShmemSettings s;
+    s.kind = property.parent.classid;
+    s.queue.slotCount = property.received_message_count_max > 0 ? uint32_t(property.received_message_count_max) : 1;
+    const int32_t messageSizeMax = property.parent.message_size_max;
+    s.queue.messageSizeMax = messageSizeMax > 0 ? uint32_t(messageSizeMax) : 65536;
+    s.queue.dataSize = property.receive_buffer_size > 0 ? uint32_t(property.receive_buffer_size) : 0;
+    // A buffer smaller than one message could never take the largest.
+    if (s.queue.dataSize < s.queue.messageSizeMax) s.queue.dataSize = s.queue.messageSizeMax;
+    s.queue.writerDurationMaxNs = int64_t(property.max_allowed_writer_duration_millisec) * 1'000'000;
+    if (s.queue.writerDurationMaxNs <= 0) s.queue.writerDurationMaxNs = 1'000'000;
+    s.segmentKeyOffset = property.segment_key_offset;
+    s.segmentKeyFactor = property.segment_key_factor;
+    return s;
+}
+
+void shmemHostAddress(uint8_t address[16]) {
+    uint8_t host[16];
+    ZUVOsapiHost_getUniqueId(host);
+    std::memcpy(address, kAddressMark, 4);
+    std::memcpy(address + 4, host, 8);
+    const uint32_t uid = uint32_t(geteuid());
+    for (int i = 0; i < 4; ++i) address[12 + i] = uint8_t(uid >> (24 - 8 * i));
+}
+
+bool isLocalShmemLocator(const PRESLocator &locator, int32_t kind) {
+    if (locator.kind != kind || locator.port == 0) return false;
+    uint8_t own[16];
+    shmemHostAddress(own);
+    return std::memcmp(locator.address, own, 16) == 0;
+}
+
+// ---- Receiving ----------------------------------------------------------------------------------
+
+std::unique_ptr<ShmemReceiver> ShmemReceiver::open(const ShmemSettings &settings, uint32_t port) {
+    ShmemQueue::Outcome outcome;
+    const std::string path =
+        shmemSegmentPath(shmemSegmentKey(port, settings.segmentKeyOffset, settings.segmentKeyFactor));
+    std::unique_ptr<ShmemQueue> queue = ShmemQueue::create(path, settings.queue, &outcome);
+    if (queue == nullptr) return nullptr;
+    std::unique_ptr<ShmemReceiver> r(new ShmemReceiver());
+    r->settings_ = settings;
+    r->port_ = port;
+    r->queue_ = std::move(queue);
+    return r;
+}
+
+ShmemReceiver::~ShmemReceiver() { stop(); }
+
+bool ShmemReceiver::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
+    if (running_.exchange(true)) return true;
+    routine_ = routine;
+    ownsFactory_ = threads.factory == nullptr;
+    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : threads.factory;
+    const std::string name = threads.prefix + "M" + std::to_string(port_);
+    thread_ = factory_ == nullptr
+                  ? nullptr
+                  : ZUVOsapiThreadFactory_createThread(
+                        factory_, name.c_str(), threads.priority, threads.options | ZUV_OSAPI_THREAD_OPTION_STDIO,
+                        threads.stackSize, threads.cpus.count > 0 ? &threads.cpus : nullptr, &ShmemReceiver::run, this);
+    if (thread_ == nullptr) {
+        running_.store(false);
+        if (ownsFactory_ && factory_ != nullptr) ZUVOsapiThreadFactory_delete(factory_);
+        factory_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ShmemReceiver::stop() {
+    if (!running_.exchange(false)) return;
+    queue_->wake();
+    ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
+    if (ownsFactory_) ZUVOsapiThreadFactory_delete(factory_);
+    factory_ = nullptr;
+    thread_ = nullptr;
+}
+
+void *ShmemReceiver::run(void *self) {
+    static_cast<ShmemReceiver *>(self)->loop();
+    return nullptr;
+}
+
+void ShmemReceiver::loop() {
+    // Each message is copied out of the segment before it is parsed.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[settings_.queue.messageSizeMax]);
+    PRESLocator source{};
+    source.kind = settings_.kind;
+    shmemHostAddress(source.address);
+    // What a burst delivered is announced once, as the sockets do.
+    constexpr int kBurst = 8;
+    int inBurst = 0;
+    while (running_.load(std::memory_order_acquire)) {
+        uint32_t length = 0;
+        const ShmemQueue::Take taken = queue_->take(buffer.get(), &length);
+        if (taken == ShmemQueue::Take::kMessage && !dropReceived()) {
+            routine_.onDatagram(routine_.data, source, buffer.get(), length);
+            ++inBurst;
+        }
+        const bool idle = taken == ShmemQueue::Take::kEmpty || taken == ShmemQueue::Take::kPending;
+        if ((idle || inBurst >= kBurst) && inBurst > 0) {
+            if (routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
+            inBurst = 0;
+        }
+        if (!idle) continue;
+        // A writer still copying is looked at again soon; an empty queue
+        // sleeps until a sender wakes it (or stop does).
+        queue_->wait(taken == ShmemQueue::Take::kPending ? 1'000'000 : 500'000'000, &running_);
+    }
+}
+
+// ---- Sending ------------------------------------------------------------------------------------
+
+ShmemPort *ShmemSender::attachmentFor(uint32_t port) {
+    const int64_t now = shmemMonotonicNs();
+    Attachment &a = ports_[port];
+    if (a.port != nullptr && now - a.checkedNs > kRecheckNs) {
+        a.checkedNs = now;
+        if (!a.port->current() || !a.port->ownerAlive()) a.port.reset();
+    }
+    if (a.port == nullptr) {
+        a.port = ShmemPort::attach(
+            shmemSegmentPath(shmemSegmentKey(port, settings_.segmentKeyOffset, settings_.segmentKeyFactor)));
+        a.checkedNs = now;
+    }
+    return a.port.get();
+}
+
+bool ShmemSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    if (!isLocalShmemLocator(destination, settings_.kind)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ShmemPort *port = attachmentFor(destination.port);
+    if (port == nullptr) {
+        ports_.erase(destination.port);
+        return false;
+    }
+    Attachment &attachment = ports_[destination.port];
+    if (attachment.congested && port->taken() != attachment.takenWhenCongested) attachment.congested = false;
+    const ShmemPort::Put put = port->put(buffers, count, attachment.congested ? 0 : kSpaceWaitNs);
+    attachment.congested = put == ShmemPort::Put::kFull;
+    if (attachment.congested) attachment.takenWhenCongested = port->taken();
+    if (put == ShmemPort::Put::kSent) {
+        size_t total = 0;
+        for (size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
+        sent_.fetch_add(1, std::memory_order_relaxed);
+        sentBytes_.fetch_add(total, std::memory_order_relaxed);
+        return true;
+    }
+    // A queue that closed, or that stays full because its owner died, is
+    // looked up afresh next time (a dead owner's is not found again until
+    // a new participant takes the port).
+    if (put == ShmemPort::Put::kClosed || (put == ShmemPort::Put::kFull && (!port->ownerAlive() || !port->current()))) {
+        ports_.erase(destination.port);
+    }
+    return false;
+}
+
+}  // namespace zuv::netio

@@ -1,0 +1,229 @@
+// Participants in processes of their own on one host, over shared memory
+// as well as over UDP loopback: reliable delivery despite loss at the
+// receiving end, large samples in fragments, a late joiner; then what
+// only shared memory has: it is preferred where both sides have it, a
+// writer killed inside a send wedges nobody and its segment is reclaimed,
+// and the participants of two users never share a segment.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "peer_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+class HostPeer : public qolvtest::PeerProcess {
+public:
+    explicit HostPeer(std::vector<std::string> args) : PeerProcess(QOLVTEST_WIRE_PEER, std::move(args)) {}
+};
+
+std::string hostTestTag() { return "qolv-shmem-test-" + std::to_string(getpid()); }
+
+struct HostTransport {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+// Test names and messages show the transport by its name.
+void PrintTo(const HostTransport &t, std::ostream *os) { *os << t.name; }
+
+std::vector<std::string> hostRole(const char *what, int domain, const HostTransport &t,
+                                  std::vector<std::string> extra) {
+    std::vector<std::string> a = {what, "--domain", std::to_string(domain), "--tag", hostTestTag()};
+    a.insert(a.end(), t.args.begin(), t.args.end());
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+class WireTransports : public ::testing::TestWithParam<HostTransport> {};
+
+TEST_P(WireTransports, ReliableKeepAllDeliversEverySampleOnceInOrderDespiteLossAtTheReceiver) {
+    const int count = 2000;
+    HostPeer sub(
+        hostRole("subscribe", 61, GetParam(), {"--reliable", "--keep-all", "1", "--drop", "0.1", "--seed", "3"}));
+    HostPeer pub(
+        hostRole("publish", 61, GetParam(),
+                 {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--drop", "0.1", "--seed", "5"}));
+    ASSERT_TRUE(pub.waitFor("wrote", seconds(120))) << "every sample acknowledged";
+    for (int i = 1; i <= count; ++i) {
+        const std::optional<std::string> line = sub.waitFor("sample");
+        ASSERT_TRUE(line) << "sample " << i;
+        ASSERT_EQ(*line, "sample k1 v" + std::to_string(i));
+    }
+    EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+}
+
+TEST_P(WireTransports, LargeSamplesCrossInFragmentsWholeDespiteLoss) {
+    for (const size_t size : {size_t(64) << 10, size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        const std::string octets = std::to_string(size);
+        HostPeer sub(
+            hostRole("subscribe", 62, GetParam(), {"--reliable", "--keep-all", "8", "--drop", "0.1", "--seed", "21"}));
+        HostPeer pub(hostRole(
+            "publish", 62, GetParam(),
+            {"--reliable", "--keep-all", "8", "--count", "3", "--size", octets, "--drop", "0.1", "--seed", "23"}));
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(sub.waitFor("sample", seconds(60)).value_or("none"),
+                      "sample k1 v" + std::to_string(i) + " size " + octets + " intact");
+        }
+        ASSERT_TRUE(pub.waitFor("wrote 3", seconds(60)));
+        EXPECT_FALSE(sub.waitFor("sample", milliseconds(300))) << "none twice";
+    }
+}
+
+TEST_P(WireTransports, ADurableWritersHistoryReachesAReaderThatStartsLater) {
+    HostPeer pub(hostRole("publish", 63, GetParam(),
+                          {"--reliable", "--durable", "--depth", "3", "--count", "5", "--wait-matched", "0"}));
+    ASSERT_TRUE(pub.waitFor("wrote 5"));
+    HostPeer late(hostRole("subscribe", 63, GetParam(), {"--reliable", "--durable", "--keep-all", "8"}));
+    for (int i = 3; i <= 5; ++i) {
+        EXPECT_EQ(late.waitFor("sample").value_or("none"), "sample k1 v" + std::to_string(i));
+    }
+    EXPECT_FALSE(late.waitFor("sample", seconds(1))) << "nothing beyond the history";
+}
+
+INSTANTIATE_TEST_SUITE_P(OverEachTransport, WireTransports,
+                         ::testing::Values(HostTransport{"udp", {}}, HostTransport{"shmem", {"--shmem"}}),
+                         [](const ::testing::TestParamInfo<HostTransport> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Shared memory alone -----------------------------------------------------------------------
+
+const HostTransport kHostDefault{"default", {"--default-transports"}};
+const HostTransport kHostShmem{"shmem", {"--shmem"}};
+
+// The datagrams the process's UDPv4 transport sent so far.
+long long hostUdpSent(HostPeer &p) {
+    p.tell("u");
+    const std::optional<std::string> line = p.waitFor("udp-sent");
+    return line ? std::stoll(line->substr(9)) : -1;
+}
+
+TEST(WireSharedMemory, ParticipantsOfOneHostSendUserDataThroughSharedMemoryWhenBothHaveIt) {
+    // Both have UDPv4 and shared memory, as by default: discovery may use
+    // either, but no datagram carries the samples.
+    const int count = 500;
+    HostPeer sub(hostRole("subscribe", 64, kHostDefault, {"--reliable", "--keep-all", "1"}));
+    HostPeer pub(
+        hostRole("publish", 64, kHostDefault,
+                 {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--size", "2000", "--wait-go"}));
+    ASSERT_TRUE(sub.waitFor("matched 1") && pub.waitFor("matched 1"));
+    const long long before = hostUdpSent(pub);
+    ASSERT_GE(before, 0);
+    pub.tell("go");
+    for (int i = 1; i <= count; ++i) {
+        const std::optional<std::string> line = sub.waitFor("sample");
+        ASSERT_TRUE(line) << "sample " << i;
+        ASSERT_EQ(*line, "sample k1 v" + std::to_string(i) + " size 2000 intact");
+    }
+    ASSERT_TRUE(pub.waitFor("wrote", seconds(60)));
+    // Announcements may go meanwhile (a few a second), never a datagram a
+    // sample.
+    EXPECT_LT(hostUdpSent(pub) - before, 20) << "samples crossed through UDP";
+}
+
+bool hostPathExists(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort) {
+    // Two writers of one topic: one sends 1 MiB samples without pause and
+    // is killed inside a send, the other goes on with small ones.
+    HostPeer sub(
+        hostRole("subscribe", 65, kHostShmem, {"--reliable", "--keep-all", "64", "--say-index", "--seconds", "90"}));
+    ASSERT_TRUE(sub.waitFor("ready"));
+    HostPeer doomed(hostRole(
+        "publish", 65, kHostShmem,
+        {"--reliable", "--keep-all", "8", "--count", "100000", "--size", "1048576", "--say-index", "--seconds", "90"}));
+    const std::optional<std::string> doomedIndex = doomed.waitFor("index");
+    ASSERT_TRUE(doomedIndex);
+    HostPeer steady(hostRole("publish", 65, kHostShmem,
+                             {"--reliable", "--keep-all", "64", "--count", "5", "--wait-go", "--seconds", "90"}));
+    ASSERT_TRUE(sub.waitFor("sample k1 v2 size 1048576 intact", seconds(60))) << "large samples flow";
+    ASSERT_TRUE(steady.waitFor("matched 1"));
+    doomed.kill9();
+    const Clock::time_point killed = Clock::now();
+    // The other writer writes only now.  Whatever the killed one left half
+    // written is waited for at most the longest writer duration.
+    steady.tell("go");
+    std::optional<std::string> line;
+    do {
+        line = sub.waitFor("sample", seconds(10));
+    } while (line && *line != "sample k1 v1");
+    ASSERT_TRUE(line) << "the other writer's samples arrive";
+    EXPECT_LT(Clock::now() - killed, seconds(2));
+    // A participant that starts now takes the killed one's index: its
+    // segments, left behind, are reclaimed, in less than a second more
+    // than a participant takes to start where nothing is left behind.
+    const int index = std::stoi(doomedIndex->substr(6));
+    const Clock::time_point fresh = Clock::now();
+    {
+        HostPeer elsewhere(hostRole("index", 67, kHostShmem, {}));
+        ASSERT_TRUE(elsewhere.waitFor("ready"));
+    }
+    const Clock::duration start = Clock::now() - fresh;
+    const Clock::time_point started = Clock::now();
+    HostPeer next(hostRole("index", 65, kHostShmem, {}));
+    const std::optional<std::string> nextIndex = next.waitFor("index");
+    ASSERT_TRUE(nextIndex && next.waitFor("ready"));
+    EXPECT_LT(Clock::now() - started, start + seconds(1));
+    EXPECT_EQ(std::stoi(nextIndex->substr(6)), index) << "the dead participant's port is taken again";
+    for (int i = 2; i <= 5; ++i) {
+        do {
+            line = sub.waitFor("sample", seconds(10));
+        } while (line && *line != "sample k1 v" + std::to_string(i));
+        EXPECT_TRUE(line) << "the reader still works: sample " << i;
+    }
+}
+
+TEST(WireSharedMemory, ParticipantsOfTwoUsersNeverShareASegment) {
+    if (geteuid() != 0 || !hostPathExists("/usr/bin/setpriv")) GTEST_SKIP() << "switching user needs root and setpriv";
+    // The same domain, tag and peers; one participant runs as another
+    // user.  Their segments have other names and permissions that keep
+    // the other out, and their locators tell the users apart: they never
+    // meet.
+    std::vector<std::string> other = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                      QOLVTEST_WIRE_PEER};
+    const std::vector<std::string> subArgs = hostRole("subscribe", 66, kHostShmem, {"--reliable", "--seconds", "30"});
+    other.insert(other.end(), subArgs.begin(), subArgs.end());
+    qolvtest::PeerProcess sub(other[0].c_str(), std::vector<std::string>(other.begin() + 1, other.end()));
+    HostPeer pub(hostRole("publish", 66, kHostShmem, {"--reliable", "--seconds", "30"}));
+    ASSERT_TRUE(sub.waitFor("ready") && pub.waitFor("ready"));
+    EXPECT_FALSE(sub.waitFor("matched 1", seconds(3))) << "another user's writer is never met";
+    EXPECT_FALSE(pub.waitFor("matched 1", milliseconds(100)));
+    // Each user's segments: its own, for its eyes only.
+    const std::string root = "/dev/shm/qolv-u0-";
+    const std::string nobody = "/dev/shm/qolv-u65534-";
+    bool sawRoot = false;
+    bool sawNobody = false;
+    for (int port = 7400 + 250 * 66; port < 7400 + 250 * 66 + 40; ++port) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%08x", 0x400000 + port);
+        struct stat st {};
+        if (stat((root + key).c_str(), &st) == 0) {
+            sawRoot = true;
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        if (stat((nobody + key).c_str(), &st) == 0) {
+            sawNobody = true;
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+    }
+    EXPECT_TRUE(sawRoot && sawNobody);
+}
+
+}  // namespace
