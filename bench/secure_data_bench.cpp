@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
@@ -40,7 +41,7 @@ char *chars(const unsigned char *octets) { return reinterpret_cast<char *>(const
 // other's keys, as the plug-in sees them after authentication.
 struct Pair {
     Pair() {
-        library = dlopen(QOLV_SECURITY_LIBRARY, RTLD_NOW);
+        library = dlopen(qolvtest::besideThisProgram(QOLV_SECURITY_LIBRARY).c_str(), RTLD_NOW);
         if (library == nullptr) return;
         auto create =
             reinterpret_cast<DDS_TrustPluginSuite_CreateFunction>(dlsym(library, "ZUV_Security_PluginSuite_create"));

@@ -139,3 +139,12 @@ function(qolv_test_dirs root)
     qolv_register_tests(${name} ${properties})
   endforeach()
 endfunction()
+
+# qolv_path_beside(<target> <macro> <path>): defines <macro> as <path> made
+# relative to the folder <target> is built in.  Programs find what the build
+# made beside them from their own folder, so no absolute path of the checkout
+# is compiled in and a checkout in another folder compiles the same text (the
+# compiler cache serves it).
+function(qolv_path_beside target macro path)
+  target_compile_definitions(${target} PRIVATE "${macro}=\"$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>\"")
+endfunction()

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
+
 extern char **environ;
 
 namespace qolvtest {
@@ -32,7 +34,9 @@ public:
     // Generous for a loaded machine; the tests wait by polling, never sleep.
     static constexpr std::chrono::seconds kPatience{30};
 
-    PeerProcess(const char *program, std::vector<std::string> args) {
+    // A program named by a relative path is found from this program's folder.
+    PeerProcess(const std::string &named, std::vector<std::string> args) {
+        const std::string program = named.front() == '/' ? named : besideThisProgram(named.c_str());
         int in[2];
         int out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -50,7 +54,7 @@ public:
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);

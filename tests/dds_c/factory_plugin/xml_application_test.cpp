@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "build_paths.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "profile_sandbox.h"
@@ -21,7 +22,8 @@ void loadExampleFile(DDS_DomainParticipantFactory *factory) {
     qos.profile.ignore_environment_profile = DDS_BOOLEAN_TRUE;
     qos.profile.ignore_resource_profile = DDS_BOOLEAN_TRUE;
     qos.profile.ignore_user_profile = DDS_BOOLEAN_TRUE;
-    ASSERT_TRUE(DDS_StringSeq_addElement(&qos.profile.url_profile, QOLVTEST_XML_APP_FILE));
+    ASSERT_TRUE(
+        DDS_StringSeq_addElement(&qos.profile.url_profile, qolvtest::besideThisProgram(QOLVTEST_XML_APP_FILE).c_str()));
     ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &qos), DDS_RETCODE_OK);
     DDS_DomainParticipantFactoryQos_finalize(&qos);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "build_paths.h"
 #include "layers_fixture.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/osapi_library.h"
@@ -18,7 +19,7 @@ using layertest::Layers;
 using layertest::Qos;
 using layertest::WarningsOn;
 
-const std::string kLibrary = std::string(QOLVTEST_PLUGIN_LIBRARY_DIR) + "/qolvtest_participant_plugins";
+const std::string kLibrary = qolvtest::besideThisProgram(QOLVTEST_PLUGIN_LIBRARY_DIR) + "/qolvtest_participant_plugins";
 
 // The fixture library, held open by the test to read its counters.
 class Fixture {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../qos/qos_test_support.h"
+#include "build_paths.h"
 #include "dds_c/dds_c.h"
 #include "qolvcore/cdr_md5.h"
 #include "test_support.h"
@@ -13,7 +14,7 @@ using qostest::saved;
 
 namespace {
 
-const std::string kLibrary = std::string(QOLVTEST_MAPPING_LIBRARY_DIR) + "/qolvtest_mapping";
+const std::string kLibrary = qolvtest::besideThisProgram(QOLVTEST_MAPPING_LIBRARY_DIR) + "/qolvtest_mapping";
 const char *const kFour = "239.255.1.1,239.255.1.2,239.255.1.3,239.255.1.4";
 
 struct Mapping {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_trust_plugins.h"
 #include "domain/domain_participant_impl.h"
@@ -208,12 +209,12 @@ TEST_F(TrustPluginsLoading, LoadingFailuresNameWhatIsMissing) {
          "Security Plugins create function from property \"com.zuv.serv.test.create_function_ptr\"."},
         {"a library without the named function",
          {{"com.zuv.serv.load_plugin", kSuitePrefix},
-          {suiteProperty("library"), std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"},
+          {suiteProperty("library"), qolvtest::besideThisProgram(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"},
           {suiteProperty("create_function"), "no_such_create_function"}},
          "Pointer to Security Plugins create function \"no_such_create_function\"."},
         {"a library without a create function property",
          {{"com.zuv.serv.load_plugin", kSuitePrefix},
-          {suiteProperty("library"), std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"}},
+          {suiteProperty("library"), qolvtest::besideThisProgram(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore"}},
          "Security Plugins create function from property \"com.zuv.serv.test.create_function\"."},
     };
     for (const auto &c : cases) {
@@ -240,7 +241,7 @@ TEST_F(TrustPluginsLoading, ACreateFunctionThatMakesNoSuiteFailsTheParticipant) 
 TEST_F(TrustPluginsLoading, FinalizingAHalfLoadedRecordClosesItsLibrary) {
     ParticipantQos qos;
     qos.property("com.zuv.serv.load_plugin", kSuitePrefix)
-        .property(suiteProperty("library"), std::string(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore")
+        .property(suiteProperty("library"), qolvtest::besideThisProgram(QOLVTEST_CORE_LIBRARY_DIR) + "/qolvcore")
         .property(suiteProperty("create_function"), "no_such_create_function");
     DDS_DomainParticipantTrustPlugins record{};
     qolvtest::LogCapture log;

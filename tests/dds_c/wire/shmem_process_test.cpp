@@ -196,7 +196,7 @@ TEST(WireSharedMemory, ParticipantsOfTwoUsersNeverShareASegment) {
     // the other out, and their locators tell the users apart: they never
     // meet.
     std::vector<std::string> other = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                      QOLVTEST_WIRE_PEER};
+                                      qolvtest::besideThisProgram(QOLVTEST_WIRE_PEER)};
     const std::vector<std::string> subArgs = hostRole("subscribe", 66, kHostShmem, {"--reliable", "--seconds", "30"});
     other.insert(other.end(), subArgs.begin(), subArgs.end());
     qolvtest::PeerProcess sub(other[0].c_str(), std::vector<std::string>(other.begin() + 1, other.end()));
