@@ -184,6 +184,10 @@ struct DDS_AsyncWaitSet {
     struct REDAInlineList requests;
     struct ZUVOsapiBarrier *barrier;
     std::atomic<DDS_Long> started;
+    // One start at a time: a start joins the threads of the last run before
+    // it makes new ones, so it must never meet the threads another start is
+    // making.
+    std::mutex start_serial;
     std::atomic<DDS_Long> stopping;
     std::atomic<DDS_Long> dispatch_state;
     struct REDAInlineList free_tokens;

@@ -518,6 +518,13 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
             return rc;
         }
     }
+    // Only a start sets the wait set started: among serialized starts a
+    // wait set found stopped stays so until this one starts it.
+    std::lock_guard<std::mutex> serial(self->start_serial);
+    if (self->started.load()) {
+        DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
+        return DDS_RETCODE_OK;
+    }
     // The threads of an earlier run end once their stop completes, which
     // needs the critical section: they are joined before it is taken.
     joinPreviousThreads(self);

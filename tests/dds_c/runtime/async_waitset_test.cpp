@@ -699,6 +699,30 @@ struct FailingFactory {
 // A start that cannot create one of its threads, or whose thread cannot
 // make its workers, fails, leaves no thread behind and can be tried
 // again.
+// Starts racing each other start the pool once: every caller is told the
+// wait set runs, its threads are the pool's size, and a stop ends them.
+TEST_F(AsyncWaitSetTest, ConcurrentStartsStartThePoolOnce) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> started{0};
+        std::vector<std::thread> starters;
+        for (int i = 0; i < 4; ++i) {
+            starters.emplace_back([&] {
+                if (DDS_AsyncWaitSet_start(aws) == DDS_RETCODE_OK) ++started;
+            });
+        }
+        for (std::thread &t : starters) t.join();
+        EXPECT_EQ(started.load(), 4);
+        EXPECT_TRUE(DDS_AsyncWaitSet_is_started(aws));
+        EXPECT_EQ(events.spawned.load(), 2 * round);
+        ASSERT_EQ(DDS_AsyncWaitSet_stop(aws), DDS_RETCODE_OK);
+    }
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
 TEST_F(AsyncWaitSetTest, FailedStartReclaimsItsThreadsAndCanStartAgain) {
     struct Case {
         const char *name;
