@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -189,14 +190,51 @@ TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort
     }
 }
 
+// The peer program and the libraries it loads, copied to a folder every
+// user may read: the build tree may sit where only its owner goes.
+class PeerForEveryone {
+public:
+    PeerForEveryone() {
+        namespace fs = std::filesystem;
+        char folder[] = "/tmp/qolvtest-anyone-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        folder_ = folder;
+        std::error_code error;
+        fs::permissions(folder_, fs::perms(0755), error);
+        for (const char *file : {QOLVTEST_WIRE_PEER, QOLVTEST_C_LIBRARY, QOLVTEST_CORE_LIBRARY}) {
+            const fs::path from = qolvtest::besideThisProgram(file);
+            const fs::path to = folder_ / from.filename();
+            if (!error) fs::copy_file(from, to, error);
+            if (!error) fs::permissions(to, fs::perms(0755), error);
+        }
+        copied_ = !error;
+    }
+    ~PeerForEveryone() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    bool copied() const { return copied_; }
+    // The command that runs the copy: its libraries are found beside it.
+    std::vector<std::string> command() const {
+        return {"/usr/bin/env", "LD_LIBRARY_PATH=" + folder_.string(),
+                (folder_ / std::filesystem::path(QOLVTEST_WIRE_PEER).filename()).string()};
+    }
+
+private:
+    std::filesystem::path folder_;
+    bool copied_ = false;
+};
+
 TEST(WireSharedMemory, ParticipantsOfTwoUsersNeverShareASegment) {
     if (geteuid() != 0 || !hostPathExists("/usr/bin/setpriv")) GTEST_SKIP() << "switching user needs root and setpriv";
+    const PeerForEveryone peer;
+    ASSERT_TRUE(peer.copied());
     // The same domain, tag and peers; one participant runs as another
     // user.  Their segments have other names and permissions that keep
     // the other out, and their locators tell the users apart: they never
     // meet.
-    std::vector<std::string> other = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                      qolvtest::besideThisProgram(QOLVTEST_WIRE_PEER)};
+    std::vector<std::string> other = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    for (const std::string &word : peer.command()) other.push_back(word);
     const std::vector<std::string> subArgs = hostRole("subscribe", 66, kHostShmem, {"--reliable", "--seconds", "30"});
     other.insert(other.end(), subArgs.begin(), subArgs.end());
     qolvtest::PeerProcess sub(other[0].c_str(), std::vector<std::string>(other.begin() + 1, other.end()));
