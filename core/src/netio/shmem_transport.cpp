@@ -81,18 +81,8 @@ ShmemReceiver::~ShmemReceiver() { stop(); }
 bool ShmemReceiver::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
     if (running_.exchange(true)) return true;
     routine_ = routine;
-    ownsFactory_ = threads.factory == nullptr;
-    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : threads.factory;
-    const std::string name = threads.prefix + "M" + std::to_string(port_);
-    thread_ = factory_ == nullptr
-                  ? nullptr
-                  : ZUVOsapiThreadFactory_createThread(
-                        factory_, name.c_str(), threads.priority, threads.options | ZUV_OSAPI_THREAD_OPTION_STDIO,
-                        threads.stackSize, threads.cpus.count > 0 ? &threads.cpus : nullptr, &ShmemReceiver::run, this);
-    if (thread_ == nullptr) {
+    if (!thread_.start(threads, threads.prefix + "M" + std::to_string(port_), &ShmemReceiver::run, this)) {
         running_.store(false);
-        if (ownsFactory_ && factory_ != nullptr) ZUVOsapiThreadFactory_delete(factory_);
-        factory_ = nullptr;
         return false;
     }
     return true;
@@ -101,10 +91,7 @@ bool ShmemReceiver::start(const ReceiveRoutine &routine, const ReceiveThreads &t
 void ShmemReceiver::stop() {
     if (!running_.exchange(false)) return;
     queue_->wake();
-    ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
-    if (ownsFactory_) ZUVOsapiThreadFactory_delete(factory_);
-    factory_ = nullptr;
-    thread_ = nullptr;
+    thread_.join();
 }
 
 void *ShmemReceiver::run(void *self) {

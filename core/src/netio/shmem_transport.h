@@ -53,9 +53,7 @@ private:
     uint32_t port_ = 0;
     std::unique_ptr<ShmemQueue> queue_;
     ReceiveRoutine routine_;
-    ZUVOsapiThreadFactory *factory_ = nullptr;
-    bool ownsFactory_ = false;
-    ZUVOsapiThread *thread_ = nullptr;
+    ReceiverThread thread_;
     std::atomic<bool> running_{false};
 };
 

@@ -208,21 +208,33 @@ ReceiveResource::~ReceiveResource() {
 bool ReceiveResource::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
     if (running_.exchange(true)) return true;
     routine_ = routine;
-    ownsFactory_ = threads.factory == nullptr;
-    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : threads.factory;
-    const std::string name = threads.prefix + "R" + std::to_string(port_);
-    thread_ = factory_ == nullptr ? nullptr
-                                  : ZUVOsapiThreadFactory_createThread(
-                                        factory_, name.c_str(), threads.priority,
-                                        threads.options | ZUV_OSAPI_THREAD_OPTION_STDIO, threads.stackSize,
-                                        threads.cpus.count > 0 ? &threads.cpus : nullptr, &ReceiveResource::run, this);
-    if (thread_ == nullptr) {
+    if (!thread_.start(threads, threads.prefix + "R" + std::to_string(port_), &ReceiveResource::run, this)) {
         running_.store(false);
-        if (ownsFactory_ && factory_ != nullptr) ZUVOsapiThreadFactory_delete(factory_);
-        factory_ = nullptr;
         return false;
     }
     return true;
+}
+
+bool ReceiverThread::start(const ReceiveThreads &threads, const std::string &name, void *(*routine)(void *),
+                           void *arg) {
+    ownsFactory_ = threads.factory == nullptr;
+    factory_ = ownsFactory_ ? ZUVOsapiThreadFactory_newDefault() : threads.factory;
+    thread_ = factory_ == nullptr
+                  ? nullptr
+                  : ZUVOsapiThreadFactory_createThread(
+                        factory_, name.c_str(), threads.priority, threads.options | ZUV_OSAPI_THREAD_OPTION_STDIO,
+                        threads.stackSize, threads.cpus.count > 0 ? &threads.cpus : nullptr, routine, arg);
+    if (thread_ != nullptr) return true;
+    if (ownsFactory_ && factory_ != nullptr) ZUVOsapiThreadFactory_delete(factory_);
+    factory_ = nullptr;
+    return false;
+}
+
+void ReceiverThread::join() {
+    ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
+    if (ownsFactory_) ZUVOsapiThreadFactory_delete(factory_);
+    factory_ = nullptr;
+    thread_ = nullptr;
 }
 
 void ReceiveResource::stop() {
@@ -230,10 +242,7 @@ void ReceiveResource::stop() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
     if (exclusive_) wakeReceiver();
-    ZUVOsapiThreadFactory_deleteThread(factory_, thread_);
-    if (ownsFactory_) ZUVOsapiThreadFactory_delete(factory_);
-    factory_ = nullptr;
-    thread_ = nullptr;
+    thread_.join();
     // A later start waits afresh.
     uint64_t drained = 0;
     [[maybe_unused]] const ssize_t m = read(wake_, &drained, sizeof drained);

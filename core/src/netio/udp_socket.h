@@ -81,6 +81,22 @@ public:
     virtual void stop() = 0;
 };
 
+// The thread a receiver reads on, made by the receive threads' factory (or
+// by a default factory it owns for the thread's life).
+class ReceiverThread {
+public:
+    // Starts routine(arg) under the given name; false when it cannot.
+    bool start(const ReceiveThreads &threads, const std::string &name, void *(*routine)(void *), void *arg);
+    // Waits for the thread, which has been told to end, and lets its
+    // factory go.
+    void join();
+
+private:
+    ZUVOsapiThreadFactory *factory_ = nullptr;
+    bool ownsFactory_ = false;
+    ZUVOsapiThread *thread_ = nullptr;
+};
+
 class ReceiveResource final : public PortReceiver {
 public:
     // Binds a socket to the locator's port: a unicast port exclusively, a
@@ -122,9 +138,7 @@ private:
     uint32_t port_ = 0;
     size_t bufferSize_ = 65536;
     ReceiveRoutine routine_;
-    ZUVOsapiThreadFactory *factory_ = nullptr;
-    bool ownsFactory_ = false;
-    ZUVOsapiThread *thread_ = nullptr;
+    ReceiverThread thread_;
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> received_{0};
     std::atomic<uint64_t> receivedBytes_{0};
