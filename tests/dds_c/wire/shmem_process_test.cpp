@@ -123,7 +123,6 @@ TEST(WireSharedMemory, ParticipantsOfOneHostSendUserDataThroughSharedMemoryWhenB
     ASSERT_TRUE(sub.waitFor("matched 1") && pub.waitFor("matched 1"));
     const long long before = hostUdpSent(pub);
     ASSERT_GE(before, 0);
-    const auto started = std::chrono::steady_clock::now();
     pub.tell("go");
     for (int i = 1; i <= count; ++i) {
         const std::optional<std::string> line = sub.waitFor("sample");
@@ -131,12 +130,9 @@ TEST(WireSharedMemory, ParticipantsOfOneHostSendUserDataThroughSharedMemoryWhenB
         ASSERT_EQ(*line, "sample k1 v" + std::to_string(i) + " size 2000 intact");
     }
     ASSERT_TRUE(pub.waitFor("wrote", seconds(60)));
-    // Announcements may go meanwhile (a few a second, however slow the
-    // build), never a datagram a sample.
-    const long long sent = hostUdpSent(pub) - before;
-    const auto took = std::chrono::duration_cast<seconds>(std::chrono::steady_clock::now() - started);
-    EXPECT_LT(sent, 20 + 10 * took.count()) << "samples crossed through UDP";
-    EXPECT_LT(sent, count / 2) << "samples crossed through UDP";
+    // Announcements and their answers may go meanwhile (a sanitizer build
+    // has sent 20), never a datagram a sample.
+    EXPECT_LT(hostUdpSent(pub) - before, count / 10) << "samples crossed through UDP";
 }
 
 bool hostPathExists(const std::string &path) {
