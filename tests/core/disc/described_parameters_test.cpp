@@ -152,14 +152,20 @@ std::vector<uint8_t> cdrString(const std::string &text) {
     return out;
 }
 
+// A property list announcing 1000 pairs and giving one.
+std::vector<uint8_t> propertiesClaimingMoreThanGiven() {
+    std::vector<uint8_t> out = {0xe8, 0x03, 0x00, 0x00};
+    for (const std::string &s : {std::string("p"), std::string("v")}) {
+        const std::vector<uint8_t> c = cdrString(s);
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
 TEST(DescribedParameters, ValuesThatDoNotHoldTogetherOrComeFromAnotherVendorAreSkippedAndCounted) {
     const uint8_t ours[2] = {zuv::mig::kVendorId[0], zuv::mig::kVendorId[1]};
     const uint8_t another[2] = {0x01, 0x10};
-    std::vector<uint8_t> tooManyProperties = {0xe8, 0x03, 0x00, 0x00};  // 1000 pairs announced, one given
-    for (const std::string &s : {std::string("p"), std::string("v")}) {
-        const std::vector<uint8_t> c = cdrString(s);
-        tooManyProperties.insert(tooManyProperties.end(), c.begin(), c.end());
-    }
+    const std::vector<uint8_t> tooManyProperties = propertiesClaimingMoreThanGiven();
     std::vector<uint8_t> unterminated = cdrString("role");
     unterminated[4 + 4] = 'x';  // the terminator overwritten
     struct Case {
@@ -208,11 +214,7 @@ std::vector<uint8_t> writerWith(const uint8_t vendor[2], uint16_t id, const std:
 TEST(DescribedParameters, EndpointAnnouncementsSkipAndCountWhatDoesNotHoldTogetherAndRefuseWhatOverrunsTheList) {
     const uint8_t ours[2] = {zuv::mig::kVendorId[0], zuv::mig::kVendorId[1]};
     const uint8_t another[2] = {0x01, 0x10};
-    std::vector<uint8_t> tooManyProperties = {0xe8, 0x03, 0x00, 0x00};  // 1000 pairs announced, one given
-    for (const std::string &s : {std::string("p"), std::string("v")}) {
-        const std::vector<uint8_t> c = cdrString(s);
-        tooManyProperties.insert(tooManyProperties.end(), c.begin(), c.end());
-    }
+    const std::vector<uint8_t> tooManyProperties = propertiesClaimingMoreThanGiven();
     const std::vector<uint8_t> role = cdrString("role");
     const auto size = [](const std::vector<uint8_t> &v) { return uint16_t(v.size()); };
     struct Case {
