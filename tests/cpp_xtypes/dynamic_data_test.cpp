@@ -186,6 +186,13 @@ TEST(DynamicDataBuffers, RoundTripThroughCdr) {
     EXPECT_EQ(back.value<std::string>("label"), "cdr");
     EXPECT_EQ(back.get_values<int>("numbers"), (std::vector<int>{4, 5}));
     EXPECT_EQ(back, data);
+
+    DynamicData holder(type);
+    holder.set_cdr_buffer(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    EXPECT_TRUE(holder.is_cdr());
+    const std::pair<char *, uint32_t> held = holder.get_cdr_buffer();
+    ASSERT_EQ(held.second, buffer.size());
+    EXPECT_EQ(std::vector<char>(held.first, held.first + held.second), buffer);
 }
 
 TEST(DynamicDataBuffers, AValueWithoutCdrHasNoCdrBuffer) {
