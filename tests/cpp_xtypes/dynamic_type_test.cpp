@@ -108,6 +108,15 @@ TEST(StructTypes, FindMembersByNameIndexAndId) {
     EXPECT_EQ(copies[0], s.member("a"));
 }
 
+TEST(StructTypes, SizeTheirSerializedSamples) {
+    const StructType s("S", {Member("a", primitive_type<int32_t>()), Member("b", StringType(8))});
+    // An int32 then a bounded string: at least the int and an empty string's
+    // length and terminator, at most room for the whole bound.
+    EXPECT_GE(s.cdr_serialized_sample_min_size(0), 9u);
+    EXPECT_GE(s.cdr_serialized_sample_max_size(0), 4u + 4u + 9u);
+    EXPECT_LE(s.cdr_serialized_sample_key_max_size(0), s.cdr_serialized_sample_max_size(0));
+}
+
 TEST(StructMembers, KeepTheirFlagsWhenTheOtherFlagIsCleared) {
     qolvtest::HeapCheck heap;
     Member optional("o", primitive_type<int32_t>());
