@@ -358,6 +358,10 @@ ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_pointer(const s
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(const struct ZUVCdrTypeCodeMember *m,
                                                                           ZUVBoolean *isBitfield);
 
+/* The member flags octet (ZUV_CDR_MEMBER_FLAG_*). */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_get_flags(const struct ZUVCdrTypeCodeMember *m,
+                                                                        uint8_t *flags);
+
 /* Member editing helpers. */
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(struct ZUVCdrTypeCodeMember *m);
 /* Stores `count` labels: one inline, more in a `labels` array (a copy when

@@ -906,6 +906,12 @@ ZUVBoolean ZUVCdrTypeCodeMember_is_bitfield(const ZUVCdrTypeCodeMember *m, ZUVBo
     return ZUV_TRUE;
 }
 
+ZUVBoolean ZUVCdrTypeCodeMember_get_flags(const ZUVCdrTypeCodeMember *m, uint8_t *flags) {
+    if (m == nullptr || flags == nullptr) return ZUV_FALSE;
+    *flags = m->flags;
+    return ZUV_TRUE;
+}
+
 ZUVBoolean ZUVCdrTypeCodeMember_initializeAnnotations(ZUVCdrTypeCodeMember *m) {
     if (m == nullptr) return ZUV_FALSE;
     return ZUVXCdrTypeCodeAnnotations_initialize(&m->annotations);

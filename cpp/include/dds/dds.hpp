@@ -26,6 +26,11 @@
 #include "zuv/core/sequence_number.hpp"
 #include "zuv/core/thread_settings.hpp"
 #include "zuv/core/vector.hpp"
+#include "zuv/core/xtypes/dynamic_data.hpp"
+#include "zuv/core/xtypes/dynamic_type.hpp"
+#include "zuv/core/xtypes/member.hpp"
+#include "zuv/core/xtypes/standard_names.hpp"
+#include "zuv/core/xtypes/types.hpp"
 #include "zuv/util/size_cast.hpp"
 
 #endif
