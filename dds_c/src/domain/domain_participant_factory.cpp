@@ -349,22 +349,22 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_deleteI(DDS_DomainParticipantFacto
     return deleteFactory(self, &freed);
 }
 
-int DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self) {
+DDS_ReturnCode_t DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self) {
     if (self == nullptr || ZUVOsapiSemaphore_take(self->mutex, nullptr) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantFactory_lockI", ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s",
                                  "DomainParticipantFactory");
-        return 1;
+        return DDS_RETCODE_ERROR;
     }
-    return 0;
+    return DDS_RETCODE_OK;
 }
 
-int DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self) {
+DDS_ReturnCode_t DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self) {
     if (self == nullptr || ZUVOsapiSemaphore_give(self->mutex) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, "DDS_DomainParticipantFactory_unlockI", ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE,
                                  "%s", "DomainParticipantFactory");
-        return 1;
+        return DDS_RETCODE_ERROR;
     }
-    return 0;
+    return DDS_RETCODE_OK;
 }
 
 // ---- Accessors -----------------------------------------------------------------
@@ -377,12 +377,12 @@ DDS_Registry *DDS_DomainParticipantFactory_get_registry(DDS_DomainParticipantFac
     return self->registry;
 }
 
-void *DDS_DomainParticipantFactory_get_qos_providerI(DDS_DomainParticipantFactory *self) {
+struct DDS_QosProvider *DDS_DomainParticipantFactory_get_qos_providerI(DDS_DomainParticipantFactory *self) {
     if (self == nullptr) {
         DDSLog_exception(SUBMODULE, "DDS_DomainParticipantFactory_get_qos_providerI", DDS_LOG_BAD_PARAMETER_s, "self");
         return nullptr;
     }
-    return self->qos_provider;
+    return static_cast<struct DDS_QosProvider *>(self->qos_provider);
 }
 
 void *DDS_DomainParticipantFactory_get_factory_xml_pluginI(DDS_DomainParticipantFactory *self) {

@@ -112,7 +112,6 @@ DDS_DomainParticipantFactory *DDS_DomainParticipantFactory_newI(const char *vers
 DDS_ReturnCode_t DDS_DomainParticipantFactory_deleteI(DDS_DomainParticipantFactory *self);
 
 DDS_DLLEXPORT struct DDS_Registry *DDS_DomainParticipantFactory_get_registry(DDS_DomainParticipantFactory *self);
-void *DDS_DomainParticipantFactory_get_qos_providerI(DDS_DomainParticipantFactory *self);
 void *DDS_DomainParticipantFactory_get_factory_xml_pluginI(DDS_DomainParticipantFactory *self);
 void *DDS_DomainParticipantFactory_get_finalize_listenerI(DDS_DomainParticipantFactory *self);
 void DDS_DomainParticipantFactory_set_finalize_listenerI(DDS_DomainParticipantFactory *self, void *data);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
@@ -44,24 +45,13 @@ struct DDS_QosProvider {
 
 extern "C" {
 
-// ---- Life cycle ----------------------------------------------------------------
-DDS_DLLEXPORT struct DDS_QosProvider *DDS_QosProvider_new(const DDS_ProfileQosPolicy *profile_qos);
+// The life cycle, loading, defaults, lookups and names the C++ interface
+// calls are declared in dds_c_cxx_support.h; these are the library's own.
+
 DDS_DLLEXPORT DDS_Boolean DDS_QosProvider_initialize(struct DDS_QosProvider *self,
                                                      const DDS_ProfileQosPolicy *profile_qos);
 DDS_DLLEXPORT void DDS_QosProvider_finalize(struct DDS_QosProvider *self);
-DDS_DLLEXPORT void DDS_QosProvider_delete(struct DDS_QosProvider *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_profile_qos(struct DDS_QosProvider *self,
-                                                               DDS_ProfileQosPolicy *profile_qos);
-// Nothing is reloaded, and the parser keeps the flag it was made with.
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_profile_qos(struct DDS_QosProvider *self,
-                                                               const DDS_ProfileQosPolicy *profile_qos);
 
-// ---- Loading -------------------------------------------------------------------
-// Reads every source when reload is set or nothing is loaded; a failure
-// leaves nothing loaded.
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_load_profilesI(struct DDS_QosProvider *self, DDS_Boolean reload);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_finalize_profilesI(struct DDS_QosProvider *self);
-DDS_DLLEXPORT DDS_Boolean DDS_QosProvider_are_profiles_loaded(const struct DDS_QosProvider *self);
 DDS_DLLEXPORT DDS_XMLObject *DDS_QosProvider_get_xml_root(const struct DDS_QosProvider *self);
 DDS_DLLEXPORT struct DDS_XMLParser *DDS_QosProvider_get_xml_parser(const struct DDS_QosProvider *self);
 
@@ -81,14 +71,6 @@ DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_string_sequenceI(struct DDS_
                                                                      const struct DDS_StringSeq *documents);
 DDS_ReturnCode_t DDS_QosProvider_update_default_profileI(struct DDS_QosProvider *self);
 
-// ---- Defaults and lookups --------------------------------------------------------
-DDS_DLLEXPORT const char *DDS_QosProvider_get_default_library(const struct DDS_QosProvider *self);
-DDS_DLLEXPORT const char *DDS_QosProvider_get_default_profile(const struct DDS_QosProvider *self);
-DDS_DLLEXPORT const char *DDS_QosProvider_get_default_profile_library(const struct DDS_QosProvider *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_default_library(struct DDS_QosProvider *self,
-                                                                   const char *library_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_default_profile(struct DDS_QosProvider *self,
-                                                                   const char *library_name, const char *profile_name);
 // The object the documents mark is_default_qos; null when nothing is
 // loaded or the mark is ignored.
 DDS_DLLEXPORT DDS_XMLObject *DDS_QosProvider_get_default_qos_profileI(const struct DDS_QosProvider *self);
@@ -113,32 +95,6 @@ DDS_DLLEXPORT const DDS_DomainParticipantFactoryQos *DDS_QosProvider_get_default
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_participant_factory_qos_from_profile(
     struct DDS_QosProvider *self, DDS_DomainParticipantFactoryQos *qos, const char *library_name,
     const char *profile_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_participant_qos_from_profile(struct DDS_QosProvider *self,
-                                                                                DDS_DomainParticipantQos *qos,
-                                                                                const char *library_name,
-                                                                                const char *profile_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_publisher_qos_from_profile(struct DDS_QosProvider *self,
-                                                                              DDS_PublisherQos *qos,
-                                                                              const char *library_name,
-                                                                              const char *profile_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_subscriber_qos_from_profile(struct DDS_QosProvider *self,
-                                                                               DDS_SubscriberQos *qos,
-                                                                               const char *library_name,
-                                                                               const char *profile_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_datareader_qos_from_profile(struct DDS_QosProvider *self,
-                                                                               DDS_DataReaderQos *qos,
-                                                                               const char *library_name,
-                                                                               const char *profile_name,
-                                                                               const char *topic_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_datawriter_qos_from_profile(struct DDS_QosProvider *self,
-                                                                               DDS_DataWriterQos *qos,
-                                                                               const char *library_name,
-                                                                               const char *profile_name,
-                                                                               const char *topic_name);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_topic_qos_from_profile(struct DDS_QosProvider *self,
-                                                                          DDS_TopicQos *qos, const char *library_name,
-                                                                          const char *profile_name,
-                                                                          const char *topic_name);
 // The participant QoS an object gives by its tag: a profile's, a
 // participant QoS element's, else null with *use_default set (any other
 // accepted element stands for the default participant QoS).
@@ -160,19 +116,6 @@ DDS_ReturnCode_t DDS_QosProvider_datawriter_qos_of_objectI(DDS_XMLObject *object
                                                            const char *topic_name, const char *method);
 DDS_ReturnCode_t DDS_QosProvider_datareader_qos_of_objectI(DDS_XMLObject *object, DDS_DataReaderQos *qos,
                                                            const char *topic_name, const char *method);
-
-// ---- Names ---------------------------------------------------------------------
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_qos_profile_libraries(struct DDS_QosProvider *self,
-                                                                         struct DDS_StringSeq *library_names);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_type_libraries(struct DDS_QosProvider *self,
-                                                                  struct DDS_StringSeq *library_names);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_qos_profiles(struct DDS_QosProvider *self,
-                                                                struct DDS_StringSeq *profile_names,
-                                                                const char *library_name);
-// Owned by the tree; null when not found.
-DDS_DLLEXPORT DDS_TypeCode *DDS_QosProvider_get_typecode_from_type_library(struct DDS_QosProvider *self,
-                                                                           const char *library_name,
-                                                                           const char *type_name);
 
 // ---- XML elements --------------------------------------------------------------
 // *qualified_name receives a new string (DDS_String_free) naming the new

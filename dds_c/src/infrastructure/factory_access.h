@@ -4,6 +4,7 @@
 #ifndef DDS_C_INFRASTRUCTURE_FACTORY_ACCESS_H
 #define DDS_C_INFRASTRUCTURE_FACTORY_ACCESS_H
 
+#include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory.h"
 
 struct REDAExclusiveArea;
@@ -13,9 +14,8 @@ struct ZUVOsapiThreadTssFactory;
 
 extern "C" {
 
-// 0 on success, 1 on failure.
-int DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self);
-int DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self);
+// The factory's lock: DDS_DomainParticipantFactory_lockI and _unlockI,
+// dds_c_cxx_support.h (DDS_RETCODE_OK, 0, on success).
 struct ZUVOsapiThreadTssFactory *DDS_DomainParticipantFactory_get_tss_factoryI(void);
 
 // Worker factory, workers and exclusive areas (each marks the factory's

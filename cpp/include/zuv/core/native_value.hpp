@@ -6,7 +6,9 @@
 #ifndef ZUV_CORE_NATIVE_VALUE_HPP
 #define ZUV_CORE_NATIVE_VALUE_HPP
 
+#include <cstddef>
 #include <new>
+#include <type_traits>
 
 namespace zuv {
 namespace core {
@@ -74,6 +76,40 @@ struct OwningAdapter {
     static void finalize(Native &n) { Finalize(&n); }
     static void copy(Native &to, const Native &from) {
         if (Copy(&to, &from) == nullptr) throw std::bad_alloc();
+    }
+    static bool equals(const Native &a, const Native &b) { return Equals(&a, &b) != 0; }
+};
+
+namespace detail {
+
+// Whether a C copy operation succeeded, whatever it returns: the target
+// (null on failure), a boolean or a return code (0 on success).
+inline bool copy_succeeded(const volatile void *result) { return result != nullptr; }
+inline bool copy_succeeded(unsigned char ok) { return ok != 0; }
+inline bool copy_succeeded(int code) { return code == 0; }
+
+}  // namespace detail
+
+// Adapter over the C operations of a record, named as function pointers.
+// A null Finalize means the record owns nothing; a null Copy copies the
+// record member by member.  Every C copy's result is checked: a failure
+// throws std::bad_alloc, the target then holding what the C copy left (a
+// valid record).
+template <typename Native, auto Initialize, auto Finalize, auto Copy, auto Equals>
+struct RecordAdapter {
+    using native_type = Native;
+    static void initialize(Native &n) { (void)Initialize(&n); }
+    static void finalize(Native &n) {
+        if constexpr (!std::is_same<decltype(Finalize), std::nullptr_t>::value) (void)Finalize(&n);
+    }
+    static void copy(Native &to, const Native &from) {
+        if constexpr (std::is_same<decltype(Copy), std::nullptr_t>::value) {
+            to = from;
+        } else if constexpr (std::is_void<decltype(Copy(&to, &from))>::value) {
+            Copy(&to, &from);
+        } else {
+            if (!detail::copy_succeeded(Copy(&to, &from))) throw std::bad_alloc();
+        }
     }
     static bool equals(const Native &a, const Native &b) { return Equals(&a, &b) != 0; }
 };

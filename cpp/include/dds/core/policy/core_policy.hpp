@@ -8,6 +8,7 @@
 
 #include "dds/core/policy/tcore_policy.hpp"
 #include "zuv/core/policy/core_policy_impl.hpp"
+#include "zuv/core/policy/endpoint_policy.hpp"
 
 namespace dds {
 namespace core {
@@ -37,6 +38,7 @@ using TransportPriority = TTransportPriority<zuv::core::policy::TransportPriorit
 using Lifespan = TLifespan<zuv::core::policy::LifespanImpl>;
 using DataRepresentation = TDataRepresentation<zuv::core::policy::DataRepresentationImpl>;
 using TypeConsistencyEnforcement = TTypeConsistencyEnforcement<zuv::core::policy::TypeConsistencyEnforcementImpl>;
+using DataTag = TDataTag<zuv::core::policy::DataTagImpl>;
 
 // The name of a policy class: one string per policy, built on first use.
 template <typename Policy>
@@ -73,6 +75,7 @@ DDS_POLICY_NAME(Lifespan);
 DDS_POLICY_NAME(DurabilityService);
 DDS_POLICY_NAME(TypeConsistencyEnforcement);
 DDS_POLICY_NAME(DataRepresentation);
+DDS_POLICY_NAME(DataTag);
 
 #undef DDS_POLICY_NAME
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "dds/core/policy/policy_kind.hpp"
 #include "dds/core/value.hpp"
 #include "zuv/core/compression_settings.hpp"
+#include "zuv/core/optional_value.hpp"
+#include "zuv/core/persistent_storage_settings.hpp"
 #include "zuv/core/policy/policy_kind.hpp"
 
 namespace dds {
@@ -70,6 +73,12 @@ class TDurability : public dds::core::Value<D> {
     DDS_POLICY_FORWARD(TDurability, DurabilityKind, kind)
     DDS_POLICY_FORWARD(TDurability, bool, direct_communication)
     DDS_POLICY_FORWARD(TDurability, int32_t, writer_depth)
+    const zuv::core::PersistentStorageSettings &storage_settings() const { return this->delegate().storage_settings(); }
+    zuv::core::PersistentStorageSettings &storage_settings() { return this->delegate().storage_settings(); }
+    TDurability &storage_settings(const zuv::core::PersistentStorageSettings &settings) {
+        this->delegate().storage_settings(settings);
+        return *this;
+    }
     static TDurability Volatile() { return TDurability(DurabilityKind::VOLATILE); }
     static TDurability TransientLocal() { return TDurability(DurabilityKind::TRANSIENT_LOCAL); }
     static TDurability Transient() { return TDurability(DurabilityKind::TRANSIENT); }
@@ -252,6 +261,24 @@ class TTypeConsistencyEnforcement : public dds::core::Value<D> {
     DDS_POLICY_FORWARD(TTypeConsistencyEnforcement, bool, prevent_type_widening)
     DDS_POLICY_FORWARD(TTypeConsistencyEnforcement, bool, force_type_validation)
     DDS_POLICY_FORWARD(TTypeConsistencyEnforcement, bool, ignore_enum_literal_names)
+};
+
+// Name-value tags of a writer or reader.
+template <typename D>
+class TDataTag : public dds::core::Value<D> {
+    DDS_POLICY_VALUE(TDataTag)
+    // PreconditionNotMetError "tag does not exist" for a missing name.
+    std::string get(const std::string &name) const { return this->delegate().get(name); }
+    zuv::core::optional_value<std::string> try_get(const std::string &name) const {
+        return this->delegate().try_get(name);
+    }
+    std::map<std::string, std::string> get_all() const { return this->delegate().get_all(); }
+    TDataTag &set(const std::pair<std::string, std::string> &entry) {
+        this->delegate().set(entry);
+        return *this;
+    }
+    bool remove(const std::string &name) { return this->delegate().remove(name); }
+    uint32_t size() const { return this->delegate().size(); }
 };
 
 #undef DDS_POLICY_FORWARD

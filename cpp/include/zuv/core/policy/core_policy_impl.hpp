@@ -16,7 +16,9 @@
 #include "dds_c/dds_c_policy_extension.h"
 #include "dds_c/dds_c_qos_policy.h"
 #include "zuv/core/compression_settings.hpp"
+#include "zuv/core/detail/native_accessors.hpp"
 #include "zuv/core/native_value.hpp"
+#include "zuv/core/persistent_storage_settings.hpp"
 #include "zuv/core/policy/policy_kind.hpp"
 
 namespace zuv {
@@ -153,6 +155,7 @@ public:
     ZUV_KIND_ACCESSOR(DurabilityImpl, kind, dds::core::policy::DurabilityKind, DDS_DurabilityQosPolicyKind)
     ZUV_BOOL_ACCESSOR(DurabilityImpl, direct_communication)
     ZUV_INT_ACCESSOR(DurabilityImpl, writer_depth)
+    ZUV_NATIVE_RECORD(DurabilityImpl, storage_settings, zuv::core::PersistentStorageSettings)
 };
 
 // ---- Durability service --------------------------------------------------------

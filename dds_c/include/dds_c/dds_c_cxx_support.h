@@ -1,0 +1,129 @@
+/* What the C++ interface asks of the C library beyond the standard
+ * operations: the QoS provider, as an opaque record with the operations
+ * the C++ provider calls, and the participant factory's own provider and
+ * lock.  A provider has no lock of its own: its owner serializes the calls
+ * (the factory's provider under the factory's lock).
+ *
+ * Loading reads, after the built-in libraries, the installation's file,
+ * the URLs of QOLV_QOS_PROFILES and USER_QOS_PROFILES.xml in the working
+ * directory unless the profile policy's ignore_resource_profile,
+ * ignore_environment_profile and ignore_user_profile say otherwise.  Those
+ * documents can name libraries (transports, discovery, security,
+ * monitoring) that the participants load by name: a file planted in the
+ * working directory is trusted code, so set ignore_user_profile where the
+ * working directory is not the application's own. */
+#ifndef DDS_C_CXX_SUPPORT_H
+#define DDS_C_CXX_SUPPORT_H
+
+#include "dds_c/dds_c_basic_types.h"
+#include "dds_c/dds_c_datareader_qos.h"
+#include "dds_c/dds_c_datawriter_qos.h"
+#include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_domain_factory.h"
+#include "dds_c/dds_c_domain_participant_qos.h"
+#include "dds_c/dds_c_profile_policy.h"
+#include "dds_c/dds_c_publisher_qos.h"
+#include "dds_c/dds_c_sequence.h"
+#include "dds_c/dds_c_subscriber_qos.h"
+#include "dds_c/dds_c_topic_qos.h"
+#include "dds_c/dds_c_typecode.h"
+
+DDS_C_BEGIN_DECLS
+
+struct DDS_QosProvider;
+
+/* ---- Life cycle and sources ---------------------------------------------------- */
+
+/* A provider of the sources the policy names (copied); nothing is loaded
+ * yet.  Null when memory runs out. */
+DDS_DLLEXPORT struct DDS_QosProvider *DDS_QosProvider_new(const DDS_ProfileQosPolicy *profile_qos);
+/* Frees the provider and the documents it parsed. */
+DDS_DLLEXPORT void DDS_QosProvider_delete(struct DDS_QosProvider *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_profile_qos(struct DDS_QosProvider *self,
+                                                               DDS_ProfileQosPolicy *profile_qos);
+/* Nothing is reloaded, and the parser keeps the flag it was made with. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_profile_qos(struct DDS_QosProvider *self,
+                                                               const DDS_ProfileQosPolicy *profile_qos);
+
+/* ---- Loading ---------------------------------------------------------------------- */
+
+/* Reads every source when reload is set or nothing is loaded; a failure
+ * leaves nothing loaded. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_load_profilesI(struct DDS_QosProvider *self, DDS_Boolean reload);
+/* Drops the parsed documents; a later lookup loads them again. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_finalize_profilesI(struct DDS_QosProvider *self);
+DDS_DLLEXPORT DDS_Boolean DDS_QosProvider_are_profiles_loaded(const struct DDS_QosProvider *self);
+
+/* ---- Default library and profile ----------------------------------------------------- */
+
+/* The names, owned by the provider; null when unset. */
+DDS_DLLEXPORT const char *DDS_QosProvider_get_default_library(const struct DDS_QosProvider *self);
+DDS_DLLEXPORT const char *DDS_QosProvider_get_default_profile(const struct DDS_QosProvider *self);
+DDS_DLLEXPORT const char *DDS_QosProvider_get_default_profile_library(const struct DDS_QosProvider *self);
+/* A null name clears the default library. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_default_library(struct DDS_QosProvider *self,
+                                                                   const char *library_name);
+/* A null profile clears the default profile; a null library means the
+ * default library. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_set_default_profile(struct DDS_QosProvider *self,
+                                                                   const char *library_name, const char *profile_name);
+
+/* ---- QoS from profiles: copies into the caller's initialized record ---------------------
+ * Profiles are loaded when none are; a null profile name means the default
+ * profile, a null library name the default library; writer, reader and
+ * topic QoS apply the profile's topic filters for a topic name. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_participant_qos_from_profile(struct DDS_QosProvider *self,
+                                                                                DDS_DomainParticipantQos *qos,
+                                                                                const char *library_name,
+                                                                                const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_publisher_qos_from_profile(struct DDS_QosProvider *self,
+                                                                              DDS_PublisherQos *qos,
+                                                                              const char *library_name,
+                                                                              const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_subscriber_qos_from_profile(struct DDS_QosProvider *self,
+                                                                               DDS_SubscriberQos *qos,
+                                                                               const char *library_name,
+                                                                               const char *profile_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_datareader_qos_from_profile(struct DDS_QosProvider *self,
+                                                                               DDS_DataReaderQos *qos,
+                                                                               const char *library_name,
+                                                                               const char *profile_name,
+                                                                               const char *topic_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_datawriter_qos_from_profile(struct DDS_QosProvider *self,
+                                                                               DDS_DataWriterQos *qos,
+                                                                               const char *library_name,
+                                                                               const char *profile_name,
+                                                                               const char *topic_name);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_topic_qos_from_profile(struct DDS_QosProvider *self,
+                                                                          DDS_TopicQos *qos, const char *library_name,
+                                                                          const char *profile_name,
+                                                                          const char *topic_name);
+
+/* ---- Names and types ------------------------------------------------------------------- */
+
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_qos_profile_libraries(struct DDS_QosProvider *self,
+                                                                         struct DDS_StringSeq *library_names);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_type_libraries(struct DDS_QosProvider *self,
+                                                                  struct DDS_StringSeq *library_names);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_QosProvider_get_qos_profiles(struct DDS_QosProvider *self,
+                                                                struct DDS_StringSeq *profile_names,
+                                                                const char *library_name);
+/* Owned by the provider's documents; null when not found. */
+DDS_DLLEXPORT DDS_TypeCode *DDS_QosProvider_get_typecode_from_type_library(struct DDS_QosProvider *self,
+                                                                           const char *library_name,
+                                                                           const char *type_name);
+
+/* ---- The participant factory's provider and lock --------------------------------------- */
+
+/* The provider the factory takes its default QoS from; null for a null
+ * factory. */
+DDS_DLLEXPORT struct DDS_QosProvider *DDS_DomainParticipantFactory_get_qos_providerI(
+    DDS_DomainParticipantFactory *self);
+/* DDS_RETCODE_OK, or DDS_RETCODE_ERROR (logged) when the lock cannot be
+ * taken or given; the lock is recursive. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self);
+
+DDS_C_END_DECLS
+
+#endif
