@@ -385,4 +385,23 @@ std::vector<std::string> QosProviderImpl::type_libraries() {
     return names(DDS_QosProvider_get_type_libraries, "get type libraries");
 }
 
+// ---- Types ------------------------------------------------------------------------------------
+
+const xtypes::DynamicTypeImpl &QosProviderImpl::type(const std::string &library_name, const std::string &type_name) {
+    const DDS_TypeCode *found = nullptr;
+    {
+        ProviderLock locked(resources_.lock());
+        found =
+            DDS_QosProvider_get_typecode_from_type_library(resources_.get(), library_name.c_str(), type_name.c_str());
+    }
+    if (found == nullptr) detail::throw_get_entity_ex("get DynamicType from type library");
+    return xtypes::DynamicTypeImpl::from_native(*found);
+}
+
+const xtypes::DynamicTypeImpl &QosProviderImpl::type(const std::string &type_name) {
+    const std::vector<std::string> libraries = type_libraries();
+    if (libraries.empty()) throw dds::core::Error("no <type_library> or <types> in file");
+    return type(libraries.front(), type_name);
+}
+
 }  // namespace zuv::core

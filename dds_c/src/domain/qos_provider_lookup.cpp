@@ -39,6 +39,17 @@ bool isTypeLibrary(const DDS_XMLObject *object) {
 
 bool isProfile(const DDS_XMLObject *object) { return qolv::qos_provider::tagIs(object, "qos_profile"); }
 
+// A <types> element has no name: the type libraries list it as "", and
+// that name finds the first such element.
+DDS_XMLObject *firstUnnamedTypeLibrary(DDS_XMLObject *root) {
+    for (DDS_XMLObject *child = DDS_XMLObject_get_first_child(root); child != nullptr;
+         child = DDS_XMLObject_get_next_sibling(child)) {
+        const char *name = DDS_XMLObject_get_name(child);
+        if (isTypeLibrary(child) && (name == nullptr || name[0] == '\0')) return child;
+    }
+    return nullptr;
+}
+
 // Whether ancestor is object's parent, grandparent and so on.
 bool isInside(const DDS_XMLObject *object, const DDS_XMLObject *ancestor) {
     for (const DDS_XMLObject *p = object != nullptr ? object->parent : nullptr; p != nullptr; p = p->parent) {
@@ -380,6 +391,7 @@ DDS_XMLObject *DDS_QosProvider_lookup_objectI(const DDS_QosProvider *self, const
         return nullptr;
     }
     DDS_XMLObject *library = DDS_XMLObject_lookup_child(self->root, library_name);
+    if (library == nullptr && library_name[0] == '\0') library = firstUnnamedTypeLibrary(self->root);
     if (library == nullptr) return nullptr;
     if (qolv::qos_provider::tagIs(library, "qos_library")) {
         DDS_XMLObject *object = DDS_XMLObject_lookup_child(library, profile_name);

@@ -183,3 +183,32 @@ TEST(QosProvider, TheDefaultProviderIsOneObjectUntilReset) {
 }
 
 }  // namespace
+
+TEST(QosProvider, FindsTypesOfItsXmlFilesByLibraryOrInTheFirstLibrary) {
+    qolvtest::ProfileSandbox sandbox;
+    dds::core::QosProvider provider(sandbox.write(
+        "types.xml",
+        R"(<dds><types><struct name="T"><member name="x" type="long"/><member name="y" type="string"/></struct>)"
+        R"(</types></dds>)"));
+    const std::vector<std::string> libraries = provider->type_libraries();
+    ASSERT_EQ(libraries.size(), 1u);
+
+    const zuv::core::xtypes::DynamicTypeImpl &found = provider->type("T");
+    EXPECT_EQ(found.name(), "T");
+    EXPECT_EQ(found.kind(), dds::core::xtypes::TypeKind::STRUCTURE_TYPE);
+    EXPECT_EQ(&provider->type(libraries.front(), "T"), &found);  // a view of the provider's own type
+
+    EXPECT_THROW(provider->type("Missing"), dds::core::Error);
+    EXPECT_THROW(provider->type("NoSuchLibrary", "T"), dds::core::Error);
+}
+
+TEST(QosProvider, AFileWithoutTypesHasNoTypeToFind) {
+    qolvtest::ProfileSandbox sandbox;
+    dds::core::QosProvider provider(sandbox.write("plain.xml", library("L", "P", 3)));
+    try {
+        provider->type("T");
+        FAIL() << "a type was found in a file without types";
+    } catch (const dds::core::Error &error) {
+        EXPECT_STREQ(error.what(), "no <type_library> or <types> in file");
+    }
+}

@@ -30,6 +30,7 @@
 #include "zuv/core/default_qos_provider.hpp"
 #include "zuv/core/optional_value.hpp"
 #include "zuv/core/qos_provider_params.hpp"
+#include "zuv/core/xtypes/dynamic_type.hpp"
 
 struct ZUVOsapiSemaphore;
 
@@ -152,6 +153,14 @@ public:
     std::vector<std::string> qos_profile_libraries();
     std::vector<std::string> qos_profiles(const std::string &library_name);
     std::vector<std::string> type_libraries();
+
+    // A type of the provider's XML types, viewed in place: the provider
+    // keeps owning it until its profiles are unloaded or reloaded.
+    // Error when the library holds no such type.
+    const xtypes::DynamicTypeImpl &type(const std::string &library_name, const std::string &type_name);
+    // The type searched in the first type library; Error "no
+    // <type_library> or <types> in file" when there is none.
+    const xtypes::DynamicTypeImpl &type(const std::string &type_name);
 
     bool profiles_loaded();
     // The default provider forgets the factory's provider: every later
