@@ -28,4 +28,17 @@
 #include "zuv/core/vector.hpp"
 #include "zuv/util/size_cast.hpp"
 
+// Entities, conditions, wait sets, configuration and utilities.
+#include "dds/core/cond/condition.hpp"
+#include "dds/core/cond/status_condition.hpp"
+#include "dds/core/entity.hpp"
+#include "dds/core/reference.hpp"
+#include "dds/core/status/status_mask.hpp"
+#include "zuv/core/cond/condition_impl.hpp"
+#include "zuv/core/detail/listener_holder.hpp"
+#include "zuv/core/detail/native_entity.hpp"
+#include "zuv/core/detail/retainable_type.hpp"
+#include "zuv/core/entity.hpp"
+#include "zuv/core/entity_lock.hpp"
+
 #endif
