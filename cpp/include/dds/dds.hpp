@@ -30,11 +30,15 @@
 
 // Entities, conditions, wait sets, configuration and utilities.
 #include "dds/core/cond/condition.hpp"
+#include "dds/core/cond/guard_condition.hpp"
 #include "dds/core/cond/status_condition.hpp"
+#include "dds/core/cond/waitset.hpp"
 #include "dds/core/entity.hpp"
 #include "dds/core/reference.hpp"
 #include "dds/core/status/status_mask.hpp"
 #include "zuv/core/cond/condition_impl.hpp"
+#include "zuv/core/cond/static_vector.hpp"
+#include "zuv/core/cond/waitset_impl.hpp"
 #include "zuv/core/detail/listener_holder.hpp"
 #include "zuv/core/detail/native_entity.hpp"
 #include "zuv/core/detail/retainable_type.hpp"
