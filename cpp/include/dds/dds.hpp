@@ -36,6 +36,7 @@
 #include "dds/core/entity.hpp"
 #include "dds/core/reference.hpp"
 #include "dds/core/status/status_mask.hpp"
+#include "zuv/core/cond/async_waitset.hpp"
 #include "zuv/core/cond/condition_impl.hpp"
 #include "zuv/core/cond/static_vector.hpp"
 #include "zuv/core/cond/waitset_impl.hpp"
