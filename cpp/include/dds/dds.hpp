@@ -36,6 +36,9 @@
 #include "dds/core/entity.hpp"
 #include "dds/core/reference.hpp"
 #include "dds/core/status/status_mask.hpp"
+#include "zuv/config/logger.hpp"
+#include "zuv/config/switches.hpp"
+#include "zuv/config/version.hpp"
 #include "zuv/core/cond/async_waitset.hpp"
 #include "zuv/core/cond/condition_impl.hpp"
 #include "zuv/core/cond/static_vector.hpp"
@@ -45,5 +48,9 @@
 #include "zuv/core/detail/retainable_type.hpp"
 #include "zuv/core/entity.hpp"
 #include "zuv/core/entity_lock.hpp"
+#include "zuv/core/unregister_thread.hpp"
+#include "zuv/util/heap_monitoring.hpp"
+#include "zuv/util/network_capture.hpp"
+#include "zuv/util/utility.hpp"
 
 #endif
