@@ -27,13 +27,16 @@ Condition::~Condition() {
         DDS_Condition_set_user_objectI(native_, nullptr);
     }
     pin_.reset();
+    pinned_.store(false, std::memory_order_relaxed);
     weak_self_.reset();
 }
 
 bool Condition::trigger_value() const { return DDS_Condition_get_trigger_value(native_) == 1; }
 
 void Condition::dispatch() {
-    if (handler_ != nullptr && trigger_value()) (*handler_)();
+    // Read without the thread's worker: a dispatch reads it for every
+    // triggered condition.
+    if (handler_ != nullptr && DDS_Condition_get_trigger_valueI(native_) == DDS_BOOLEAN_TRUE) (*handler_)();
 }
 
 void Condition::set_handler(detail::ConditionHandler *handler) {
@@ -53,15 +56,22 @@ void Condition::reserved_data(void *data) {
 
 void *Condition::reserved_data() const { return DDS_Condition_get_user_objectI(native_); }
 
-void Condition::remember_reference(std::shared_ptr<Condition> self) {
-    {
+void Condition::remember_reference(const std::shared_ptr<Condition> &self) {
+    // The usual case changes nothing: a reference from the condition's own
+    // owners, and a retained condition that is pinned already.
+    const bool same_owners = !weak_self_.owner_before(self) && !self.owner_before(weak_self_);
+    if (!same_owners ||
+        (retain_count_.load(std::memory_order_acquire) > 0 && !pinned_.load(std::memory_order_acquire))) {
         std::lock_guard<std::mutex> guard(pin_mutex_);
         // Kept when it already names this owner group, so that threads
         // locking it never see it change.
         if (weak_self_.owner_before(self) || self.owner_before(weak_self_) || weak_self_.expired()) {
             weak_self_ = self;
         }
-        if (retain_count_.load(std::memory_order_relaxed) > 0) pin_ = weak_self_.lock();
+        if (retain_count_.load(std::memory_order_relaxed) > 0) {
+            pin_ = weak_self_.lock();
+            pinned_.store(static_cast<bool>(pin_), std::memory_order_release);
+        }
     }
     reserved_data(this);
 }
@@ -76,6 +86,7 @@ std::weak_ptr<Condition> Condition::get_weak_ref() const {
 void Condition::retain_for_waitset() {
     std::lock_guard<std::mutex> guard(pin_mutex_);
     if (!pin_) pin_ = weak_self_.lock();
+    pinned_.store(static_cast<bool>(pin_), std::memory_order_release);
     retain_count_.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -85,6 +96,7 @@ std::shared_ptr<Condition> Condition::unretain_for_waitset_deferred() {
     if (count == 0) return nullptr;
     retain_count_.store(count - 1, std::memory_order_release);
     if (count - 1 > 0) return nullptr;
+    pinned_.store(false, std::memory_order_release);
     return std::move(pin_);
 }
 

@@ -83,7 +83,7 @@ InstanceHandle Entity::instance_handle() const {
     return InstanceHandle(DDS_Entity_get_instance_handle(native_entity()));
 }
 
-void Entity::remember_reference(std::shared_ptr<Entity> self) {
+void Entity::remember_reference(const std::shared_ptr<Entity> &self) {
     assert_not_closed();
     remember_self(self);
     reserved_data(&weak_self());

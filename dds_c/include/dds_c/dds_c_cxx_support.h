@@ -20,6 +20,10 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_Entity_set_reserved_cxx_dataI(DDS_Entity *sel
 DDS_DLLEXPORT void *DDS_Condition_get_user_objectI(DDS_Condition *self);
 DDS_DLLEXPORT void DDS_Condition_set_user_objectI(DDS_Condition *self, void *user_object);
 
+/* The trigger value, read without the calling thread's worker (a binding's
+ * dispatch reads it for every triggered condition); false for null. */
+DDS_DLLEXPORT DDS_Boolean DDS_Condition_get_trigger_valueI(DDS_Condition *self);
+
 /* A guard condition of the factory with its user object; null on failure. */
 DDS_DLLEXPORT DDS_GuardCondition *DDS_GuardCondition_newI(DDS_DomainParticipantFactory *factory, void *user_object);
 

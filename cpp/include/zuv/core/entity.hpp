@@ -52,7 +52,7 @@ public:
     InstanceHandle instance_handle() const;
 
     // Called by every reference built from the object.
-    void remember_reference(std::shared_ptr<Entity> self);
+    void remember_reference(const std::shared_ptr<Entity> &self);
     // The application's retain: the object lives until close() even when
     // no reference is left.  Counted once however often it is called.
     void retain();

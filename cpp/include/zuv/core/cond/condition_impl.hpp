@@ -74,7 +74,7 @@ public:
     void native_condition(DDS_Condition *native) { native_ = native; }
 
     // Called by every reference built from the condition.
-    void remember_reference(std::shared_ptr<Condition> self);
+    void remember_reference(const std::shared_ptr<Condition> &self);
     // A strong reference to the condition, empty once it is going away.
     std::shared_ptr<Condition> create_shared_from_this() const;
     std::weak_ptr<Condition> get_weak_ref() const;
@@ -95,6 +95,8 @@ private:
     std::atomic<uint32_t> retain_count_{0};
     std::weak_ptr<Condition> weak_self_;
     std::shared_ptr<Condition> pin_;
+    // Whether pin_ is set, for readers that take no lock.
+    std::atomic<bool> pinned_{false};
     detail::ConditionHandler *handler_ = nullptr;
     mutable std::mutex pin_mutex_;
 };

@@ -1,10 +1,12 @@
 // A vector whose first N elements live inside it: dispatching a wait
 // set's triggered conditions allocates nothing until there are more than
-// N of them.  Its capacity is fixed before the first element goes in.
+// N of them.  Its capacity is fixed before the first element goes in, and
+// only the elements put in are ever constructed.
 #ifndef ZUV_CORE_COND_STATIC_VECTOR_HPP
 #define ZUV_CORE_COND_STATIC_VECTOR_HPP
 
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,8 +17,13 @@ namespace cond {
 template <typename T, std::size_t N>
 class StaticVector {
 public:
-    StaticVector() : capacity_(0), data_(inline_) {}
+    StaticVector() : capacity_(N), data_(inline_data()) {}
     explicit StaticVector(std::size_t capacity) : StaticVector() { reserve(capacity); }
+    ~StaticVector() {
+        if (data_ == inline_data()) {
+            for (std::size_t i = 0; i < count_; ++i) data_[i].~T();
+        }
+    }
     StaticVector(const StaticVector &) = delete;
     StaticVector &operator=(const StaticVector &) = delete;
 
@@ -24,32 +31,39 @@ public:
     // heap.
     void reserve(std::size_t capacity) {
         if (count_ != 0) return;
-        capacity_ = capacity;
         if (capacity > N) {
-            heap_.resize(capacity);
-            data_ = heap_.data();
+            heap_.reserve(capacity);
+            capacity_ = capacity;
         } else {
-            heap_.clear();
-            data_ = inline_;
+            capacity_ = N;
         }
     }
 
     // Ignored once the capacity is reached.
     void push_back(T value) {
-        if (count_ < capacity_) data_[count_++] = std::move(value);
+        if (capacity_ > N) {
+            if (heap_.size() < capacity_) heap_.push_back(std::move(value));
+            data_ = heap_.data();
+            count_ = heap_.size();
+        } else if (count_ < capacity_) {
+            new (static_cast<void *>(data_ + count_)) T(std::move(value));
+            ++count_;
+        }
     }
     std::size_t size() const { return count_; }
     std::size_t capacity() const { return capacity_; }
-    bool uses_inline_storage() const { return data_ == inline_; }
+    bool uses_inline_storage() const { return capacity_ <= N; }
     T &operator[](std::size_t i) { return data_[i]; }
     T *begin() { return data_; }
     T *end() { return data_ + count_; }
 
 private:
+    T *inline_data() { return std::launder(reinterpret_cast<T *>(inline_)); }
+
     std::size_t count_ = 0;
     std::size_t capacity_;
     std::vector<T> heap_;
-    T inline_[N];
+    alignas(T) unsigned char inline_[N * sizeof(T)];
     T *data_;
 };
 
