@@ -1,8 +1,12 @@
-/* What the C++ interface asks of the C library beyond the standard
- * operations: the QoS provider, as an opaque record with the operations
- * the C++ provider calls, and the participant factory's own provider and
- * lock.  A provider has no lock of its own: its owner serializes the calls
- * (the factory's provider under the factory's lock).
+/* What a language binding built on this library needs beyond the standard
+ * interface: the QoS provider, as an opaque record with the operations the
+ * C++ provider calls, and the participant factory's own provider and lock;
+ * the slot of an entity and the user object of a condition where the
+ * binding keeps its own object, and a guard condition created with its
+ * user object already set.  Applications do not call these.
+ *
+ * A provider has no lock of its own: its owner serializes the calls (the
+ * factory's provider under the factory's lock).
  *
  * Loading reads, after the built-in libraries, the installation's file,
  * the URLs of QOLV_QOS_PROFILES and USER_QOS_PROFILES.xml in the working
@@ -16,11 +20,14 @@
 #define DDS_C_CXX_SUPPORT_H
 
 #include "dds_c/dds_c_basic_types.h"
+
+#include "dds_c/dds_c_condition.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_dll.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
+#include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_profile_policy.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "dds_c/dds_c_sequence.h"
@@ -123,6 +130,23 @@ DDS_DLLEXPORT struct DDS_QosProvider *DDS_DomainParticipantFactory_get_qos_provi
  * taken or given; the lock is recursive. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self);
+
+/* ---- Language binding slots ------------------------------------------------------------ */
+
+/* The entity's binding slot: null until the binding stores a pointer. */
+DDS_DLLEXPORT void *DDS_Entity_get_reserved_cxx_dataI(DDS_Entity *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_Entity_set_reserved_cxx_dataI(DDS_Entity *self, void *data);
+
+/* The condition's user object: null until the binding stores a pointer. */
+DDS_DLLEXPORT void *DDS_Condition_get_user_objectI(DDS_Condition *self);
+DDS_DLLEXPORT void DDS_Condition_set_user_objectI(DDS_Condition *self, void *user_object);
+
+/* The trigger value, read without the calling thread's worker (a binding's
+ * dispatch reads it for every triggered condition); false for null. */
+DDS_DLLEXPORT DDS_Boolean DDS_Condition_get_trigger_valueI(DDS_Condition *self);
+
+/* A guard condition of the factory with its user object; null on failure. */
+DDS_DLLEXPORT DDS_GuardCondition *DDS_GuardCondition_newI(DDS_DomainParticipantFactory *factory, void *user_object);
 
 DDS_C_END_DECLS
 

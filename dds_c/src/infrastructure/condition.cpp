@@ -143,6 +143,11 @@ DDS_Boolean DDS_Condition_get_trigger_value(DDS_Condition *self) {
     return PRESCondition_get_trigger_value(self->presentation_condition) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
+DDS_Boolean DDS_Condition_get_trigger_valueI(DDS_Condition *self) {
+    if (self == nullptr || self->presentation_condition == nullptr) return DDS_BOOLEAN_FALSE;
+    return PRESCondition_get_trigger_value(self->presentation_condition) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+}
+
 DDS_ReturnCode_t DDS_Condition_set_handler(DDS_Condition *self, const DDS_ConditionHandler *handler) {
     static const char *const METHOD_NAME = "DDS_Condition_set_handler";
     if (self == nullptr) {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "dds_c/dds_c_condition.h"
+#include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/reda_worker.h"
@@ -47,15 +48,12 @@ DDS_Boolean DDS_Condition_initializeI(DDS_Condition *self, DDS_DomainParticipant
 struct REDAWorker *DDS_Condition_get_workerI(DDS_Condition *self);
 DDS_DomainParticipantFactory *DDS_Condition_get_participant_factoryI(DDS_Condition *self);
 struct PRESCondition *DDS_Condition_get_presentation_conditionI(DDS_Condition *self);
-void DDS_Condition_set_user_objectI(DDS_Condition *self, void *user_object);
-void *DDS_Condition_get_user_objectI(DDS_Condition *self);
 DDS_Boolean DDS_Condition_is_index_conditionI(DDS_Condition *self);
 // An asynchronous wait set lists the condition (false: it is being
 // deleted) or no longer lists it.
 DDS_Boolean DDS_Condition_add_async_attachmentI(DDS_Condition *self);
 void DDS_Condition_remove_async_attachmentI(DDS_Condition *self);
 
-DDS_GuardCondition *DDS_GuardCondition_newI(DDS_DomainParticipantFactory *factory, void *user_object);
 struct REDAExclusiveArea *DDS_GuardCondition_get_exclusive_areaI(DDS_GuardCondition *self);
 
 void DDS_StatusCondition_initialize(DDS_StatusCondition *self, struct DDS_EntityImpl *entity, void *core_object);

@@ -52,8 +52,6 @@ void *DDS_Entity_get_user_dataI(DDS_Entity *self);
 void DDS_Entity_set_user_dataI(DDS_Entity *self, void *data);
 void *DDS_Entity_get_reserved_dataI(DDS_Entity *self);
 DDS_ReturnCode_t DDS_Entity_set_reserved_dataI(DDS_Entity *self, void *data);
-DDS_DLLEXPORT void *DDS_Entity_get_reserved_cxx_dataI(DDS_Entity *self);
-DDS_DLLEXPORT DDS_ReturnCode_t DDS_Entity_set_reserved_cxx_dataI(DDS_Entity *self, void *data);
 int DDS_Entity_isUserCreated(DDS_Entity *self);
 DDS_EntityKindCode DDS_Entity_get_entity_kind_by_builtin_topic_keyI(const DDS_UnsignedLong key[4]);
 // Listener-callback bookkeeping around each user callback; non-zero when
