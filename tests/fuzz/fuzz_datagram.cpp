@@ -1,6 +1,7 @@
 // A received datagram goes through what a participant does with it: the
-// message parser, then the discovery payloads of its DATA submessages and
-// the reassembly of its fragments.  What is parsed must stay within the
+// message parser, then the discovery payloads of its DATA submessages
+// (secure participants' tokens and security info among them) and the
+// reassembly of its fragments.  What is parsed must stay within the
 // datagram, what discovery reads must read back the same once written
 // again, and fragments fill their sample no further than its size.
 //
@@ -76,6 +77,13 @@ struct Handler : mig::MessageHandler {
         QOLV_FUZZ_CHECK(disc::decodeParticipant(again.data(), again.size(), &back));
         QOLV_FUZZ_CHECK(back.guid.instanceId == p.guid.instanceId && back.domainTag == p.domainTag);
         QOLV_FUZZ_CHECK(back.metatrafficUnicast.size() == p.metatrafficUnicast.size());
+        // A secure participant's security reads back as announced (tokens
+        // of a little-endian list only: they are its byte order's CDR).
+        QOLV_FUZZ_CHECK(back.securityAttributes == p.securityAttributes &&
+                        back.securityPluginAttributes == p.securityPluginAttributes);
+        if (p.tokensLittleEndian) {
+            QOLV_FUZZ_CHECK(back.identityToken == p.identityToken && back.permissionsToken == p.permissionsToken);
+        }
     }
     static void readEndpoint(const mig::DataIn &d, bool writer) {
         disc::EndpointAnnouncement e;

@@ -144,9 +144,14 @@ protected:
 
     // Validates an identity and its permissions as participant creation
     // does; the GUID is the one authentication adjusts.
-    void validate(Party *p, const Credentials &who, const Credentials &ca, DDS_Octet seed) {
+    void validate(Party *p, const Credentials &who, const Credentials &ca, DDS_Octet seed,
+                  const char *keyAgreement = nullptr) {
         DDS_DomainParticipantQos qos;
         ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        if (keyAgreement != nullptr) {
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.sec.auth.key_agreement", keyAgreement,
+                                                        DDS_BOOLEAN_FALSE);
+        }
         const std::pair<const char *, std::string> properties[] = {
             {"dds.sec.auth.identity_ca", "data:," + ca.certificate},
             {"dds.sec.auth.identity_certificate", "data:," + who.certificate},
@@ -301,6 +306,69 @@ TEST_F(Handshake, ARemoteIdentityWithoutAnIdentityTokenOfTheClassIsRefused) {
     DDS_DataHolder_finalize(&foreign);
 }
 
+// Peers of other makes derive a secure participant's GUID prefix as this
+// set does and refuse one that does not follow from the certificate: the
+// top bit, 47 bits of the subject's digest, 48 of the candidate GUID's.
+// (The vector is a participant of subject C=XX, O=Qolv Test,
+// CN=secure_sub seen on the wire.)
+TEST_F(Handshake, TheGuidPrefixFollowsFromTheCertificateSubjectAsPeersDeriveIt) {
+    const Credentials sub =
+        pkitest::issue(pki->ca, pkitest::Subject{{"C", "XX"}, {"O", "Qolv Test"}, {"CN", "secure_sub"}});
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    const std::pair<const char *, std::string> properties[] = {
+        {"dds.sec.auth.identity_ca", "data:," + pki->ca.certificate},
+        {"dds.sec.auth.identity_certificate", "data:," + sub.certificate},
+        {"dds.sec.auth.private_key", "data:," + sub.privateKey},
+    };
+    for (const auto &[name, value] : properties) {
+        DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name, value.c_str(), DDS_BOOLEAN_FALSE);
+    }
+    const DDS_Octet candidateOctets[16] = {0x01, 0x0f, 0x78, 0xfd, 0x25, 0x47, 0x45, 0xd1,
+                                           0,    0,    0,    0,    0,    0,    0x01, 0xc1};
+    DDS_GUID_t candidate{};
+    std::memcpy(candidate.value, candidateOctets, 16);
+    DDS_TrustHandle identity = nullptr;
+    DDS_GUID_t adjusted{};
+    ASSERT_EQ(auth->validate_local_identity(auth, &identity, &adjusted, 7, &qos, &candidate, nullptr),
+              DDS_TRUST_VALIDATION_OK);
+    DDS_DomainParticipantQos_finalize(&qos);
+    const DDS_Octet expected[16] = {0x86, 0x06, 0x11, 0x48, 0x3e, 0xfd, 0xe9, 0xd6,
+                                    0x2b, 0xaf, 0x97, 0x47, 0x00, 0x00, 0x01, 0xc1};
+    EXPECT_EQ(0, std::memcmp(adjusted.value, expected, 16));
+    EXPECT_TRUE(auth->return_identity_handle(auth, identity, nullptr));
+}
+
+// What a participant's announcement shows of it before any handshake.
+TEST_F(Handshake, TheTokensNameTheSubjectsAndSignatureAlgorithmsOfTheCertificates) {
+    validate(&alice, pki->alice, pki->ca, 1);
+    const auto propertiesOf = [](const DDS_DataHolder &token) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (DDS_Long i = 0; i < DDS_PropertySeq_get_length(&token.properties); ++i) {
+            const DDS_Property_t *p = DDS_PropertySeq_get_reference(&token.properties, i);
+            EXPECT_TRUE(p->propagate) << p->name;
+            out.emplace_back(p->name, p->value);
+        }
+        return out;
+    };
+    EXPECT_STREQ(alice.identityToken.class_id, "DDS:Auth:PKI-DH:1.0");
+    const std::vector<std::pair<std::string, std::string>> identity = {
+        {"dds.cert.sn", "/C=US/O=Qolv Test/CN=Alice"},
+        {"dds.cert.algo", "ECDSA-SHA256"},
+        {"dds.ca.sn", "/C=US/O=Qolv Test/CN=Identity CA"},
+        {"dds.ca.algo", "ECDSA-SHA256"}};
+    EXPECT_EQ(propertiesOf(alice.identityToken), identity);
+    EXPECT_EQ(DDS_BinaryPropertySeq_get_length(&alice.identityToken.binary_properties), 0);
+
+    DDS_DataHolder permissionsToken{};
+    ASSERT_TRUE(access->get_permissions_token(access, &permissionsToken, alice.permissions, nullptr));
+    EXPECT_STREQ(permissionsToken.class_id, "DDS:Access:Permissions:1.0");
+    const std::vector<std::pair<std::string, std::string>> permissions = {
+        {"dds.perm_ca.sn", "/C=US/O=Qolv Test/CN=Permissions CA"}, {"dds.perm_ca.algo", "ECDSA-SHA256"}};
+    EXPECT_EQ(propertiesOf(permissionsToken), permissions);
+    EXPECT_TRUE(access->return_permissions_token(access, &permissionsToken, nullptr));
+}
+
 TEST_F(Handshake, AliceAndBobAuthenticateAndShareOneSecret) {
     aliceMeetsBob();
     const Outcome o = run(initiator, replier);
@@ -327,6 +395,91 @@ TEST_F(Handshake, AliceAndBobAuthenticateAndShareOneSecret) {
     EXPECT_EQ(auth->process_handshake(auth, &done, &done, replier->handshake, &ex), DDS_TRUST_VALIDATION_FAILED)
         << "a completed handshake takes no further message";
     EXPECT_NE(ex.message, nullptr);
+}
+
+// The initiator chooses the key agreement (ECDH on P-256 unless its
+// participant names the MODP group) and the replier answers in it.
+TEST_F(Handshake, TheReplierAgreesKeysAsTheInitiatorChose) {
+    struct Case {
+        const char *configured;
+        const char *named;
+        size_t least, most;
+    };
+    const Case cases[] = {{nullptr, "ECDH+prime256v1-CEUM", 65, 65},
+                          {"ECDH+prime256v1-CEUM", "ECDH+prime256v1-CEUM", 65, 65},
+                          {"DH+MODP-2048-256", "DH+MODP-2048-256", 200, 256}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        validate(&alice, pki->alice, pki->ca, 1, c.configured);
+        validate(&bob, pki->bob, pki->ca, 2, c.configured);
+        aliceSide.self = &alice;
+        bobSide.self = &bob;
+        meet(&aliceSide, &bobSide);
+        initiator = aliceSide.validation == DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST ? &aliceSide : &bobSide;
+        replier = initiator == &aliceSide ? &bobSide : &aliceSide;
+        std::vector<std::string> agreements;
+        std::vector<size_t> publicLengths;
+        const Outcome o = run(initiator, replier, [&](Message m, DDS_DataHolder *token) {
+            DDS_BinaryProperty_t *agreement = propertyOf(token, "c.kagree_algo");
+            if (agreement != nullptr) {
+                agreements.emplace_back(
+                    reinterpret_cast<const char *>(DDS_OctetSeq_get_contiguous_buffer(&agreement->value)),
+                    size_t(DDS_OctetSeq_get_length(&agreement->value)));
+            }
+            DDS_BinaryProperty_t *value = propertyOf(token, m == Message::reply ? "dh2" : "dh1");
+            if (value != nullptr && m != Message::final)
+                publicLengths.push_back(size_t(DDS_OctetSeq_get_length(&value->value)));
+        });
+        ASSERT_EQ(o.replierEnd, DDS_TRUST_VALIDATION_OK) << o.refusal;
+        EXPECT_EQ(agreements, (std::vector<std::string>{c.named, c.named}));
+        ASSERT_EQ(publicLengths.size(), 2u);
+        for (size_t length : publicLengths) {
+            EXPECT_GE(length, c.least);
+            EXPECT_LE(length, c.most);
+        }
+        DDS_TrustHandle initiatorSecret = sharedSecret(initiator);
+        DDS_TrustHandle replierSecret = sharedSecret(replier);
+        const auto *a = qolvsecurity::recordOf<qolvsecurity::SharedSecret>(initiatorSecret);
+        const auto *b = qolvsecurity::recordOf<qolvsecurity::SharedSecret>(replierSecret);
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_EQ(0, std::memcmp(a->secret, b->secret, sizeof a->secret));
+        EXPECT_TRUE(auth->return_sharedsecret_handle(auth, initiatorSecret, nullptr));
+        EXPECT_TRUE(auth->return_sharedsecret_handle(auth, replierSecret, nullptr));
+        // The next case meets afresh.
+        for (Side *side : {&aliceSide, &bobSide}) release(side);
+        for (Party *party : parties) {
+            EXPECT_TRUE(auth->return_identity_token(auth, &party->identityToken, nullptr));
+            EXPECT_TRUE(access->return_permission_handle(access, party->permissions, nullptr));
+            EXPECT_TRUE(auth->return_identity_handle(auth, party->identity, nullptr));
+            *party = Party{};
+        }
+        parties.clear();
+    }
+}
+
+TEST_F(Handshake, AParticipantNamingAnUnknownKeyAgreementIsRefused) {
+    DDS_DomainParticipantQos qos;
+    ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+    const std::pair<const char *, std::string> properties[] = {
+        {"dds.sec.auth.identity_ca", "data:," + pki->ca.certificate},
+        {"dds.sec.auth.identity_certificate", "data:," + pki->alice.certificate},
+        {"dds.sec.auth.private_key", "data:," + pki->alice.privateKey},
+        {"dds.sec.auth.key_agreement", "DH+MODP-1024-160"},
+    };
+    for (const auto &[name, value] : properties) {
+        DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name, value.c_str(), DDS_BOOLEAN_FALSE);
+    }
+    DDS_GUID_t candidate{};
+    candidate.value[15] = 0xc1;
+    DDS_TrustHandle identity = nullptr;
+    DDS_GUID_t adjusted{};
+    DDS_TrustPluginException ex{};
+    EXPECT_NE(auth->validate_local_identity(auth, &identity, &adjusted, 7, &qos, &candidate, &ex),
+              DDS_TRUST_VALIDATION_OK);
+    EXPECT_EQ(identity, nullptr);
+    ASSERT_NE(ex.message, nullptr);
+    EXPECT_NE(std::string(ex.message).find("DH+MODP-1024-160"), std::string::npos);
+    DDS_DomainParticipantQos_finalize(&qos);
 }
 
 TEST_F(Handshake, EachSideKnowsThePeersSubjectAndCredentialsOnlyOnceAuthenticated) {

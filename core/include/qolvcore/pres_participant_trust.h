@@ -12,7 +12,9 @@
 
 ZUV_CORE_BEGIN_DECLS
 
+struct PRESMessageIdentity;
 struct PRESParticipant;
+struct PRESParticipantGenericMessage;
 struct PRESTrustPluginsForwarder;
 struct REDAWorker;
 
@@ -38,6 +40,41 @@ struct PRESParticipantTrust {
     /* Key revisions the participant keeps; above zero, it can renew its
      * keys (as banishing a peer asks). */
     int32_t keyRevisionMaxHistoryDepth;
+    /* What the participant's announcements to other processes carry of
+     * its security: its identity and permissions tokens as data holders
+     * in little-endian CDR without encapsulation (null or empty: not
+     * announced), and its security info, the attribute word and the
+     * plug-in's (both 0: not announced).  The core keeps copies. */
+    const uint8_t *identityTokenCdr;
+    uint32_t identityTokenCdrLength;
+    const uint8_t *permissionsTokenCdr;
+    uint32_t permissionsTokenCdrLength;
+    uint32_t securityAttributes;
+    uint32_t pluginSecurityAttributes;
+    /* How messages and tokens cross to participants of other processes
+     * (all null: the participant authenticates only participants of its
+     * own process).  messageToCdr writes a generic message in CDR,
+     * encapsulation first, its identity's sequence number and its
+     * related message identity set as given, into buffer of *length
+     * octets (a null buffer: *length becomes the size needed); 0 when it
+     * cannot.  messageOfCdr reads a received one into a new message,
+     * filling the header and the kind (0 for a class participants do not
+     * exchange); null when it does not hold together.  tokenOfCdr reads a
+     * token a peer announced (a data holder in CDR of the byte order
+     * given, without encapsulation); null when it does not hold
+     * together.  The drop functions free what the readers made. */
+    int (*messageToCdr)(void *message, int64_t sequenceNumber, const struct PRESMessageIdentity *related,
+                        uint8_t *buffer, uint32_t *length);
+    void *(*messageOfCdr)(const uint8_t *cdr, uint32_t length, struct PRESParticipantGenericMessage *header,
+                          int32_t *kind);
+    void (*dropWireMessage)(void *message);
+    void *(*tokenOfCdr)(const uint8_t *cdr, uint32_t length, int littleEndian);
+    void (*dropWireToken)(void *token);
+    /* The participant data its handshakes show, as the security table
+     * takes it (the API layer's octet sequence): made by newOctets from
+     * the octets, freed by dropOctets. */
+    void *(*newOctets)(const uint8_t *data, uint32_t length);
+    void (*dropOctets)(void *octets);
 };
 
 /* Once, before the participant is enabled; 0 for a null argument or a
@@ -83,6 +120,10 @@ struct PRESSecureStatus {
     uint32_t changeCount;
     int localIdentityExpired;
     int localPermissionsExpired;
+    /* Handshake messages from participants of other processes that were
+     * refused: ones that did not hold together or were not addressed as
+     * a handshake message must be, and ones the plug-ins refused. */
+    uint32_t refusedHandshakeMessages;
 };
 
 /* Acts on a reported change of the participant's security state: the

@@ -91,6 +91,28 @@ void takeDetails(ParticipantDetails &&d, ParticipantAnnouncement *p) {
     p->vendorBuiltinEndpoints = d.vendorBuiltinEndpoints;
 }
 
+// The tokens as they were announced (a list is written little-endian:
+// tokens read from a big-endian one are not written again), then the
+// security info.
+void putParticipantSecurity(ParameterListWriter &w, const ParticipantAnnouncement &p) {
+    const auto token = [&w](uint16_t id, const std::vector<uint8_t> &body) {
+        if (body.empty() || body.size() > 0xfffc) return;  // what one parameter holds
+        w.open(id);
+        w.octets(body.data(), body.size());
+        w.close();
+    };
+    if (p.tokensLittleEndian) {
+        token(mig::kPidIdentityToken, p.identityToken);
+        token(mig::kPidPermissionsToken, p.permissionsToken);
+    }
+    if (p.securityAttributes != 0 || p.securityPluginAttributes != 0) {
+        w.open(mig::kPidParticipantSecurityInfo);
+        w.u32(p.securityAttributes);
+        w.u32(p.securityPluginAttributes);
+        w.close();
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
@@ -112,6 +134,7 @@ std::vector<uint8_t> encodeParticipant(const ParticipantAnnouncement &p) {
         w.close();
     }
     putParticipantDetails(w, detailsOf(p));
+    putParticipantSecurity(w, p);
     w.sentinel();
     return out;
 }
@@ -163,12 +186,18 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
             case mig::kPidUserData:
                 if (!readOctetSequence(r, &p.userData)) return false;
                 break;
+            case mig::kPidIdentityToken: p.identityToken.assign(q.value, q.value + q.length); break;
+            case mig::kPidPermissionsToken: p.permissionsToken.assign(q.value, q.value + q.length); break;
+            case mig::kPidParticipantSecurityInfo:
+                if (!r.u32(&p.securityAttributes) || !r.u32(&p.securityPluginAttributes)) return false;
+                break;
             default:
                 if ((q.id & mig::kPidMustUnderstand) != 0 && (q.id & mig::kPidVendorSpecific) == 0) return false;
                 break;
         }
     }
     if (list.malformed() || !hasGuid || p.guid.objectId != mig::kEntityParticipant) return false;
+    p.tokensLittleEndian = little;
     // Vendor-specific parameters of a list that does not say who wrote it
     // are nobody's to read.
     const uint8_t unknown[2] = {0xff, 0xff};

@@ -39,6 +39,15 @@ struct ParticipantAnnouncement {
     uint8_t productVersion[4] = {};
     std::vector<PRESTransportInfo> transportInfo;
     uint32_t vendorBuiltinEndpoints = 0;
+    // A secure participant's identity and permissions tokens, each the
+    // body of its parameter (a data holder in CDR of the list's byte
+    // order, padded to 4), and its security info words (valid only with
+    // the top bit set).  Empty and 0 for a participant without security.
+    std::vector<uint8_t> identityToken;
+    std::vector<uint8_t> permissionsToken;
+    bool tokensLittleEndian = true;
+    uint32_t securityAttributes = 0;
+    uint32_t securityPluginAttributes = 0;
 };
 
 // The most user data one parameter carries (its length is 16 bits).

@@ -123,6 +123,9 @@ public:
     // A remote participant was learned or forgotten (the table says so
     // already); called holding no lock.
     virtual void remoteParticipantsChanged() = 0;
+    // A participant stateless message (its CDR, encapsulation first) from
+    // a participant discovery knows; called on discovery's thread.
+    virtual void statelessMessage(const PRESGuid & /*from*/, const std::vector<uint8_t> & /*message*/) {}
     // A built-in reader of the participant was registered for that kind of
     // discovery data: discovery fills it from now on.
     virtual bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) = 0;

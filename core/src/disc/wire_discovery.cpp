@@ -203,6 +203,48 @@ void WireDiscovery::onParticipantData(const mig::ReceiveContext &, const mig::Da
     queue(std::move(r));
 }
 
+// Only a participant whose announcement came first is heard: the
+// handshake needs what it announced.
+void WireDiscovery::onStatelessData(const mig::ReceiveContext &context, const mig::DataIn &data) {
+    if (data.payload == nullptr || data.keyOnly ||
+        (data.readerId != mig::kEntityStatelessReader && data.readerId != mig::kEntityUnknown)) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.count(context.source) == 0) {
+            droppedStateless_.fetch_add(1);
+            return;
+        }
+    }
+    Received r{Received::Kind::kStateless, true, {}, mig::guidOf(context.source, mig::kEntityParticipant)};
+    r.payload.assign(data.payload, data.payload + data.payloadSize);
+    queue(std::move(r));
+}
+
+bool WireDiscovery::sendStateless(const PRESGuid &remote, const std::vector<uint8_t> &message) {
+    PRESLocator to{};
+    int64_t sn = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(mig::prefixOf(remote));
+        if (stopped_ || it == remotes_.end() || !it->second.reachable) return false;
+        to = it->second.metatraffic;
+        sn = ++statelessSequenceNumber_;
+    }
+    mig::DataOut d;
+    d.readerId = mig::kEntityStatelessReader;
+    d.writerId = mig::kEntityStatelessWriter;
+    d.sequenceNumber = sn;
+    d.payload = message.data();
+    d.payloadSize = uint32_t(message.size());
+    ZUVNtpTime now{};
+    ZUVOsapi_getSystemTime(&now);
+    mig::MessageBuilder m = session_->newMessage();
+    if (!m.infoDst(mig::prefixOf(remote)) || !m.infoTs(now) || !m.data(d)) return false;
+    return session_->send(to, m);
+}
+
 void WireDiscovery::onPublication(void *self, const rtps::IncomingSample &sample) {
     Received r{Received::Kind::kPublication, sample.statusInfo == 0, {}, {}};
     if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
@@ -228,6 +270,14 @@ void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
 }
 
 void WireDiscovery::handle(const Received &r) {
+    if (r.kind == Received::Kind::kStateless) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (remotes_.count(mig::prefixOf(r.key)) == 0) return;  // it went meanwhile
+        }
+        linkOf(participant_).statelessMessage(r.key, r.payload);
+        return;
+    }
     if (r.kind == Received::Kind::kTopic) {
         handleTopic(r);
         return;

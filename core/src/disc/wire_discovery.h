@@ -11,6 +11,7 @@
 #ifndef QOLVCORE_DISC_WIRE_DISCOVERY_H
 #define QOLVCORE_DISC_WIRE_DISCOVERY_H
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -71,6 +72,13 @@ public:
     bool remoteAnnouncement(const PRESGuid &guid, ParticipantAnnouncement *out);
 
     void onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
+    void onStatelessData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
+    // Sends a participant stateless message (its CDR, encapsulation
+    // first) to the remote participant, best effort; false when the
+    // participant is not known or not reachable.
+    bool sendStateless(const PRESGuid &remote, const std::vector<uint8_t> &message);
+    // Stateless messages from participants not (yet) known, dropped.
+    uint64_t droppedStatelessMessages() const { return droppedStateless_.load(); }
     void heardFrom(const mig::GuidPrefix &source) override;
     int64_t onTick(int64_t nowNs) override;
 
@@ -88,10 +96,10 @@ private:
     };
     // A received announcement waiting for the timer thread.
     struct Received {
-        enum class Kind { kParticipant, kPublication, kSubscription, kTopic } kind;
+        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless } kind;
         bool alive = true;
         std::vector<uint8_t> payload;
-        PRESGuid key{};  // of a disposed instance
+        PRESGuid key{};  // of a disposed instance, or the stateless message's sender
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);
@@ -125,6 +133,8 @@ private:
     int64_t publicationsSequenceNumber_ = 0;
     int64_t subscriptionsSequenceNumber_ = 0;
     int64_t topicsSequenceNumber_ = 0;
+    int64_t statelessSequenceNumber_ = 0;
+    std::atomic<uint64_t> droppedStateless_{0};
     int64_t nextAnnouncementNs_ = 0;
     int32_t fastAnnouncementsLeft_ = 0;
     uint64_t random_ = 0;

@@ -48,8 +48,14 @@ enum ParameterId : uint16_t {
     kPidKeyHash = 0x0070,
     kPidStatusInfo = 0x0071,
     kPidDataRepresentation = 0x0073,
+    // A secure participant's identity and permissions tokens (data
+    // holders).
+    kPidIdentityToken = 0x1001,
+    kPidPermissionsToken = 0x1002,
     // Two words: the endpoint's security attributes and its plug-in's.
     kPidEndpointSecurityInfo = 0x1004,
+    // Two words: the participant's security attributes and its plug-in's.
+    kPidParticipantSecurityInfo = 0x1005,
     kPidDomainTag = 0x4014,
 };
 

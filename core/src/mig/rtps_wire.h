@@ -58,6 +58,17 @@ enum : uint32_t {
     kEntitySubscriptionsReader = 0x000004c7u,
     kEntityTopicsWriter = 0x000002c2u,
     kEntityTopicsReader = 0x000002c7u,
+    // The built-in endpoints of secure participants: the handshake's
+    // (never protected), the key exchange's and the protected twins of
+    // endpoint discovery.
+    kEntityStatelessWriter = 0x000201c3u,
+    kEntityStatelessReader = 0x000201c4u,
+    kEntityVolatileSecureWriter = 0xff0202c3u,
+    kEntityVolatileSecureReader = 0xff0202c4u,
+    kEntityPublicationsSecureWriter = 0xff0003c2u,
+    kEntityPublicationsSecureReader = 0xff0003c7u,
+    kEntitySubscriptionsSecureWriter = 0xff0004c2u,
+    kEntitySubscriptionsSecureReader = 0xff0004c7u,
 };
 
 // Bits of the built-in endpoint set this system announces.
@@ -68,6 +79,14 @@ enum : uint32_t {
     kBuiltinPublicationsDetector = 0x8,
     kBuiltinSubscriptionsAnnouncer = 0x10,
     kBuiltinSubscriptionsDetector = 0x20,
+    kBuiltinPublicationsSecureAnnouncer = 0x00010000,
+    kBuiltinPublicationsSecureDetector = 0x00020000,
+    kBuiltinSubscriptionsSecureAnnouncer = 0x00040000,
+    kBuiltinSubscriptionsSecureDetector = 0x00080000,
+    kBuiltinStatelessAnnouncer = 0x00400000,
+    kBuiltinStatelessDetector = 0x00800000,
+    kBuiltinVolatileSecureAnnouncer = 0x01000000,
+    kBuiltinVolatileSecureDetector = 0x02000000,
     kBuiltinTopicsAnnouncer = 0x10000000,
     kBuiltinTopicsDetector = 0x20000000,
 };

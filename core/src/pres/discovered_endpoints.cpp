@@ -447,6 +447,8 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     p.productVersion =
         DISCProductVersion{a.productVersion[0], a.productVersion[1], a.productVersion[2], a.productVersion[3]};
     p.vendorBuiltinEndpoints = a.vendorBuiltinEndpoints;
+    p.trustProtectionInfo.bitmask = a.securityAttributes;
+    p.trustProtectionInfo.pluginBitmask = a.securityPluginAttributes;
     out->transportInfo = a.transportInfo;
     const auto fill = [](PRESLocatorQosPolicy &list, const std::vector<PRESLocator> &from, size_t max) {
         const size_t n = std::min(from.size(), max);

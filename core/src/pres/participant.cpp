@@ -141,6 +141,9 @@ std::vector<uint8_t> DiscoveryLink::userData() {
 }
 
 void DiscoveryLink::describeSelf(zuv::disc::ParticipantAnnouncement *out) {
+    // Under the trust registry's lock only: it is never taken inside the
+    // participant's.
+    trustDescribeSelf(participant_, out);
     std::lock_guard<std::mutex> lock(participant_->mutex);
     const PropertyStore &store = participant_->store;
     if (store.hasName) out->name = store.name;
@@ -226,6 +229,10 @@ void DiscoveryLink::remoteEndpointFound(const zuv::disc::EndpointAnnouncement &e
 void DiscoveryLink::remoteEndpointLost(const PRESGuid &endpoint) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemote(participant_->guid, endpoint);
     announceEndpointChange(participant_->domainId, endpoint, isWriterObject(endpoint.objectId), participant_);
+}
+
+void DiscoveryLink::statelessMessage(const PRESGuid &from, const std::vector<uint8_t> &message) {
+    trustReceiveStateless(participant_, from, message);
 }
 
 bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {

@@ -13,12 +13,17 @@
 // revision is activated, and the tokens of all kept revisions to peers
 // that authenticate later.  The plug-ins' reports of expired or revoked
 // credentials end the pairs they concern as a failed authentication would.
-// A participant of another process, which no handshake reaches yet, is
-// met as one without security: its pair fails, and it matches and sees
-// only what a secure participant leaves to unauthenticated ones.
+// A participant of another process is validated by the identity token it
+// announced, and the handshake crosses as participant stateless messages
+// in CDR: a message from a participant not yet announced is not heard,
+// one that does not hold together, is not addressed as a handshake
+// message is or answers nothing this side sent is refused and counted,
+// and a repeated one is answered again.  No key crosses yet, so nothing
+// protected matches there, authenticated or not.
 //
-// Messages are handed from one participant to the other on the sending
-// thread, so that a whole handshake may run within one call.  One
+// Messages between participants of the process are handed from one to
+// the other on the sending thread, so that a whole handshake may run
+// within one call.  One
 // process-wide recursive lock serializes it all: handshakes are rare and
 // short, and a participant that the registry lists stays alive while the
 // lock is held, so a message never reaches a deleted one.
@@ -27,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -34,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "disc/wire_discovery.h"
 #include "mig/rtps_wire.h"
 #include "pres/endpoint_access_record.h"
 #include "pres/endpoint_directory.h"
@@ -78,6 +85,23 @@ struct Peer {
     // The last handshake message sent and not yet answered.
     void *outgoing = nullptr;
     Clock::time_point nextResend{};
+    // A participant of another process: messages cross the wire, each
+    // under the identity (sequence number, and the identity of the
+    // message it answers) it was first sent with.
+    bool otherProcess = false;
+    // The identity token it announced (read by the API layer), until
+    // validated.
+    void *identityToken = nullptr;
+    int64_t outgoingSn = 0;
+    PRESMessageIdentity outgoingRelated{};
+    // The last message received and answered, and the final message that
+    // answered it, kept to answer it again when it is repeated (the final
+    // message may be lost).
+    PRESMessageIdentity answered{};
+    bool hasAnswered = false;
+    void *answer = nullptr;
+    int64_t answerSn = 0;
+    PRESMessageIdentity answerRelated{};
     Clock::time_point deadline{};
 };
 
@@ -92,6 +116,14 @@ struct Member {
     void *allRevisions = nullptr;
     // As the plug-ins last reported it.
     PRESSecureStatus status{};
+    // The tokens the participant's announcements carry (the record's
+    // pointers are cleared once copied here).
+    std::vector<uint8_t> identityTokenCdr;
+    std::vector<uint8_t> permissionsTokenCdr;
+    // The participant data its handshakes show (as the table takes it),
+    // and the sequence numbers of the messages it sends other processes.
+    void *participantData = nullptr;
+    int64_t messageSn = 0;
 };
 
 struct Registry {
@@ -136,6 +168,20 @@ bool sameDomain(const PRESParticipant *a, const PRESParticipant *b) {
 
 const PRESTrustPluginsForwarder &tableOf(const Member &m) { return *m.trust.forwarder; }
 
+// The participant data a handshake shows peers: a big-endian parameter
+// list of the protocol version, the vendor and the participant's GUID
+// (what peers read of it), without encapsulation.
+std::vector<uint8_t> participantDataOf(const PRESGuid &guid) {
+    std::vector<uint8_t> d = {0x00, 0x15, 0x00, 0x04, zuv::mig::kProtocolMajor, zuv::mig::kProtocolMinor, 0, 0,
+                              0x00, 0x16, 0x00, 0x04, zuv::mig::kVendorId[0],   zuv::mig::kVendorId[1],   0, 0,
+                              0x00, 0x50, 0x00, 0x10};
+    const zuv::mig::GuidPrefix prefix = zuv::mig::prefixOf(guid);
+    d.insert(d.end(), prefix.begin(), prefix.end());
+    for (int shift = 24; shift >= 0; shift -= 8) d.push_back(uint8_t(PRES_OBJECT_ID_PARTICIPANT >> shift));
+    d.insert(d.end(), {0x00, 0x01, 0x00, 0x00});
+    return d;
+}
+
 // ---- Channel samples ----
 
 void *newMessage(Member &m, int32_t kind) {
@@ -160,6 +206,9 @@ void releasePeer(Member &m, Peer &peer) {
     PRESParticipant *core = m.participant;
     const PRESTrustPluginsForwarder &t = tableOf(m);
     dropMessage(m, kHandshakeKind, &peer.outgoing);
+    dropMessage(m, kHandshakeKind, &peer.answer);
+    if (peer.identityToken != nullptr && m.trust.dropWireToken != nullptr) m.trust.dropWireToken(peer.identityToken);
+    peer.identityToken = nullptr;
     dropMessage(m, kCryptoTokensKind, &peer.cryptoTokens);
     dropMessage(m, peer.authRequestKind, &peer.authRequest);
     if (peer.handshake != nullptr) (void)t.returnHandshakeHandle(core, peer.handshake, nullptr);
@@ -183,14 +232,45 @@ void receiveHandshake(Member &m, const PRESGuid &from, const void *message);
 void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message);
 void deliverKeyRevisions(Member &m, const Peer &peer, const void *message);
 
+// Whether the API layer gave the participant what messages to other
+// processes need.
+bool crossesProcesses(const Member &m) {
+    const PRESParticipantTrust &t = m.trust;
+    return t.messageToCdr != nullptr && t.messageOfCdr != nullptr && t.dropWireMessage != nullptr &&
+           t.tokenOfCdr != nullptr && t.dropWireToken != nullptr;
+}
+
+// The message in CDR on the participant's stateless writer, best effort.
+void sendOverWire(Member &m, const Peer &peer, const void *message, int64_t sn, const PRESMessageIdentity &related) {
+    std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(m.participant->guid);
+    if (wire == nullptr || message == nullptr) return;
+    void *sample = const_cast<void *>(message);
+    uint32_t length = 0;
+    if (m.trust.messageToCdr(sample, sn, &related, nullptr, &length) == 0 || length == 0) return;
+    std::vector<uint8_t> cdr(length);
+    if (m.trust.messageToCdr(sample, sn, &related, cdr.data(), &length) == 0) return;
+    cdr.resize(length);
+    (void)wire->sendStateless(peer.remote, cdr);
+}
+
 void sendHandshake(Member &m, Peer &peer, const void *message) {
+    if (peer.otherProcess) {
+        if (message == peer.outgoing) sendOverWire(m, peer, message, peer.outgoingSn, peer.outgoingRelated);
+        if (message == peer.answer) sendOverWire(m, peer, message, peer.answerSn, peer.answerRelated);
+        return;
+    }
     Member *target = memberByPrefix(peer.remote);
     if (target != nullptr && target->secure) receiveHandshake(*target, m.participant->guid, message);
 }
 
-// Keeps the message as the one to send again until answered.
+// Keeps the message as the one to send again until answered; it answers
+// the last message received (a request answers none).
 void sendAndKeep(Member &m, Peer &peer, void *message) {
-    if (peer.outgoing != message) dropMessage(m, kHandshakeKind, &peer.outgoing);
+    if (peer.outgoing != message) {
+        dropMessage(m, kHandshakeKind, &peer.outgoing);
+        peer.outgoingSn = ++m.messageSn;
+        peer.outgoingRelated = peer.hasAnswered ? peer.answered : PRESMessageIdentity{};
+    }
     peer.outgoing = message;
     peer.nextResend = Clock::now() + kResendPeriod;
     sendHandshake(m, peer, message);
@@ -302,7 +382,9 @@ Peer &startPeer(Member &m, const PRESGuid &remoteGuid) {
         return peer;
     }
     Member *remote = memberByPrefix(remoteGuid);
-    const void *identityToken = remote != nullptr && remote->secure ? remote->trust.identityToken : nullptr;
+    const void *identityToken = peer.otherProcess
+                                    ? peer.identityToken
+                                    : (remote != nullptr && remote->secure ? remote->trust.identityToken : nullptr);
     const PRESTrustedParticipantInfo info = infoOf(remote);
     // Older peers of this make get the older request (as the table chooses).
     const bool older =
@@ -311,7 +393,7 @@ Peer &startPeer(Member &m, const PRESGuid &remoteGuid) {
     void *request = newMessage(m, kHandshakeKind);
     const int32_t result = tableOf(m).getPreAuthenticatedRemoteParticipantSecurityState(
         m.participant, &peer.remoteIdentity, &peer.handshake, &peer.authRequest, request, nullptr, m.trust.identity,
-        identityToken, &peer.remote, nullptr, &info, nullptr);
+        identityToken, &peer.remote, m.participantData, &info, nullptr);
     if (result == 1 /* failed */ || result == 3 /* old handshake kept */) {
         dropMessage(m, kHandshakeKind, &request);
         fail(m, peer);
@@ -340,7 +422,7 @@ void receiveHandshake(Member &m, const PRESGuid &from, const void *message) {
     int32_t result;
     if (peer.handshake == nullptr) {
         result = t.beginHandshakeReply(m.participant, &peer.handshake, reply, message, peer.remoteIdentity,
-                                       m.trust.identity, &peer.remote, nullptr, nullptr);
+                                       m.trust.identity, &peer.remote, m.participantData, nullptr);
     } else {
         result = t.processHandshake(m.participant, reply, message, peer.handshake, &peer.remote, nullptr);
     }
@@ -350,8 +432,17 @@ void receiveHandshake(Member &m, const PRESGuid &from, const void *message) {
             return;
         case 5:  // OK with a final message
             dropMessage(m, kHandshakeKind, &peer.outgoing);
-            sendHandshake(m, peer, reply);
-            dropMessage(m, kHandshakeKind, &reply);
+            if (peer.otherProcess) {
+                // Kept: a repeated reply is answered with it again.
+                dropMessage(m, kHandshakeKind, &peer.answer);
+                peer.answer = reply;
+                peer.answerSn = ++m.messageSn;
+                peer.answerRelated = peer.answered;
+                sendHandshake(m, peer, reply);
+            } else {
+                sendHandshake(m, peer, reply);
+                dropMessage(m, kHandshakeKind, &reply);
+            }
             if (peer.state == PRES_TRUST_PEER_PENDING) authorize(m, peer);
             return;
         case 0:
@@ -360,6 +451,7 @@ void receiveHandshake(Member &m, const PRESGuid &from, const void *message) {
             return;
         default:
             dropMessage(m, kHandshakeKind, &reply);
+            if (peer.otherProcess) ++m.status.refusedHandshakeMessages;
             fail(m, peer);
             return;
     }
@@ -370,6 +462,77 @@ void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message) {
     if (it == m.peers.end() || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) return;
     (void)tableOf(m).setRemoteParticipantInterceptorState(m.participant, it->second.remoteCrypto, m.trust.crypto,
                                                           message, nullptr);
+}
+
+// ---- Handshake messages between processes ----
+
+// The token the remote participant announced, as the table takes it; null
+// when it announced none or one that does not hold together.
+void *announcedIdentityToken(Member &m, const PRESGuid &remote) {
+    std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(m.participant->guid);
+    zuv::disc::ParticipantAnnouncement a;
+    if (wire == nullptr || !wire->remoteAnnouncement(remote, &a) || a.identityToken.empty()) return nullptr;
+    return m.trust.tokenOfCdr(a.identityToken.data(), uint32_t(a.identityToken.size()), a.tokensLittleEndian ? 1 : 0);
+}
+
+bool sameMessageIdentity(const PRESMessageIdentity &a, const PRESMessageIdentity &b) {
+    return std::memcmp(&a.guid, &b.guid, sizeof a.guid) == 0 && a.high == b.high && a.low == b.low;
+}
+
+bool isUnknownGuid(const PRESGuid &g) { return g.hostId == 0 && g.appId == 0 && g.instanceId == 0 && g.objectId == 0; }
+
+// A handshake message is for this participant alone, from the peer's
+// stateless writer, to no endpoint.
+bool addressedFromPeer(const Member &m, const Peer &peer, const PRESParticipantGenericMessage &h) {
+    const PRESGuid &to = h.destinationParticipantKey;
+    const PRESGuid &source = h.messageIdentity.guid;
+    return prefixOf(to) == prefixOf(m.participant->guid) && to.objectId == PRES_OBJECT_ID_PARTICIPANT &&
+           isUnknownGuid(h.destinationEndpointKey) && isUnknownGuid(h.sourceEndpointKey) &&
+           prefixOf(source) == prefixOf(peer.remote) && source.objectId == zuv::mig::kEntityStatelessWriter;
+}
+
+// A request answers nothing; a reply or final message answers the
+// message this side sent last.
+bool answersWhatWasSent(const Member &m, const Peer &peer, const PRESParticipantGenericMessage &h) {
+    const PRESMessageIdentity &related = h.relatedMessageIdentity;
+    if (peer.handshake == nullptr) return isUnknownGuid(related.guid);
+    PRESGuid ownWriter = m.participant->guid;
+    ownWriter.objectId = zuv::mig::kEntityStatelessWriter;
+    const uint64_t sn = uint64_t(related.high) << 32 | related.low;
+    return std::memcmp(&related.guid, &ownWriter, sizeof ownWriter) == 0 && peer.outgoing != nullptr &&
+           sn == uint64_t(peer.outgoingSn);
+}
+
+void countRefusedHandshake(Member &m) { ++m.status.refusedHandshakeMessages; }
+
+// A message repeated by the peer (its answer was lost): the answer goes
+// again.
+void answerAgain(Member &m, Peer &peer) {
+    if (peer.answer != nullptr) {
+        sendHandshake(m, peer, peer.answer);
+    } else if (peer.outgoing != nullptr) {
+        sendHandshake(m, peer, peer.outgoing);
+    }
+}
+
+void receiveHandshakeFromWire(Member &m, Peer &peer, const std::vector<uint8_t> &cdr) {
+    PRESParticipantGenericMessage header{};
+    int32_t kind = 0;
+    void *message = m.trust.messageOfCdr(cdr.data(), uint32_t(cdr.size()), &header, &kind);
+    if (message == nullptr || kind != kHandshakeKind || !addressedFromPeer(m, peer, header)) {
+        countRefusedHandshake(m);
+    } else if (peer.hasAnswered && sameMessageIdentity(header.messageIdentity, peer.answered)) {
+        answerAgain(m, peer);
+    } else if (peer.state != PRES_TRUST_PEER_PENDING) {
+        // Late, or for a pair that ended: nothing to answer.
+    } else if (!answersWhatWasSent(m, peer, header)) {
+        countRefusedHandshake(m);
+    } else {
+        peer.answered = header.messageIdentity;
+        peer.hasAnswered = true;
+        receiveHandshake(m, peer.remote, message);
+    }
+    if (message != nullptr) m.trust.dropWireMessage(message);
 }
 
 // ---- Key revisions ----
@@ -555,6 +718,9 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
     if (!anyProtected) return true;
+    // No key crosses to another process yet: nothing protected matches a
+    // participant there, authenticated or not.
+    if (peer->otherProcess) return false;
     // A topic this participant protects: the peer's permissions must
     // allow its endpoint there.
     if (zuv::pres::asksForProtection(local) && !remoteEndpointMayAccess(m, *peer, remote, remoteWrites)) return false;
@@ -692,14 +858,42 @@ void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
 
 bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote) {
     Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member *self = secureMember(memberOf(participant));
-    if (self == nullptr) return true;
-    Peer &peer = startPeer(*self, remote);
-    // Neither its identity token nor a handshake crosses between processes
-    // yet: whatever the plug-ins made of it, the pair is not authenticated.
-    if (peer.state != PRES_TRUST_PEER_FAILED) fail(*self, peer);
-    return self->trust.allowUnauthenticated != 0;
+    std::set<int32_t> domains;
+    bool admitted = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member *self = secureMember(memberOf(participant));
+        if (self == nullptr) return true;
+        admitted = self->trust.allowUnauthenticated != 0;
+        Peer &fresh = self->peers[prefixOf(remote)];
+        if (fresh.deadline == Clock::time_point{}) {
+            fresh.otherProcess = true;
+            if (crossesProcesses(*self)) fresh.identityToken = announcedIdentityToken(*self, remote);
+        }
+        Peer &peer = startPeer(*self, remote);
+        // Without the means to cross processes no handshake reaches it:
+        // whatever the plug-ins made of it, the pair is not authenticated.
+        if (!crossesProcesses(*self) && peer.state != PRES_TRUST_PEER_FAILED) fail(*self, peer);
+        domains = takeRematch();
+    }
+    rematchDomains(std::move(domains));
+    return admitted;
+}
+
+void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &message) {
+    Registry &r = registry();
+    std::set<int32_t> domains;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member *self = secureMember(memberOf(participant));
+        if (self == nullptr || !self->joined || !crossesProcesses(*self)) return;
+        auto it = self->peers.find(prefixOf(from));
+        // One not met through its announcement is not heard.
+        if (it == self->peers.end() || !it->second.otherProcess) return;
+        receiveHandshakeFromWire(*self, it->second, message);
+        domains = takeRematch();
+    }
+    rematchDomains(std::move(domains));
 }
 
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {
@@ -715,6 +909,26 @@ void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {
 
 bool anySecureParticipant() { return secureMembers.load(std::memory_order_acquire) != 0; }
 
+void trustDescribeSelf(PRESParticipant *participant, disc::ParticipantAnnouncement *out) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    const Member *m = secureMember(memberOf(participant));
+    if (m == nullptr) return;
+    out->identityToken = m->identityTokenCdr;
+    out->permissionsToken = m->permissionsTokenCdr;
+    out->tokensLittleEndian = true;
+    out->securityAttributes = m->trust.securityAttributes;
+    out->securityPluginAttributes = m->trust.pluginSecurityAttributes;
+    // The handshake's and the key exchange's endpoints, and the protected
+    // twins of endpoint discovery where endpoints are discovered.
+    out->builtinEndpoints |= mig::kBuiltinStatelessAnnouncer | mig::kBuiltinStatelessDetector |
+                             mig::kBuiltinVolatileSecureAnnouncer | mig::kBuiltinVolatileSecureDetector;
+    if ((out->builtinEndpoints & mig::kBuiltinPublicationsAnnouncer) != 0) {
+        out->builtinEndpoints |= mig::kBuiltinPublicationsSecureAnnouncer | mig::kBuiltinPublicationsSecureDetector |
+                                 mig::kBuiltinSubscriptionsSecureAnnouncer | mig::kBuiltinSubscriptionsSecureDetector;
+    }
+}
+
 void trustForget(PRESParticipant *participant) {
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
@@ -722,6 +936,7 @@ void trustForget(PRESParticipant *participant) {
     if (m == nullptr) return;
     if (m->secure) secureMembers.fetch_sub(1, std::memory_order_acq_rel);
     releaseAllFor(participant);
+    if (m->participantData != nullptr) m->trust.dropOctets(m->participantData);
     r.members.erase(participant);
 }
 
@@ -779,6 +994,17 @@ int PRESParticipant_setTrust(PRESParticipant *self, const PRESParticipantTrust *
     m.secure = true;
     secureMembers.fetch_add(1, std::memory_order_acq_rel);
     m.trust = *trust;
+    const auto keep = [](const uint8_t *cdr, uint32_t length) {
+        return cdr != nullptr ? std::vector<uint8_t>(cdr, cdr + length) : std::vector<uint8_t>();
+    };
+    m.identityTokenCdr = keep(trust->identityTokenCdr, trust->identityTokenCdrLength);
+    m.permissionsTokenCdr = keep(trust->permissionsTokenCdr, trust->permissionsTokenCdrLength);
+    m.trust.identityTokenCdr = m.trust.permissionsTokenCdr = nullptr;
+    m.trust.identityTokenCdrLength = m.trust.permissionsTokenCdrLength = 0;
+    if (trust->newOctets != nullptr && trust->dropOctets != nullptr) {
+        const std::vector<uint8_t> data = participantDataOf(self->guid);
+        m.participantData = trust->newOctets(data.data(), uint32_t(data.size()));
+    }
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "disc/discovery_data.h"
 #include "pres/matching.h"
 
 struct PRESParticipant;
@@ -22,15 +23,19 @@ void trustLeave(PRESParticipant *participant);
 // The participant ignores the remote one: what it held for it goes back
 // and the two never authenticate again.
 void trustIgnore(PRESParticipant *participant, const PRESGuid &remote);
-// The participant discovered one of another process.  No handshake
-// reaches another process, so a secure participant meets it as it meets
-// a participant without security in its own: the remote identity, of
-// which it holds no token, is validated (and refused, with the plug-ins'
-// message) and the pair counts as failed.  Whether the participant admits
-// the remote one at all: false when it refuses unauthenticated
-// participants, so that discovery exchanges nothing with it but the
-// participant's own announcements.
+// The participant discovered one of another process.  A secure
+// participant validates the identity token it announced (one without a
+// token is refused, with the plug-ins' message, and counts as failed) and
+// the handshake runs over the stateless message endpoints.  Whether the
+// participant admits the remote one to endpoint discovery: false when it
+// refuses unauthenticated participants, so that discovery exchanges
+// nothing with it but the participant's own announcements.
 bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote);
+// A participant stateless message (its CDR) from a participant of another
+// process that discovery knows: a handshake message, refused (and
+// counted) unless it holds together, is addressed as one must be and
+// answers what this side sent.
+void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &message);
 // The participant of another process went: what was held for it goes
 // back, and it is met afresh if it comes again.
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote);
@@ -61,6 +66,10 @@ TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &vie
 // Whether any participant of the process was given security (without one,
 // every view is of all endpoints or of the unprotected ones).
 bool anySecureParticipant();
+// What a secure participant's announcement carries of its security: its
+// tokens, its security info and the secure built-in endpoints; nothing
+// for a participant without security.
+void trustDescribeSelf(PRESParticipant *participant, disc::ParticipantAnnouncement *out);
 // The participant is deleted: it is forgotten altogether.
 void trustForget(PRESParticipant *participant);
 // What a secure participant was given; false for one without security.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "netio/capture_manager.h"
@@ -19,6 +20,15 @@ namespace {
 // The readers a receive thread delivered to since it last announced
 // deliveries: a burst of datagrams wakes each reader's takers once.
 thread_local std::vector<std::pair<uint32_t, WireReader *>> tDelivering;
+
+// Under test (QOLV_TEST set), QOLV_TEST_DATAGRAM_LOSS_PERCENT drops that
+// share of the datagrams received, as a lossy network would.
+uint32_t testLossPercent() {
+    const char *testing = std::getenv("QOLV_TEST");
+    const char *loss = std::getenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT");
+    if (testing == nullptr || loss == nullptr) return 0;
+    return uint32_t(std::clamp(std::atoi(loss), 0, 100));
+}
 
 }  // namespace
 
@@ -39,6 +49,8 @@ Session::Session(const SessionConfig &config) : config_(config), prefix_(mig::pr
 std::shared_ptr<Session> Session::start(const SessionConfig &config) {
     if (!netio::opensSockets(config.netio)) return nullptr;
     std::shared_ptr<Session> self(new Session(config));
+    self->lossPercent_ = testLossPercent();
+    self->lossState_.store(steadyNanoseconds() | 1, std::memory_order_relaxed);
     const int32_t largest = std::max(netio::messageSizeMax(config.netio, 1), netio::messageSizeMax(config.netio, 2));
     if (largest > 0) self->messageSizeMax_ = size_t(largest);
     self->timerFactory_ = config.eventThreads != nullptr ? config.eventThreads : ZUVOsapiThreadFactory_newDefault();
@@ -220,8 +232,20 @@ void Session::wakeBy(int64_t dueNs) {
 
 // ---- Receiving -------------------------------------------------------------------------------
 
+bool Session::lostForTest() {
+    if (lossPercent_ == 0) return false;
+    // A xorshift generator: cheap, and different in each session.
+    uint64_t x = lossState_.load(std::memory_order_relaxed);
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    lossState_.store(x, std::memory_order_relaxed);
+    return x % 100 < lossPercent_;
+}
+
 void Session::onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length) {
     auto *session = static_cast<Session *>(self);
+    if (session->lostForTest()) return;
     if (session->config_.capture != nullptr && length >= 4 && std::memcmp(buffer, "RTPS", 4) == 0) {
         PRESLocator local = session->config_.localLocator;
         local.kind = source.kind;
@@ -278,6 +302,11 @@ void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data
     if (!forUs(context)) return;
     if (data.writerId == mig::kEntitySpdpWriter) {
         toDiscovery(context, data);
+        return;
+    }
+    if (data.writerId == mig::kEntityStatelessWriter) {
+        std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+        if (discovery_ != nullptr) discovery_->onStatelessData(context, data);
         return;
     }
     const PRESGuid writer = mig::guidOf(context.source, data.writerId);

@@ -52,6 +52,8 @@ public:
     virtual ~DiscoveryHooks() = default;
     // A participant announcement (the SPDP writer's DATA).
     virtual void onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) = 0;
+    // A participant stateless message (the handshake's writer's DATA).
+    virtual void onStatelessData(const mig::ReceiveContext &, const mig::DataIn &) {}
     // A message from a participant arrived (its lease is renewed).
     virtual void heardFrom(const mig::GuidPrefix &source) = 0;
     // Periodic work; the time (steady nanoseconds) it wants to run next.
@@ -114,6 +116,8 @@ private:
     explicit Session(const SessionConfig &config);
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
+    // Whether a received datagram is dropped as a test's lossy network.
+    bool lostForTest();
     bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
     size_t sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams, size_t count);
     void parse(const uint8_t *datagram, size_t length);
@@ -168,6 +172,8 @@ private:
     std::atomic<int64_t> timerDue_{INT64_MIN};
     ZUVOsapiThread *timerThread_ = nullptr;
     ZUVOsapiThreadFactory *timerFactory_ = nullptr;
+    uint32_t lossPercent_ = 0;
+    std::atomic<uint64_t> lossState_{1};
 };
 
 }  // namespace zuv::rtps

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "domain/domain_participant_network.h"
 #include "domain/domain_participant_impl.h"
@@ -18,6 +19,7 @@
 #include "runtime/log_private.h"
 #include "security/trust_plugins_channel.h"
 #include "security/trust_plugins_forwarder.h"
+#include "security/trust_plugins_wire.h"
 #include "qolvcore/pres_participant_trust.h"
 
 #define SUBMODULE DDS_SUBMODULE_MASK_DOMAIN
@@ -613,6 +615,12 @@ int32_t keyRevisionDepthOf(const DDS_PropertyQosPolicy &properties) {
     return 0;
 }
 
+// The participant security info bits peers read: valid, and RTPS,
+// discovery and liveliness protected (the plug-in's: the same three
+// encrypted, then origin-authenticated).
+constexpr uint32_t kAnnouncedParticipantAttributes = 0x80000007u;
+constexpr uint32_t kAnnouncedPluginAttributes = 0x8000003fu;
+
 // The core authenticates the participants it discovers through the
 // security table, with the participant's own handles and tokens.
 bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &qos) {
@@ -633,6 +641,28 @@ bool handTrustToCore(DDS_DomainParticipant *p, const DDS_DomainParticipantQos &q
                                                              "dds.participant.trust_plugins.authentication_timeout")) {
         DDS_Duration_to_ntp_time(&timeout, &trust.authenticationTimeout);
     }
+    // What other processes read of it: the tokens (a token that cannot be
+    // written is not announced) and the security info, its three
+    // protection bits and validity as the plug-ins' peers compare them.
+    std::vector<unsigned char> identityToken;
+    std::vector<unsigned char> permissionsToken;
+    if (qolv::trust::tokenToCdr(local.identity_token, &identityToken)) {
+        trust.identityTokenCdr = identityToken.data();
+        trust.identityTokenCdrLength = static_cast<uint32_t>(identityToken.size());
+    }
+    if (qolv::trust::tokenToCdr(local.permissions_token, &permissionsToken)) {
+        trust.permissionsTokenCdr = permissionsToken.data();
+        trust.permissionsTokenCdrLength = static_cast<uint32_t>(permissionsToken.size());
+    }
+    trust.messageToCdr = qolv::trust::messageToCdr;
+    trust.messageOfCdr = qolv::trust::messageOfCdr;
+    trust.dropWireMessage = qolv::trust::dropMessage;
+    trust.tokenOfCdr = qolv::trust::tokenOfCdr;
+    trust.dropWireToken = qolv::trust::dropToken;
+    trust.newOctets = qolv::trust::newOctets;
+    trust.dropOctets = qolv::trust::dropOctets;
+    trust.securityAttributes = local.state.attributes_mask & kAnnouncedParticipantAttributes;
+    trust.pluginSecurityAttributes = local.state.plugin_participant_attributes & kAnnouncedPluginAttributes;
     return PRESParticipant_setTrust(p->presentation.core, &trust) != 0;
 }
 

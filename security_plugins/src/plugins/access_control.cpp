@@ -129,9 +129,18 @@ DDS_Boolean tokenOfClass(DDS_DataHolder *token, const char *classId, DDS_TrustPl
     return token->class_id != nullptr ? DDS_BOOLEAN_TRUE : refuse(ex, "out of memory");
 }
 
-DDS_Boolean getPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle,
+// Peers read the permissions CA's subject and how it was signed.
+DDS_Boolean getPermissionsToken(DDS_TrustAccessControlPlugin *, DDS_DataHolder *token, DDS_TrustHandle handle,
                                 DDS_TrustPluginException *ex) {
-    return tokenOfClass(token, kPermissionsTokenClass, ex);
+    const Permissions *p = permissionsOf(handle);
+    if (p == nullptr || token == nullptr) return refuse(ex, "no permissions or no token");
+    X509 *ca = certificateOf(p->permissionsCa);
+    if (ca == nullptr) return refuse(ex, "permissions CA not PEM");
+    const bool written = writePropertyToken(
+        token, kPermissionsTokenClass,
+        {{"dds.perm_ca.sn", oneLineName(X509_get_subject_name(ca))}, {"dds.perm_ca.algo", certificateAlgorithm(ca)}});
+    X509_free(ca);
+    return written ? DDS_BOOLEAN_TRUE : refuse(ex, "out of memory");
 }
 
 // The credential carries the signed permissions document as

@@ -1,6 +1,8 @@
 // Authentication of identities: the local participant's certificate must
 // chain to the identity CA, be in date and fit its private key, and its
-// GUID prefix is derived from the certificate's subject; a remote
+// GUID prefix is derived from the certificate's subject (as peers of
+// other makes check it); its token names the certificate's and the CA's
+// subjects and signature algorithms; a remote
 // participant is taken on for a handshake when it shows an identity token
 // of this plug-in's class.
 #include <openssl/crypto.h>
@@ -68,10 +70,16 @@ bool checkIdentity(const Documents &d, const char **why) {
 }
 
 // First octet's top bit set, then 47 bits of the subject's digest, then
-// 48 bits of the candidate prefix's; the entity id is kept.
+// 48 bits of the digest of the candidate participant GUID (its prefix and
+// the participant's entity id); the entity id is kept.  Peers check the
+// first 48 bits against the certificate the handshake shows them.
 void adjustGuid(const Identity &identity, const DDS_GUID_t *candidate, DDS_GUID_t *adjusted) {
+    unsigned char participantGuid[16] = {};
+    std::memcpy(participantGuid, candidate->value, 12);
+    participantGuid[14] = 0x01;
+    participantGuid[15] = 0xc1;
     unsigned char prefixDigest[SHA256_DIGEST_LENGTH] = {};
-    SHA256(reinterpret_cast<const unsigned char *>(candidate->value), 12, prefixDigest);
+    SHA256(participantGuid, sizeof participantGuid, prefixDigest);
     std::memcpy(adjusted->value, candidate->value, sizeof adjusted->value);
     guidPrefixOfSubject(identity.subject, adjusted->value);
     std::memcpy(adjusted->value + 6, prefixDigest, 6);
@@ -84,7 +92,16 @@ DDS_Long identityOfDocuments(DDS_TrustHandle *handle, DDS_GUID_t *adjusted, cons
     if (!readDocuments(qos, &d, &unread)) return refuse(ex, unread), 1;
     const char *why = nullptr;
     if (!checkIdentity(d, &why)) return refuse(ex, why), 1;
+    // The key agreement of the handshakes this participant begins (ECDH
+    // unless it names the MODP group); a replier answers in the
+    // initiator's.
+    const char *agreement = propertyOf(qos, "dds.sec.auth.key_agreement");
+    if (agreement != nullptr && std::strcmp(agreement, kEcdhAgreement) != 0 &&
+        std::strcmp(agreement, kModpAgreement) != 0) {
+        return refuse(ex, std::string("dds.sec.auth.key_agreement names no key agreement: ") + agreement), 1;
+    }
     auto *identity = new Identity;
+    identity->keyAgreement = agreement != nullptr ? agreement : kEcdhAgreement;
     identity->certificate = d.certificate;
     identity->key = d.key;
     identity->ca = d.ca;
@@ -112,11 +129,18 @@ DDS_Long validateLocalIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle 
     }
 }
 
-DDS_Boolean getIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *token, DDS_TrustHandle,
+// What peers read of the identity before any handshake: the subjects of
+// the certificate and of its CA, and how each was signed.
+DDS_Boolean getIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *token, DDS_TrustHandle handle,
                              DDS_TrustPluginException *ex) {
-    DDS_String_free(token->class_id);
-    token->class_id = DDS_String_dup(kTokenClass);
-    return token->class_id != nullptr ? DDS_BOOLEAN_TRUE : refuse(ex, "out of memory");
+    const Identity *identity = recordOf<Identity>(handle);
+    if (token == nullptr || identity == nullptr) return refuse(ex, "no token or not a local identity handle");
+    const bool written = writePropertyToken(token, kTokenClass,
+                                            {{"dds.cert.sn", oneLineName(identity->subject)},
+                                             {"dds.cert.algo", certificateAlgorithm(identity->certificate)},
+                                             {"dds.ca.sn", oneLineName(X509_get_subject_name(identity->ca))},
+                                             {"dds.ca.algo", certificateAlgorithm(identity->ca)}});
+    return written ? DDS_BOOLEAN_TRUE : refuse(ex, "out of memory");
 }
 
 DDS_Boolean returnIdentityToken(DDS_TrustAuthenticationPlugin *, DDS_DataHolder *token, DDS_TrustPluginException *) {
@@ -226,14 +250,15 @@ void Peer::authenticate(X509 *certificate) {
 
 SharedSecret::~SharedSecret() { OPENSSL_cleanse(secret, sizeof secret); }
 
+// The top bit set, then the digest's first 47 bits shifted in behind it.
 void guidPrefixOfSubject(const X509_NAME *subject, unsigned char prefix[6]) {
     unsigned char *der = nullptr;
     const int length = i2d_X509_NAME(subject, &der);
     unsigned char digest[SHA256_DIGEST_LENGTH] = {};
     if (length > 0) SHA256(der, static_cast<size_t>(length), digest);
     OPENSSL_free(der);
-    std::memcpy(prefix, digest, 6);
-    prefix[0] |= 0x80;
+    prefix[0] = static_cast<unsigned char>(0x80 | (digest[0] >> 1));
+    for (int i = 1; i < 6; ++i) prefix[i] = static_cast<unsigned char>((digest[i - 1] << 7) | (digest[i] >> 1));
 }
 
 void fillAuthentication(DDS_TrustAuthenticationPlugin *t) {

@@ -1,10 +1,12 @@
 // The three-message handshake that authenticates two participants and
 // agrees on a shared secret.  The initiator sends its certificate,
-// permissions, participant data, an ECDH public value and a challenge; the
-// replier checks the certificate against its identity CA and the GUID it
-// was discovered under, and answers with its own and a signature over the
-// exchanged values; the initiator checks that and signs the final message.
-// The secret is the SHA-256 of the ECDH secret, kept with both challenges.
+// permissions, participant data, a public value of its key agreement
+// (ECDH on P-256, or Diffie-Hellman in the 2048-bit MODP group) and a
+// challenge; the replier checks the certificate against its identity CA
+// and the GUID it was discovered under, and answers in the same agreement
+// with its own values and a signature over the exchanged ones; the
+// initiator checks that and signs the final message.  The secret is the
+// SHA-256 of the agreed secret, kept with both challenges.
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
@@ -19,12 +21,11 @@ namespace {
 constexpr const char kRequestClass[] = "DDS:Auth:PKI-DH:1.0+Req";
 constexpr const char kReplyClass[] = "DDS:Auth:PKI-DH:1.0+Reply";
 constexpr const char kFinalClass[] = "DDS:Auth:PKI-DH:1.0+Final";
-constexpr const char kKeyAgreement[] = "ECDH+prime256v1-CEUM";
-
 // Lengths a received value may have.
 constexpr size_t kHashLength = 32;
 constexpr size_t kChallengeLength = 32;
-constexpr size_t kPublicValueLength = 65;
+constexpr size_t kEcdhPointLength = 65;
+constexpr size_t kModpValueLength = 256;
 constexpr size_t kMaxSignature = 1024;
 constexpr size_t kMaxCertificate = 64 * 1024;
 constexpr size_t kMaxDocument = 1024 * 1024;
@@ -53,6 +54,8 @@ struct Handshake : Handle {
     X509 *peerCertificate = nullptr;
     std::string peerPermissions;
     Bytes secret;
+    // The key agreement both sides use: the initiator's choice.
+    std::string agreement;
 };
 
 // The c.* values a participant shows of itself, in the order they are
@@ -77,7 +80,19 @@ std::string textOf(Bytes value) {
     return std::string(value.begin(), value.end());
 }
 
-std::optional<Credentials> ownCredentials(const Identity &local, const DDS_OctetSeq *participantData) {
+// The public value's length for the agreement: a P-256 point, or at most
+// the MODP prime's octets.
+std::optional<Bytes> publicValueOf(const DDS_DataHolder &token, const char *name, const std::string &agreement) {
+    if (agreement == kModpAgreement) return binaryValue(token, name, 1, kModpValueLength);
+    return binaryValue(token, name, kEcdhPointLength, kEcdhPointLength);
+}
+
+bool supportedAgreement(const std::string &agreement) {
+    return agreement == kEcdhAgreement || agreement == kModpAgreement;
+}
+
+std::optional<Credentials> ownCredentials(const Identity &local, const DDS_OctetSeq *participantData,
+                                          const std::string &agreement) {
     const auto pem = pemOf(local.certificate);
     if (!pem) return std::nullopt;
     Credentials c;
@@ -90,7 +105,7 @@ std::optional<Credentials> ownCredentials(const Identity &local, const DDS_Octet
         c.participantData.push_back(*octet);
     }
     c.signatureAlgorithm = textBytes(signatureAlgorithm(local.key));
-    c.keyAgreement = textBytes(kKeyAgreement);
+    c.keyAgreement = textBytes(agreement.c_str());
     return c;
 }
 
@@ -108,9 +123,10 @@ std::optional<Credentials> receivedCredentials(const DDS_DataHolder &token) {
 using Refusal = const char *;
 
 // The peer's certificate chains to the local identity CA, its key signs
-// as it says, it agrees keys as this plug-in does, and the peer's GUID is
-// the one its subject gives.
-Refusal checkPeer(const Identity &local, const Peer &peer, const Credentials &c, X509 **certificate) {
+// as it says, it agrees keys as the handshake does, and the peer's GUID
+// is the one its subject gives.
+Refusal checkPeer(const Identity &local, const Peer &peer, const Credentials &c, const std::string &agreement,
+                  X509 **certificate) {
     X509 *x509 = certificateOf(std::string(c.certificate.begin(), c.certificate.end()));
     if (x509 == nullptr) return "peer certificate is not PEM";
     *certificate = x509;
@@ -119,7 +135,7 @@ Refusal checkPeer(const Identity &local, const Peer &peer, const Credentials &c,
     if (key == nullptr || textOf(c.signatureAlgorithm) != signatureAlgorithm(key)) {
         return "peer signature algorithm does not fit its certificate";
     }
-    if (textOf(c.keyAgreement) != kKeyAgreement) return "peer key agreement algorithm not supported";
+    if (textOf(c.keyAgreement) != agreement) return "peer key agreement algorithm not supported";
     unsigned char prefix[6];
     guidPrefixOfSubject(X509_get_subject_name(x509), prefix);
     if (std::memcmp(prefix, peer.guid.value, sizeof prefix) != 0) {
@@ -174,11 +190,12 @@ DDS_Long beginHandshakeRequest(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle 
     const Identity *local = recordOf<Identity>(initiator);
     const RemoteIdentity *remote = recordOf<RemoteIdentity>(replier);
     if (local == nullptr || remote == nullptr) return failed(ex, "not a local and a remote identity handle");
-    auto own = ownCredentials(*local, participantData);
     auto h = std::make_unique<Handshake>();
     h->local = local;
     h->peer = remote->peer;
-    h->agreementKey = newAgreementKey();
+    h->agreement = local->keyAgreement.empty() ? kEcdhAgreement : local->keyAgreement;
+    auto own = ownCredentials(*local, participantData, h->agreement);
+    h->agreementKey = newAgreementKey(h->agreement);
     auto dh1 = h->agreementKey != nullptr ? publicValue(h->agreementKey) : std::nullopt;
     auto challenge1 = randomChallenge();
     if (!own || !dh1 || !challenge1) return failed(ex, "cannot make the handshake request's values");
@@ -195,12 +212,15 @@ DDS_Long beginHandshakeRequest(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle 
 Refusal takeRequest(const DDS_DataHolder &in, Handshake *h) {
     if (!sameClass(in, kRequestClass)) return "not a handshake request";
     const auto theirs = receivedCredentials(in);
+    if (!theirs) return "handshake request lacks a value or has one of a wrong length";
+    // The replier answers in the agreement the initiator chose.
+    h->agreement = textOf(theirs->keyAgreement);
+    if (!supportedAgreement(h->agreement)) return "peer key agreement algorithm not supported";
     const auto hashC1 = binaryValue(in, "hash_c1", kHashLength, kHashLength);
-    const auto dh1 = binaryValue(in, "dh1", kPublicValueLength, kPublicValueLength);
+    const auto dh1 = publicValueOf(in, "dh1", h->agreement);
     const auto challenge1 = binaryValue(in, "challenge1", kChallengeLength, kChallengeLength);
-    if (!theirs || !hashC1 || !dh1 || !challenge1)
-        return "handshake request lacks a value or has one of a wrong length";
-    if (Refusal why = checkPeer(*h->local, *h->peer, *theirs, &h->peerCertificate)) return why;
+    if (!hashC1 || !dh1 || !challenge1) return "handshake request lacks a value or has one of a wrong length";
+    if (Refusal why = checkPeer(*h->local, *h->peer, *theirs, h->agreement, &h->peerCertificate)) return why;
     if (theirs->hash() != *hashC1) return "hash_c1 does not match the request's credentials";
     h->peerPermissions.assign(theirs->permissions.begin(), theirs->permissions.end());
     h->values.hashC1 = *hashC1;
@@ -220,8 +240,8 @@ DDS_Long beginHandshakeReply(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *h
     h->local = local;
     h->peer = remote->peer;
     if (Refusal why = takeRequest(*in, h.get())) return failed(ex, why);
-    auto own = ownCredentials(*local, participantData);
-    h->agreementKey = newAgreementKey();
+    auto own = ownCredentials(*local, participantData, h->agreement);
+    h->agreementKey = newAgreementKey(h->agreement);
     auto dh2 = h->agreementKey != nullptr ? publicValue(h->agreementKey) : std::nullopt;
     auto challenge2 = randomChallenge();
     if (!own || !dh2 || !challenge2) return failed(ex, "cannot make the handshake reply's values");
@@ -256,7 +276,7 @@ DDS_Long processReply(Handshake *h, DDS_DataHolder *out, const DDS_DataHolder &i
     if (!sameClass(in, kReplyClass)) return failed(ex, "not a handshake reply");
     const auto theirs = receivedCredentials(in);
     const auto hashC2 = binaryValue(in, "hash_c2", kHashLength, kHashLength);
-    const auto dh2 = binaryValue(in, "dh2", kPublicValueLength, kPublicValueLength);
+    const auto dh2 = publicValueOf(in, "dh2", h->agreement);
     const auto challenge2 = binaryValue(in, "challenge2", kChallengeLength, kChallengeLength);
     const auto signature = binaryValue(in, "signature", 1, kMaxSignature);
     if (!theirs || !hashC2 || !dh2 || !challenge2 || !signature) {
@@ -267,7 +287,7 @@ DDS_Long processReply(Handshake *h, DDS_DataHolder *out, const DDS_DataHolder &i
         return failed(ex, "handshake reply does not echo the request's values");
     }
     X509 *certificate = nullptr;
-    Refusal why = checkPeer(*h->local, *h->peer, *theirs, &certificate);
+    Refusal why = checkPeer(*h->local, *h->peer, *theirs, h->agreement, &certificate);
     X509_free(h->peerCertificate);
     h->peerCertificate = certificate;
     if (why != nullptr) return failed(ex, why);
@@ -277,7 +297,7 @@ DDS_Long processReply(Handshake *h, DDS_DataHolder *out, const DDS_DataHolder &i
         return failed(ex, "handshake reply signature does not hold");
     }
     const auto secret = agreedSecret(h->agreementKey, *dh2);
-    if (!secret) return failed(ex, "dh2 is not a P-256 public value");
+    if (!secret) return failed(ex, "dh2 is not a public value of the key agreement");
     e = received;
     h->peerPermissions.assign(theirs->permissions.begin(), theirs->permissions.end());
     const auto ownSignature = signatureOf(h->local->key, finalSigned(e));
@@ -313,7 +333,7 @@ DDS_Long processFinal(Handshake *h, const DDS_DataHolder &in, DDS_TrustPluginExc
         return failed(ex, "final handshake message signature does not hold");
     }
     const auto secret = agreedSecret(h->agreementKey, e.dh1);
-    if (!secret) return failed(ex, "dh1 is not a P-256 public value");
+    if (!secret) return failed(ex, "dh1 is not a public value of the key agreement");
     h->secret = *secret;
     recordPeer(h);
     return DDS_TRUST_VALIDATION_OK;

@@ -90,6 +90,8 @@ struct Identity : Handle {
     X509 *ca = nullptr;
     DDS_GUID_t guid{};
     std::string permissionsDocument;
+    // The key agreement the identity's handshake requests use.
+    std::string keyAgreement;
     SubjectName subjectName{nullptr, false};
     // The identity's validated permissions, while both are held: the
     // first given back unlinks the other.
@@ -260,6 +262,10 @@ struct Value {
 };
 // Replaces the token's content by the class id and the values.
 bool writeToken(DDS_DataHolder *token, const char *classId, const std::vector<Value> &values);
+// Replaces the token's content by the class id and plain (propagated)
+// properties, in order.
+bool writePropertyToken(DDS_DataHolder *token, const char *classId,
+                        const std::vector<std::pair<std::string, std::string>> &properties);
 // The values as one octet string (each name and value length-prefixed,
 // big-endian, four-octet aligned), the form that is hashed and signed.
 Bytes serialized(const std::vector<Value> &values);
@@ -268,12 +274,25 @@ Bytes bytesOf(const std::string &text);
 // Frees what a token holds and leaves it empty.
 void clearToken(DDS_DataHolder *token);
 
-// Key agreement and signatures of the handshake.
-EVP_PKEY *newAgreementKey();
+// Key agreement and signatures of the handshake.  The two agreements, by
+// the names the handshake gives them.
+extern const char *const kEcdhAgreement;
+extern const char *const kModpAgreement;
+// An ephemeral key of the named agreement; null for another name.
+EVP_PKEY *newAgreementKey(const std::string &agreement);
+// An uncompressed P-256 point, or the MODP value big-endian without
+// leading zeros.
 std::optional<Bytes> publicValue(EVP_PKEY *key);
-// SHA-256 of the ECDH secret of the own key and the peer's public value.
+// SHA-256 of the secret of the own key and the peer's public value (of
+// the own key's agreement).
 std::optional<Bytes> agreedSecret(EVP_PKEY *own, const Bytes &peerPublic);
 const char *signatureAlgorithm(EVP_PKEY *key);
+// How the certificate's issuer signed it, as identity and permissions
+// tokens name it: "ECDSA-SHA256", or "RSASSA-PSS-SHA256" for any RSA
+// signature.
+const char *certificateAlgorithm(X509 *certificate);
+// A name in the one-line form tokens carry ("/C=XX/O=Org/CN=Name").
+std::string oneLineName(const X509_NAME *name);
 std::optional<Bytes> signatureOf(EVP_PKEY *key, const Bytes &data);
 bool signatureHolds(X509 *signer, const Bytes &data, const Bytes &signature);
 bool chainsToCa(X509 *ca, X509 *certificate);

@@ -77,6 +77,23 @@ bool writeToken(DDS_DataHolder *token, const char *classId, const std::vector<Va
     return true;
 }
 
+bool writePropertyToken(DDS_DataHolder *token, const char *classId,
+                        const std::vector<std::pair<std::string, std::string>> &properties) {
+    if (token == nullptr || DDS_String_replace(&token->class_id, classId) == nullptr) return false;
+    if (!DDS_BinaryPropertySeq_set_length(&token->binary_properties, 0)) return false;
+    const auto count = static_cast<DDS_Long>(properties.size());
+    if (!DDS_PropertySeq_ensure_length(&token->properties, count, count)) return false;
+    for (DDS_Long i = 0; i < count; ++i) {
+        DDS_Property_t *p = DDS_PropertySeq_get_reference(&token->properties, i);
+        if (DDS_String_replace(&p->name, properties[i].first.c_str()) == nullptr ||
+            DDS_String_replace(&p->value, properties[i].second.c_str()) == nullptr) {
+            return false;
+        }
+        p->propagate = DDS_BOOLEAN_TRUE;
+    }
+    return true;
+}
+
 void clearToken(DDS_DataHolder *token) {
     if (token == nullptr) return;
     DDS_DataHolder_finalize(token);

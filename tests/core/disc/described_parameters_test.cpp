@@ -104,8 +104,8 @@ TEST(DescribedParameters, EveryDescribedMemberOfAnEndpointIsReadBackAsWritten) {
 TEST(DescribedParameters, EveryDescribedMemberOfAParticipantIsReadBackAsWritten) {
     ParticipantAnnouncement p;
     p.guid = kParticipantGuid;
-    p.name = "participant";
-    p.roleName = "role";
+    p.name.emplace("participant");
+    p.roleName.emplace("role");
     p.properties = {{"pp", "pv"}};
     p.partition = "a,b";
     const uint8_t version[4] = {7, 1, 0, 3};

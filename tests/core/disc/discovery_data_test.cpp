@@ -86,6 +86,56 @@ TEST(DiscoveryData, ParticipantUserDataIsAnOctetSequenceParameter) {
     EXPECT_FALSE(decodeParticipant(lying.data(), lying.size(), &back));
 }
 
+// A secure participant's tokens and security info follow every other
+// parameter, in the order peers of other makes send them; a peer's are
+// read back as announced, and a security info that is cut short refuses
+// the announcement.
+TEST(DiscoveryData, ASecureParticipantAnnouncesItsTokensAndSecurityInfo) {
+    // Two data holders: class "A" and class "B", no properties.
+    const std::vector<uint8_t> identity = bytes({2, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const std::vector<uint8_t> permissions = bytes({2, 0, 0, 0, 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ParticipantAnnouncement p;
+    p.guid = kParticipant;
+    p.identityToken = identity;
+    p.permissionsToken = permissions;
+    p.securityAttributes = 0x80000007u;
+    p.securityPluginAttributes = 0x80000003u;
+    const std::vector<uint8_t> out = encodeParticipant(p);
+    std::vector<uint8_t> tail = bytes({0x01, 0x10, 0x10, 0x00});
+    tail.insert(tail.end(), identity.begin(), identity.end());
+    const std::vector<uint8_t> permissionsHeader = bytes({0x02, 0x10, 0x10, 0x00});
+    tail.insert(tail.end(), permissionsHeader.begin(), permissionsHeader.end());
+    tail.insert(tail.end(), permissions.begin(), permissions.end());
+    const std::vector<uint8_t> info =
+        bytes({0x05, 0x10, 0x08, 0x00, 0x07, 0x00, 0x00, 0x80, 0x03, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x00});
+    tail.insert(tail.end(), info.begin(), info.end());
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), out.end() - long(tail.size())));
+
+    ParticipantAnnouncement back;
+    ASSERT_TRUE(decodeParticipant(out.data(), out.size(), &back));
+    EXPECT_EQ(back.identityToken, identity);
+    EXPECT_EQ(back.permissionsToken, permissions);
+    EXPECT_TRUE(back.tokensLittleEndian);
+    EXPECT_EQ(back.securityAttributes, 0x80000007u);
+    EXPECT_EQ(back.securityPluginAttributes, 0x80000003u);
+
+    // Without security nothing of it is announced.
+    ParticipantAnnouncement plain;
+    plain.guid = kParticipant;
+    const std::vector<uint8_t> plainOut = encodeParticipant(plain);
+    ASSERT_TRUE(decodeParticipant(plainOut.data(), plainOut.size(), &back));
+    EXPECT_TRUE(back.identityToken.empty());
+    EXPECT_EQ(back.securityAttributes, 0u);
+
+    std::vector<uint8_t> cut = {0x00, 0x03, 0x00, 0x00};
+    zuv::mig::ParameterListWriter w(&cut);
+    w.guid(zuv::mig::kPidParticipantGuid, kParticipant);
+    w.word(zuv::mig::kPidParticipantSecurityInfo, 0x80000000u);
+    w.sentinel();
+    EXPECT_FALSE(decodeParticipant(cut.data(), cut.size(), &back));
+}
+
 TEST(DiscoveryData, EndpointAnnouncementsCarryWhatMatchingReads) {
     EndpointAnnouncement e;
     e.guid = PRESGuid{kParticipant.hostId, kParticipant.appId, kParticipant.instanceId, 0x00000107};

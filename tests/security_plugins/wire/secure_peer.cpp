@@ -5,7 +5,7 @@
 // output, one line per event.  It ends when its standard input closes (or
 // its time is up).
 //
-//   secure_peer --domain N --tag TEXT [options]
+//   secure_peer --domain N [--tag TEXT] [options]
 //
 //   --documents DIR   configure the bundled security plug-ins from
 //                     DIR/identity_ca.pem, identity.pem, identity_key.pem,
@@ -20,8 +20,9 @@
 // than the last one said, which starts at 0), "sample TOPIC VALUE" and
 // "shown TOPIC" (the first writer of another participant on that topic
 // its built-in publication reader shows), "announced TOPIC" (a topic of
-// another participant it learned of); "no participant" or "no endpoint"
-// when it could not make one.
+// another participant it learned of), "authenticated SUBJECT" (a
+// participant it authenticated, by its certificate's subject); "no
+// participant" or "no endpoint" when it could not make one.
 #include <poll.h>
 #include <unistd.h>
 
@@ -110,7 +111,7 @@ bool keepToLoopback(const Options &o, DDS_DomainParticipantQos *qos) {
     qos->discovery_config.min_initial_participant_announcement_period = DDS_Duration_t{0, 50000000};
     return setProperty(&qos->property, "dds.transport.UDPv4.builtin.parent.allow_interfaces", "127.0.0.1") &&
            setProperty(&qos->property, "dds.transport.UDPv4.builtin.multicast_enabled", "0") &&
-           setProperty(&qos->property, "dds.domain_participant.domain_tag", o.tag);
+           (o.tag.empty() || setProperty(&qos->property, "dds.domain_participant.domain_tag", o.tag));
 }
 
 DDS_DomainParticipant *participant(const Options &o) {
@@ -239,6 +240,23 @@ void reportAnnouncedTopics(DDS_DomainParticipant *p, std::set<std::string> *said
     DDS_TopicBuiltinTopicDataDataReader_return_loan(topics, &data, &infos);
 }
 
+// The subjects of the participants it authenticated, each said once.
+void reportAuthenticated(DDS_DomainParticipant *p, std::set<std::string> *said) {
+    DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_DomainParticipant_get_discovered_participants(p, &handles) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+            char subject[512];
+            DDS_UnsignedLong size = sizeof subject;
+            if (DDS_DomainParticipant_get_discovered_participant_subject_name(
+                    p, subject, &size, DDS_InstanceHandleSeq_get_reference(&handles, i)) == DDS_RETCODE_OK &&
+                said->insert(subject).second) {
+                say("authenticated %s", subject);
+            }
+        }
+    }
+    DDS_InstanceHandleSeq_finalize(&handles);
+}
+
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return false;
@@ -260,6 +278,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
     say("ready");
     std::set<std::string> shown;
     std::set<std::string> announced;
+    std::set<std::string> authenticated;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(o.seconds);
     while (Clock::now() < end && !stdinClosed()) {
         for (Watched &w : watched) {
@@ -268,6 +287,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
         }
         reportShown(p, &shown);
         reportAnnouncedTopics(p, &announced);
+        if (!o.documents.empty()) reportAuthenticated(p, &authenticated);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;

@@ -1,25 +1,36 @@
-// Secure participants meet the participants of other processes as ones
-// they have not authenticated: no handshake crosses between processes yet.
+// Secure participants of other processes: what they announce, how they
+// authenticate each other, and what they see of each other meanwhile.
 // Alice, in this process, writes on a guarded topic (read and write
 // access control), a secret one (discovery-protected, encrypted data) and
 // an open one, and reads an open topic of notes; peers in processes of
 // their own (the secure_peer program) read the first three and write
-// notes.  Where unauthenticated
-// participants are refused, Mallory (an identity of another CA) and Carol
-// (granted the open topics only) match nothing and learn nothing of
-// Alice's endpoints, and Alice's log names each of them as refused;
-// where they are allowed, a participant without security receives on the
-// open topic only and never learns of the secret writer.  Bob (Alice's CA,
-// granted every topic) would be served once participants of two processes
-// authenticate each other; that needs the handshake between processes and
-// is not asserted here.
+// notes.  Alice announces her tokens, security info and secure endpoints
+// under the GUID her certificate gives.  Bob (Alice's CA, granted every
+// topic) and Alice authenticate each other within two seconds, and still
+// do when a tenth of the datagrams is lost.  Where unauthenticated
+// participants are refused, Mallory (an identity of another CA) fails the
+// handshake, and she and Carol (granted the open topics only) match
+// nothing and learn nothing of Alice's endpoints; where they are allowed,
+// a participant without security receives on the open topic only and
+// never learns of the secret writer.  No key crosses between processes
+// yet, so nothing protected matches there.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <openssl/sha.h>
+#include <openssl/x509.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,7 +38,14 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "dds_c/dds_c_participant_generic_message.h"
+#include "dds_c/dds_c_trust_plugins.h"
+#include "disc/discovery_data.h"
 #include "eventually.h"
+#include "infrastructure/participant_access.h"
+#include "mig/message_builder.h"
+#include "mig/message_parser.h"
+#include "qolvcore/pres_participant_trust.h"
 #include "match_counts.h"
 #include "peer_process.h"
 #include "secure_qos.h"
@@ -93,10 +111,13 @@ std::string grant(const std::string &subject, const std::string &topics) {
            rule + "<default>DENY</default></grant>";
 }
 
-// Alice and Mallory may use every topic, Carol the open ones only.
+// Alice, Bob, Rupert and Mallory may use every topic, Carol the open ones
+// only.
 std::string permissionsText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
            grant("CN=Alice,O=Qolv Test,C=US", "<topic>*</topic>") +
+           grant("CN=Bob,O=Qolv Test,C=US", "<topic>*</topic>") +
+           grant("CN=Rupert,O=Qolv Test,C=US", "<topic>*</topic>") +
            grant("CN=Mallory,O=Qolv Test,C=US", "<topic>*</topic>") +
            grant("CN=Carol,O=Qolv Test,C=US", "<topic>Open*</topic>") + "</permissions></dds>\n";
 }
@@ -108,6 +129,7 @@ struct Pki {
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
     Credentials carol = pkitest::issue(ca, "Carol");
+    Credentials bob = pkitest::issue(ca, "Bob");
     std::string governance = pkitest::signDocument(permissionsCa, governanceText());
     std::string carolGovernance = pkitest::signDocument(permissionsCa, carolGovernanceText());
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
@@ -310,6 +332,31 @@ protected:
         return lines;
     }
 
+    // The subjects of the participants Alice authenticated.
+    std::vector<std::string> authenticatedSubjects() {
+        std::vector<std::string> subjects;
+        DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+        if (DDS_DomainParticipant_get_discovered_participants(alice.participant, &handles) == DDS_RETCODE_OK) {
+            for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+                char subject[512];
+                DDS_UnsignedLong size = sizeof subject;
+                if (DDS_DomainParticipant_get_discovered_participant_subject_name(
+                        alice.participant, subject, &size, DDS_InstanceHandleSeq_get_reference(&handles, i)) ==
+                    DDS_RETCODE_OK) {
+                    subjects.emplace_back(subject);
+                }
+            }
+        }
+        DDS_InstanceHandleSeq_finalize(&handles);
+        return subjects;
+    }
+
+    static PRESParticipant *coreOf(DDS_DomainParticipant *p) {
+        return DDS_DomainParticipant_get_presentation_participantI(p);
+    }
+
+    void expectBobAndAliceAuthenticate(std::chrono::milliseconds within);
+
     DDS_Long discoveredParticipants() {
         DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
         DDS_Long n = -1;
@@ -354,10 +401,524 @@ protected:
 
 Pki *SecureWire::pki = nullptr;
 
+// A UDP socket on loopback at the metatraffic port of a participant index
+// that Alice's peers list: her participant announcements reach it.
+class AnnouncementListener {
+public:
+    AnnouncementListener(DDS_DomainId_t domain, int participantIndex) {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(7400 + 250 * domain + 10 + 2 * participantIndex));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~AnnouncementListener() {
+        if (fd_ >= 0) close(fd_);
+    }
+    AnnouncementListener(const AnnouncementListener &) = delete;
+    AnnouncementListener &operator=(const AnnouncementListener &) = delete;
+    bool bound() const { return bound_; }
+
+    // The first participant announcement that arrives within the time.
+    std::optional<zuv::disc::ParticipantAnnouncement> next(std::chrono::milliseconds within) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            std::vector<uint8_t> datagram(65536);
+            const ssize_t n = recv(fd_, datagram.data(), datagram.size(), 0);
+            if (n <= 0) continue;
+            Found found;
+            zuv::mig::ParseStatistics statistics;
+            (void)zuv::mig::parseMessage(datagram.data(), size_t(n), found, &statistics);
+            // Only this test's participants.
+            if (found.announcement && found.announcement->domainTag == ownTag()) return found.announcement;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Found : zuv::mig::MessageHandler {
+        std::optional<zuv::disc::ParticipantAnnouncement> announcement;
+        void onData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &data) override {
+            zuv::disc::ParticipantAnnouncement a;
+            if (data.writerId == zuv::mig::kEntitySpdpWriter && data.payload != nullptr &&
+                zuv::disc::decodeParticipant(data.payload, data.payloadSize, &a)) {
+                announcement = std::move(a);
+            }
+        }
+        void onHeartbeat(const zuv::mig::ReceiveContext &, const zuv::mig::HeartbeatIn &) override {}
+        void onAckNack(const zuv::mig::ReceiveContext &, const zuv::mig::AckNackIn &) override {}
+        void onGap(const zuv::mig::ReceiveContext &, const zuv::mig::GapIn &) override {}
+    };
+
+protected:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+// Stateless messages received on the socket: the payload of the first
+// DATA of a stateless writer within the time, or nothing.
+std::optional<std::vector<uint8_t>> statelessPayload(int fd, std::chrono::milliseconds within) {
+    struct Found : zuv::mig::MessageHandler {
+        std::optional<std::vector<uint8_t>> payload;
+        void onData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &data) override {
+            if (data.writerId == zuv::mig::kEntityStatelessWriter && data.payload != nullptr) {
+                payload.emplace(data.payload, data.payload + data.payloadSize);
+            }
+        }
+        void onHeartbeat(const zuv::mig::ReceiveContext &, const zuv::mig::HeartbeatIn &) override {}
+        void onAckNack(const zuv::mig::ReceiveContext &, const zuv::mig::AckNackIn &) override {}
+        void onGap(const zuv::mig::ReceiveContext &, const zuv::mig::GapIn &) override {}
+    };
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        std::vector<uint8_t> datagram(65536);
+        const ssize_t n = recv(fd, datagram.data(), datagram.size(), 0);
+        if (n <= 0) continue;
+        Found found;
+        zuv::mig::ParseStatistics statistics;
+        (void)zuv::mig::parseMessage(datagram.data(), size_t(n), found, &statistics);
+        if (found.payload) return found.payload;
+    }
+    return std::nullopt;
+}
+
+DDS_BinaryProperty_t *binaryPropertyOf(DDS_DataHolder *token, const char *name) {
+    for (DDS_Long i = 0; i < DDS_BinaryPropertySeq_get_length(&token->binary_properties); ++i) {
+        DDS_BinaryProperty_t *p = DDS_BinaryPropertySeq_get_reference(&token->binary_properties, i);
+        if (std::strcmp(p->name, name) == 0) return p;
+    }
+    return nullptr;
+}
+
+// A secure participant of the test's own, on the listener's socket: its
+// identity validated by the bundled plug-ins, it announces itself to
+// Alice and sends her the handshake messages it makes, altered as a case
+// asks.  Its subject gives it a GUID below Alice's, so it begins.
+class HandshakeForger : public AnnouncementListener {
+public:
+    enum class Message { request, final };
+    using Tampering = std::function<void(Message, DDS_DataHolder *, std::vector<uint8_t> *cdr)>;
+
+    HandshakeForger(DDS_DomainId_t domain, const Credentials &who, const Credentials &ca, std::string permissions)
+        : AnnouncementListener(domain, 40), domain_(domain), who_(who), ca_(ca), permissions_(std::move(permissions)) {
+        library_ = dlopen("libqolvsecurity.so", RTLD_NOW);
+        auto create = library_ != nullptr ? reinterpret_cast<DDS_TrustPluginSuite_CreateFunction>(
+                                                dlsym(library_, "ZUV_Security_PluginSuite_create"))
+                                          : nullptr;
+        if (create != nullptr) create(&suite_, nullptr);
+        auth_ = suite_ != nullptr ? &suite_->authentication : nullptr;
+    }
+    ~HandshakeForger() {
+        forget();
+        if (suite_ != nullptr) suite_->delete_function(suite_);
+        if (library_ != nullptr) dlclose(library_);
+    }
+    bool ready() const { return bound() && auth_ != nullptr; }
+
+    // A new identity (a GUID of its own from the seed) meets Alice, whose
+    // announcement it heard: it announces itself to her.
+    // Misbound, it goes by a GUID its certificate does not give.
+    bool meet(const zuv::disc::ParticipantAnnouncement &alice, uint8_t seed, const Tampering &tamper,
+              bool misbound = false) {
+        forget();
+        alice_ = alice;
+        tamper_ = tamper;
+        misbound_ = misbound;
+        DDS_DomainParticipantQos qos;
+        if (DDS_DomainParticipantQos_initialize(&qos) != DDS_RETCODE_OK) return false;
+        const std::pair<const char *, std::string> properties[] = {
+            {"dds.sec.auth.identity_ca", "data:," + ca_.certificate},
+            {"dds.sec.auth.identity_certificate", "data:," + who_.certificate},
+            {"dds.sec.auth.private_key", "data:," + who_.privateKey},
+        };
+        for (const auto &[name, value] : properties) {
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name, value.c_str(), DDS_BOOLEAN_FALSE);
+        }
+        DDS_GUID_t candidate{};
+        candidate.value[0] = seed;
+        candidate.value[15] = 0xc1;
+        const bool valid = auth_->validate_local_identity(auth_, &identity_, &guid_, domain_, &qos, &candidate,
+                                                          nullptr) == DDS_TRUST_VALIDATION_OK;
+        DDS_DomainParticipantQos_finalize(&qos);
+        if (!valid || !auth_->get_identity_token(auth_, &token_, identity_, nullptr)) return false;
+        // Its handshake shows the signed permissions document.
+        DDS_DataHolder credential{};
+        DDS_PropertySeq_ensure_length(&credential.properties, 1, 1);
+        DDS_Property_t *document = DDS_PropertySeq_get_reference(&credential.properties, 0);
+        document->name = DDS_String_dup("dds.perm.cert");
+        document->value = DDS_String_dup(permissions_.c_str());
+        const bool credited =
+            auth_->set_permissions_credential_and_token(auth_, identity_, &credential, &credential, nullptr) != 0;
+        DDS_DataHolder_finalize(&credential);
+        if (!credited) return false;
+        DDS_DataHolder aliceToken{};
+        aliceToken.class_id = DDS_String_dup("DDS:Auth:PKI-DH:1.0");
+        const zuv::mig::GuidPrefix alicePrefix = zuv::mig::prefixOf(alice.guid);
+        DDS_GUID_t aliceGuid{};
+        std::memcpy(aliceGuid.value, alicePrefix.data(), 12);
+        aliceGuid.value[14] = 0x01;
+        aliceGuid.value[15] = 0xc1;
+        const DDS_Long order = auth_->validate_remote_identity(auth_, &remote_, nullptr, nullptr, identity_,
+                                                               &aliceToken, &aliceGuid, nullptr);
+        DDS_DataHolder_finalize(&aliceToken);
+        if (order != DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST) return false;
+        return announce();
+    }
+
+    // Sends the request (once Alice heard the announcement: she does not
+    // hear one before).
+    bool begin() {
+        DDS_DataHolder request{};
+        const DDS_Octet data[] = {0, 1, 0, 0};
+        DDS_OctetSeq participantData = DDS_SEQUENCE_INITIALIZER;
+        DDS_OctetSeq_from_array(&participantData, data, 4);
+        const bool begun =
+            auth_->begin_handshake_request(auth_, &handshake_, &request, identity_, remote_, &participantData,
+                                           nullptr) == DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_MESSAGE;
+        DDS_OctetSeq_finalize(&participantData);
+        const bool sent = begun && send(Message::request, &request, nullptr);
+        auth_->return_handshake_message_token(auth_, &request, nullptr);
+        return sent;
+    }
+
+    // Takes Alice's reply and answers with the final message (altered as
+    // the case asks); false when no reply came.
+    bool finish() {
+        const std::optional<std::vector<uint8_t>> reply = statelessPayload(fd_, std::chrono::seconds(5));
+        if (!reply) return false;
+        DDS_ParticipantGenericMessage message;
+        DDS_ParticipantGenericMessage_initialize(&message);
+        bool ok = DDS_ParticipantGenericMessagePlugin_deserialize_from_cdr_buffer(
+                      &message, reinterpret_cast<const char *>(reply->data()), DDS_UnsignedLong(reply->size())) &&
+                  DDS_DataHolderSeq_get_length(&message.message_data) == 1;
+        DDS_DataHolder *replyToken = ok ? DDS_DataHolderSeq_get_reference(&message.message_data, 0) : nullptr;
+        const DDS_BinaryProperty_t *data = replyToken != nullptr ? binaryPropertyOf(replyToken, "c.pdata") : nullptr;
+        replyParticipantData.clear();
+        for (DDS_Long i = 0; data != nullptr && i < DDS_OctetSeq_get_length(&data->value); ++i) {
+            replyParticipantData.push_back(*DDS_OctetSeq_get_reference(&data->value, i));
+        }
+        DDS_DataHolder final{};
+        ok = ok && auth_->process_handshake(auth_, &final, replyToken, handshake_, nullptr) ==
+                       DDS_TRUST_VALIDATION_OK_FINAL_MESSAGE;
+        ok = ok && send(Message::final, &final, &message.message_identity);
+        auth_->return_handshake_message_token(auth_, &final, nullptr);
+        DDS_ParticipantGenericMessage_finalize(&message);
+        return ok;
+    }
+
+    // The participant data ("c.pdata") of the last reply taken.
+    std::vector<uint8_t> replyParticipantData;
+
+    PRESGuid guid() const {
+        zuv::mig::GuidPrefix prefix{};
+        std::memcpy(prefix.data(), guid_.value, 12);
+        if (misbound_) prefix[1] ^= 0x01;
+        return zuv::mig::guidOf(prefix, zuv::mig::kEntityParticipant);
+    }
+
+private:
+    void forget() {
+        if (auth_ == nullptr) return;
+        if (handshake_ != nullptr) auth_->return_handshake_handle(auth_, handshake_, nullptr);
+        if (remote_ != nullptr) auth_->return_identity_handle(auth_, remote_, nullptr);
+        if (identity_ != nullptr) {
+            auth_->return_identity_token(auth_, &token_, nullptr);
+            auth_->return_identity_handle(auth_, identity_, nullptr);
+        }
+        handshake_ = remote_ = identity_ = nullptr;
+        token_ = DDS_DataHolder{};
+    }
+
+    PRESLocator ownLocator() const {
+        PRESLocator l{};
+        l.kind = 1;
+        l.port = uint32_t(7400 + 250 * domain_ + 10 + 2 * 40);
+        l.address[12] = 127;
+        l.address[15] = 1;
+        return l;
+    }
+
+    bool sendTo(const zuv::mig::MessageBuilder &m) {
+        if (alice_.metatrafficUnicast.empty()) return false;
+        const PRESLocator &to = alice_.metatrafficUnicast.front();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(to.port));
+        std::memcpy(&address.sin_addr.s_addr, to.address + 12, 4);
+        const std::vector<uint8_t> datagram = m.flatten();
+        return sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr *>(&address),
+                      sizeof address) == ssize_t(datagram.size());
+    }
+
+    bool announce() {
+        zuv::disc::ParticipantAnnouncement a;
+        a.guid = guid();
+        a.domainId = domain_;
+        a.domainTag = alice_.domainTag;
+        a.builtinEndpoints = 0x3f | 0x00c00000u;
+        a.metatrafficUnicast = {ownLocator()};
+        a.defaultUnicast = {ownLocator()};
+        DDS_UnsignedLong length = 0;
+        if (!DDS_DataHolderPlugin_serialize_to_cdr_buffer(nullptr, &length, &token_)) return false;
+        std::vector<char> cdr(length);
+        if (!DDS_DataHolderPlugin_serialize_to_cdr_buffer(cdr.data(), &length, &token_) || length < 4) return false;
+        a.identityToken.assign(cdr.begin() + 4, cdr.begin() + length);
+        const std::vector<uint8_t> payload = zuv::disc::encodeParticipant(a);
+        zuv::mig::MessageBuilder m(zuv::mig::prefixOf(a.guid), 65000);
+        zuv::mig::DataOut d;
+        d.writerId = zuv::mig::kEntitySpdpWriter;
+        d.sequenceNumber = 1;
+        d.payload = payload.data();
+        d.payloadSize = uint32_t(payload.size());
+        return m.data(d) && sendTo(m);
+    }
+
+    // One handshake message, addressed as a handshake message must be.
+    bool send(Message which, DDS_DataHolder *token, const DDS_MessageIdentity *answers) {
+        if (tamper_) tamper_(which, token, nullptr);
+        DDS_ParticipantGenericMessage message;
+        DDS_ParticipantGenericMessage_initialize(&message);
+        const PRESGuid self = guid();
+        PRESGuid writer = self;
+        writer.objectId = zuv::mig::kEntityStatelessWriter;
+        DDS_GUID_copy_from_pres_guid(&message.message_identity.source_guid, &writer);
+        message.message_identity.sequence_number = ++sent_;
+        if (answers != nullptr) message.related_message_identity = *answers;
+        DDS_GUID_copy_from_pres_guid(&message.destination_participant_key, &alice_.guid);
+        DDS_String_free(message.message_class_id);
+        message.message_class_id = DDS_String_dup("dds.sec.auth");
+        bool ok = DDS_DataHolderSeq_ensure_length(&message.message_data, 1, 1) &&
+                  DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(&message.message_data, 0), token);
+        DDS_UnsignedLong length = 0;
+        ok = ok && DDS_ParticipantGenericMessagePlugin_serialize_to_cdr_buffer(nullptr, &length, &message);
+        std::vector<uint8_t> cdr(length);
+        ok = ok && DDS_ParticipantGenericMessagePlugin_serialize_to_cdr_buffer(reinterpret_cast<char *>(cdr.data()),
+                                                                               &length, &message);
+        DDS_ParticipantGenericMessage_finalize(&message);
+        if (!ok) return false;
+        cdr.resize(length);
+        if (tamper_) tamper_(which, nullptr, &cdr);
+        zuv::mig::MessageBuilder m(zuv::mig::prefixOf(self), 65000);
+        zuv::mig::DataOut d;
+        d.readerId = zuv::mig::kEntityStatelessReader;
+        d.writerId = zuv::mig::kEntityStatelessWriter;
+        d.sequenceNumber = sent_;
+        d.payload = cdr.data();
+        d.payloadSize = uint32_t(cdr.size());
+        return m.infoDst(zuv::mig::prefixOf(alice_.guid)) && m.data(d) && sendTo(m);
+    }
+
+    DDS_DomainId_t domain_;
+    Credentials who_;
+    Credentials ca_;
+    std::string permissions_;
+    void *library_ = nullptr;
+    DDS_TrustPluginSuite *suite_ = nullptr;
+    DDS_TrustAuthenticationPlugin *auth_ = nullptr;
+    DDS_TrustHandle identity_ = nullptr;
+    DDS_TrustHandle remote_ = nullptr;
+    DDS_TrustHandle handshake_ = nullptr;
+    DDS_GUID_t guid_{};
+    DDS_DataHolder token_{};
+    zuv::disc::ParticipantAnnouncement alice_;
+    Tampering tamper_;
+    bool misbound_ = false;
+    int64_t sent_ = 0;
+};
+
+// A data holder as announced (little-endian CDR): its class and its
+// properties in order; nothing when it does not hold together exactly.
+struct Token {
+    std::string classId;
+    std::vector<std::pair<std::string, std::string>> properties;
+    uint32_t binaryProperties = 0;
+};
+
+std::optional<Token> tokenOf(const std::vector<uint8_t> &body) {
+    size_t at = 0;
+    const auto word = [&](uint32_t *out) {
+        at = (at + 3) & ~size_t(3);
+        if (at + 4 > body.size()) return false;
+        *out = uint32_t(body[at]) | uint32_t(body[at + 1]) << 8 | uint32_t(body[at + 2]) << 16 |
+               uint32_t(body[at + 3]) << 24;
+        at += 4;
+        return true;
+    };
+    const auto text = [&](std::string *out) {
+        uint32_t length = 0;
+        if (!word(&length) || length == 0 || at + length > body.size() || body[at + length - 1] != 0) return false;
+        out->assign(reinterpret_cast<const char *>(&body[at]), length - 1);
+        at += length;
+        return true;
+    };
+    Token t;
+    uint32_t count = 0;
+    if (!text(&t.classId) || !word(&count) || count > 64) return std::nullopt;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::pair<std::string, std::string> p;
+        if (!text(&p.first) || !text(&p.second)) return std::nullopt;
+        t.properties.push_back(std::move(p));
+    }
+    if (!word(&t.binaryProperties)) return std::nullopt;
+    // Only the padding to four octets may follow.
+    if (((at + 3) & ~size_t(3)) != body.size()) return std::nullopt;
+    return t;
+}
+
+// The first six octets of the GUID prefix peers expect of a certificate:
+// the top bit, then the first 47 bits of its subject's SHA-256.
+std::vector<uint8_t> certifiedPrefix(const Credentials &c) {
+    unsigned char *der = nullptr;
+    const int length = i2d_X509_NAME(X509_get_subject_name(static_cast<X509 *>(c.x509.get())), &der);
+    unsigned char digest[SHA256_DIGEST_LENGTH] = {};
+    SHA256(der, size_t(length), digest);
+    OPENSSL_free(der);
+    std::vector<uint8_t> prefix = {uint8_t(0x80 | (digest[0] >> 1))};
+    for (int i = 1; i < 6; ++i) prefix.push_back(uint8_t(digest[i - 1] << 7 | digest[i] >> 1));
+    return prefix;
+}
+
+TEST_F(SecureWire, ASecureParticipantAnnouncesItsCertifiedGuidTokensSecurityInfoAndSecureEndpoints) {
+    AnnouncementListener listener(kClosedDomain, 40);
+    ASSERT_TRUE(listener.bound());
+    makeAlice(kClosedDomain);
+    const std::optional<zuv::disc::ParticipantAnnouncement> a = listener.next(10s);
+    ASSERT_TRUE(a.has_value());
+
+    const zuv::mig::GuidPrefix prefix = zuv::mig::prefixOf(a->guid);
+    EXPECT_EQ(std::vector<uint8_t>(prefix.begin(), prefix.begin() + 6), certifiedPrefix(pki->alice));
+    // Every governance kind is NONE here: valid, nothing protected.
+    EXPECT_EQ(a->securityAttributes, 0x80000000u);
+    EXPECT_EQ(a->securityPluginAttributes, 0x80000000u);
+    // Stateless and volatile message endpoints, and the secure endpoint
+    // discovery pairs.
+    EXPECT_EQ(a->builtinEndpoints & 0x0fff0000u, 0x03cf0000u);
+
+    const std::optional<Token> identity = tokenOf(a->identityToken);
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_EQ(identity->classId, "DDS:Auth:PKI-DH:1.0");
+    const std::vector<std::pair<std::string, std::string>> identityProperties = {
+        {"dds.cert.sn", "/C=US/O=Qolv Test/CN=Alice"},
+        {"dds.cert.algo", "ECDSA-SHA256"},
+        {"dds.ca.sn", "/C=US/O=Qolv Test/CN=Identity CA"},
+        {"dds.ca.algo", "ECDSA-SHA256"}};
+    EXPECT_EQ(identity->properties, identityProperties);
+    EXPECT_EQ(identity->binaryProperties, 0u);
+    const std::optional<Token> permissions = tokenOf(a->permissionsToken);
+    ASSERT_TRUE(permissions.has_value());
+    EXPECT_EQ(permissions->classId, "DDS:Access:Permissions:1.0");
+    const std::vector<std::pair<std::string, std::string>> permissionsProperties = {
+        {"dds.perm_ca.sn", "/C=US/O=Qolv Test/CN=Permissions CA"}, {"dds.perm_ca.algo", "ECDSA-SHA256"}};
+    EXPECT_EQ(permissions->properties, permissionsProperties);
+}
+
+// Handshake messages that do not hold (a wrong hash_c1, a token of
+// another class, a value cut short, a message cut short, a final message
+// of a bad signature, a sender whose GUID its certificate does not give)
+// are refused and counted, and the peer that sent them never
+// authenticates; a genuine one is answered.
+TEST_F(SecureWire, AlteredHandshakeMessagesAreRefusedAndCounted) {
+    using Message = HandshakeForger::Message;
+    const Credentials rupert = pkitest::issue(pki->ca, "Rupert");
+    HandshakeForger forger(kClosedDomain, rupert, pki->ca, pki->permissions);
+    ASSERT_TRUE(forger.ready());
+    makeAlice(kClosedDomain);
+    const std::optional<zuv::disc::ParticipantAnnouncement> heard = forger.next(10s);
+    ASSERT_TRUE(heard.has_value());
+    const auto flip = [](const char *name) {
+        return [name](Message m, DDS_DataHolder *token, std::vector<uint8_t> *) {
+            if (token == nullptr || (m == Message::final) != (std::strcmp(name, "signature") == 0)) return;
+            DDS_BinaryProperty_t *p = binaryPropertyOf(token, name);
+            if (p != nullptr) {
+                DDS_Octet *last = DDS_OctetSeq_get_reference(&p->value, DDS_OctetSeq_get_length(&p->value) - 1);
+                *last ^= 0x5a;
+            }
+        };
+    };
+    struct Case {
+        const char *name;
+        HandshakeForger::Tampering tamper;
+        bool answered;  // Alice replies before she refuses
+        bool ends;      // the pair fails
+        bool misbound = false;
+    };
+    const Case cases[] = {
+        {"a wrong hash_c1", flip("hash_c1"), false, true},
+        {"a token of another class",
+         [](Message, DDS_DataHolder *token, std::vector<uint8_t> *) {
+             if (token != nullptr) DDS_String_replace(&token->class_id, "DDS:Auth:PKI-DH:1.0+Reply");
+         },
+         false, true},
+        {"a value cut short",
+         [](Message, DDS_DataHolder *token, std::vector<uint8_t> *) {
+             DDS_BinaryProperty_t *p = token != nullptr ? binaryPropertyOf(token, "dh1") : nullptr;
+             if (p != nullptr) DDS_OctetSeq_set_length(&p->value, DDS_OctetSeq_get_length(&p->value) - 1);
+         },
+         false, true},
+        {"a message cut short",
+         [](Message, DDS_DataHolder *, std::vector<uint8_t> *cdr) {
+             if (cdr != nullptr) cdr->resize(cdr->size() / 2);
+         },
+         false, false},
+        {"a final message of a bad signature", flip("signature"), true, true},
+        {"a GUID its certificate does not give", {}, false, true, true},
+    };
+    PRESParticipant *core = coreOf(alice.participant);
+    uint8_t seed = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PRESSecureStatus before{};
+        ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &before));
+        ASSERT_TRUE(forger.meet(*heard, seed++, c.tamper, c.misbound));
+        const PRESGuid forged = forger.guid();
+        ASSERT_TRUE(eventually(
+            [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &forged) != PRES_TRUST_PEER_UNKNOWN; }));
+        ASSERT_TRUE(forger.begin());
+        if (c.answered) {
+            EXPECT_TRUE(forger.finish());
+        }
+        const auto refused = [&] {
+            PRESSecureStatus now{};
+            return PRESParticipant_getSecureStatus(core, &now) &&
+                   now.refusedHandshakeMessages == before.refusedHandshakeMessages + 1;
+        };
+        EXPECT_TRUE(eventually(refused, 5s));
+        const int state = PRESParticipant_getRemoteParticipantTrustState(core, &forged);
+        EXPECT_NE(state, PRES_TRUST_PEER_AUTHENTICATED);
+        if (c.ends) {
+            EXPECT_EQ(state, PRES_TRUST_PEER_FAILED);
+        }
+    }
+    // Unaltered, the same identity authenticates; Alice's reply showed her
+    // participant data as peers read it: a big-endian parameter list
+    // naming her GUID.
+    ASSERT_TRUE(forger.meet(*heard, seed++, {}));
+    const PRESGuid genuine = forger.guid();
+    ASSERT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &genuine) != PRES_TRUST_PEER_UNKNOWN; }));
+    ASSERT_TRUE(forger.begin());
+    EXPECT_TRUE(forger.finish());
+    const zuv::mig::GuidPrefix alicePrefix = zuv::mig::prefixOf(heard->guid);
+    std::vector<uint8_t> guidParameter = {0x00, 0x50, 0x00, 0x10};
+    guidParameter.insert(guidParameter.end(), alicePrefix.begin(), alicePrefix.end());
+    guidParameter.insert(guidParameter.end(), {0x00, 0x00, 0x01, 0xc1});
+    const std::vector<uint8_t> &shown = forger.replyParticipantData;
+    EXPECT_NE(std::search(shown.begin(), shown.end(), guidParameter.begin(), guidParameter.end()), shown.end());
+    EXPECT_TRUE(shown.size() >= 4 &&
+                std::equal(shown.end() - 4, shown.end(), std::vector<uint8_t>{0, 1, 0, 0}.begin()));
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &genuine) == PRES_TRUST_PEER_AUTHENTICATED; },
+        5s));
+}
+
 TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAndLearnNothing) {
     const DocumentFolder malloryDocuments("mallory", pki->documentsOf(pki->mallory, pki->otherCa));
     const DocumentFolder carolDocuments("carol", pki->documentsOf(pki->carol, pki->ca, &pki->carolGovernance));
-    qolvtest::LogCapture log;
     makeAlice(kClosedDomain);
     Peer mallory(kClosedDomain, &malloryDocuments);
     Peer carol(kClosedDomain, &carolDocuments);
@@ -380,11 +941,76 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAn
     EXPECT_FALSE(mallory.said("sample", 500ms));
     EXPECT_FALSE(carol.said("sample"));
 
-    // The reason shows as for a participant of Alice's own process that
-    // she could not authenticate: an error naming each of them.
-    const std::vector<std::string> refusals = refusalsOfDiscovered();
-    EXPECT_EQ(refusals.size(), 2u);
-    for (const std::string &refusal : refusals) EXPECT_EQ(levelOf(log, refusal), ZUV_LOG_BIT_EXCEPTION) << refusal;
+    // Mallory's certificate is not of Alice's CA (nor Alice's of hers):
+    // neither side authenticates the other.  Carol does, and still learns
+    // of nothing where unauthenticated participants are refused (no
+    // endpoint discovery crosses to her yet).
+    EXPECT_EQ(authenticatedSubjects(), std::vector<std::string>{"CN=Carol,O=Qolv Test,C=US"});
+    EXPECT_TRUE(carol.said("authenticated CN=Alice,O=Qolv Test,C=US"));
+    EXPECT_FALSE(mallory.said("authenticated"));
+}
+
+// Both sides see the other authenticated within the time: Alice by the
+// subject of Bob's certificate, Bob by hers.
+void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within) {
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kClosedDomain);
+    Peer bob(kClosedDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return discoveredParticipants() == 1; }, 30s));
+    const auto met = std::chrono::steady_clock::now();
+    const bool aliceAuthenticated = eventually(
+        [&] { return authenticatedSubjects() == std::vector<std::string>{"CN=Bob,O=Qolv Test,C=US"}; }, within);
+    EXPECT_TRUE(aliceAuthenticated);
+    const auto left =
+        within - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - met);
+    EXPECT_TRUE(bob.said("authenticated CN=Alice,O=Qolv Test,C=US", std::max(left, 1ms)));
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_EQ(status.refusedHandshakeMessages, 0u);
+    // Nothing protected matches while no key crosses.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(bob.said("matched reader GuardedData"));
+    EXPECT_FALSE(bob.said("sample"));
+}
+
+TEST_F(SecureWire, SecureParticipantsOfTwoProcessesAuthenticateEachOtherWithinTwoSeconds) {
+    expectBobAndAliceAuthenticate(2s);
+}
+
+TEST_F(SecureWire, TheHandshakeCompletesWhenATenthOfTheDatagramsIsLost) {
+    // Both processes read the setting when their participants start.
+    ASSERT_EQ(setenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT", "10", 1), 0);
+    expectBobAndAliceAuthenticate(20s);
+    unsetenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT");
+}
+
+// A certificate of another CA fails the handshake, and where governance
+// admits unauthenticated participants its holder is one of them: it
+// receives on the open topic, never on a protected one, and neither side
+// ever counts the other as authenticated.
+TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedAPeerOfAnotherCaIsTreatedAsUnauthenticated) {
+    const DocumentFolder malloryDocuments("mallory", pki->documentsOf(pki->mallory, pki->otherCa));
+    makeAlice(kOpenDomain);
+    Peer mallory(kOpenDomain, &malloryDocuments);
+    ASSERT_TRUE(mallory.said("ready", 30s));
+    ASSERT_TRUE(mallory.said("matched reader OpenData 1", 30s));
+    const bool received = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.guarded, "guarded") && write(alice.secret, "secret") && write(alice.open, "open"));
+            return mallory.said("sample OpenData open", 200ms);
+        },
+        30s);
+    EXPECT_TRUE(received);
+    std::this_thread::sleep_for(1s);
+    for (const std::string protectedTopic : {"GuardedData", "SecretData"}) {
+        EXPECT_FALSE(mallory.said("matched reader " + protectedTopic)) << protectedTopic;
+        EXPECT_FALSE(mallory.said("sample " + protectedTopic)) << protectedTopic;
+    }
+    EXPECT_EQ(matchedReaders(alice.guarded), 0);
+    EXPECT_EQ(matchedReaders(alice.secret), 0);
+    EXPECT_TRUE(authenticatedSubjects().empty());
+    EXPECT_FALSE(mallory.said("authenticated"));
 }
 
 TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedAPeerWithoutSecurityReceivesTheOpenTopicOnly) {
