@@ -8,6 +8,10 @@
 // implementation's own tool (ddsperf, when installed) measures the same
 // cases between two processes of its own; each of its figures carries the
 // ratio of ours to it (latency: ours / theirs, throughput: ours / theirs).
+// So does a program written against another peer implementation
+// (wire_bench_fastdds, built when that library is installed), whose
+// default transports carry its samples through shared memory: its rows
+// carry ours over UDP and ours over shared memory, each over its figure.
 // Latency is the mean time from a ping's write to the take of its pong;
 // the tool prints half of that (a one-way figure), doubled here.  Each
 // side's cycle (its time per ping sent, one in flight) is shown beside it.
@@ -45,32 +49,29 @@ const std::string &runTag() {
     return tag;
 }
 
-// The partner process; its standard input closing ends it.
+// A program beside this one, started with the arguments given; its
+// standard input closing ends it.
 class Partner {
 public:
-    Partner(const char *role, int domain, bool sharedMemory) {
-        const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wire_bench_partner";
+    Partner(const char *program, std::vector<std::string> args) {
+        const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / program;
         int in[2];
         if (pipe(in) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_addclose(&actions, in[1]);
-        std::string domainText = std::to_string(domain);
-        std::string roleText = role;
-        std::string tagText = runTag();
-        std::string transportText = sharedMemory ? "shmem" : "udp";
-        char *argv[] = {const_cast<char *>(path.c_str()),
-                        roleText.data(),
-                        domainText.data(),
-                        tagText.data(),
-                        transportText.data(),
-                        nullptr};
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        std::vector<char *> argv{const_cast<char *>(path.c_str())};
+        for (std::string &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         stdin_ = in[1];
     }
+    // Our partner process.
+    Partner(const char *role, int domain, bool sharedMemory)
+        : Partner("wire_bench_partner", {role, std::to_string(domain), runTag(), sharedMemory ? "shmem" : "udp"}) {}
     ~Partner() {
         close(stdin_);
         if (pid_ <= 0) return;
@@ -81,6 +82,8 @@ public:
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    Partner(const Partner &) = delete;
+    Partner &operator=(const Partner &) = delete;
 
 private:
     pid_t pid_ = -1;
@@ -246,6 +249,8 @@ void throughput(benchmark::State &state) {
         // The peer's tool batches its small samples: compared with ours batched.
         const bool compared = batch || state.range(0) > 1024;
         const char *what = compared ? "throughput" : "throughput-unbatched";
+        // Counted to the last acknowledgment, as the peers' figures are.
+        state.counters["samples_per_second"] = double(state.iterations()) / spent.count();
         ourFigures()[caseName(what, state.range(0), sharedMemory)] = double(state.iterations()) / spent.count();
         if (sharedMemory) reportOverUdp(state, what, state.range(0));
     }
@@ -395,6 +400,86 @@ void ddsperfThroughput(benchmark::State &state) {
     }
 }
 
+// ---- The other peer implementation: two processes of its own ------------------------------------
+
+// Its program (wire_bench_fastdds, beside this one when the build found
+// that implementation) measures the same cases between two processes of
+// its own, with its default transports: shared memory between processes
+// of one host.  Its figures are set beside ours over UDP loopback and
+// over shared memory of this run.
+std::string fastddsProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wire_bench_fastdds";
+}
+
+bool fastddsBuilt() { return access(fastddsProgram().c_str(), X_OK) == 0; }
+
+// Runs "wire_bench_fastdds ROLE DOMAIN TAG SIZE SECONDS" beside its
+// partner (echo or sink) and reads the number its one line gives after key.
+double fastddsMeasure(const char *role, const char *partner, int domain, int64_t size, const char *key) {
+    const std::string sizeText = std::to_string(size);
+    Partner other("wire_bench_fastdds", {partner, std::to_string(domain), runTag(), sizeText});
+    const std::string command = fastddsProgram() + " " + role + " " + std::to_string(domain) + " " + runTag() + " " +
+                                sizeText + " 3 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return 0;
+    double value = 0;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        double found = 0;
+        if (numberAfter(std::string(" ") + buffer, std::string(" ") + key + " ", &found)) value = found;
+    }
+    pclose(pipe);
+    return value;
+}
+
+// Its figure over ours (ours over UDP, ours over shared memory); the
+// shared-memory ratio carries whether ours meets it.
+void reportAgainstFastdds(benchmark::State &state, const char *what, double theirs, bool lowerIsBetter) {
+    const auto udp = ourFigures().find(caseName(what, state.range(0), false));
+    if (udp != ourFigures().end()) state.counters["udp_over_theirs"] = udp->second / theirs;
+    const auto shmem = ourFigures().find(caseName(what, state.range(0), true));
+    if (shmem != ourFigures().end()) {
+        state.counters["shmem_over_theirs"] = shmem->second / theirs;
+        state.counters["target_met"] = (lowerIsBetter ? shmem->second <= theirs : shmem->second >= theirs) ? 1 : 0;
+    }
+}
+
+void fastddsPingPong(benchmark::State &state) {
+    if (!fastddsBuilt()) {
+        state.SkipWithError("the Fast DDS peer is not built (libfastrtps-dev is not installed)");
+        return;
+    }
+    for (auto _ : state) {
+        const double us = fastddsMeasure("ping", "echo", 72, state.range(0), "round_trip_us");
+        if (us <= 0) {
+            state.SkipWithError("the Fast DDS peer measured nothing");
+            return;
+        }
+        state.SetIterationTime(us * 1e-6);
+        state.counters["round_trip_us"] = us;
+        reportAgainstFastdds(state, "latency", us * 1e-6, true);
+    }
+}
+
+void fastddsThroughput(benchmark::State &state) {
+    if (!fastddsBuilt()) {
+        state.SkipWithError("the Fast DDS peer is not built (libfastrtps-dev is not installed)");
+        return;
+    }
+    for (auto _ : state) {
+        const double perSecond = fastddsMeasure("pub", "sink", 73, state.range(0), "samples_per_second");
+        if (perSecond <= 0) {
+            state.SkipWithError("the Fast DDS peer measured nothing");
+            return;
+        }
+        state.SetIterationTime(1.0 / perSecond);
+        state.counters["samples_per_second"] = perSecond;
+        // Its writer does not batch; ours is compared batched at 16 B (as
+        // beside the other tool).
+        reportAgainstFastdds(state, "throughput", perSecond, false);
+    }
+}
+
 BENCHMARK(pingPong)->Name("WirePingPongReliable")->Args({16, 0})->Args({1024, 0})->Args({65536, 0})->UseRealTime();
 BENCHMARK(throughput)
     ->Name("WireThroughputReliableKeepAll")
@@ -428,6 +513,22 @@ BENCHMARK(ddsperfThroughput)
     ->Arg(16)
     ->Arg(1024)
     ->Arg(65536)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// Registered after ours: the ratios use what ours measured in this run.
+BENCHMARK(fastddsPingPong)
+    ->Name("FastddsPingPongReliable")
+    ->Arg(16)
+    ->Arg(1024)
+    ->Arg(65536)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(fastddsThroughput)
+    ->Name("FastddsThroughputReliable")
+    ->Arg(16)
+    ->Arg(65536)
+    ->Arg(1048576)
     ->Iterations(1)
     ->UseManualTime();
 

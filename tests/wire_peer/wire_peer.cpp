@@ -67,12 +67,17 @@
 //   --other-type       describe: topic "T" of another type
 //   --access-scope N   subscribe: the subscriber's presentation access
 //                      scope (3: the highest its writers offer)
+//   --count-udp-data   captures the datagrams its UDPv4 transport sends
+//                      (into a file of its own, removed at the end), for
+//                      the line "d" below
 //
 // A line "e" on standard input makes it write "evaluated N", the samples
 // this program's filter class evaluated in this process.
 // A line "heap" on standard input makes it write "heap BYTES", the octets
 // the library holds; a line "udp" makes it write "udp-sent N", the
-// datagrams its UDPv4 transport sent.
+// datagrams its UDPv4 transport sent; with --count-udp-data a line "d"
+// makes it write "udp-user-data N", the datagrams its UDPv4 transport sent
+// that carried DATA or DATA_FRAG of a writer other than the built-in ones.
 // Lines written: "matched N" (current count on each change), "alive N"
 // (subscribe: writers alive, on each change), "incompatible POLICY_ID",
 // "sample KEY VALUE" ("sample KEY vI size N intact|damaged" for values of
@@ -96,6 +101,7 @@
 #include "described_entities.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/netio.h"
+#include "qolvcore/netio_capture.h"
 #include "qolvcore/osapi.h"
 
 namespace {
@@ -142,6 +148,7 @@ struct Options {
     std::string registerClass;
     bool otherType = false;
     int accessScope = 0;
+    bool countUdpData = false;
 };
 
 Options parse(int argc, char **argv) {
@@ -188,6 +195,7 @@ Options parse(int argc, char **argv) {
         if (a == "--register-class") o.registerClass = next();
         if (a == "--other-type") o.otherType = true;
         if (a == "--access-scope") o.accessScope = std::atoi(next().c_str());
+        if (a == "--count-udp-data") o.countUdpData = true;
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     if (o.shmem) {
@@ -284,6 +292,79 @@ void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPo
     }
 }
 
+// ---- The user data its UDPv4 transport sent, from its capture file ----------------------------
+
+std::string gUdpCapture;  // the capture file, when --count-udp-data
+
+uint16_t bigEndian16(const uint8_t *at) { return uint16_t(at[0] << 8 | at[1]); }
+
+// Whether an RTPS message holds DATA or DATA_FRAG of a writer that is not
+// built in (the two top bits of its entity kind clear or not both set).
+bool carriesUserData(const uint8_t *message, size_t length) {
+    constexpr size_t kRtpsHeader = 20;
+    if (length < kRtpsHeader || std::memcmp(message, "RTPS", 4) != 0) return false;
+    for (size_t at = kRtpsHeader; at + 4 <= length;) {
+        const uint8_t id = message[at];
+        const bool little = (message[at + 1] & 1) != 0;
+        const uint16_t declared =
+            little ? uint16_t(message[at + 2] | message[at + 3] << 8) : bigEndian16(message + at + 2);
+        const size_t body = at + 4;
+        const size_t size = declared == 0 ? length - body : declared;
+        if (body + size > length) return false;
+        // DATA and DATA_FRAG: extra flags, octets to inline QoS, reader id,
+        // writer id (its last octet the entity kind).
+        if ((id == 0x15 || id == 0x16) && size >= 12 && (message[body + 11] & 0xc0) != 0xc0) return true;
+        at = body + size;
+    }
+    return false;
+}
+
+// Counts the captured datagrams (raw IPv4 frames) that carry user data.
+long long udpUserDataSent() {
+    FILE *file = std::fopen(gUdpCapture.c_str(), "rb");
+    if (file == nullptr) return -1;
+    constexpr size_t kPcapHeader = 24;
+    constexpr size_t kRecordHeader = 16;
+    constexpr size_t kIpAndUdp = 28;
+    long long count = 0;
+    std::vector<uint8_t> frame;
+    uint8_t header[kRecordHeader];
+    bool ok = std::fseek(file, long(kPcapHeader), SEEK_SET) == 0;
+    while (ok && std::fread(header, kRecordHeader, 1, file) == 1) {
+        uint32_t length = 0;
+        std::memcpy(&length, header + 8, 4);
+        frame.resize(length);
+        ok = length <= 0x10000 && std::fread(frame.data(), 1, length, file) == length;
+        if (ok && length > kIpAndUdp && carriesUserData(frame.data() + kIpAndUdp, length - kIpAndUdp)) ++count;
+    }
+    std::fclose(file);
+    return count;
+}
+
+// Capture runs only for participants made after it is enabled.
+void prepareUdpCapture(const Options &o) {
+    if (!o.countUdpData) return;
+    gUdpCapture = "/tmp/qolv-wire-peer-" + std::to_string(getpid()) + ".pcap";
+    if (!QOLV_Utility_enable_network_capture()) gUdpCapture.clear();
+}
+
+bool startUdpCapture(DDS_DomainParticipant *p) {
+    if (gUdpCapture.empty()) return true;
+    QOLV_Utility_NetworkCaptureParams_t params;
+    QOLV_Utility_NetworkCaptureParams_t_initialize(&params);
+    DDS_StringSeq_addElement(&params.transports, "udpv4");
+    params.traffic = ZUV_NETIO_CAP_TRAFFIC_OUTBOUND;
+    const bool started = QOLV_Utility_start_network_capture_w_params_for_participant(p, gUdpCapture.c_str(), &params);
+    QOLV_Utility_NetworkCaptureParams_t_finalize(&params);
+    return started;
+}
+
+void endUdpCapture(DDS_DomainParticipant *p) {
+    if (gUdpCapture.empty()) return;
+    QOLV_Utility_stop_network_capture_for_participant(p);
+    std::remove(gUdpCapture.c_str());
+}
+
 // What came on standard input: its end, a "go", a "p", a "change" or a
 // "heap".
 bool gone = false;
@@ -305,6 +386,7 @@ bool stdinClosed() {
         (void)QOLV_Transport_Support_get_udpv4_statistics(gParticipant, &stats);
         say("udp-sent %llu", (unsigned long long)stats.sentMessages);
     }
+    if (c == 'd') say("udp-user-data %lld", udpUserDataSent());
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
         ZUVOsapiHeap_getStats(&stats);
@@ -645,8 +727,9 @@ int describe(const Options &o, DDS_DomainParticipant *p) {
 int main(int argc, char **argv) {
     const Options o = parse(argc, argv);
     if (o.drop > 0) ZUVNetio_setReceiveDropShare(o.drop, o.seed);
+    prepareUdpCapture(o);
     DDS_DomainParticipant *p = participant(o);
-    if (p == nullptr) {
+    if (p == nullptr || !startUdpCapture(p)) {
         say("no participant");
         return 2;
     }
@@ -668,6 +751,7 @@ int main(int argc, char **argv) {
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         rc = topic == nullptr ? 3 : o.role == "publish" ? publish(o, p, topic) : subscribe(o, p, topic);
     }
+    endUdpCapture(p);
     DDS_DomainParticipant_delete_contained_entities(p);
     DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p);
     DDS_DomainParticipantFactory_finalize_instance();

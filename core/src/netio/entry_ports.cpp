@@ -151,12 +151,25 @@ void stopReceiving(ZUVNetioConfigurator *configurator) {
     for (const auto &r : receivers) r->stop();
 }
 
+// The shared-memory plug-in of a locator kind, held for a send made
+// without the configurator's lock: a sender waiting for room in a queue
+// holds up no other send (nor the receive threads' answers).
+static std::shared_ptr<ShmemPluginParts> shmemToSendThrough(ZUVNetioConfiguratorImpl *impl, int32_t kind) {
+    std::lock_guard<std::recursive_mutex> lock(impl->mutex);
+    for (const auto &entry : impl->installed) {
+        if (entry == nullptr) continue;
+        std::shared_ptr<ShmemPluginParts> parts = shmemPartsHeldOf(entry->plugin);
+        if (parts != nullptr && parts->settings.kind == kind) return parts;
+    }
+    return nullptr;
+}
+
 bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const iovec *buffers, size_t count) {
     if (configurator == nullptr || configurator->impl == nullptr) return false;
-    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
-    if (ShmemPluginParts *queues = shmemForKind(configurator->impl, destination.kind)) {
+    if (const auto queues = shmemToSendThrough(configurator->impl, destination.kind)) {
         return queues->sender.send(destination, buffers, count);
     }
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
     UdpPluginSockets *sockets = socketsForKind(configurator->impl, destination.kind);
     return sockets != nullptr && sockets->sender.send(destination, buffers, count);
 }
@@ -164,12 +177,12 @@ bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, 
 size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const GatheredDatagram *datagrams,
                  size_t count) {
     if (configurator == nullptr || configurator->impl == nullptr) return 0;
-    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
-    if (ShmemPluginParts *queues = shmemForKind(configurator->impl, destination.kind)) {
+    if (const auto queues = shmemToSendThrough(configurator->impl, destination.kind)) {
         size_t sent = 0;
         while (sent < count && queues->sender.send(destination, datagrams[sent].buffers, datagrams[sent].count)) ++sent;
         return sent;
     }
+    std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
     UdpPluginSockets *sockets = socketsForKind(configurator->impl, destination.kind);
     return sockets != nullptr ? sockets->sender.sendAll(destination, datagrams, count) : 0;
 }

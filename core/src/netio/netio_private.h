@@ -67,6 +67,9 @@ UdpPluginSockets *udpSocketsOf(QOLV_Transport_Plugin *plugin);
 // any other plug-in.
 struct ShmemPluginParts;
 ShmemPluginParts *shmemPartsOf(QOLV_Transport_Plugin *plugin);
+// The same, kept alive by the pointer returned (a send holds it without
+// the configurator's lock).
+std::shared_ptr<ShmemPluginParts> shmemPartsHeldOf(QOLV_Transport_Plugin *plugin);
 // The installed shared-memory plug-in of a locator kind, or null (the
 // caller holds the configurator's lock).
 ShmemPluginParts *shmemForKind(ZUVNetioConfiguratorImpl *impl, int32_t kind);

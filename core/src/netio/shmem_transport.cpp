@@ -129,7 +129,7 @@ void ShmemReceiver::loop() {
 
 // ---- Sending ------------------------------------------------------------------------------------
 
-ShmemPort *ShmemSender::attachmentFor(uint32_t port) {
+std::shared_ptr<ShmemPort> ShmemSender::attachmentFor(uint32_t port) {
     const int64_t now = shmemMonotonicNs();
     Attachment &a = ports_[port];
     if (a.port != nullptr && now - a.checkedNs > kRecheckNs) {
@@ -141,36 +141,47 @@ ShmemPort *ShmemSender::attachmentFor(uint32_t port) {
             shmemSegmentPath(shmemSegmentKey(port, settings_.segmentKeyOffset, settings_.segmentKeyFactor)));
         a.checkedNs = now;
     }
-    return a.port.get();
+    return a.port;
 }
 
 bool ShmemSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {
     if (!isLocalShmemLocator(destination, settings_.kind)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    ShmemPort *port = attachmentFor(destination.port);
-    if (port == nullptr) {
-        ports_.erase(destination.port);
-        return false;
+    std::shared_ptr<ShmemPort> port;
+    bool congested = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        port = attachmentFor(destination.port);
+        if (port == nullptr) {
+            ports_.erase(destination.port);
+            return false;
+        }
+        Attachment &attachment = ports_[destination.port];
+        if (attachment.congested && port->taken() != attachment.takenWhenCongested) attachment.congested = false;
+        congested = attachment.congested;
     }
-    Attachment &attachment = ports_[destination.port];
-    if (attachment.congested && port->taken() != attachment.takenWhenCongested) attachment.congested = false;
-    const ShmemPort::Put put = port->put(buffers, count, attachment.congested ? 0 : kSpaceWaitNs);
-    attachment.congested = put == ShmemPort::Put::kFull;
-    if (attachment.congested) attachment.takenWhenCongested = port->taken();
-    if (put == ShmemPort::Put::kSent) {
-        size_t total = 0;
-        for (size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
-        sent_.fetch_add(1, std::memory_order_relaxed);
-        sentBytes_.fetch_add(total, std::memory_order_relaxed);
-        return true;
-    }
+    // Put without the lock: a full queue holds up its own senders alone.
+    const ShmemPort::Put put = port->put(buffers, count, congested ? 0 : kSpaceWaitNs);
     // A queue that closed, or that stays full because its owner died, is
     // looked up afresh next time (a dead owner's is not found again until
     // a new participant takes the port).
-    if (put == ShmemPort::Put::kClosed || (put == ShmemPort::Put::kFull && (!port->ownerAlive() || !port->current()))) {
-        ports_.erase(destination.port);
+    const bool gone =
+        put == ShmemPort::Put::kClosed || (put == ShmemPort::Put::kFull && (!port->ownerAlive() || !port->current()));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = ports_.find(destination.port);
+        if (it != ports_.end() && it->second.port == port) {
+            Attachment &attachment = it->second;
+            attachment.congested = put == ShmemPort::Put::kFull;
+            if (attachment.congested) attachment.takenWhenCongested = port->taken();
+            if (gone) ports_.erase(it);
+        }
     }
-    return false;
+    if (put != ShmemPort::Put::kSent) return false;
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += buffers[i].iov_len;
+    sent_.fetch_add(1, std::memory_order_relaxed);
+    sentBytes_.fetch_add(total, std::memory_order_relaxed);
+    return true;
 }
 
 }  // namespace zuv::netio

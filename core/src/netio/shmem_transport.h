@@ -58,7 +58,8 @@ private:
 };
 
 // Sends to the queues of the host's other participants; an attachment is
-// made on first use and dropped when its owner goes.
+// made on first use and dropped when its owner goes.  A send that waits
+// for room in one queue holds up no other send of the participant.
 class ShmemSender {
 public:
     explicit ShmemSender(const ShmemSettings &settings) : settings_(settings) {}
@@ -68,14 +69,15 @@ public:
 
 private:
     struct Attachment {
-        std::unique_ptr<ShmemPort> port;
+        // Shared with the sends under way, which put without the lock.
+        std::shared_ptr<ShmemPort> port;
         int64_t checkedNs = 0;
         // Its last message found no room in time: the next ones do not
         // wait while its owner takes nothing (it may be stuck or gone).
         bool congested = false;
         uint64_t takenWhenCongested = 0;
     };
-    ShmemPort *attachmentFor(uint32_t port);
+    std::shared_ptr<ShmemPort> attachmentFor(uint32_t port);  // under mutex_
 
     ShmemSettings settings_;
     std::mutex mutex_;
@@ -84,6 +86,7 @@ private:
     std::atomic<uint64_t> sentBytes_{0};
 };
 
+// Held by the plug-in and, for the length of a send, by the sender.
 struct ShmemPluginParts {
     explicit ShmemPluginParts(const ShmemSettings &s) : settings(s), sender(s) {}
     ShmemSettings settings;

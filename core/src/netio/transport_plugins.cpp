@@ -113,7 +113,7 @@ struct BuiltinPlugin {
     uint8_t fakeAddress[16]{};
     ZUVNetioListener *listener = nullptr;
     std::unique_ptr<zuv::netio::UdpPluginSockets> sockets;  // UDPv4 and UDPv6
-    std::unique_ptr<zuv::netio::ShmemPluginParts> queues;   // shared memory of its own locator kind
+    std::shared_ptr<zuv::netio::ShmemPluginParts> queues;   // shared memory of its own locator kind
 };
 
 const char *builtinClassName(QOLV_Transport_Plugin *self) {
@@ -253,9 +253,11 @@ UdpPluginSockets *udpSocketsOf(QOLV_Transport_Plugin *plugin) {
     return reinterpret_cast<BuiltinPlugin *>(plugin)->sockets.get();
 }
 
-ShmemPluginParts *shmemPartsOf(QOLV_Transport_Plugin *plugin) {
+ShmemPluginParts *shmemPartsOf(QOLV_Transport_Plugin *plugin) { return shmemPartsHeldOf(plugin).get(); }
+
+std::shared_ptr<ShmemPluginParts> shmemPartsHeldOf(QOLV_Transport_Plugin *plugin) {
     if (!QOLV_Transport_isBuiltinPlugin(plugin)) return nullptr;
-    return reinterpret_cast<BuiltinPlugin *>(plugin)->queues.get();
+    return reinterpret_cast<BuiltinPlugin *>(plugin)->queues;
 }
 
 }  // namespace zuv::netio
@@ -496,7 +498,7 @@ QOLV_Transport_Plugin *QOLV_Transport_Shmem_newI(const QOLV_Transport_Shmem_Prop
         // The kind of older peers' shared-memory locators is UDPv6's: only
         // the transport's own kind carries messages.
         if (parent.classid == QOLV_TRANSPORT_CLASSID_SHMEM) {
-            plugin->queues = std::make_unique<zuv::netio::ShmemPluginParts>(zuv::netio::shmemSettingsOf(plugin->shmem));
+            plugin->queues = std::make_shared<zuv::netio::ShmemPluginParts>(zuv::netio::shmemSettingsOf(plugin->shmem));
         }
     } catch (...) {
         delete plugin;

@@ -200,6 +200,10 @@ bool Session::reaches(const PRESLocator &locator) const {
     return (locator.kind == 1 || locator.kind == 2) && netio::messageSizeMax(config_.netio, locator.kind) > 0;
 }
 
+bool Session::throughSharedMemory(const PRESLocator &locator) const {
+    return netio::reachesShmem(config_.netio, locator);
+}
+
 bool Session::pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const {
     // A participant of this host is reached through shared memory when
     // both sides have it.

@@ -96,6 +96,9 @@ public:
     bool sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length);
     // Whether a transport of the session sends to the locator's kind.
     bool reaches(const PRESLocator &locator) const;
+    // Whether a locator names a shared-memory queue of this host: a sender
+    // waits there for room rather than losing what does not fit.
+    bool throughSharedMemory(const PRESLocator &locator) const;
     // The first of the locators the session reaches (false: none).
     bool pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const;
     // Makes the timer thread look at its work now.

@@ -132,6 +132,7 @@ void WireWriter::addReader(const RemoteEndpoint &endpoint) {
         r->endpoint = endpoint;
         r->endpoint.reliable = endpoint.reliable && settings_.reliable;
         r->reachable = session_->pickLocator(endpoint.locators, &r->locator);
+        r->sharedMemory = r->reachable && session_->throughSharedMemory(r->locator);
         foldSkipped();
         // A reader that does not ask for the past starts with the next sample.
         r->start = endpoint.durable && settings_.durable ? 1 : lastSequenceNumber_ + 1;
@@ -347,6 +348,10 @@ uint32_t WireWriter::fragmentsOf(const OutgoingSample &s) const { return mig::fr
 
 uint32_t WireWriter::fragmentWindow() const { return std::max<uint32_t>(1, kFragmentWindowBytes / fragmentSize_); }
 
+uint32_t WireWriter::fragmentWindowFor(const Reader &r) const {
+    return r.sharedMemory ? UINT32_MAX : fragmentWindow();
+}
+
 mig::MessageBuilder &WireWriter::fragmentMessage(size_t index) {
     while (fragmentMessages_.size() <= index) fragmentMessages_.push_back(session_->newMessage());
     mig::MessageBuilder &m = fragmentMessages_[index];
@@ -413,7 +418,7 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
         transmit(r.locator, m, false);
         return;
     }
-    sendFragments(FragmentRun{&sample, &r, 1, fragmentWindow(), true}, r.locator);
+    sendFragments(FragmentRun{&sample, &r, 1, fragmentWindowFor(r), true}, r.locator);
 }
 
 void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nack) {
@@ -436,7 +441,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     }
     const OutgoingSample &s = *kept;
     const uint32_t total = sentFragmentsOf(s);  // of a sample under way, those sent
-    uint32_t budget = fragmentWindow();
+    uint32_t budget = fragmentWindowFor(*r);
     for (uint32_t i = 0; i < nack.missing.numBits && budget > 0;) {
         if (!nack.missing.test(i)) {
             ++i;
@@ -661,7 +666,9 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             if (!fitsOneDatagram(sample)) {
                 const bool windowed = r->endpoint.reliable;
-                FragmentRun run{&sample, nullptr, 1, windowed ? fragmentWindow() : fragmentsOf(sample), windowed};
+                const uint32_t window =
+                    windowed ? std::min(fragmentWindowFor(*r), fragmentsOf(sample)) : fragmentsOf(sample);
+                FragmentRun run{&sample, nullptr, 1, window, windowed};
                 run.heartbeat = piggyback;
                 sendFragments(run, r->locator);
                 continue;

@@ -162,8 +162,9 @@ private:
         RemoteEndpoint endpoint;
         PRESLocator locator{};
         bool reachable = false;
-        int64_t start = 1;         // the first sample meant for it
-        int64_t acknowledged = 1;  // everything below is acknowledged
+        bool sharedMemory = false;  // reached through a queue that waits for room
+        int64_t start = 1;          // the first sample meant for it
+        int64_t acknowledged = 1;   // everything below is acknowledged
         int32_t lastAckCount = -1;
         int32_t lastNackFragCount = -1;
         int64_t nextHeartbeatNs = 0;
@@ -199,6 +200,9 @@ private:
     mig::MessageBuilder &fragmentMessage(size_t index);                 // under mutex_, cleared
     uint32_t fragmentsOf(const OutgoingSample &sample) const;
     uint32_t fragmentWindow() const;  // fragments sent at once to a reliable reader
+    // The same for one reader: a whole sample to one reached through
+    // shared memory, whose queue makes the writer wait rather than drop.
+    uint32_t fragmentWindowFor(const Reader &r) const;
     // Whether the sample goes as one DATA in a datagram.
     bool fitsOneDatagram(const OutgoingSample &sample) const { return fitsOneDatagram(sample.size); }
     bool fitsOneDatagram(uint32_t size) const { return size <= largestWhole(); }

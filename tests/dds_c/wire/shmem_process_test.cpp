@@ -112,14 +112,23 @@ long long hostUdpSent(HostPeer &p) {
     return line ? std::stoll(line->substr(9)) : -1;
 }
 
+// The datagrams carrying user data (DATA or DATA_FRAG of a writer that is
+// not built in) the process's UDPv4 transport sent so far (it runs with
+// --count-udp-data).
+long long hostUdpUserDataSent(HostPeer &p) {
+    p.tell("d");
+    const std::optional<std::string> line = p.waitFor("udp-user-data");
+    return line ? std::stoll(line->substr(14)) : -1;
+}
+
 TEST(WireSharedMemory, ParticipantsOfOneHostSendUserDataThroughSharedMemoryWhenBothHaveIt) {
     // Both have UDPv4 and shared memory, as by default: discovery may use
     // either, but no datagram carries the samples.
     const int count = 500;
     HostPeer sub(hostRole("subscribe", 64, kHostDefault, {"--reliable", "--keep-all", "1"}));
-    HostPeer pub(
-        hostRole("publish", 64, kHostDefault,
-                 {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--size", "2000", "--wait-go"}));
+    HostPeer pub(hostRole("publish", 64, kHostDefault,
+                          {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--size", "2000",
+                           "--wait-go", "--count-udp-data"}));
     ASSERT_TRUE(sub.waitFor("matched 1") && pub.waitFor("matched 1"));
     const long long before = hostUdpSent(pub);
     ASSERT_GE(before, 0);
@@ -133,6 +142,21 @@ TEST(WireSharedMemory, ParticipantsOfOneHostSendUserDataThroughSharedMemoryWhenB
     // Announcements and their answers may go meanwhile (a sanitizer build
     // has sent 20), never a datagram a sample.
     EXPECT_LT(hostUdpSent(pub) - before, count / 10) << "samples crossed through UDP";
+    // Not one datagram carried a sample, from the writer's start on.
+    EXPECT_EQ(hostUdpUserDataSent(pub), 0) << "samples crossed through UDP";
+}
+
+TEST(WireSharedMemory, TheCountOfUserDataSentThroughUdpSeesSamplesThatCrossThroughUdp) {
+    // The same exchange with UDPv4 alone: every sample is in a datagram
+    // the count sees, besides whatever discovery sent.
+    const int count = 50;
+    HostPeer sub(hostRole("subscribe", 68, HostTransport{"udp", {}}, {"--reliable", "--keep-all", "1"}));
+    HostPeer pub(hostRole("publish", 68, HostTransport{"udp", {}},
+                          {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--size", "2000",
+                           "--count-udp-data"}));
+    for (int i = 1; i <= count; ++i) ASSERT_TRUE(sub.waitFor("sample")) << "sample " << i;
+    ASSERT_TRUE(pub.waitFor("wrote", seconds(60)));
+    EXPECT_GE(hostUdpUserDataSent(pub), count);
 }
 
 bool hostPathExists(const std::string &path) {
