@@ -102,6 +102,7 @@ public:
     bool remoteParticipantMet(const PRESGuid &participant) override;
     void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;
     void remoteParticipantsChanged() override;
+    void remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;
     void remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) override;

@@ -201,7 +201,8 @@ public:
         folder_ = folder;
         std::error_code error;
         fs::permissions(folder_, fs::perms(0755), error);
-        for (const char *file : {QOLVTEST_WIRE_PEER, QOLVTEST_C_LIBRARY, QOLVTEST_CORE_LIBRARY}) {
+        for (const char *file : {QOLVTEST_WIRE_PEER, QOLVTEST_C_LIBRARY, QOLVTEST_CORE_LIBRARY, QOLVTEST_LOGGER_LIBRARY,
+                                 QOLVTEST_MONITORING_LIBRARY}) {
             const fs::path from = qolvtest::besideThisProgram(file);
             const fs::path to = folder_ / from.filename();
             if (!error) fs::copy_file(from, to, error);
