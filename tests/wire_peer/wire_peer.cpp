@@ -2,7 +2,17 @@
 // processes.  It reports what happens on its standard output, one line per
 // event, and ends when its standard input closes (or its time is up).
 //
-//   wire_peer publish|subscribe|index|describe [options]
+//   wire_peer publish|subscribe|index|describe|log|monitor [options]
+//
+// monitor enables the bundled monitoring library before the participant
+// is made (its own participant in the domain of --monitoring-domain N,
+// default 2, on loopback as this one), tells "guid HEX" (the participant's
+// GUID) and matches a writer and a reader of the topic "Watched".
+//
+// log starts the distributed logger on the participant, tells "identity
+// HOST APP" (the host and application ids its messages carry) and logs an
+// error "error N" at each line "e" on standard input, a warning "warning
+// N" at each line "w" ("logged N" once each is handed over).
 //
 // describe makes the described entities of described_entities.h (a line
 // "change" on standard input then moves its writer to another partition
@@ -69,13 +79,34 @@
 //                      scope (3: the highest its writers offer)
 //   --count-udp-data   captures the datagrams its UDPv4 transport sends
 //                      (into a file of its own, removed at the end), for
-//                      the line "d" below
+//                      the line "k" below
+//   --dispatch         publish: the writer answers topic queries
+//   --answer-pace N    publish: at most N answer samples each 50 ms
+//   --show-requests    publish: tells "request ID" for each service request
+//                      its participant's "DDSServiceRequest" reader shows,
+//                      "withdrawn ID" for each withdrawn one
+//   --query EXPR       subscribe: once matched, the reader asks the writers
+//                      with a topic query of this SQL selection and tells
+//                      "query GUID"
+//   --continuous EXPR  subscribe: a line "q" makes a continuous query of
+//                      this selection ("continuous GUID"); a line "x"
+//                      deletes the reader's queries ("queries deleted")
+//   --second-reader    subscribe: a second reader of the topic, whose
+//                      samples are told as "second KEY VALUE"
+//   --recover          the endpoint recovers instance states; a line "m"
+//                      moves the subscriber to the partition "away" and
+//                      back ("partition away", "partition back"), a line
+//                      "d" makes the publisher dispose k1 ("disposed k1")
 //
+// A sample that answers a topic query ends with " query GUID".  A line
+// "l" makes it write "listed TOPIC ..." ("listed" alone when none), the
+// topics of the writers and readers its built-in DCPSPublication and
+// DCPSSubscription readers show.
 // A line "e" on standard input makes it write "evaluated N", the samples
 // this program's filter class evaluated in this process.
 // A line "heap" on standard input makes it write "heap BYTES", the octets
 // the library holds; a line "udp" makes it write "udp-sent N", the
-// datagrams its UDPv4 transport sent; with --count-udp-data a line "d"
+// datagrams its UDPv4 transport sent; with --count-udp-data a line "k"
 // makes it write "udp-user-data N", the datagrams its UDPv4 transport sent
 // that carried DATA or DATA_FRAG of a writer other than the built-in ones.
 // Lines written: "matched N" (current count on each change), "alive N"
@@ -99,6 +130,8 @@
 
 #include "dds_c/dds_c.h"
 #include "described_entities.h"
+#include "distlog/distlog.h"
+#include "zuvmonitoring2/zuv_monitoring2.h"
 #include "domain/domain_participant_impl.h"
 #include "qolvcore/netio.h"
 #include "qolvcore/netio_capture.h"
@@ -149,6 +182,14 @@ struct Options {
     bool otherType = false;
     int accessScope = 0;
     bool countUdpData = false;
+    bool dispatch = false;
+    int answerPace = -1;
+    bool showRequests = false;
+    std::string query;
+    std::string continuous;
+    bool secondReader = false;
+    bool recover = false;
+    int monitoringDomain = 2;
 };
 
 Options parse(int argc, char **argv) {
@@ -196,6 +237,14 @@ Options parse(int argc, char **argv) {
         if (a == "--other-type") o.otherType = true;
         if (a == "--access-scope") o.accessScope = std::atoi(next().c_str());
         if (a == "--count-udp-data") o.countUdpData = true;
+        if (a == "--dispatch") o.dispatch = true;
+        if (a == "--answer-pace") o.answerPace = std::atoi(next().c_str());
+        if (a == "--show-requests") o.showRequests = true;
+        if (a == "--query") o.query = next();
+        if (a == "--continuous") o.continuous = next();
+        if (a == "--second-reader") o.secondReader = true;
+        if (a == "--recover") o.recover = true;
+        if (a == "--monitoring-domain") o.monitoringDomain = std::atoi(next().c_str());
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     if (o.shmem) {
@@ -230,12 +279,10 @@ void property(DDS_PropertyQosPolicy *p, const char *name, const char *value) {
     DDS_PropertyQosPolicyHelper_assert_property(p, name, value, DDS_BOOLEAN_FALSE);
 }
 
-// A participant that reaches only loopback: its peers, no multicast, and
-// a domain tag of its own so that no other test's participant answers.
-DDS_DomainParticipant *participant(const Options &o) {
-    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
-    DDS_DomainParticipantQos qos;
-    DDS_DomainParticipantQos_initialize(&qos);
+// The QoS of a participant that reaches only loopback: its peers, no
+// multicast, and a domain tag of its own so that no other test's
+// participant answers.
+void loopbackQos(const Options &o, DDS_DomainParticipantQos &qos) {
     DDS_DomainParticipantQos_get_defaultI(&qos);
     DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
     for (const std::string &peer : o.peers) DDS_StringSeq_addElement(&qos.discovery.initial_peers, peer.c_str());
@@ -269,6 +316,13 @@ DDS_DomainParticipant *participant(const Options &o) {
     if (o.role == "describe") qolvtest::describeParticipantQos(&qos);
     // Values of any length (large ones cross in fragments).
     property(&qos.property, "dds.builtin_type.keyed_string.max_size", "-1");
+}
+
+DDS_DomainParticipant *participant(const Options &o) {
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    DDS_DomainParticipantQos qos;
+    DDS_DomainParticipantQos_initialize(&qos);
+    loopbackQos(o, qos);
     DDS_DomainParticipant *p =
         DDS_DomainParticipantFactory_create_participant(factory, o.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);
@@ -278,6 +332,7 @@ DDS_DomainParticipant *participant(const Options &o) {
 void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPolicy *h, DDS_ResourceLimitsQosPolicy *l,
                  DDS_DurabilityQosPolicy *d) {
     r->kind = o.reliable ? DDS_RELIABLE_RELIABILITY_QOS : DDS_BEST_EFFORT_RELIABILITY_QOS;
+    if (o.recover) r->instance_state_consistency_kind = DDS_RECOVER_INSTANCE_STATE_CONSISTENCY;
     r->max_blocking_time = duration(30);
     d->kind = o.durable ? DDS_TRANSIENT_LOCAL_DURABILITY_QOS : DDS_VOLATILE_DURABILITY_QOS;
     if (o.depth > 0) {
@@ -371,6 +426,13 @@ bool gone = false;
 DDS_DomainParticipant *gParticipant = nullptr;
 bool nextParamAsked = false;
 bool changeAsked = false;
+bool continuousAsked = false;
+bool deleteQueriesAsked = false;
+bool listAsked = false;
+bool moveAsked = false;
+bool disposeAsked = false;
+bool warningAsked = false;
+bool errorAsked = false;
 int evaluations = 0;  // by this program's filter class
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
@@ -379,14 +441,23 @@ bool stdinClosed() {
     if (read(0, &c, 1) <= 0) return true;
     if (c == 'g') gone = true;
     if (c == 'p') nextParamAsked = true;
-    if (c == 'e') say("evaluated %d", evaluations);
+    if (c == 'e') {
+        errorAsked = true;
+        say("evaluated %d", evaluations);
+    }
+    if (c == 'w') warningAsked = true;
     if (c == 'c') changeAsked = true;
+    if (c == 'q') continuousAsked = true;
+    if (c == 'x') deleteQueriesAsked = true;
+    if (c == 'l') listAsked = true;
+    if (c == 'm') moveAsked = true;
+    if (c == 'd') disposeAsked = true;
     if (c == 'u') {
         QOLV_Transport_UDP_Statistics stats{};
         (void)QOLV_Transport_Support_get_udpv4_statistics(gParticipant, &stats);
         say("udp-sent %llu", (unsigned long long)stats.sentMessages);
     }
-    if (c == 'd') say("udp-user-data %lld", udpUserDataSent());
+    if (c == 'k') say("udp-user-data %lld", udpUserDataSent());
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
         ZUVOsapiHeap_getStats(&stats);
@@ -482,6 +553,81 @@ void tellReaderFilters(DDS_DataWriter *w, std::vector<std::string> *told) {
     *told = now;
 }
 
+std::string hexOf(const DDS_GUID_t &g) {
+    std::string text;
+    char octet[3];
+    for (DDS_Octet v : g.value) {
+        std::snprintf(octet, sizeof octet, "%02x", unsigned(v));
+        text += octet;
+    }
+    return text;
+}
+
+bool isUnknown(const DDS_GUID_t &g) {
+    return std::all_of(std::begin(g.value), std::end(g.value), [](DDS_Octet v) { return v == 0; });
+}
+
+// Tells "listed TOPIC ..." for the writers and readers the built-in
+// publication and subscription readers show (read, not taken).
+void tellListed(DDS_DomainParticipant *p) {
+    DDS_Subscriber *builtin = DDS_DomainParticipant_get_builtin_subscriber(p);
+    std::string line = "listed";
+    DDS_PublicationBuiltinTopicDataDataReader *pubs =
+        DDS_PublicationBuiltinTopicDataDataReader_narrow(DDS_Subscriber_lookup_datareader(builtin, "DCPSPublication"));
+    DDS_PublicationBuiltinTopicDataSeq pd = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq pi = DDS_SEQUENCE_INITIALIZER;
+    if (pubs != nullptr && DDS_PublicationBuiltinTopicDataDataReader_read(pubs, &pd, &pi, DDS_LENGTH_UNLIMITED,
+                                                                          DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                                          DDS_ALIVE_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_PublicationBuiltinTopicDataSeq_get_length(&pd); ++i) {
+            if (DDS_SampleInfoSeq_get_reference(&pi, i)->valid_data) {
+                line += std::string(" ") + DDS_PublicationBuiltinTopicDataSeq_get_reference(&pd, i)->topic_name;
+            }
+        }
+        DDS_PublicationBuiltinTopicDataDataReader_return_loan(pubs, &pd, &pi);
+    }
+    DDS_SubscriptionBuiltinTopicDataDataReader *subs = DDS_SubscriptionBuiltinTopicDataDataReader_narrow(
+        DDS_Subscriber_lookup_datareader(builtin, "DCPSSubscription"));
+    DDS_SubscriptionBuiltinTopicDataSeq sd = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq si = DDS_SEQUENCE_INITIALIZER;
+    if (subs != nullptr && DDS_SubscriptionBuiltinTopicDataDataReader_read(subs, &sd, &si, DDS_LENGTH_UNLIMITED,
+                                                                           DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                                           DDS_ALIVE_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_SubscriptionBuiltinTopicDataSeq_get_length(&sd); ++i) {
+            if (DDS_SampleInfoSeq_get_reference(&si, i)->valid_data) {
+                line += std::string(" ") + DDS_SubscriptionBuiltinTopicDataSeq_get_reference(&sd, i)->topic_name;
+            }
+        }
+        DDS_SubscriptionBuiltinTopicDataDataReader_return_loan(subs, &sd, &si);
+    }
+    say("%s", line.c_str());
+}
+
+// Tells the service requests the participant's "DDSServiceRequest" reader
+// shows: "request ID", or "withdrawn ID" for a withdrawn one.
+void tellRequests(DDS_ServiceRequestDataReader *requests) {
+    if (requests == nullptr) return;
+    DDS_ServiceRequestSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_ServiceRequestDataReader_take(requests, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                          DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {
+        return;
+    }
+    for (DDS_Long i = 0; i < DDS_ServiceRequestSeq_get_length(&data); ++i) {
+        const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+        if (info->valid_data) {
+            say("request %d", int(DDS_ServiceRequestSeq_get_reference(&data, i)->service_id));
+        } else if (info->instance_state == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE) {
+            DDS_ServiceRequest key;
+            DDS_ServiceRequest_initialize(&key);
+            DDS_ServiceRequestDataReader_get_key_value(requests, &key, &info->instance_handle);
+            say("withdrawn %d", int(key.service_id));
+            DDS_ServiceRequest_finalize(&key);
+        }
+    }
+    DDS_ServiceRequestDataReader_return_loan(requests, &data, &infos);
+}
+
 int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     if (!o.registerClass.empty() && !registerAbove(p, o.registerClass)) return 1;
     DDS_Publisher *publisher =
@@ -503,6 +649,16 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         qos.publish_mode.kind = DDS_ASYNCHRONOUS_PUBLISH_MODE_QOS;
         qos.publish_mode.flow_controller_name = DDS_String_dup("paced");
     }
+    if (o.dispatch) {
+        qos.topic_query_dispatch.enable = DDS_BOOLEAN_TRUE;
+        qos.topic_query_dispatch.publication_period = duration(0.05);
+        qos.topic_query_dispatch.samples_per_period = o.answerPace > 0 ? o.answerPace : DDS_LENGTH_UNLIMITED;
+    }
+    DDS_ServiceRequestDataReader *requests =
+        o.showRequests ? DDS_ServiceRequestDataReader_narrow(DDS_Subscriber_lookup_datareader(
+                             DDS_DomainParticipant_get_builtin_subscriber(p), "DDSServiceRequest"))
+                       : nullptr;
+    if (o.showRequests && requests == nullptr) return 1;
     DDS_DataWriterListener listener = DDS_DataWriterListener_INITIALIZER;
     if (o.deferred) {
         property(&qos.property, "dds.data_writer.enable_deferred_write", "true");
@@ -531,6 +687,17 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     std::vector<std::string> readerFilters;
     loop(o, [&] {
         if (o.digits) tellReaderFilters(w, &readerFilters);
+        tellRequests(requests);
+        if (listAsked) {
+            listAsked = false;
+            tellListed(p);
+        }
+        if (disposeAsked) {
+            disposeAsked = false;
+            const bool disposed =
+                DDS_KeyedStringDataWriter_dispose_w_key(writer, "k1", &DDS_HANDLE_NIL) == DDS_RETCODE_OK;
+            say(disposed ? "disposed k1" : "dispose failed");
+        }
         DDS_PublicationMatchedStatus m;
         DDS_DataWriter_get_publication_matched_status(w, &m);
         if (m.current_count != matched) say("matched %d", matched = m.current_count);
@@ -625,11 +792,88 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataReaderQos_finalize(&qos);
     if (r == nullptr) return 1;
     DDS_KeyedStringDataReader *reader = DDS_KeyedStringDataReader_narrow(r);
+    DDS_KeyedStringDataReader *second = nullptr;
+    if (o.secondReader) {
+        DDS_DataReaderQos secondQos;
+        DDS_DataReaderQos_initialize(&secondQos);
+        DDS_Subscriber_get_default_datareader_qos(subscriber, &secondQos);
+        reliability(o, &secondQos.reliability, &secondQos.history, &secondQos.resource_limits, &secondQos.durability);
+        second = DDS_KeyedStringDataReader_narrow(
+            DDS_Subscriber_create_datareader(subscriber, description, &secondQos, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataReaderQos_finalize(&secondQos);
+        if (second == nullptr) return 1;
+    }
+    std::vector<DDS_TopicQuery *> queries;
+    auto ask = [&](const std::string &expression, DDS_TopicQuerySelectionKind kind, const char *told) {
+        DDS_TopicQuerySelection selection = DDS_TOPIC_QUERY_SELECTION_USE_READER_CONTENT_FILTER;
+        DDS_TopicQuerySelection_initialize(&selection);
+        DDS_String_replace(&selection.filter_expression, expression.c_str());
+        selection.kind = kind;
+        DDS_TopicQuery *q = DDS_DataReader_create_topic_query(r, &selection);
+        DDS_TopicQuerySelection_finalize(&selection);
+        DDS_GUID_t guid = DDS_GUID_UNKNOWN;
+        if (q == nullptr || DDS_TopicQuery_get_guid(q, &guid) != DDS_RETCODE_OK) {
+            say("query failed");
+            return;
+        }
+        queries.push_back(q);
+        say("%s %s", told, hexOf(guid).c_str());
+    };
     say("ready");
     int matched = -1;
     int alive = -1;
     int32_t incompatible = 0;
+    bool asked = o.query.empty();
+    bool away = false;
     loop(o, [&] {
+        if (!asked && matched > 0) {
+            asked = true;
+            ask(o.query, DDS_TOPIC_QUERY_SELECTION_KIND_HISTORY_SNAPSHOT, "query");
+        }
+        if (continuousAsked) {
+            continuousAsked = false;
+            ask(o.continuous, DDS_TOPIC_QUERY_SELECTION_KIND_CONTINUOUS, "continuous");
+        }
+        if (deleteQueriesAsked) {
+            deleteQueriesAsked = false;
+            bool deleted = true;
+            for (DDS_TopicQuery *q : queries) deleted = DDS_DataReader_delete_topic_query(r, q) == DDS_RETCODE_OK && deleted;
+            queries.clear();
+            say(deleted ? "queries deleted" : "queries not deleted");
+        }
+        if (listAsked) {
+            listAsked = false;
+            tellListed(p);
+        }
+        if (moveAsked) {
+            moveAsked = false;
+            away = !away;
+            DDS_SubscriberQos moved;
+            DDS_SubscriberQos_initialize(&moved);
+            DDS_Subscriber_get_qos(subscriber, &moved);
+            DDS_StringSeq_set_length(&moved.partition.name, 0);
+            if (away) DDS_StringSeq_addElement(&moved.partition.name, "away");
+            const DDS_ReturnCode_t rc = DDS_Subscriber_set_qos(subscriber, &moved);
+            DDS_SubscriberQos_finalize(&moved);
+            say(rc != DDS_RETCODE_OK ? "partition refused" : away ? "partition away" : "partition back");
+        }
+        if (second != nullptr) {
+            DDS_KeyedStringSeq samples = DDS_SEQUENCE_INITIALIZER;
+            DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+            if (DDS_KeyedStringDataReader_take(second, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                               DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+                for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
+                    const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
+                    const DDS_KeyedString *s = DDS_KeyedStringSeq_get_reference(&samples, i);
+                    if (!info->valid_data) continue;
+                    say("second %s %s%s%s", s->key, s->value, isUnknown(info->topic_query_guid) ? "" : " query ",
+                        isUnknown(info->topic_query_guid) ? "" : hexOf(info->topic_query_guid).c_str());
+                }
+                DDS_KeyedStringDataReader_return_loan(second, &samples, &infos);
+            }
+            DDS_KeyedStringSeq_finalize(&samples);
+            DDS_SampleInfoSeq_finalize(&infos);
+        }
         if (nextParamAsked && filtered != nullptr) {
             nextParamAsked = false;
             DDS_StringSeq params = DDS_SEQUENCE_INITIALIZER;
@@ -653,8 +897,13 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         DDS_RequestedIncompatibleQosStatus_finalize(&q);
         DDS_KeyedStringSeq samples = DDS_SEQUENCE_INITIALIZER;
         DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-        if (DDS_KeyedStringDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
-                                           DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        // A recovering reader keeps its instances (it reads what is new):
+        // the writer's answers bring the instances it knows up to date.
+        const auto access = o.recover ? DDS_KeyedStringDataReader_read : DDS_KeyedStringDataReader_take;
+        if (access(reader, &samples, &infos, DDS_LENGTH_UNLIMITED,
+                   o.recover ? DDS_SampleStateMask(DDS_NOT_READ_SAMPLE_STATE) : DDS_SampleStateMask(DDS_ANY_SAMPLE_STATE),
+                   DDS_ANY_VIEW_STATE,
+                   DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
             for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
                 const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
                 const DDS_KeyedString *s = DDS_KeyedStringSeq_get_reference(&samples, i);
@@ -663,6 +912,8 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
                         unsigned(info->source_timestamp.nanosec));
                 } else if (info->valid_data && std::strlen(s->value) > 64) {
                     say("sample %s %s", s->key, describeLarge(s->value).c_str());
+                } else if (info->valid_data && !isUnknown(info->topic_query_guid)) {
+                    say("sample %s %s query %s", s->key, s->value, hexOf(info->topic_query_guid).c_str());
                 } else if (info->valid_data) {
                     say("sample %s %s", s->key, s->value);
                 } else {
@@ -722,12 +973,96 @@ int describe(const Options &o, DDS_DomainParticipant *p) {
     return 0;
 }
 
+// The bundled monitoring library, its participant on loopback in the
+// monitoring domain, publishing every fifth of a second.
+bool enableMonitoring(const Options &o) {
+    ZUV_Monitoring_initialize();
+    ZUV_MonitoringProperty_t property = ZUV_MonitoringProperty_t_DEFAULT;
+    property.domain_id = o.monitoringDomain;
+    if (!ZUVOsapiHeap_allocateStructure(&property.participant_qos, DDS_DomainParticipantQos)) return false;
+    DDS_DomainParticipantQos_initialize(property.participant_qos);
+    loopbackQos(o, *property.participant_qos);
+    const DDS_Duration_t fast = {0, 200000000};
+    property.periodic.polling_period = fast;
+    property.event.publication_period = fast;
+    property.logging.publication_period = fast;
+    const bool enabled =
+        ZUV_Monitoring_enable_with_property(DDS_DomainParticipantFactory_get_instance(), &property, nullptr);
+    ZUV_MonitoringProperty_t_finalize(&property);
+    return enabled;
+}
+
+// A writer and a reader of "Watched" matched on the participant, for the
+// monitoring library to publish.
+int monitored(const Options &o, DDS_DomainParticipant *p) {
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, "Watched", DDS_KeyedStringTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                          nullptr, DDS_STATUS_MASK_NONE);
+    if (topic == nullptr ||
+        DDS_DomainParticipant_create_datawriter(p, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE) ==
+            nullptr ||
+        DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(topic), &DDS_DATAREADER_QOS_DEFAULT,
+                                                nullptr, DDS_STATUS_MASK_NONE) == nullptr) {
+        return 3;
+    }
+    DDS_GUID_t guid = DDS_GUID_INITIALIZER;
+    DDS_Entity_get_guid(DDS_DomainParticipant_as_entity(p), &guid);
+    say("guid %s", hexOf(guid).c_str());
+    say("ready");
+    loop(o, [] { return true; });
+    return 0;
+}
+
+// The distributed logger on the participant: errors and warnings logged
+// when asked, until the end.
+int logRole(const Options &o, DDS_DomainParticipant *p) {
+    ZUV_DL_Options *options = ZUV_DL_Options_createDefault();
+    if (options == nullptr || ZUV_DL_Options_setDomainParticipant(options, p) != DDS_RETCODE_OK ||
+        ZUV_DL_Options_setApplicationKind(options, "peer") != DDS_RETCODE_OK ||
+        ZUV_DL_Options_setEchoToStdout(options, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK ||
+        ZUV_DL_Options_setLogInfrastructureMessages(options, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK ||
+        !ZUV_DL_DistLogger_setOptions(options)) {
+        ZUV_DL_Options_delete(options);
+        return 4;
+    }
+    ZUV_DL_Options_delete(options);
+    ZUV_DL_DistLogger *logger = ZUV_DL_DistLogger_getInstance();
+    if (logger == nullptr) return 4;
+    DDS_GUID_t guid = DDS_GUID_INITIALIZER;
+    DDS_Entity_get_guid(DDS_DomainParticipant_as_entity(p), &guid);
+    auto word = [&guid](int at) {
+        return int32_t(uint32_t(guid.value[at]) << 24 | uint32_t(guid.value[at + 1]) << 16 |
+                       uint32_t(guid.value[at + 2]) << 8 | uint32_t(guid.value[at + 3]));
+    };
+    say("identity %d %d", int(word(0)), int(word(4)));
+    say("ready");
+    int logged = 0;
+    loop(o, [&] {
+        if (errorAsked || warningAsked) {
+            const std::string text = std::string(errorAsked ? "error " : "warning ") + std::to_string(++logged);
+            if (errorAsked) {
+                ZUV_DL_DistLogger_error(logger, text.c_str());
+            } else {
+                ZUV_DL_DistLogger_warning(logger, text.c_str());
+            }
+            errorAsked = warningAsked = false;
+            say("logged %d", logged);
+        }
+        return true;
+    });
+    (void)ZUV_DL_DistLogger_finalizeInstance();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     const Options o = parse(argc, argv);
     if (o.drop > 0) ZUVNetio_setReceiveDropShare(o.drop, o.seed);
     prepareUdpCapture(o);
+    if (o.role == "monitor" && !enableMonitoring(o)) {
+        say("no monitoring");
+        return 5;
+    }
     DDS_DomainParticipant *p = participant(o);
     if (p == nullptr || !startUdpCapture(p)) {
         say("no participant");
@@ -746,6 +1081,10 @@ int main(int argc, char **argv) {
         loop(o, [] { return true; });
     } else if (o.role == "describe") {
         rc = describe(o, p);
+    } else if (o.role == "log") {
+        rc = logRole(o, p);
+    } else if (o.role == "monitor") {
+        rc = monitored(o, p);
     } else {
         DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, o.topic.c_str(), DDS_KeyedStringTYPENAME,
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
@@ -754,6 +1093,7 @@ int main(int argc, char **argv) {
     endUdpCapture(p);
     DDS_DomainParticipant_delete_contained_entities(p);
     DDS_DomainParticipantFactory_delete_participant(DDS_DomainParticipantFactory_get_instance(), p);
+    if (o.role == "monitor") ZUV_Monitoring_disable();
     DDS_DomainParticipantFactory_finalize_instance();
     return rc;
 }

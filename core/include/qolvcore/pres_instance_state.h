@@ -47,8 +47,9 @@ struct PRESInstanceStateResponse {
  * NOT_ALIVE_DISPOSED, one listed unregistered NOT_ALIVE_NO_WRITERS unless
  * another writer still holds it (information-only samples in either case).
  * A sample number the application said it already has changes nothing.
- * A reader this
- * participant does not have: nothing is done, success.  For one it has, a
+ * A reader of another participant: nothing is done, success.  One of
+ * this participant's that it does not have: nothing is done, success,
+ * and the answer is counted undeliverable.  For one it has, a
  * writer GUID that names no writer is refused (0, nothing done).  0 on
  * failure. */
 ZUV_CORE_EXPORT int PRESPsService_dispatchInstanceStateResponse(struct PRESParticipant *participant,
@@ -56,6 +57,14 @@ ZUV_CORE_EXPORT int PRESPsService_dispatchInstanceStateResponse(struct PRESParti
                                                                 const struct PRESGuid *reader,
                                                                 const struct PRESGuid *writer,
                                                                 struct REDAWorker *worker);
+
+/* 1 when the endpoint belongs to a participant of another process (its
+ * answers may race the announcements of the match). */
+ZUV_CORE_EXPORT int PRESPsService_isOfAnotherProcess(const struct PRESGuid *endpoint);
+
+/* Answers since the process started that named a reader of the receiving
+ * participant's own that it does not have (dropped). */
+ZUV_CORE_EXPORT uint64_t PRESPsService_getUndeliverableInstanceStateResponseCount(void);
 
 /* A local writer's instances by state (each list allocated by the core,
  * released with PRESInstanceStateSnapshot_finalize). */

@@ -57,6 +57,15 @@ enum DescribedParameterId : uint16_t {
     kPidDestinationOrderScope = 0x800d,
 };
 
+// Bits of the vendor-specific built-in endpoint set: the service-request
+// channel's writer and reader, which participants of this system match
+// between processes without announcing them one by one (the lower bits
+// are the monitoring endpoints').
+constexpr uint32_t kVendorBuiltinServiceRequestWriter = 1u << 16;
+constexpr uint32_t kVendorBuiltinServiceRequestReader = 1u << 17;
+constexpr uint32_t kVendorBuiltinServiceRequestChannel =
+    kVendorBuiltinServiceRequestWriter | kVendorBuiltinServiceRequestReader;
+
 // A durability service as announced (the engine's record holds more).
 struct AnnouncedDurabilityService {
     ZUVNtpTime cleanupDelay{0, 0};

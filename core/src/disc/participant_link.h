@@ -117,6 +117,9 @@ public:
     virtual void remoteEndpointFound(const EndpointAnnouncement &endpoint) = 0;
     virtual void remoteEndpointLost(const PRESGuid &endpoint) = 0;
     virtual void remoteParticipantLost(const PRESGuid &participant) = 0;
+    // A remote participant of this system announced (again) the channel
+    // endpoints its vendor bits name, reached at its metatraffic locators.
+    virtual void remoteChannelAnnounced(const ParticipantAnnouncement &participant) = 0;
     // A topic of a remote participant appeared (or changed), or went.
     virtual void remoteTopicFound(const TopicAnnouncement &topic) = 0;
     virtual void remoteTopicLost(const PRESGuid &topic) = 0;

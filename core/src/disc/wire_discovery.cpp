@@ -325,6 +325,7 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
         if (!fresh) {
             changed = it->second.encoded != remote.encoded;
             remote.changes = it->second.changes + (changed ? 1 : 0);
+            remote.admitted = it->second.admitted;
         }
         if (fresh && !settings_.acceptUnknownPeers && remote.reachable && settings_.destinations != nullptr) {
             const std::vector<PRESLocator> peers = settings_.destinations(settings_.destinationsContext);
@@ -347,14 +348,24 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
             link.remotes().learn(known);
             link.remoteParticipantsChanged();
         }
+        // Its channel endpoints may have come since (or this participant's).
+        if (settings_.endpointDiscovery && remote.admitted) link.remoteChannelAnnounced(p);
         return;
     }
     const bool admitted = link.remoteParticipantMet(known.guid);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(prefix);
+        if (it != remotes_.end()) it->second.admitted = admitted;
+    }
     link.remotes().learn(known);
     link.remoteParticipantsChanged();
     reportRemoteParticipantEnabled(participant_, known.guid, nullptr);
     // One the participant ignores hears its announcements and nothing else.
-    if (admitted) matchBuiltins(remote);
+    if (admitted) {
+        matchBuiltins(remote);
+        if (settings_.endpointDiscovery) link.remoteChannelAnnounced(p);
+    }
     // It learns of this participant at once rather than at the next period.
     if (remote.reachable) announce({remote.metatraffic}, false);
 }

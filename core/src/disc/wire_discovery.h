@@ -93,6 +93,7 @@ private:
         bool reachable = false;
         std::vector<uint8_t> encoded;  // the announcement as this side writes it, to see it change
         uint64_t changes = 0;
+        bool admitted = false;  // the participant's authentication let it in
     };
     // A received announcement waiting for the timer thread.
     struct Received {

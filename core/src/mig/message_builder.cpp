@@ -13,11 +13,6 @@ namespace {
 
 size_t setBytes(const SequenceNumberSet &set) { return 12 + 4 * size_t(set.words()); }
 
-size_t inlineQosBytes(bool hasKeyHash, uint32_t statusInfo, uint16_t filterInfoSize = 0) {
-    if (!hasKeyHash && statusInfo == 0 && filterInfoSize == 0) return 0;
-    return (hasKeyHash ? 20 : 0) + (statusInfo != 0 ? 8 : 0) + (filterInfoSize != 0 ? 4 + filterInfoSize : 0) + 4;
-}
-
 uint32_t paddingOf(uint32_t payloadSize) { return payloadSize < 4 ? 0 : (4 - (payloadSize - 4) % 4) % 4; }
 
 }  // namespace
@@ -77,25 +72,31 @@ void MessageBuilder::putSet(const SequenceNumberSet &set) {
     for (uint32_t w = 0; w < set.words(); ++w) put32(set.bits[w]);
 }
 
-void MessageBuilder::putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo,
-                                  const uint8_t *filterInfo, uint16_t filterInfoSize) {
-    if (hasKeyHash) {
+size_t MessageBuilder::InlineQos::bytes() const {
+    if (!hasKeyHash && statusInfo == 0 && filterInfoSize == 0 && extraSize == 0) return 0;
+    return (hasKeyHash ? 20 : 0) + (statusInfo != 0 ? 8 : 0) + (filterInfoSize != 0 ? 4 + filterInfoSize : 0) +
+           extraSize + 4;
+}
+
+void MessageBuilder::putInlineQos(const InlineQos &q) {
+    if (q.hasKeyHash) {
         put16(kPidKeyHash);
         put16(16);
-        buffer_.insert(buffer_.end(), keyHash, keyHash + 16);
+        buffer_.insert(buffer_.end(), q.keyHash, q.keyHash + 16);
     }
-    if (statusInfo != 0) {
+    if (q.statusInfo != 0) {
         put16(kPidStatusInfo);
         put16(4);
-        const uint8_t status[4] = {0, 0, 0, uint8_t(statusInfo)};  // always big-endian
+        const uint8_t status[4] = {0, 0, 0, uint8_t(q.statusInfo)};  // always big-endian
         buffer_.insert(buffer_.end(), status, status + 4);
     }
-    if (filterInfoSize != 0) {
+    if (q.filterInfoSize != 0) {
         put16(kPidContentFilterInfo);
-        put16(filterInfoSize);
-        buffer_.insert(buffer_.end(), filterInfo, filterInfo + filterInfoSize);
+        put16(q.filterInfoSize);
+        buffer_.insert(buffer_.end(), q.filterInfo, q.filterInfo + q.filterInfoSize);
     }
-    if (hasKeyHash || statusInfo != 0 || filterInfoSize != 0) {
+    if (q.extraSize != 0) buffer_.insert(buffer_.end(), q.extra, q.extra + q.extraSize);
+    if (q.bytes() != 0) {
         put16(kPidSentinel);
         put16(0);
     }
@@ -139,8 +140,10 @@ bool MessageBuilder::data(const DataOut &d) {
     const size_t pad = (4 - rest % 4) % 4;
     // Inline QoS: the key hash and the status, then the sentinel.
     const uint16_t filterInfoSize = d.filterInfo != nullptr && d.filterInfoSize % 4 == 0 ? d.filterInfoSize : 0;
-    const bool qos = d.hasKeyHash || d.statusInfo != 0 || filterInfoSize != 0;
-    const size_t qosSize = inlineQosBytes(d.hasKeyHash, d.statusInfo, filterInfoSize);
+    const uint16_t extraSize = d.extraQos != nullptr && d.extraQosSize % 4 == 0 ? d.extraQosSize : 0;
+    const InlineQos inlineQos{d.hasKeyHash, d.keyHash, d.statusInfo, d.filterInfo, filterInfoSize, d.extraQos, extraSize};
+    const size_t qosSize = inlineQos.bytes();
+    const bool qos = qosSize != 0;
     const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
     if (body > 0xffff || size_ + 4 + body > maxSize_) return false;
     // Own octets, the payload, own padding: three more buffers at most.
@@ -155,7 +158,7 @@ bool MessageBuilder::data(const DataOut &d) {
     putEntity(buffer_, d.readerId);
     putEntity(buffer_, d.writerId);
     putSequenceNumber(d.sequenceNumber);
-    putInlineQos(d.hasKeyHash, d.keyHash, d.statusInfo, d.filterInfo, filterInfoSize);
+    putInlineQos(inlineQos);
     if (payload) {
         // The encapsulation options tell the padding at the end.
         buffer_.push_back(d.payload[0]);
@@ -226,7 +229,9 @@ bool MessageBuilder::dataFrag(const DataFragOut &d) {
     if (d.fragmentCount == 0 || from >= sampleSize || d.fragmentSize > 0xffff || d.fragmentCount > 0xffff) return false;
     // The inline QoS rides with the first fragment only.
     const bool first = d.fragmentStart == 1;
-    const size_t qosSize = first ? inlineQosBytes(d.hasKeyHash, d.statusInfo) : 0;
+    const uint16_t extraSize = d.extraQos != nullptr && d.extraQosSize % 4 == 0 ? d.extraQosSize : 0;
+    const InlineQos inlineQos{d.hasKeyHash, d.keyHash, d.statusInfo, nullptr, 0, d.extraQos, extraSize};
+    const size_t qosSize = first ? inlineQos.bytes() : 0;
     const size_t octets = size_t(to - from);
     const size_t tail = (4 - octets % 4) % 4;
     const size_t body = 32 + qosSize + octets + tail;
@@ -245,7 +250,7 @@ bool MessageBuilder::dataFrag(const DataFragOut &d) {
     put16(uint16_t(d.fragmentCount));
     put16(uint16_t(d.fragmentSize));
     put32(uint32_t(sampleSize));
-    if (first) putInlineQos(d.hasKeyHash, d.keyHash, d.statusInfo);
+    if (first) putInlineQos(inlineQos);
     // The encapsulation header with the padding in its options.
     const uint8_t header[4] = {d.payload[0], d.payload[1], 0, uint8_t(pad)};
     for (uint64_t at = from; at < std::min<uint64_t>(to, 4); ++at) buffer_.push_back(header[at]);

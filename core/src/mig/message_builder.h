@@ -30,6 +30,10 @@ struct DataOut {
     // octets; null: none).
     const uint8_t *filterInfo = nullptr;
     uint16_t filterInfoSize = 0;
+    // Whole inline parameters more (a directed write's), little-endian, a
+    // multiple of 4 octets (null: none).
+    const uint8_t *extraQos = nullptr;
+    uint16_t extraQosSize = 0;
 };
 
 // Fragments [start, start + count) of a sample, as DATA_FRAG.  On the
@@ -48,6 +52,8 @@ struct DataFragOut {
     bool hasKeyHash = false;
     uint8_t keyHash[16] = {};
     uint32_t statusInfo = 0;
+    const uint8_t *extraQos = nullptr;  // as DataOut's, with the first fragment
+    uint16_t extraQosSize = 0;
 };
 
 // The size a payload has on the wire as fragments, and their number.
@@ -101,8 +107,18 @@ private:
     void put32(uint32_t v);
     void putSequenceNumber(int64_t sn);
     void putSet(const SequenceNumberSet &set);
-    void putInlineQos(bool hasKeyHash, const uint8_t *keyHash, uint32_t statusInfo, const uint8_t *filterInfo = nullptr,
-                      uint16_t filterInfoSize = 0);
+    // What a DATA or DATA_FRAG says besides its payload.
+    struct InlineQos {
+        bool hasKeyHash = false;
+        const uint8_t *keyHash = nullptr;
+        uint32_t statusInfo = 0;
+        const uint8_t *filterInfo = nullptr;
+        uint16_t filterInfoSize = 0;
+        const uint8_t *extra = nullptr;
+        uint16_t extraSize = 0;
+        size_t bytes() const;
+    };
+    void putInlineQos(const InlineQos &q);
     void own(size_t from);  // own octets [from, end) become a segment
 
     std::vector<uint8_t> buffer_;

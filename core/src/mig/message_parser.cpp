@@ -87,15 +87,54 @@ void noteFilterInfo(const Parameter &p, bool little, DataIn *data) {
 }
 void noteFilterInfo(const Parameter &, bool, DataFragIn *) {}
 
-// The inline QoS of a DATA or DATA_FRAG: the status, the key hash and the
-// content-filter info are read, the rest skipped; a parameter the reader
-// must understand and does not makes it malformed.
+// A directed write's reader; a topic-query answer's query and original
+// sample, a request's reader and the readers that must not deliver the
+// sample, read only when this system's vendor wrote the message.
+void noteDirected(const Parameter &p, bool little, const ReceiveContext &context, DirectedQos *directed) {
+    if (p.id == kPidDirectedWrite) {
+        PRESGuid reader{};
+        if (!readGuid(p, &reader)) return;
+        if (directed->readerCount < DirectedQos::kKeptReaders) directed->readers[directed->readerCount] = reader;
+        ++directed->readerCount;
+        return;
+    }
+    if (context.vendor[0] != kVendorId[0] || context.vendor[1] != kVendorId[1]) return;
+    if (p.id == kPidExcludedReader) {
+        PRESGuid reader{};
+        if (!readGuid(p, &reader)) return;
+        if (directed->excludedCount < DirectedQos::kKeptReaders) directed->excluded[directed->excludedCount] = reader;
+        ++directed->excludedCount;
+        return;
+    }
+    if (p.id == kPidRelatedReaderGuid) {
+        if (p.length < 16) return;
+        directed->hasRelatedReader = true;
+        std::memcpy(directed->relatedReaderGuid, p.value, 16);
+        return;
+    }
+    if (p.length < 24) return;
+    ValueReader r(p.value + 16, 8, little);
+    uint32_t high = 0;
+    uint32_t low = 0;
+    if (!r.u32(&high) || !r.u32(&low)) return;
+    directed->answersQuery = true;
+    std::memcpy(directed->queryGuid, p.value, 16);
+    directed->originalSequenceNumber = int64_t(uint64_t(high) << 32 | low);
+}
+
+// The inline QoS of a DATA or DATA_FRAG: the status, the key hash, the
+// content-filter info and whom the sample is for are read, the rest
+// skipped; a parameter the reader must understand and does not makes it
+// malformed.
 template <typename In>
-bool readInlineQos(Body &body, In *data) {
+bool readInlineQos(Body &body, const ReceiveContext &context, In *data) {
     ParameterListReader list(body.here(), body.remaining(), body.little());
     Parameter p;
     while (list.next(&p)) {
-        if (p.id == kPidStatusInfo && p.length >= 4) {
+        if (p.id == kPidDirectedWrite || p.id == kPidTopicQueryAnswer || p.id == kPidRelatedReaderGuid ||
+            p.id == kPidExcludedReader) {
+            noteDirected(p, body.little(), context, &data->directed);
+        } else if (p.id == kPidStatusInfo && p.length >= 4) {
             data->statusInfo = p.value[3] & 0x3u;  // big-endian flags
         } else if (p.id == kPidKeyHash && p.length >= 16) {
             data->hasKeyHash = true;
@@ -120,7 +159,7 @@ bool parseData(Body &body, uint8_t flags, const ReceiveContext &context, Message
     if (d.sequenceNumber < 1 || toInlineQos < 16 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 16u)) {
         return false;
     }
-    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, &d)) return false;
+    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, context, &d)) return false;
     const bool hasData = (flags & kFlagData) != 0;
     const bool hasKey = (flags & kFlagKey) != 0;
     if (hasData && hasKey) return false;
@@ -165,7 +204,7 @@ bool parseDataFrag(Body &body, uint8_t flags, const ReceiveContext &context, Mes
         (start - 1 + count - 1) * uint64_t(size) >= d.sampleSize) {
         return false;
     }
-    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, &d)) return false;
+    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, context, &d)) return false;
     const uint64_t octets = fragmentOctets(start, count, size, d.sampleSize);
     if (body.remaining() < octets) return false;
     d.fragments = body.here();

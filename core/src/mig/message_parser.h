@@ -6,6 +6,7 @@
 #ifndef QOLVCORE_MIG_MESSAGE_PARSER_H
 #define QOLVCORE_MIG_MESSAGE_PARSER_H
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,42 @@ struct ReceiveContext {
     ZUVNtpTime timestamp{};
 };
 
+// Whom a sample is for, as its inline QoS says: the readers a directed
+// sample names (as many as are kept here; readerCount counts them all),
+// and, from this system's own writers alone, the topic query it answers,
+// the reader a request names and the readers that must not deliver it.
+struct DirectedQos {
+    static constexpr uint32_t kKeptReaders = 4;
+    uint32_t readerCount = 0;
+    PRESGuid readers[kKeptReaders] = {};
+    bool answersQuery = false;
+    uint8_t queryGuid[16] = {};
+    int64_t originalSequenceNumber = 0;  // of the kept sample the answer copies
+    bool hasRelatedReader = false;       // the reader a request names (this system's own)
+    uint8_t relatedReaderGuid[16] = {};
+    // Readers that must not deliver it (this system's own; as many as kept).
+    uint32_t excludedCount = 0;
+    PRESGuid excluded[kKeptReaders] = {};
+
+    bool directed() const { return readerCount > 0; }
+    // Whether a directed sample names the reader (an undirected one is for
+    // every reader).
+    bool isFor(const PRESGuid &reader) const {
+        if (listed(excluded, excludedCount, reader)) return false;
+        return readerCount == 0 || listed(readers, readerCount, reader);
+    }
+    static bool listed(const PRESGuid *list, uint32_t count, const PRESGuid &reader) {
+        for (uint32_t i = 0; i < std::min(count, kKeptReaders); ++i) {
+            const PRESGuid &g = list[i];
+            if (g.hostId == reader.hostId && g.appId == reader.appId && g.instanceId == reader.instanceId &&
+                g.objectId == reader.objectId) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 struct DataIn {
     uint32_t readerId = 0;
     uint32_t writerId = 0;
@@ -39,6 +76,7 @@ struct DataIn {
     const uint8_t *filterInfo = nullptr;
     uint16_t filterInfoSize = 0;
     bool filterInfoLittle = true;
+    DirectedQos directed;
 };
 
 // Some fragments of a sample: fragment k holds the payload's octets
@@ -58,6 +96,7 @@ struct DataFragIn {
     uint32_t statusInfo = 0;
     bool hasKeyHash = false;
     uint8_t keyHash[16] = {};
+    DirectedQos directed;  // told by the first fragment
 };
 
 struct HeartbeatFragIn {

@@ -52,6 +52,7 @@ enum ParameterId : uint16_t {
     // holders).
     kPidIdentityToken = 0x1001,
     kPidPermissionsToken = 0x1002,
+    kPidDirectedWrite = 0x0057,
     // Two words: the endpoint's security attributes and its plug-in's.
     kPidEndpointSecurityInfo = 0x1004,
     // Two words: the participant's security attributes and its plug-in's.
@@ -62,6 +63,15 @@ enum ParameterId : uint16_t {
 // The flags a parameter id carries besides its number.
 constexpr uint16_t kPidVendorSpecific = 0x8000;
 constexpr uint16_t kPidMustUnderstand = 0x4000;
+// This system's own inline parameter: a sample answers a topic query (the
+// query's GUID, then the sequence number of the kept sample it copies).
+constexpr uint16_t kPidTopicQueryAnswer = 0x8010;
+// This system's own inline parameter: the reader a request names (the
+// service-request channel's samples).
+constexpr uint16_t kPidRelatedReaderGuid = 0x8011;
+// This system's own inline parameter: a reader that must not deliver the
+// sample (it takes it as a topic query's answer instead).
+constexpr uint16_t kPidExcludedReader = 0x8012;
 
 struct Parameter {
     uint16_t id = 0;

@@ -91,14 +91,16 @@ enum : uint32_t {
     kBuiltinTopicsDetector = 0x20000000,
 };
 
-// Whether an entity id names a writer or a reader (its kind octet).
+// Whether an entity id names a writer or a reader (its kind octet; 0x0c
+// and 0x0d are this system's writers and readers of a group's own, the
+// instance-state endpoints of a publisher and a subscriber).
 inline bool isWriterEntity(uint32_t id) {
     const uint8_t kind = uint8_t(id) & 0x3f;
-    return kind == 0x02 || kind == 0x03;
+    return kind == 0x02 || kind == 0x03 || kind == 0x0c;
 }
 inline bool isReaderEntity(uint32_t id) {
     const uint8_t kind = uint8_t(id) & 0x3f;
-    return kind == 0x04 || kind == 0x07;
+    return kind == 0x04 || kind == 0x07 || kind == 0x0d;
 }
 
 // The GUID words hold their octets big-endian.

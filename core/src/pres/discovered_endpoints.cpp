@@ -446,7 +446,9 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     p.vendorId = uint16_t((a.vendor[0] << 8) | a.vendor[1]);
     p.productVersion =
         DISCProductVersion{a.productVersion[0], a.productVersion[1], a.productVersion[2], a.productVersion[3]};
-    p.vendorBuiltinEndpoints = a.vendorBuiltinEndpoints;
+    // The channel's bits are the wire's business: a participant of this
+    // process shows none either.
+    p.vendorBuiltinEndpoints = a.vendorBuiltinEndpoints & ~zuv::disc::kVendorBuiltinServiceRequestChannel;
     p.trustProtectionInfo.bitmask = a.securityAttributes;
     p.trustProtectionInfo.pluginBitmask = a.securityPluginAttributes;
     out->transportInfo = a.transportInfo;

@@ -23,6 +23,8 @@ bool isChannelEndpoint(const EndpointDescriptor &descriptor) {
     return PRESBuiltinChannel_isServiceRequestEndpoint(descriptor.topicName.c_str()) != 0;
 }
 
+bool isWireChannelEndpoint(const EndpointDescriptor &descriptor) { return descriptor.topicName == "PRESServiceRequest"; }
+
 bool isDiscoveryView(const EndpointDescriptor &descriptor) { return descriptor.discoveryView; }
 
 bool isPairUnreported(const EndpointDescriptor &descriptor) {
@@ -131,13 +133,24 @@ void EndpointDirectory::notePair(PairEvent::Kind kind, const LocalEndpoint &loca
 }
 
 void EndpointDirectory::noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer) {
+    noteReaderPair(kind, const_cast<LocalReader &>(reader), writer.guid(), writer.descriptor());
+}
+
+void EndpointDirectory::noteReaderPair(PairEvent::Kind kind, LocalReader &reader, const RemoteEndpointProxy &writer) {
+    noteReaderPair(kind, reader, writer.guid, writer.descriptor);
+}
+
+void EndpointDirectory::noteReaderPair(PairEvent::Kind kind, LocalReader &reader, const PRESGuid &writer,
+                                       const EndpointDescriptor &w) {
     if (isPairUnreported(reader.descriptor())) return;
-    PairEvent event{kind, reader.guid(), writer.guid(), {}};
+    PairEvent event{kind, reader.guid(), writer, {}};
     const EndpointDescriptor &r = reader.descriptor();
-    const EndpointDescriptor &w = writer.descriptor();
     event.recovering = r.recoversInstanceStates && w.recoversInstanceStates;
     event.readerGroupOid = r.groupObjectId;
     event.writerGroupOid = w.groupObjectId;
+    if (event.recovering && kind == PairEvent::Kind::kNewMatch) {
+        reader.beginRecoverySession(writer, &event.lastPhysicalSn, &event.writerSessionId);
+    }
     pairEvents_.push_back(event);
 }
 
@@ -190,6 +203,7 @@ void EndpointDirectory::addWriter(LocalWriter *writer) {
     for (LocalReader *r : readers_) evaluate(writer, r);
     joinWire(writer);
     evaluateRemotes(writer);
+    if (isWireChannelEndpoint(writer->descriptor())) addChannelProxiesLocked(writer->descriptor().participantGuid);
     announce(writer);
 }
 
@@ -201,6 +215,7 @@ void EndpointDirectory::addReader(LocalReader *reader) {
     for (LocalWriter *w : writers_) evaluate(w, reader);
     joinWire(reader);
     evaluateRemotes(reader);
+    if (isWireChannelEndpoint(reader->descriptor())) addChannelProxiesLocked(reader->descriptor().participantGuid);
     announce(reader);
 }
 

@@ -37,6 +37,11 @@ bool isParticipantMessageEndpoint(const PRESGuid &guid);
 // discovery view lists them and no match or locator of theirs is reported.
 bool isChannelEndpoint(const EndpointDescriptor &descriptor);
 
+// The channel's writer and reader that go between processes (its internal
+// topic's, unprotected): other processes' participants of this system
+// match them from their participant's announcement, never one by one.
+bool isWireChannelEndpoint(const EndpointDescriptor &descriptor);
+
 // A participant's built-in reader that discovery feeds is its own view of
 // the domain: never announced, listed, nor its matches reported.
 bool isDiscoveryView(const EndpointDescriptor &descriptor);
@@ -112,6 +117,19 @@ public:
     void removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant);
     // Forgets what the owner discovered (it is deleted).
     void removeRemotesOfOwner(const PRESGuid &owner);
+
+    // The service-request channel between processes.  A participant of
+    // another process (known to the owner) announces its channel writer
+    // and reader by vendor bits; each is matched as an endpoint of the
+    // same kind as the owner's own, under the same entity id, reached at
+    // the participant's metatraffic locators.  Told again at each of its
+    // announcements; the proxies are made once the owner has its own
+    // channel endpoints, and go with the participant's other endpoints.
+    void addRemoteChannel(const PRESGuid &owner, const PRESGuid &participant, uint32_t vendorBits,
+                          const std::vector<PRESLocator> &locators);
+    // The channel bits the participant announces: its own channel
+    // endpoints that go between processes.
+    uint32_t channelBitsOf(const PRESGuid &participant);
 
     // The writers (or readers) listed now, as discovery sees them: the local
     // ones and those of other processes.
@@ -205,6 +223,12 @@ private:
     // Under mutex_: the reader's side of a local pair, marked when both
     // recover instance states.
     void noteReaderPair(PairEvent::Kind kind, const LocalReader &reader, const LocalWriter &writer);
+    // The same for a writer of another process.
+    void noteReaderPair(PairEvent::Kind kind, LocalReader &reader, const RemoteEndpointProxy &writer);
+    // Under mutex_: the pair's event, recovering when both recover
+    // instance states (a new match begins the reader's recovery session).
+    void noteReaderPair(PairEvent::Kind kind, LocalReader &reader, const PRESGuid &writer,
+                        const EndpointDescriptor &writerDescriptor);
     // Under mutex_: a local writer starts or stops sending to the remote
     // reader's locators; a locator counts once however many readers share it.
     void noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added);
@@ -221,6 +245,13 @@ private:
     void evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy *remote);
     void disconnectRemote(LocalEndpoint *local, RemoteEndpointProxy *remote);
     void evaluateRemotes(LocalEndpoint *local);
+    // Under mutex_: a proxy added (or one of the same owner and GUID
+    // replaced) and matched.
+    void addRemoteLocked(const RemoteEndpointProxy &proxy);
+    // Under mutex_: the proxies of the remote participants' channel
+    // endpoints that the owner's own channel endpoints image, made when
+    // missing.
+    void addChannelProxiesLocked(const PRESGuid &owner);
     void dropRemote(std::vector<std::unique_ptr<RemoteEndpointProxy>>::iterator it);
     // The wire of a local endpoint's participant: its session and its
     // announcement (withdrawn when it goes).
@@ -270,6 +301,13 @@ private:
     std::vector<std::pair<PRESGuid, PRESGuid>> awaitingKeys_;
     bool settling_ = false;
     std::map<LocatorKey, int> writerLocators_;
+    struct RemoteChannel {
+        PRESGuid owner;
+        PRESGuid participant;
+        uint32_t bits;
+        std::vector<PRESLocator> locators;
+    };
+    std::vector<RemoteChannel> remoteChannels_;
 };
 
 }  // namespace zuv::pres

@@ -3,11 +3,13 @@
 // answer applied to the local reader it names: what the reader missed of
 // the writer's disposes and unregisters (while it was not matched, for
 // instance) reaches it as information-only samples of that writer.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "disc/disc_private.h"
 #include "pres/discovered_records.h"
 #include "pres/local_reader.h"
 #include "pres/local_writer.h"
@@ -34,6 +36,8 @@ bool applyAll(zuv::pres::LocalReader &reader, const PRESGuid &writer, const PRES
     }
     return true;
 }
+
+std::atomic<uint64_t> gUndeliverableResponses{0};
 
 bool sameParticipant(const PRESGuid &a, const PRESGuid &b) {
     return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
@@ -96,6 +100,14 @@ int PRESPsService_getWriterInstanceStates(PRESParticipant *participant, const PR
     return ok ? 1 : 0;
 }
 
+int PRESPsService_isOfAnotherProcess(const PRESGuid *endpoint) {
+    return endpoint != nullptr && !zuv::disc::isInProcess(*endpoint) ? 1 : 0;
+}
+
+uint64_t PRESPsService_getUndeliverableInstanceStateResponseCount(void) {
+    return gUndeliverableResponses.load(std::memory_order_relaxed);
+}
+
 void PRESInstanceStateSnapshot_finalize(PRESInstanceStateSnapshot *snapshot) {
     if (snapshot == nullptr) return;
     std::free(snapshot->alive);
@@ -115,7 +127,12 @@ int PRESPsService_dispatchInstanceStateResponse(PRESParticipant *participant, co
         return 1;
     }
     zuv::pres::PsEndpoint *endpoint = zuv::pres::acquireLocalEndpoint(participant, *reader);
-    if (endpoint == nullptr) return 1;  // not this participant's reader: nothing to do
+    if (endpoint == nullptr) {
+        // A reader this participant does not have: dropped (and counted),
+        // never applied to another.
+        gUndeliverableResponses.fetch_add(1, std::memory_order_relaxed);
+        return 1;
+    }
     // An answer that names no writer cannot be told apart from the
     // reader's other writers' changes: refused, the reader left as it is.
     if (!zuv::pres::isWriterObject(writer->objectId)) {

@@ -207,6 +207,7 @@ LocalReader::Delivered LocalReader::storeLocked(std::unique_lock<EndpointMutex> 
     if (progress != nullptr && sample->sequenceNumber <= progress->lastReceived) return Delivered::kDropped;
     StoreResult r = cache_.store(sample, writer, now);
     if (r.outcome == StoreOutcome::kStored) {
+        if (!met_.empty()) noteStoredFrom(writer.guid, sample->sequenceNumber);
         noteInstanceSample(sample->keyHash, sample->kind == kSampleData);
         return Delivered::kStored;
     }
@@ -543,6 +544,32 @@ void LocalReader::attachWriter(const WriterInfo &writer, bool alive) {
     } else {
         notePeerLiveliness(writer.guid, 0, +1);
     }
+}
+
+void LocalReader::noteStoredFrom(const PRESGuid &writer, int64_t sequenceNumber) {
+    for (MetWriter &m : met_) {
+        if (m.guid == writer) {
+            m.lastSequenceNumber = std::max(m.lastSequenceNumber, sequenceNumber);
+            return;
+        }
+    }
+}
+
+void LocalReader::beginRecoverySession(const PRESGuid &writer, int64_t *lastSequenceNumber, uint32_t *session) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(met_.begin(), met_.end(), [&](const MetWriter &m) { return m.guid == writer; });
+    if (it == met_.end()) {
+        try {
+            met_.push_back(MetWriter{writer, 0, 0});
+        } catch (const std::bad_alloc &) {
+            *lastSequenceNumber = 0;
+            *session = 0;
+            return;
+        }
+        it = met_.end() - 1;
+    }
+    *lastSequenceNumber = it->lastSequenceNumber;
+    *session = ++it->sessions;
 }
 
 void LocalReader::detachWriter(const PRESGuid &writer, bool alive) {

@@ -270,6 +270,10 @@ private:
     bool keyHashOfReceived(const uint8_t *data, uint32_t size, bool keyOnly, KeyHash *key);
     SerializedSample *keyFormOfReceived(const KeyHash &key, const uint8_t *payload);
     void attachWriter(const WriterInfo &writer, bool alive);
+    // A recovering writer matched (again): the session begins, and what
+    // the reader stored of the writer before is told (its last sequence
+    // number, 0: nothing; the number of this session, 1 for the first).
+    void beginRecoverySession(const PRESGuid &writer, int64_t *lastSequenceNumber, uint32_t *session);
     // alive: whether the writer's liveliness held when it went.
     void detachWriter(const PRESGuid &writer, bool alive);
     void publishCacheChanges();  // under mutex_
@@ -323,6 +327,16 @@ private:
         bool historyPending = false;
     };
     std::vector<WriterProgress> progress_;
+    // A reader that recovers instance states remembers each recovering
+    // writer it met: the last sequence number it stored of it and how many
+    // times they matched (under mutex_; empty for any other reader).
+    struct MetWriter {
+        PRESGuid guid;
+        int64_t lastSequenceNumber = 0;
+        uint32_t sessions = 0;
+    };
+    std::vector<MetWriter> met_;
+    void noteStoredFrom(const PRESGuid &writer, int64_t sequenceNumber);  // under mutex_
     WriterProgress *progressOf(const PRESGuid &writer);  // under mutex_
     std::vector<HeldSample> held_;
     CacheWatcher watcher_;

@@ -517,6 +517,7 @@ int LocalWriter::commit(WriteRoad &road) {
 void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
     publishToWire(road.out, UINT32_MAX, config_.batching);
     acknowledged_ = road.sn;
+    if (!locallyUnsent_.empty()) absorbLocallyUnsent();
     history_->acknowledgeUpTo(acknowledgedLocked());
     // Waiters wait under mutex_, held here: none can be missed.
     if (acknowledgmentWaiters_ > 0) acknowledgedChanged_.notify_all();

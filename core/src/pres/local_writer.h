@@ -250,6 +250,10 @@ public:
         PRESOctetGuid query{};
         std::function<bool(const SerializedSample &)> accept;
         bool continuous = false;
+        // A reader of another process the writer does not match yet (its
+        // announcement may still be on its way): the answer waits for the
+        // match, a while, and then goes whole.
+        bool mayAwaitMatch = false;
     };
     enum class AnswerStart { kNotMatched, kAlreadyAnswering, kStarted };
     // Starts an answer: at most *budget samples go now (kUnlimited: all),
@@ -394,14 +398,22 @@ private:
     // Topic-query answers under way (local_writer_topic_query.cpp), under
     // mutex_.
     struct AnswerInProgress {
-        LocalReader *reader = nullptr;  // matched (its answers go when it unmatches)
+        LocalReader *reader = nullptr;  // matched (its answers go when it unmatches); null: remoteReader
+        PRESGuid remoteReader{};        // a matched reader of another process
+        int64_t awaitingSinceNs = 0;    // not matched yet since then (0: matched)
+        const PRESGuid &target() const;
         PRESOctetGuid query{};
         std::function<bool(const SerializedSample &)> accept;
         bool continuous = false;
         int64_t next = 1;         // the kept samples go on from this sequence number
         int64_t snapshotEnd = 0;  // the last one written when the query came
         bool snapshotDone() const { return next > snapshotEnd; }
+        bool awaiting() const { return awaitingSinceNs != 0; }
     };
+    // Under mutex_: the answers awaiting the remote reader's match start
+    // (sent whole); those that waited too long are dropped.
+    void startAwaitedAnswers(const PRESGuid &reader, std::vector<AnswerInProgress> *finished);
+    void dropStaleAwaited(std::vector<AnswerInProgress> *dropped);  // under mutex_
     // Sends the answer's next kept samples within *budget; true once it
     // sent the last one.
     bool sendSnapshot(AnswerInProgress &answer, int32_t *budget, const ZUVNtpTime &at);
@@ -416,6 +428,18 @@ private:
     // Takes the answers of the reader out (destroyed by the caller outside
     // the lock: their filters call out).
     void takeAnswersOf(const LocalReader *reader, std::vector<AnswerInProgress> *out);
+    void takeAnswersOf(const PRESGuid &remoteReader, std::vector<AnswerInProgress> *out);
+    // A kept sample as the answer's copy to a reader of another process:
+    // a sequence number of its own on the wire, for that reader alone,
+    // naming the query and the sample it copies (under mutex_).
+    void publishAnswerCopy(const PRESGuid &reader, const PRESOctetGuid &query, SerializedSample &sample);
+    // The remote readers whose continuous answers take the write (under
+    // mutex_); they get its copy in place of the plain sample.
+    void remoteContinuousTakers(const SerializedSample &sample, std::vector<const AnswerInProgress *> *out) const;
+    // A sequence number of the writer that no local reader is sent (an
+    // answer's copy): acknowledged locally once everything before it is.
+    void noteLocallyUnsent(int64_t sequenceNumber);
+    void absorbLocallyUnsent();
     // Delivers a kept sample to a late joiner (under mutex_).
     void replayTo(LocalReader *reader, SerializedSample *kept, const ZUVNtpTime &at);
     // Under mutex_: the verdicts on the sample (null: nothing is sent) for
@@ -492,6 +516,9 @@ private:
     Matched *matched_;
     int64_t sequenceNumber_ = 0;
     int64_t acknowledged_ = 0;
+    // Sequence numbers above acknowledged_ no local reader is sent, oldest
+    // first (under mutex_).
+    std::deque<int64_t> locallyUnsent_;
     std::condition_variable_any acknowledgedChanged_;
     // Under mutex_: the threads waiting on acknowledgedChanged_.
     int32_t acknowledgmentWaiters_ = 0;

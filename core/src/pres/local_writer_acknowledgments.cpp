@@ -142,6 +142,7 @@ int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, boo
     publishToWire(sample, wireCount, hold);
     if (sample->sequenceNumber > acknowledged_) {
         acknowledged_ = sample->sequenceNumber;
+        if (!locallyUnsent_.empty()) absorbLocallyUnsent();
         history_->acknowledgeUpTo(acknowledgedLocked());
         acknowledgedChanged_.notify_all();
     }

@@ -23,6 +23,10 @@ struct PairEvent {
     bool recovering = false;
     uint32_t readerGroupOid = 0;
     uint32_t writerGroupOid = 0;
+    // What the reader stored of the writer before this match (0: nothing)
+    // and the number of the match (1 for the first).
+    int64_t lastPhysicalSn = 0;
+    uint32_t writerSessionId = 0;
 };
 
 // Tells each event's participant, when its service has a status listener;

@@ -144,6 +144,9 @@ void DiscoveryLink::describeSelf(zuv::disc::ParticipantAnnouncement *out) {
     // Under the trust registry's lock only: it is never taken inside the
     // participant's.
     trustDescribeSelf(participant_, out);
+    // Asked before the participant's lock: the directory's is never taken
+    // inside it.
+    const uint32_t channelBits = EndpointDirectory::ofDomain(participant_->domainId).channelBitsOf(participant_->guid);
     std::lock_guard<std::mutex> lock(participant_->mutex);
     const PropertyStore &store = participant_->store;
     if (store.hasName) out->name = store.name;
@@ -158,7 +161,7 @@ void DiscoveryLink::describeSelf(zuv::disc::ParticipantAnnouncement *out) {
     out->productVersion[2] = uint8_t(v.release);
     out->productVersion[3] = uint8_t(v.revision);
     out->transportInfo = participant_->transportInfo;
-    out->vendorBuiltinEndpoints = participant_->vendorBuiltinEndpointMask;
+    out->vendorBuiltinEndpoints = participant_->vendorBuiltinEndpointMask | channelBits;
 }
 
 zuv::disc::RemoteParticipantTable &DiscoveryLink::remotes() { return participant_->remotes; }
@@ -250,6 +253,12 @@ void DiscoveryLink::remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) 
 }
 
 void DiscoveryLink::remoteTopicLost(const PRESGuid &topic) { forgetRemoteTopic(participant_, topic); }
+
+void DiscoveryLink::remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) {
+    EndpointDirectory::ofDomain(participant_->domainId)
+        .addRemoteChannel(participant_->guid, participant.guid, participant.vendorBuiltinEndpoints,
+                          participant.metatrafficUnicast);
+}
 
 void DiscoveryLink::remoteParticipantsChanged() { announceDiscoveryChange(participant_->domainId, participant_); }
 

@@ -143,6 +143,9 @@ void reportRecovering(const PRESPsServiceInstanceStateListener &l, const zuv::pr
         request.writerGroupOid = e.writerGroupOid;
         request.readerGroupOid = e.readerGroupOid;
         request.requestInstanceGuid = e.local;
+        request.lastPhysicalSn.high = int32_t(e.lastPhysicalSn >> 32);
+        request.lastPhysicalSn.low = uint32_t(e.lastPhysicalSn);
+        request.writerSessionId = e.writerSessionId;
         l.onRecoveringPairMatched(l.listenerData, &request);
     } else if (e.kind == Kind::kDeletedMatch && l.onRecoveringPairUnmatched != nullptr) {
         l.onRecoveringPairUnmatched(l.listenerData, &e.local, &e.other);

@@ -8,6 +8,7 @@
 
 #include "disc/wire_discovery.h"
 #include "mig/content_filter_info.h"
+#include "mig/parameter_list.h"
 #include "pres/endpoint_directory.h"
 #include "pres/endpoint_visibility.h"
 #include "pres/ignore_lists.h"
@@ -69,6 +70,7 @@ RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncem
                                                a.details.dropIncompleteCoherentSet ? 1 : 0};
     q.representations = a.representations;
     d.groupObjectId = a.details.groupObjectId;
+    d.recoversInstanceStates = a.details.recoversInstanceStates;
     d.details = std::make_shared<const disc::EndpointDetails>(a.details);
     return p;
 }
@@ -135,6 +137,7 @@ namespace {
 // discovery-protected endpoint is never shown to them.
 bool announcedBetweenProcesses(const LocalEndpoint &local) {
     return !isParticipantMessageEndpoint(local.guid()) && !isDiscoveryView(local.descriptor()) &&
+           !isChannelEndpoint(local.descriptor()) &&
            shownUnder(TrustDiscoveryView::kUnprotected, local.descriptor().securityAttributes);
 }
 
@@ -197,7 +200,11 @@ void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy
             static_cast<LocalReader *>(local)->attachRemoteWriter(*remote);
         }
         remoteMatches_.push_back(pair);
-        notePair(PairEvent::Kind::kNewMatch, *local, remote->guid);
+        if (localWriter) {
+            notePair(PairEvent::Kind::kNewMatch, *local, remote->guid);
+        } else {
+            noteReaderPair(PairEvent::Kind::kNewMatch, *static_cast<LocalReader *>(local), *remote);
+        }
     }
     if (!match && was) disconnectRemote(local, remote);
     // A matched reader announced again may have changed its filter.
@@ -214,7 +221,11 @@ void EndpointDirectory::disconnectRemote(LocalEndpoint *local, RemoteEndpointPro
         static_cast<LocalReader *>(local)->detachRemoteWriter(remote->guid, true);
     }
     std::erase(remoteMatches_, RemotePair(local, remote));
-    notePair(PairEvent::Kind::kDeletedMatch, *local, remote->guid);
+    if (local->kind() == LocalEndpoint::Kind::kWriter) {
+        notePair(PairEvent::Kind::kDeletedMatch, *local, remote->guid);
+    } else {
+        noteReaderPair(PairEvent::Kind::kDeletedMatch, *static_cast<LocalReader *>(local), *remote);
+    }
 }
 
 void EndpointDirectory::noteLocators(const LocalEndpoint *writer, const RemoteEndpointProxy &reader, bool added) {
@@ -252,6 +263,10 @@ void EndpointDirectory::dropRemote(std::vector<std::unique_ptr<RemoteEndpointPro
 void EndpointDirectory::addRemote(const RemoteEndpointProxy &proxy) {
     PairReport report(this);
     std::lock_guard lock(mutex_);
+    addRemoteLocked(proxy);
+}
+
+void EndpointDirectory::addRemoteLocked(const RemoteEndpointProxy &proxy) {
     RemoteEndpointProxy *remote = nullptr;
     const auto [first, last] = remoteIndex_.equal_range(keyOf(proxy.guid));
     for (auto i = first; i != last; ++i) {
@@ -302,6 +317,9 @@ void EndpointDirectory::removeRemote(const PRESGuid &owner, const PRESGuid &endp
 void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant) {
     PairReport report(this);
     std::lock_guard lock(mutex_);
+    std::erase_if(remoteChannels_, [&](const RemoteChannel &c) {
+        return samePrefix(c.owner, owner) && samePrefix(c.participant, participant);
+    });
     for (auto it = remotes_.begin(); it != remotes_.end();) {
         if (samePrefix((*it)->owner, owner) && samePrefix((*it)->guid, participant)) {
             const size_t at = size_t(it - remotes_.begin());
@@ -316,6 +334,7 @@ void EndpointDirectory::removeRemotesOf(const PRESGuid &owner, const PRESGuid &p
 void EndpointDirectory::removeRemotesOfOwner(const PRESGuid &owner) {
     PairReport report(this);
     std::lock_guard lock(mutex_);
+    std::erase_if(remoteChannels_, [&](const RemoteChannel &c) { return samePrefix(c.owner, owner); });
     for (auto it = remotes_.begin(); it != remotes_.end();) {
         if (samePrefix((*it)->owner, owner)) {
             const size_t at = size_t(it - remotes_.begin());
@@ -325,6 +344,80 @@ void EndpointDirectory::removeRemotesOfOwner(const PRESGuid &owner) {
             ++it;
         }
     }
+}
+
+// ---- The service-request channel between processes ----------------------------------------------
+
+void EndpointDirectory::addRemoteChannel(const PRESGuid &owner, const PRESGuid &participant, uint32_t vendorBits,
+                                         const std::vector<PRESLocator> &locators) {
+    PairReport report(this);
+    std::lock_guard lock(mutex_);
+    const uint32_t bits = vendorBits & disc::kVendorBuiltinServiceRequestChannel;
+    auto known = std::find_if(remoteChannels_.begin(), remoteChannels_.end(), [&](const RemoteChannel &c) {
+        return samePrefix(c.owner, owner) && samePrefix(c.participant, participant);
+    });
+    if (known == remoteChannels_.end()) {
+        if (bits == 0) return;
+        remoteChannels_.push_back(RemoteChannel{owner, participant, bits, locators});
+    } else if (known->bits == bits && known->locators.size() == locators.size()) {
+        return;  // told again as it was: its proxies are made already (or wait for the owner's)
+    } else {
+        known->bits = bits;
+        known->locators = locators;
+    }
+    addChannelProxiesLocked(owner);
+}
+
+uint32_t EndpointDirectory::channelBitsOf(const PRESGuid &participant) {
+    std::lock_guard lock(mutex_);
+    uint32_t bits = 0;
+    for (const LocalWriter *w : writers_) {
+        if (isWireChannelEndpoint(w->descriptor()) && w->descriptor().participantGuid == participant) {
+            bits |= disc::kVendorBuiltinServiceRequestWriter;
+        }
+    }
+    for (const LocalReader *r : readers_) {
+        if (isWireChannelEndpoint(r->descriptor()) && r->descriptor().participantGuid == participant) {
+            bits |= disc::kVendorBuiltinServiceRequestReader;
+        }
+    }
+    return bits;
+}
+
+void EndpointDirectory::addChannelProxiesLocked(const PRESGuid &owner) {
+    // The owner's own channel endpoints, whose image the remote ones are.
+    const LocalEndpoint *ownWriter = nullptr;
+    const LocalEndpoint *ownReader = nullptr;
+    for (const LocalWriter *w : writers_) {
+        if (isWireChannelEndpoint(w->descriptor()) && samePrefix(w->descriptor().participantGuid, owner)) ownWriter = w;
+    }
+    for (const LocalReader *r : readers_) {
+        if (isWireChannelEndpoint(r->descriptor()) && samePrefix(r->descriptor().participantGuid, owner)) ownReader = r;
+    }
+    std::vector<RemoteEndpointProxy> made;
+    for (const RemoteChannel &c : remoteChannels_) {
+        if (!samePrefix(c.owner, owner)) continue;
+        auto image = [&](const LocalEndpoint *own, uint32_t bit) {
+            if (own == nullptr || (c.bits & bit) == 0) return;
+            RemoteEndpointProxy p;
+            p.owner = c.owner;
+            p.guid = PRESGuid{c.participant.hostId, c.participant.appId, c.participant.instanceId, own->guid().objectId};
+            p.writer = own->kind() == LocalEndpoint::Kind::kWriter;
+            p.descriptor = own->descriptor();
+            p.descriptor.participantGuid = c.participant;
+            p.descriptor.details = nullptr;
+            p.locators = c.locators;
+            const RemoteEndpointProxy *had = nullptr;
+            const auto [first, last] = remoteIndex_.equal_range(keyOf(p.guid));
+            for (auto i = first; i != last; ++i) {
+                if (i->second->writer == p.writer && samePrefix(i->second->owner, c.owner)) had = i->second;
+            }
+            if (had == nullptr || had->locators.size() != p.locators.size()) made.push_back(std::move(p));
+        };
+        image(ownWriter, disc::kVendorBuiltinServiceRequestWriter);
+        image(ownReader, disc::kVendorBuiltinServiceRequestReader);
+    }
+    for (const RemoteEndpointProxy &p : made) addRemoteLocked(p);
 }
 
 // ---- Local writers on the wire ------------------------------------------------------------------
@@ -399,9 +492,11 @@ int64_t LocalWriter::acknowledgedLocked() const {
     return std::min(acknowledged_, wireAcknowledged_.load(std::memory_order_acquire));
 }
 
-namespace {
+static bool namesNoReader(const PRESOctetGuid &g) {
+    return std::all_of(std::begin(g.value), std::end(g.value), [](uint8_t o) { return o == 0; });
+}
 
-rtps::OutgoingSample outgoingOf(SerializedSample *sample, bool keyed) {
+rtps::OutgoingSample wireSampleOf(SerializedSample *sample, bool keyed) {
     rtps::OutgoingSample out;
     out.sequenceNumber = sample->sequenceNumber;
     out.payload = sample->data();
@@ -415,8 +510,6 @@ rtps::OutgoingSample outgoingOf(SerializedSample *sample, bool keyed) {
     return out;
 }
 
-}  // namespace
-
 void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool hold) {
     if (wire_ == nullptr || sample == nullptr) return;
     if (remoteReaders_.empty() && !wire_->keepsWithoutReaders()) {
@@ -425,7 +518,7 @@ void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool h
         wire_->skip(sample->sequenceNumber);
         return;
     }
-    rtps::OutgoingSample out = outgoingOf(sample, type_.keyed);
+    rtps::OutgoingSample out = wireSampleOf(sample, type_.keyed);
     // A protected sample is no filter's to read: its readers decide.
     if (remoteFilters_.active() && payloadCrypto() == nullptr) {
         int32_t filteredOut = 0;
@@ -435,11 +528,39 @@ void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool h
         protocol_.filteredSampleBytes += int64_t(filteredOut) * sample->size;
         protocol_.filteredSampleBytesChange += int64_t(filteredOut) * sample->size;
     }
+    // The reader a request names travels in this system's own parameter.
+    if (!namesNoReader(sample->relatedReaderGuid)) {
+        auto verdicts = out.filter != nullptr ? std::make_shared<rtps::FilterVerdicts>(*out.filter)
+                                              : std::make_shared<rtps::FilterVerdicts>();
+        mig::ParameterListWriter w(&verdicts->extraQos);
+        w.open(mig::kPidRelatedReaderGuid);
+        w.octets(sample->relatedReaderGuid.value, sizeof sample->relatedReaderGuid.value);
+        w.close();
+        out.filter = std::move(verdicts);
+    }
+    // Remote readers whose continuous queries take the write get their
+    // copies in place of the plain sample, right after it.
+    std::vector<const AnswerInProgress *> takers;
+    if (!answers_.empty()) remoteContinuousTakers(*sample, &takers);
+    if (!takers.empty()) {
+        auto verdicts = out.filter != nullptr ? std::make_shared<rtps::FilterVerdicts>(*out.filter)
+                                              : std::make_shared<rtps::FilterVerdicts>();
+        // Each taker's participant receives the plain sample for its other
+        // readers: the taker itself is told not to deliver it.
+        mig::ParameterListWriter w(&verdicts->extraQos);
+        for (const AnswerInProgress *a : takers) {
+            verdicts->filteredOut.push_back(a->remoteReader);
+            w.guid(mig::kPidExcludedReader, a->remoteReader);
+        }
+        out.filter = std::move(verdicts);
+        hold = false;
+    }
     if (hold) {
         wire_->publishHeld(out);
     } else {
         wire_->publish(out, count);
     }
+    for (const AnswerInProgress *a : takers) publishAnswerCopy(a->remoteReader, a->query, *sample);
 }
 
 void LocalWriter::setRemoteFilterContext(PRESParticipant *participant, const ZUVCdrTypeCode *typeCode) {
@@ -456,7 +577,7 @@ void LocalWriter::filterForRemoteReader(const RemoteEndpointProxy &reader) {
 }
 
 void LocalWriter::replaceOnWire(SerializedSample *form) {
-    if (wire_ != nullptr) (void)wire_->replaceKept(outgoingOf(form, type_.keyed));
+    if (wire_ != nullptr) (void)wire_->replaceKept(wireSampleOf(form, type_.keyed));
 }
 
 void LocalWriter::flushWire() {
@@ -484,7 +605,7 @@ int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, u
         std::lock_guard lock(mutex_);
         wire = wire_;
     }
-    if (wire != nullptr && first <= total) wire->publishMore(outgoingOf(sample, type_.keyed), first, count);
+    if (wire != nullptr && first <= total) wire->publishMore(wireSampleOf(sample, type_.keyed), first, count);
     return ZUV_RESULT_OK;
 }
 
@@ -499,6 +620,12 @@ void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
     }
     wire->addReader(reader.endpoint());
     wireAcknowledged_.store(wire->acknowledgedUpTo());
+    // A topic query of the reader that came before its match is answered now.
+    std::vector<AnswerInProgress> finished;  // destroyed without the lock
+    {
+        std::lock_guard lock(mutex_);
+        if (!answers_.empty() && wire_ != nullptr) startAwaitedAnswers(reader.guid, &finished);
+    }
     {
         std::lock_guard<std::mutex> lock(statusMutex_);
         ++matchedStatus_.totalCount;
@@ -513,6 +640,7 @@ void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
 }
 
 void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader) {
+    std::vector<AnswerInProgress> answers;  // they end with the match (destroyed without the lock)
     std::shared_ptr<rtps::WireWriter> wire;
     {
         std::lock_guard lock(mutex_);
@@ -521,6 +649,7 @@ void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader
         if (it == remoteReaders_.end()) return;
         remoteReaders_.erase(it);
         remoteFilters_.forget(reader);
+        takeAnswersOf(reader, &answers);
         wire = wire_;
     }
     if (wire != nullptr) {
@@ -649,6 +778,8 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
             std::memcpy(key.value, in.keyHash, 16);
         }
     }
+    // An answer's copy of a sample the reader holds already is not stored twice.
+    if (in.answersQuery && holds(key, in.writer, in.originalSequenceNumber)) return;
     // A sample the wire held is already in a buffer of this pool: kept as
     // it is instead of copied.
     void *held = in.buffer != nullptr ? in.buffer->adopt(wirePool_) : nullptr;
@@ -666,15 +797,22 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
         sample->encapsulationId = uint16_t(in.payload[0] << 8 | in.payload[1]);
     }
     const ZUVNtpTime at = now();
+    // A topic query's answer stands for the kept sample it copies: that
+    // sample's sequence number, and the query named.
+    const int64_t sn = in.answersQuery ? in.originalSequenceNumber : in.sequenceNumber;
     sample->kind = SampleKind(status);
     sample->keyOnly = in.keyOnly || in.payload == nullptr;
     sample->keyHash = key;
     sample->setWriterGuid(in.writer);
-    sample->sequenceNumber = in.sequenceNumber;
-    sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(in.sequenceNumber)};
+    sample->sequenceNumber = sn;
+    sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(sn)};
     sample->identityWireGuid = sample->writerWireGuid;
     sample->virtualGuid = sample->writerWireGuid;
-    sample->virtualSequenceNumber = in.sequenceNumber;
+    sample->virtualSequenceNumber = sn;
+    if (in.answersQuery) std::memcpy(sample->topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);
+    if (in.hasRelatedReader) {
+        std::memcpy(sample->relatedReaderGuid.value, in.relatedReaderGuid, sizeof in.relatedReaderGuid);
+    }
     sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
     // One lock for the writer's record and the store; the takers are woken
     // once the burst of datagrams that brought it is read.

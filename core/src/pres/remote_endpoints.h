@@ -39,6 +39,11 @@ class LocalEndpoint;
 RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncement &announcement);
 disc::EndpointAnnouncement announcementOf(const LocalEndpoint &endpoint, int32_t ownershipStrength);
 
+struct SerializedSample;
+
+// The sample as the wire sends it (the sample held while the wire may).
+rtps::OutgoingSample wireSampleOf(SerializedSample *sample, bool keyed);
+
 // The wire session of the participant an endpoint belongs to (null: the
 // participant does not speak RTPS).
 std::shared_ptr<rtps::Session> sessionOf(const PRESGuid &participant);

@@ -4,11 +4,14 @@
 // matched with that reader, at the writer's pace.  The selection is
 // compiled by the participant's filter of its class with the writer's
 // type; a selection that does not compile is logged and gets no answer.
+// A reader of another process that the writer does not match yet (its
+// announcement still on its way) is answered once they match.
 // A withdrawn query's answers end.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "disc/disc_private.h"
 #include "pres/engine_common.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
@@ -155,7 +158,10 @@ void withdraw(PRESParticipant *participant, const PRESTopicQueryRequest &request
 // not (the selection refused, the reader not matched, or the query being
 // answered already).
 bool startAnswer(PRESPsWriter *w, const PRESGuid &reader, const PRESTopicQueryRequest &request, REDAWorker *worker) {
-    if (!w->local->isMatchedWith(reader)) return false;
+    // A reader of another process may not be matched yet: its
+    // announcement races the request.
+    const bool matched = w->local->isMatchedWith(reader);
+    if (!matched && disc::isInProcess(reader)) return false;
     std::shared_ptr<CompiledSelection> selection = CompiledSelection::compile(w, request.selection, worker);
     if (selection == nullptr) return false;
     LocalWriter::TopicQueryAnswer answer;
@@ -163,6 +169,7 @@ bool startAnswer(PRESPsWriter *w, const PRESGuid &reader, const PRESTopicQueryRe
     answer.query = request.topicQueryGuid;
     answer.accept = [selection](const SerializedSample &s) { return selection->accepts(s); };
     answer.continuous = request.selection.kind == PRES_TOPIC_QUERY_KIND_CONTINUOUS;
+    answer.mayAwaitMatch = !matched;
     return w->topicQueryPacing.start(w->local.get(), std::move(answer), w->property.topicQueryDispatch,
                                      eventTimerOf(w->participant)) == LocalWriter::AnswerStart::kStarted;
 }

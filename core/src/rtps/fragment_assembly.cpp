@@ -52,6 +52,7 @@ bool PartialSample::add(const mig::ReceiveContext &context, const mig::DataFragI
         statusInfo_ = d.statusInfo;
         hasKeyHash_ = d.hasKeyHash;
         std::memcpy(keyHash_, d.keyHash, 16);
+        directed_ = d.directed;
     }
     if (context.hasTimestamp && (d.fragmentStart == 1 || !hasTimestamp_)) {
         hasTimestamp_ = true;
@@ -90,6 +91,7 @@ mig::DataIn PartialSample::whole(const mig::DataFragIn &last) const {
     d.statusInfo = statusInfo_;
     d.hasKeyHash = hasKeyHash_;
     std::memcpy(d.keyHash, keyHash_, 16);
+    d.directed = directed_;
     // The options' low bits tell the padding added at the end, as in DATA.
     const uint32_t pad = octets_.data()[3] & 0x3u;
     if (d.payloadSize - 4 >= pad) d.payloadSize -= pad;

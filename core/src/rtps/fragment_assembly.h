@@ -72,6 +72,7 @@ private:
     uint32_t statusInfo_ = 0;
     bool hasKeyHash_ = false;
     uint8_t keyHash_[16] = {};
+    mig::DirectedQos directed_;
     bool hasTimestamp_ = false;
     ZUVNtpTime timestamp_{};
 };

@@ -29,6 +29,7 @@ uint32_t testLossPercent() {
     if (testing == nullptr || loss == nullptr) return 0;
     return uint32_t(std::clamp(std::atoi(loss), 0, 100));
 }
+std::atomic<uint64_t> gDroppedDirected{0};
 
 }  // namespace
 
@@ -315,6 +316,12 @@ void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data
     }
     const PRESGuid writer = mig::guidOf(context.source, data.writerId);
     std::shared_lock<std::shared_mutex> lock(routing_);
+    // A directed sample that names no reader of this participant is
+    // dropped (and counted), never handed to another reader.
+    if (data.directed.directed() && !namesOwnReader(data.directed)) {
+        gDroppedDirected.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     auto it = routes_.find(writer);
     if (it == routes_.end()) return;
     for (WireReader *r : it->second) {
@@ -324,6 +331,17 @@ void Session::onData(const mig::ReceiveContext &context, const mig::DataIn &data
         }
     }
 }
+
+bool Session::namesOwnReader(const mig::DirectedQos &directed) const {
+    const uint32_t kept = std::min(directed.readerCount, mig::DirectedQos::kKeptReaders);
+    for (uint32_t i = 0; i < kept; ++i) {
+        const PRESGuid &g = directed.readers[i];
+        if (mig::prefixOf(g) == prefix_ && readers_.count(g.objectId) != 0) return true;
+    }
+    return false;
+}
+
+uint64_t droppedDirectedSamples() { return gDroppedDirected.load(std::memory_order_relaxed); }
 
 void Session::toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data) {
     std::shared_lock<std::shared_mutex> lock(discoveryLock_);

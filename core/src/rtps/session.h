@@ -62,6 +62,10 @@ public:
 
 int64_t steadyNanoseconds();
 
+// Directed samples dropped since the process started because they named
+// no reader of the participant that received them.
+uint64_t droppedDirectedSamples();
+
 class Session : private mig::MessageHandler {
 public:
     // Null when the configurator has no transport with sockets.
@@ -132,6 +136,7 @@ private:
     void toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data);
     bool forUs(const mig::ReceiveContext &context) const;
     WireReader *readerOf(uint32_t entityId) const;  // under the routing lock
+    bool namesOwnReader(const mig::DirectedQos &directed) const;  // under the routing lock
 
     void onData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
     void onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat) override;

@@ -99,6 +99,15 @@ IncomingSample WireReader::incoming(const Writer &w, const mig::ReceiveContext &
     std::memcpy(s.keyHash, data.keyHash, 16);
     s.hasTimestamp = context.hasTimestamp;
     s.sourceTimestamp = context.timestamp;
+    if (data.directed.answersQuery) {
+        s.answersQuery = true;
+        std::memcpy(s.queryGuid, data.directed.queryGuid, 16);
+        s.originalSequenceNumber = data.directed.originalSequenceNumber;
+    }
+    if (data.directed.hasRelatedReader) {
+        s.hasRelatedReader = true;
+        std::memcpy(s.relatedReaderGuid, data.directed.relatedReaderGuid, 16);
+    }
     if (data.filterInfo != nullptr && sink_.writerVerdict != nullptr) {
         s.writerVerdict =
             sink_.writerVerdict(sink_.context, data.filterInfo, data.filterInfoSize, data.filterInfoLittle);
@@ -162,6 +171,13 @@ void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &d
 void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data, SampleBuffer *octets) {
     const int64_t sn = data.sequenceNumber;
     if (sn < w.next) return;  // had it: a duplicate or a resend no longer needed
+    // A sample directed to other readers is never delivered here: the
+    // stream goes on without it.
+    if (!data.directed.isFor(mig::guidOf(session_->prefix(), entityId_))) {
+        ++notForThisReader_;
+        refuse(w, sn);
+        return;
+    }
     if (!w.reliable || sn == w.next) {
         // Best effort: in order, never twice; what was skipped is lost.
         // Reliable: the sample owed, then those held behind it.

@@ -66,6 +66,8 @@ public:
 
     // Samples ever received early and held; samples dropped as duplicates.
     uint64_t heldCount() const;
+    // Directed samples that named other readers (never delivered here).
+    uint64_t notForThisReaderCount() const { return notForThisReader_.load(std::memory_order_relaxed); }
     FragmentStatistics fragmentStatistics() const;
     // Octets held in samples still in fragments.
     size_t partialOctets() const;
@@ -124,6 +126,7 @@ private:
     std::atomic<bool> acksDue_{false};
     std::vector<std::unique_ptr<Writer>> writers_;
     uint64_t held_ = 0;
+    std::atomic<uint64_t> notForThisReader_{0};
     size_t partialCount_ = 0;
     size_t partialOctets_ = 0;
     // Counts of acknowledgments and fragment requests, one sequence for all

@@ -30,15 +30,24 @@ enum : uint32_t { kStatusDisposed = 0x1, kStatusUnregistered = 0x2 };
 // effort, unless a reader at the same locator needs the DATA) and the
 // content-filter info its DATA carries so that the readers filtered for
 // take the writer's result.
+//
+// A directed sample (a topic query's answer) is for one reader alone: every
+// other reader is turned away from it (a GAP), and its DATA names the
+// reader.  The parameters of extraQos ride in its inline QoS (this
+// system's own: the directed write's, an answer's, a related reader).
 struct FilterVerdicts {
     std::vector<PRESGuid> filteredOut;
     std::vector<uint8_t> info;
+    bool directed = false;
+    PRESGuid directedTo{};
+    std::vector<uint8_t> extraQos;  // whole parameters, little-endian
+    static bool same(const PRESGuid &a, const PRESGuid &b) {
+        return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId && a.objectId == b.objectId;
+    }
     bool filteredOutFor(const PRESGuid &reader) const {
+        if (directed) return !same(reader, directedTo);
         for (const PRESGuid &g : filteredOut) {
-            if (g.hostId == reader.hostId && g.appId == reader.appId && g.instanceId == reader.instanceId &&
-                g.objectId == reader.objectId) {
-                return true;
-            }
+            if (same(g, reader)) return true;
         }
         return false;
     }
@@ -76,6 +85,14 @@ struct IncomingSample {
     bool hasTimestamp = false;
     ZUVNtpTime sourceTimestamp{};
     WriterFilterVerdict writerVerdict = WriterFilterVerdict::kNone;
+    // The topic query it answers (from this system's writers alone): its
+    // GUID and the kept sample's sequence number.
+    bool answersQuery = false;
+    uint8_t queryGuid[16] = {};
+    int64_t originalSequenceNumber = 0;
+    // The reader a request names (from this system's writers alone).
+    bool hasRelatedReader = false;
+    uint8_t relatedReaderGuid[16] = {};
 };
 
 // A remote endpoint as a local one is matched with it.

@@ -56,8 +56,14 @@ mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerI
         d.filterInfo = s.filter->info.data();
         d.filterInfoSize = uint16_t(s.filter->info.size());
     }
+    if (s.filter != nullptr && !s.filter->extraQos.empty() && s.filter->extraQos.size() <= 0xfff0) {
+        d.extraQos = s.filter->extraQos.data();
+        d.extraQosSize = uint16_t(s.filter->extraQos.size());
+    }
     return d;
 }
+
+bool isDirected(const OutgoingSample &s) { return s.filter != nullptr && s.filter->directed; }
 
 }  // namespace
 
@@ -193,7 +199,7 @@ int64_t WireWriter::minimumAcknowledged() const {
 void WireWriter::forget(const OutgoingSample &sample) {
     Key key{};
     if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
-    auto instance = instances_.find(key);
+    auto instance = isDirected(sample) ? instances_.end() : instances_.find(key);
     if (instance != instances_.end()) {
         SequenceRing &sns = instance->second;
         if (!sns.empty() && sns.front() == sample.sequenceNumber) {
@@ -219,6 +225,12 @@ SequenceRing &WireWriter::instanceOf(const Key &key) {
 void WireWriter::keep(const OutgoingSample &sample) {
     if (!kept_.push(sample)) return;  // not newer than what is kept
     if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
+    // A directed sample takes no instance's place: it is kept until its
+    // reader has it (or goes).
+    if (isDirected(sample)) {
+        directed_.push_back(sample.sequenceNumber);
+        return;
+    }
     Key key{};
     if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
     SequenceRing &sns = instanceOf(key);
@@ -253,9 +265,24 @@ void WireWriter::forgetEndedInstances(int64_t acknowledged) {
     }
 }
 
+void WireWriter::forgetDeliveredDirected() {
+    for (size_t i = 0; i < directed_.size();) {
+        const int64_t sn = directed_[i];
+        OutgoingSample *s = kept_.find(sn);
+        const Reader *r = s != nullptr ? readerOf(s->filter->directedTo) : nullptr;
+        if (s != nullptr && r != nullptr && r->endpoint.reliable && r->acknowledged <= sn) {
+            ++i;
+            continue;
+        }
+        if (s != nullptr) forget(*s);
+        directed_.erase(directed_.begin() + std::ptrdiff_t(i));
+    }
+}
+
 void WireWriter::trimAcknowledged() {
     const int64_t acknowledged = minimumAcknowledged();
     forgetEndedInstances(acknowledged);
+    if (!directed_.empty()) forgetDeliveredDirected();
     if (settings_.durable) return;  // kept for later readers by depth alone
     while (!kept_.empty() && kept_.front().sequenceNumber <= acknowledged) forget(kept_.front());
 }
@@ -375,6 +402,10 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
     d.hasKeyHash = s.hasKeyHash;
     std::memcpy(d.keyHash, s.keyHash, 16);
     d.statusInfo = s.statusInfo;
+    if (s.filter != nullptr && !s.filter->extraQos.empty() && s.filter->extraQos.size() <= 0xfff0) {
+        d.extraQos = s.filter->extraQos.data();
+        d.extraQosSize = uint16_t(s.filter->extraQos.size());
+    }
     // The datagrams go a batch at a time in one call (each points into
     // the sample, nothing is copied), unless a pacer takes them one by one.
     const bool together = sendsAtOnce(true);
@@ -622,6 +653,11 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
         }
         const bool reliableReaders =
             std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
+        if (isDirected(sample)) {
+            if (settings_.reliable && reliableReaders) keep(sample);
+            publishDirectedLocked(sample);
+            return;
+        }
         if (settings_.reliable && (settings_.durable || reliableReaders)) keep(sample);
         if (readers_.empty()) return;
         if (!fitsOneDatagram(sample)) hold = false;  // fragments go at once
@@ -700,6 +736,40 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
         }
         if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
+}
+
+void WireWriter::publishDirectedLocked(const OutgoingSample &sample) {
+    flushLocked();  // what was held goes before it
+    mig::MessageBuilder &m = scratch_;
+    for (const auto &r : readers_) {
+        if (!r->reachable || r->start > sample.sequenceNumber) continue;
+        const uint32_t readerId = r->endpoint.guid.objectId;
+        const bool target = FilterVerdicts::same(r->endpoint.guid, sample.filter->directedTo);
+        if (target && !fitsOneDatagram(sample)) {
+            const bool windowed = r->endpoint.reliable;
+            sendFragments(FragmentRun{&sample, r.get(), 1, windowed ? fragmentWindow() : fragmentsOf(sample), windowed},
+                          r->locator);
+            continue;
+        }
+        if (!target && !r->endpoint.reliable) continue;
+        m.clear();
+        m.infoDst(mig::prefixOf(r->endpoint.guid));
+        if (target) {
+            if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
+            if (!m.data(dataOf(sample, readerId, entityId_))) continue;
+            if (r->endpoint.reliable) {
+                m.heartbeat(readerId, entityId_, firstAvailable(*r), lastSequenceNumber_, ++heartbeatCount_, false,
+                            false);
+            }
+        } else {
+            // Any other reader learns the sample is not for it.
+            mig::SequenceNumberSet list;
+            list.base = sample.sequenceNumber + 1;
+            m.gap(readerId, entityId_, sample.sequenceNumber, list);
+        }
+        session_->send(r->locator, m);
+    }
+    m.clear();
 }
 
 // ---- Heartbeats, acknowledgments, resends ------------------------------------------------------

@@ -104,7 +104,8 @@ public:
     // KEEP_ALL with a capacity: waits until a sample fits (false: timed
     // out), asking the readers for acknowledgments at once.
     bool reserve(std::chrono::steady_clock::time_point deadline);
-    // Sends a new sample to every reader and keeps it as the settings say.
+    // Sends a new sample to every reader and keeps it as the settings say
+    // (a directed one to its reader alone, kept until that reader has it).
     // Of a sample larger than a datagram only the first count fragments
     // go now when count is smaller than their number (paced sending): the
     // others follow through publishMore, in order, and until they all went
@@ -180,6 +181,9 @@ private:
     SequenceRing &instanceOf(const Key &key);         // under mutex_
     void forget(const OutgoingSample &sample);        // under mutex_
     void trimAcknowledged();                          // under mutex_
+    void forgetDeliveredDirected();                   // under mutex_
+    // A directed sample to its reader alone; the others get a GAP.
+    void publishDirectedLocked(const OutgoingSample &sample);  // under mutex_
     void forgetEndedInstances(int64_t acknowledged);  // under mutex_
     int64_t minimumAcknowledged() const;              // under mutex_
     int64_t firstAvailable(const Reader &r) const;    // under mutex_
@@ -262,6 +266,8 @@ private:
     // The kept unregistering samples, oldest first, when ended instances
     // are forgotten.
     SequenceRing ended_;
+    // The directed samples kept, oldest first.
+    std::vector<int64_t> directed_;
     int64_t lastSequenceNumber_ = 0;
     std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
     int32_t heartbeatCount_ = 0;

@@ -328,7 +328,17 @@ TEST_F(InstanceStateExchange, TheCoreAppliesUnregistersOnlyToTheReaderItHas) {
 
     PRESGuid stranger = readerGuid;
     stranger.instanceId ^= 0x5a5a5a5au;
+    const uint64_t undeliverable = PRESPsService_getUndeliverableInstanceStateResponseCount();
     EXPECT_EQ(PRESPsService_dispatchInstanceStateResponse(core, &response, &stranger, &writerGuid, nullptr), 1);
+    EXPECT_EQ(instanceStateOf(reader, "k2"), DDS_ALIVE_INSTANCE_STATE);
+    EXPECT_EQ(PRESPsService_getUndeliverableInstanceStateResponseCount(), undeliverable)
+        << "another participant's reader is not this one's to count";
+    // One of this participant's that it does not have: dropped, counted,
+    // applied to no other reader.
+    PRESGuid missing = readerGuid;
+    missing.objectId = 0x00ffff07u;
+    EXPECT_EQ(PRESPsService_dispatchInstanceStateResponse(core, &response, &missing, &writerGuid, nullptr), 1);
+    EXPECT_EQ(PRESPsService_getUndeliverableInstanceStateResponseCount(), undeliverable + 1);
     EXPECT_EQ(instanceStateOf(reader, "k2"), DDS_ALIVE_INSTANCE_STATE);
 
     EXPECT_EQ(PRESPsService_dispatchInstanceStateResponse(core, &response, &readerGuid, &writerGuid, nullptr), 1);
@@ -552,6 +562,69 @@ TEST(InstanceStateRequests, AReaderMatchedAgainAfterAPartitionChangeLearnsWhatWa
 
     setPartition(b.subscriber, nullptr);
     EXPECT_TRUE(eventually([&] { return instanceStateOf(reader, "k1") == DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE; }));
+}
+
+// The instance-state requests the participant's "DDSServiceRequest" reader
+// shows, as records.
+std::vector<PRESInstanceStateRequest> takeStateRequests(DDS_DataReader *requests) {
+    std::vector<PRESInstanceStateRequest> out;
+    auto *typed = DDS_ServiceRequestDataReader_narrow(requests);
+    DDS_ServiceRequestSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_ServiceRequestDataReader_take(typed, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                          DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_ServiceRequestSeq_get_length(&data); ++i) {
+            const DDS_ServiceRequest *request = DDS_ServiceRequestSeq_get_reference(&data, i);
+            PRESInstanceStateRequest record{};
+            if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data &&
+                request->service_id == DDS_INSTANCE_STATE_SERVICE_REQUEST_ID &&
+                DDS_InstanceStateRequest_transform_sample_to_pres(request, &record)) {
+                out.push_back(record);
+            }
+        }
+        EXPECT_EQ(DDS_ServiceRequestDataReader_return_loan(typed, &data, &infos), DDS_RETCODE_OK);
+    }
+    return out;
+}
+
+int64_t sequenceNumberOf(const REDASequenceNumber &sn) { return int64_t(sn.high) << 32 | sn.low; }
+
+TEST(InstanceStateRequests, ARequestTellsTheLastSampleTheReaderStoredOfTheWriterAndTheNumberOfTheirMatch) {
+    Side a("isq-session");
+    Side b("isq-session");
+    ASSERT_TRUE(a.ready() && b.ready());
+    a.durability = b.durability = DDS_VOLATILE_DURABILITY_QOS;
+    DDS_DataReader *requests =
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(a.participant), "DDSServiceRequest");
+    ASSERT_NE(requests, nullptr);
+    DDS_DataWriter *writer = a.recoveringWriter(a.keyed);
+    DDS_DataReader *reader = b.recoveringReader(b.keyed);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_NE(reader, nullptr);
+    std::vector<PRESInstanceStateRequest> got;
+    auto awaitRequest = [&](uint32_t session) {
+        return eventually([&] {
+            for (const PRESInstanceStateRequest &r : takeStateRequests(requests)) got.push_back(r);
+            return !got.empty() && got.back().writerSessionId == session;
+        });
+    };
+    ASSERT_TRUE(awaitRequest(1));
+    EXPECT_EQ(sequenceNumberOf(got.back().lastPhysicalSn), 0) << "nothing stored before the first match";
+    ASSERT_EQ(writeKey(writer, "k1"), DDS_RETCODE_OK);
+    ASSERT_EQ(writeKey(writer, "k2"), DDS_RETCODE_OK);
+    ASSERT_TRUE(eventually([&] { return instanceStateOf(reader, "k2") == DDS_ALIVE_INSTANCE_STATE; }));
+
+    setPartition(b.subscriber, "elsewhere");
+    ASSERT_TRUE(eventually([&] { return matchedWriterCount(reader) == 0; }));
+    setPartition(b.subscriber, nullptr);
+    ASSERT_TRUE(awaitRequest(2)) << "the second match";
+    EXPECT_EQ(sequenceNumberOf(got.back().lastPhysicalSn), 2) << "k2, the last the reader stored";
+    EXPECT_TRUE(sameGuid(guidOf(DDS_DataReader_get_instance_handle(reader)),
+                         [&] {
+                             DDS_GUID_t g = DDS_GUID_UNKNOWN;
+                             DDS_GUID_copy_from_pres_guid(&g, &got.back().requestInstanceGuid);
+                             return g;
+                         }()));
 }
 
 // ---- The response listener, run by hand over one batch ----

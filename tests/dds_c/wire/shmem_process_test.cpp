@@ -116,7 +116,7 @@ long long hostUdpSent(HostPeer &p) {
 // not built in) the process's UDPv4 transport sent so far (it runs with
 // --count-udp-data).
 long long hostUdpUserDataSent(HostPeer &p) {
-    p.tell("d");
+    p.tell("k");
     const std::optional<std::string> line = p.waitFor("udp-user-data");
     return line ? std::stoll(line->substr(14)) : -1;
 }
@@ -225,7 +225,8 @@ public:
         folder_ = folder;
         std::error_code error;
         fs::permissions(folder_, fs::perms(0755), error);
-        for (const char *file : {QOLVTEST_WIRE_PEER, QOLVTEST_C_LIBRARY, QOLVTEST_CORE_LIBRARY}) {
+        for (const char *file : {QOLVTEST_WIRE_PEER, QOLVTEST_C_LIBRARY, QOLVTEST_CORE_LIBRARY, QOLVTEST_LOGGER_LIBRARY,
+                                 QOLVTEST_MONITORING_LIBRARY}) {
             const fs::path from = qolvtest::besideThisProgram(file);
             const fs::path to = folder_ / from.filename();
             if (!error) fs::copy_file(from, to, error);
