@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "counting_new.h"
+#include "rounds_with_allocations.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_async_waitset.h"
 
@@ -54,15 +54,7 @@ DDS_AsyncWaitSetProperty_t poolOf(DDS_UnsignedLong size) {
     return p;
 }
 
-// Runs the rounds and reports the allocations each one made.
-template <class Round>
-void measure(benchmark::State &state, Round round) {
-    for (int i = 0; i < 1000; ++i) round();  // warm the pools and buffers
-    const uint64_t before = qolvtest::allocationCount();
-    for (auto _ : state) round();
-    state.counters["allocs_per_round"] =
-        benchmark::Counter(double(qolvtest::allocationCount() - before) / double(state.iterations()));
-}
+using qolvbench::measureRoundsWithAllocations;
 
 // ---- Guard round trip -------------------------------------------------------------------
 
@@ -109,7 +101,7 @@ void BM_GuardRoundTrip_Async(benchmark::State &state) {
         state.SkipWithError("asynchronous wait set");
         return;
     }
-    measure(state, [&] { trip.round(); });
+    measureRoundsWithAllocations(state, [&] { trip.round(); });
     DDS_AsyncWaitSet_delete(aws);
 }
 
@@ -125,7 +117,7 @@ void BM_GuardRoundTrip_PlainWaitSetThread(benchmark::State &state) {
         }
         DDS_ConditionSeq_finalize(&active);
     });
-    measure(state, [&] { trip.round(); });
+    measureRoundsWithAllocations(state, [&] { trip.round(); });
     stop = true;
     DDS_GuardCondition_set_trigger_value(trip.a(), DDS_BOOLEAN_TRUE);
     server.join();
@@ -187,7 +179,7 @@ void BM_SampleDelivery_SampleProcessor(benchmark::State &state) {
         state.SkipWithError("sample processor");
         return;
     }
-    measure(state, [&] {
+    measureRoundsWithAllocations(state, [&] {
         flow.write();
         flow.handled.await();
     });
@@ -220,7 +212,7 @@ void BM_SampleDelivery_ReadConditionThread(benchmark::State &state) {
         }
         DDS_ConditionSeq_finalize(&active);
     });
-    measure(state, [&] {
+    measureRoundsWithAllocations(state, [&] {
         flow.write();
         flow.handled.await();
     });

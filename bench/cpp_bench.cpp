@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "counting_new.h"
+#include "rounds_with_allocations.h"
 #include "dds/core/cond/guard_condition.hpp"
 #include "dds/core/cond/waitset.hpp"
 #include "dds_c/dds_c.h"
@@ -22,14 +22,7 @@ namespace {
 
 const DDS_Duration_t kTimeout = {10, 0};
 
-template <class Round>
-void measure(benchmark::State &state, Round round) {
-    for (int i = 0; i < 1000; ++i) round();  // warm the pools and buffers
-    const uint64_t before = qolvtest::allocationCount();
-    for (auto _ : state) round();
-    state.counters["allocs_per_round"] =
-        benchmark::Counter(double(qolvtest::allocationCount() - before) / double(state.iterations()));
-}
+using qolvbench::measureRoundsWithAllocations;
 
 // ---- C++ ----
 
@@ -55,7 +48,7 @@ public:
 void BM_Dispatch_CppWaitSet(benchmark::State &state) {
     CppConditions set(static_cast<int>(state.range(0)));
     const dds::core::Duration timeout(kTimeout);
-    measure(state, [&] {
+    measureRoundsWithAllocations(state, [&] {
         set.trigger();
         set.waitset_.dispatch(timeout);
     });
@@ -65,7 +58,7 @@ void BM_Wait_CppWaitSet(benchmark::State &state) {
     CppConditions set(1);
     const dds::core::Duration timeout(kTimeout);
     dds::core::cond::WaitSet::ConditionSeq active;
-    measure(state, [&] {
+    measureRoundsWithAllocations(state, [&] {
         set.trigger();
         set.waitset_.wait(active, timeout);
         if (active.size() != 1) state.SkipWithError("the triggered condition was not returned");
@@ -107,7 +100,7 @@ public:
 
 void BM_Dispatch_CWaitSet(benchmark::State &state) {
     CConditions set(static_cast<int>(state.range(0)));
-    measure(state, [&] {
+    measureRoundsWithAllocations(state, [&] {
         set.trigger();
         DDS_WaitSet_wait(set.waitset_, &set.active_, &kTimeout);
         const DDS_Long length = DDS_ConditionSeq_get_length(&set.active_);
@@ -117,7 +110,7 @@ void BM_Dispatch_CWaitSet(benchmark::State &state) {
 
 void BM_Wait_CWaitSet(benchmark::State &state) {
     CConditions set(1);
-    measure(state, [&] {
+    measureRoundsWithAllocations(state, [&] {
         set.trigger();
         DDS_WaitSet_wait(set.waitset_, &set.active_, &kTimeout);
         if (DDS_ConditionSeq_get_length(&set.active_) != 1) state.SkipWithError("the condition was not returned");
