@@ -36,6 +36,23 @@ public:
     explicit ServicePeer(std::vector<std::string> args) : PeerProcess(QOLVTEST_WIRE_PEER, std::move(args)) {}
 };
 
+// A run without loss on one domain, then one where each process drops a
+// tenth of the datagrams it receives (seeded) on the next domain.
+struct LossCase {
+    const char *name;
+    int domain;
+    std::vector<std::string> writerLoss;
+    std::vector<std::string> readerLoss;
+};
+
+std::vector<LossCase> lossCases(int firstDomain, int writerSeed, int readerSeed) {
+    const auto drop = [](int seed) {
+        return std::vector<std::string>{"--drop", "0.1", "--seed", std::to_string(seed)};
+    };
+    return {{"no loss", firstDomain, {}, {}},
+            {"10 % of datagrams lost", firstDomain + 1, drop(writerSeed), drop(readerSeed)}};
+}
+
 std::string servicesTag() { return "qolv-services-test-" + std::to_string(getpid()); }
 
 std::vector<std::string> withExtra(std::vector<std::string> args, const std::vector<std::string> &extra) {
@@ -113,17 +130,7 @@ void expectNoChannelListed(ServicePeer &peer) {
 }
 
 TEST(TopicQueriesBetweenProcesses, AnswersReachTheAskingReaderAloneUntilItsQueriesAreDeleted) {
-    struct Case {
-        const char *name;
-        int domain;
-        std::vector<std::string> writerLoss;
-        std::vector<std::string> readerLoss;
-    };
-    const Case cases[] = {
-        {"no loss", 71, {}, {}},
-        {"10 % of datagrams lost", 72, {"--drop", "0.1", "--seed", "5"}, {"--drop", "0.1", "--seed", "7"}},
-    };
-    for (const Case &c : cases) {
+    for (const LossCase &c : lossCases(71, 5, 7)) {
         SCOPED_TRACE(c.name);
         ServicePeer writer(answeringWriter(c.domain, c.writerLoss));
         ASSERT_TRUE(writer.waitFor("ready"));
@@ -171,17 +178,7 @@ bool nextMatched(ServicePeer &peer, int count) {
 }
 
 TEST(InstanceStatesBetweenProcesses, AReaderMatchedAgainLearnsOfTheDisposeItMissedMeanwhile) {
-    struct Case {
-        const char *name;
-        int domain;
-        std::vector<std::string> writerLoss;
-        std::vector<std::string> readerLoss;
-    };
-    const Case cases[] = {
-        {"no loss", 74, {}, {}},
-        {"10 % of datagrams lost", 75, {"--drop", "0.1", "--seed", "11"}, {"--drop", "0.1", "--seed", "13"}},
-    };
-    for (const Case &c : cases) {
+    for (const LossCase &c : lossCases(74, 11, 13)) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> common = {"--domain", std::to_string(c.domain), "--tag",      servicesTag(),
                                                  "--topic",  "RecoverSquare",          "--reliable", "--recover"};
