@@ -9,6 +9,7 @@
 
 #include "netio/capture_manager.h"
 #include "netio/datagram_io.h"
+#include "qolvcore/netio.h"
 #include "qolvcore/osapi_thread.h"
 #include "rtps/wire_reader.h"
 #include "rtps/wire_writer.h"
@@ -21,13 +22,15 @@ namespace {
 // deliveries: a burst of datagrams wakes each reader's takers once.
 thread_local std::vector<std::pair<uint32_t, WireReader *>> tDelivering;
 
-// Under test (QOLV_TEST set), QOLV_TEST_DATAGRAM_LOSS_PERCENT drops that
-// share of the datagrams received, as a lossy network would.
-uint32_t testLossPercent() {
+// Under test (QOLV_TEST set), QOLV_TEST_DATAGRAM_LOSS_PERCENT makes the
+// transports drop that share of the datagrams received, as a lossy network
+// would, for processes a test starts without a drop option of their own.
+void applyTestLoss() {
     const char *testing = std::getenv("QOLV_TEST");
     const char *loss = std::getenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT");
-    if (testing == nullptr || loss == nullptr) return 0;
-    return uint32_t(std::clamp(std::atoi(loss), 0, 100));
+    if (testing == nullptr || loss == nullptr) return;
+    const int percent = std::clamp(std::atoi(loss), 0, 100);
+    if (percent > 0) ZUVNetio_setReceiveDropShare(percent / 100.0, uint64_t(steadyNanoseconds()));
 }
 std::atomic<uint64_t> gDroppedDirected{0};
 
@@ -50,8 +53,7 @@ Session::Session(const SessionConfig &config) : config_(config), prefix_(mig::pr
 std::shared_ptr<Session> Session::start(const SessionConfig &config) {
     if (!netio::opensSockets(config.netio)) return nullptr;
     std::shared_ptr<Session> self(new Session(config));
-    self->lossPercent_ = testLossPercent();
-    self->lossState_.store(steadyNanoseconds() | 1, std::memory_order_relaxed);
+    applyTestLoss();
     const int32_t largest = std::max(netio::messageSizeMax(config.netio, 1), netio::messageSizeMax(config.netio, 2));
     if (largest > 0) self->messageSizeMax_ = size_t(largest);
     self->timerFactory_ = config.eventThreads != nullptr ? config.eventThreads : ZUVOsapiThreadFactory_newDefault();
@@ -237,20 +239,8 @@ void Session::wakeBy(int64_t dueNs) {
 
 // ---- Receiving -------------------------------------------------------------------------------
 
-bool Session::lostForTest() {
-    if (lossPercent_ == 0) return false;
-    // A xorshift generator: cheap, and different in each session.
-    uint64_t x = lossState_.load(std::memory_order_relaxed);
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    lossState_.store(x, std::memory_order_relaxed);
-    return x % 100 < lossPercent_;
-}
-
 void Session::onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length) {
     auto *session = static_cast<Session *>(self);
-    if (session->lostForTest()) return;
     if (session->config_.capture != nullptr && length >= 4 && std::memcmp(buffer, "RTPS", 4) == 0) {
         PRESLocator local = session->config_.localLocator;
         local.kind = source.kind;

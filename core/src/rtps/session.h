@@ -123,8 +123,6 @@ private:
     explicit Session(const SessionConfig &config);
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
-    // Whether a received datagram is dropped as a test's lossy network.
-    bool lostForTest();
     bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
     size_t sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams, size_t count);
     void parse(const uint8_t *datagram, size_t length);
@@ -135,7 +133,7 @@ private:
     void timerLoop();
     void toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data);
     bool forUs(const mig::ReceiveContext &context) const;
-    WireReader *readerOf(uint32_t entityId) const;  // under the routing lock
+    WireReader *readerOf(uint32_t entityId) const;                // under the routing lock
     bool namesOwnReader(const mig::DirectedQos &directed) const;  // under the routing lock
 
     void onData(const mig::ReceiveContext &context, const mig::DataIn &data) override;
@@ -180,8 +178,6 @@ private:
     std::atomic<int64_t> timerDue_{INT64_MIN};
     ZUVOsapiThread *timerThread_ = nullptr;
     ZUVOsapiThreadFactory *timerFactory_ = nullptr;
-    uint32_t lossPercent_ = 0;
-    std::atomic<uint64_t> lossState_{1};
 };
 
 }  // namespace zuv::rtps

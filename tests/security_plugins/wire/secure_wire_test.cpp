@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "qolvcore/netio.h"
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_participant_generic_message.h"
 #include "dds_c/dds_c_trust_plugins.h"
@@ -979,10 +980,12 @@ TEST_F(SecureWire, SecureParticipantsOfTwoProcessesAuthenticateEachOtherWithinTw
 }
 
 TEST_F(SecureWire, TheHandshakeCompletesWhenATenthOfTheDatagramsIsLost) {
-    // Both processes read the setting when their participants start.
+    // Both processes read the setting when their participants start;
+    // this one's transports then keep dropping until told otherwise.
     ASSERT_EQ(setenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT", "10", 1), 0);
     expectBobAndAliceAuthenticate(20s);
     unsetenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT");
+    ZUVNetio_setReceiveDropShare(0, 0);
 }
 
 // A certificate of another CA fails the handshake, and where governance
