@@ -191,10 +191,9 @@ struct DDS_AsyncWaitSet {
     std::atomic<DDS_Long> stopping;
     std::atomic<DDS_Long> dispatch_state;
     struct REDAInlineList free_tokens;
+    // Lent tokens, those nobody holds any more among them (each goes back
+    // to the free list when its request completes).
     DDS_Long lent_tokens;
-    // Lent tokens nobody holds any more: each goes back to the free list
-    // when its request completes.
-    DDS_Long returning_tokens;
     DDS_DomainParticipantFactory *participant_factory;
     DDS_AWSLaunch launch;
     DDS_AWSLeadership leadership;
@@ -308,6 +307,13 @@ DDS_Boolean DDS_AsyncWaitSet_initialize(DDS_AsyncWaitSet *self, DDS_DomainPartic
 DDS_ReturnCode_t DDS_AsyncWaitSet_finalize(DDS_AsyncWaitSet *self);
 DDS_Boolean DDS_AsyncWaitSetThread_initialize(DDS_AsyncWaitSetThread *self, DDS_AsyncWaitSet *owner);
 void DDS_AsyncWaitSetThread_finalize(DDS_AsyncWaitSetThread *self);
+// Joins the pool threads that are still to be joined.  A thread of a
+// stopped run ends only after it reported the stop, which takes the
+// critical section: the join comes before the caller enters it.
+void DDS_AsyncWaitSet_joinThreads(DDS_AsyncWaitSet *self);
+// Finalizes every thread record (last to first) under the critical
+// section, where the pool statistics read them.
+DDS_Boolean DDS_AsyncWaitSet_finalizeThreadRecords(DDS_AsyncWaitSet *self, const char *method);
 void *DDS_AsyncWaitSet_run(void *thread_record);
 void DDS_AsyncWaitSet_dispatchSingleThread(void *handler_data);
 void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data);

@@ -62,8 +62,10 @@ bool setUpPoolThread(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, con
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "set TSS for this WSCT");
         return false;
     }
+    // The pool statistics read the id under the critical section.
+    if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return false;
     thread->thread_id = ZUVOsapiThread_getCurrentThreadID();
-    return true;
+    return DDS_AsyncWaitSet_leaveCriticalSection(self, method);
 }
 
 // One wait and what follows it; false ends the thread's loop.
@@ -307,21 +309,14 @@ DDS_ReturnCode_t closeLaunch(DDS_AsyncWaitSet *self, DDS_Long created, DDS_Retur
 // that exist were sent away before they served and are joined, and the
 // start request is completed with a failure, so the wait set is stopped
 // and can start again.
-void undoPartialStart(DDS_AsyncWaitSet *self, DDS_Long created, const char *method) {
-    for (DDS_Long i = created; i > 0; --i) DDS_AsyncWaitSetThread_finalize(&self->threads[i - 1]);
+void undoPartialStart(DDS_AsyncWaitSet *self, const char *method) {
+    DDS_AsyncWaitSet_joinThreads(self);
+    if (!DDS_AsyncWaitSet_finalizeThreadRecords(self, method)) return;
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return;
     DDS_AsyncWaitSet_abandonRequestsI(self);
     self->started.store(0);
     self->stopping.store(0);
     DDS_AsyncWaitSet_leaveCriticalSection(self, method);
-}
-
-void joinPreviousThreads(DDS_AsyncWaitSet *self) {
-    for (DDS_UnsignedLong i = self->property.thread_pool_size; i > 0; --i) {
-        DDS_AsyncWaitSetThread *thread = &self->threads[i - 1];
-        DDS_AsyncWaitSetThread_finalize(thread);
-        DDS_AsyncWaitSetThread_initialize(thread, self);
-    }
 }
 
 // Queues the start request under the critical section; the token to wait
@@ -423,8 +418,8 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
         // Still the leader: it dispatches nothing and leads on.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "promote new leader");
     } else {
-        DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
-                                  "notifying condition handler at index %d", static_cast<int>(position));
+        DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_EMPTY_TEMPLATE,
+                                  "notifying condition handler at index %d\n", static_cast<int>(position));
         DDS_Condition_dispatch(found->condition);
         // A parked claim nobody needed is this thread's again before its
         // condition is enabled: nobody else waits meanwhile, so its next
@@ -526,8 +521,9 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
         return DDS_RETCODE_OK;
     }
     // The threads of an earlier run end once their stop completes, which
-    // needs the critical section: they are joined before it is taken.
-    joinPreviousThreads(self);
+    // needs the critical section: they are joined before it is taken, and
+    // their records finalized under it as each is made anew.
+    DDS_AsyncWaitSet_joinThreads(self);
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     if (self->started.load()) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
@@ -549,7 +545,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
     const bool left = DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
     if (queued) rc = closeLaunch(self, created, left ? rc : DDS_RETCODE_ERROR, METHOD_NAME);
     if (!left) return DDS_RETCODE_ERROR;
-    if (queued && rc != DDS_RETCODE_OK) undoPartialStart(self, created, METHOD_NAME);
+    if (queued && rc != DDS_RETCODE_OK) undoPartialStart(self, METHOD_NAME);
     if (borrowed == nullptr) return rc;
     if (rc == DDS_RETCODE_OK) rc = DDS_AsyncWaitSetCompletionToken_wait(borrowed, &DDS_DURATION_INFINITE);
     DDS_AsyncWaitSet_releaseBorrowedTokenI(self, borrowed, METHOD_NAME);
