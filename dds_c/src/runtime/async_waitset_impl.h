@@ -113,6 +113,11 @@ typedef struct DDS_AsyncWaitSetThread {
     DDS_Long index;
     DDS_Long batch_count;
     DDS_AWSConditionInfo *dispatching;
+    // While a handler runs on the thread (pools of several threads), and
+    // once that handler has only its own bookkeeping left: the thread then
+    // counts among those coming back for the lead.
+    bool in_dispatch;
+    bool return_announced;
 } DDS_AsyncWaitSetThread;
 
 // Orders the condition list: negative puts the new condition before the
@@ -263,6 +268,12 @@ DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncW
 // event that finds no thread waiting wakes a sleeping one when the lead
 // is vacant and nobody is coming back for it.
 void DDS_AsyncWaitSet_onIdleEvent(void *handler_data);
+// Called by a handler running on a pool thread once only its own short
+// bookkeeping is left (no application code): the thread is back for the
+// lead in a moment, so an event that comes meanwhile wakes no sleeping
+// thread for it.  Nothing for a thread that is not dispatching, or a pool
+// that hands the lead over at once.
+void DDS_AsyncWaitSet_announceReturnI(DDS_AsyncWaitSetThread *thread);
 
 // Requests.
 DDS_ReturnCode_t DDS_AsyncWaitSet_submitTaskI(DDS_AsyncWaitSet *self, const DDS_AsyncWaitSetTask *task, void *argument,
