@@ -302,9 +302,8 @@ DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWr
                 self->monitoring_listener->datawriter_delete_before != nullptr) {
                 self->monitoring_listener->datawriter_delete_before(writer, self->monitoring_listener->listener_data);
             }
-            result = qolv::monitoring::deleteWhilePaused(
-                DDS_Entity_get_monitoring_resource_handle(DDS_DataWriter_as_entity(writer)), SUBMODULE, METHOD_NAME,
-                [writer] { return DDS_DataWriter_destroyI(writer); });
+            result = qolv::monitoring::deleteWhilePaused(DDS_DataWriter_as_entity(writer), SUBMODULE, METHOD_NAME,
+                                                         [writer] { return DDS_DataWriter_destroyI(writer); });
             if (result != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "writer");
             } else {
