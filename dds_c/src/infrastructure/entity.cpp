@@ -360,7 +360,7 @@ DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_Unsigne
     const auto *forwarder = metric_group != nullptr ? static_cast<const ZUV_MonitoringResourceForwarder *>(metric_group)
                                                     : ZUV_Monitoring_forwarderOfClassI(resource_class);
     ZUV_MonitoringGlobals *monitoring = ZUV_MonitoringGlobals_get_instance();
-    if (monitoring == nullptr || monitoring->monitoringClass == nullptr || forwarder == nullptr ||
+    if (monitoring == nullptr || ZUV_Monitoring_get_classI() == nullptr || forwarder == nullptr ||
         !DDS_Entity_canBeMonitored(self)) {
         return DDS_BOOLEAN_TRUE;
     }

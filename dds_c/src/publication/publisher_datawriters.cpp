@@ -402,7 +402,7 @@ DDS_ReturnCode_t DDS_Publisher_get_all_datawriters(DDS_Publisher *self, DDS_Data
     return forEachWriter(
         self, nullptr,
         [&](DDS_DataWriter *writer, DDS_ReturnCode_t *rc) {
-            if (!writer->initialized || DDS_DataWriter_is_meta(writer)) return true;
+            if (!__atomic_load_n(&writer->initialized, __ATOMIC_ACQUIRE) || DDS_DataWriter_is_meta(writer)) return true;
             const DDS_Long length = DDS_DataWriterSeq_get_length(writers);
             if (length >= DDS_DataWriterSeq_get_maximum(writers)) {
                 if (!owns) {
