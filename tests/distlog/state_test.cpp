@@ -1,7 +1,8 @@
 // The logger's State as its readers see it: sent once a reader matches
 // (whether it came before or after the logger), current at every send, and
 // changed by the filter level and by disabling; a send that asks for the
-// State and never gives it back holds no later change up.
+// State and never gives it back holds no later change up, and changes on
+// several threads are each sent whole.
 #include <chrono>
 #include <future>
 #include <memory>
@@ -166,6 +167,37 @@ TEST_F(DistLoggerState, AStateRequestWithoutItsReturnHoldsNoLaterChangeUp) {
     const std::vector<StateSample> got = awaitStates(r, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].filterLevel, 400);
+}
+
+// State changes made on two threads while each change is sent: a send
+// reads the State as a change left it, never while another rewrites it
+// (the thread sanitizer watches the reads), and the reader ends with the
+// last change.
+TEST_F(DistLoggerState, ChangesOnTwoThreadsAreEachSentWhole) {
+    DDS_DataReader *r = stateReader();
+    ZUV_DL_DistLogger *logger = start();
+    ASSERT_NE(logger, nullptr);
+    ASSERT_FALSE(awaitStates(r, 1).empty());
+    QOLV_Config_Logger *system = QOLV_Config_Logger_get_instance();
+    const QOLV_Config_LogPrintFormat before = QOLV_Config_Logger_get_print_format(system);
+    std::thread formats([&] {
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_TRUE(ZUV_DL_DistLogger_setZUVLoggerPrintFormat(
+                logger, i % 2 == 0 ? QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL : QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT));
+        }
+    });
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(ZUV_DL_DistLogger_setFilterLevel(logger, 400 + i % 2), DDS_RETCODE_OK);
+    formats.join();
+    EXPECT_EQ(ZUV_DL_DistLogger_setFilterLevel(logger, 555), DDS_RETCODE_OK);
+    std::vector<StateSample> got;
+    EXPECT_TRUE(eventually([&] {
+        for (StateSample &s : takeStates(r)) got.push_back(std::move(s));
+        return !got.empty() && got.back().filterLevel == 555;
+    }));
+    for (const StateSample &s : got) {
+        EXPECT_TRUE(s.filterLevel == 400 || s.filterLevel == 401 || s.filterLevel == 555) << s.filterLevel;
+    }
+    QOLV_Config_Logger_set_print_format(system, before);
 }
 
 }  // namespace

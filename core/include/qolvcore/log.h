@@ -208,6 +208,7 @@ extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_PRECONDITION_F
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_PRECONDITION_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_REMOVE_FAILURE_s[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_SEMAPHORE_GIVE_FAILURE[1];
+extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_SEMAPHORE_TAKE_FAILURE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_SENDING_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_SETTING_TEMPLATE[1];
 extern ZUV_CORE_EXPORT const struct ZUVLogMessageTemplate ZUV_LOG_SET_FAILURE_s[1];

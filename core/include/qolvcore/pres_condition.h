@@ -158,6 +158,16 @@ ZUV_CORE_EXPORT void PRESWaitSet_setIdleEventHook(struct PRESWaitSet *waitSet, P
                                                   void *hookData);
 /* Non-zero when an attached, unmasked condition is triggered now. */
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_hasActiveCondition(struct PRESWaitSet *waitSet);
+/* What a thread of a pool does as it takes a condition from its wait to
+ * dispatch it, in one pass of the wait set's lock: masks the condition,
+ * ends the calling thread's wait and, when othersActive is given, sets it
+ * to whether an attached, unmasked condition is still triggered.
+ * BAD_PARAMETER when the condition is not attached (nothing changes);
+ * PRECONDITION_NOT_MET when no wait was in progress (the condition is
+ * masked all the same). */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_maskAndEndWait(struct PRESWaitSet *waitSet,
+                                                             struct PRESCondition *condition, int *othersActive,
+                                                             struct REDAWorker *worker);
 
 ZUV_CORE_END_DECLS
 

@@ -190,3 +190,5 @@ const struct ZUVLogMessageTemplate ZUV_LOG_TRUNCATED_STRING_sds[1] = {
     {0x02010000u + 126u, "truncated string \"%s\" to %d characters: \"%s\"\n"}};
 const struct ZUVLogMessageTemplate ZUV_LOG_INCONSISTENT_PROPERTY_s[1] = {
     {0x02010000u + 127u, "inconsistent properties under prefix \"%s\"\n"}};
+const struct ZUVLogMessageTemplate ZUV_LOG_SEMAPHORE_TAKE_FAILURE[1] = {
+    {0x02010000u + 128u, "semaphore take failure\n"}};

@@ -659,13 +659,40 @@ void PRESWaitSet_setIdleEventHook(PRESWaitSet *ws, PRESWaitSetIdleEventHook hook
     ws->idleEventHookData = hookData;
 }
 
+namespace {
+
+// Under the wait set's lock.
+bool anyActive(const PRESWaitSet *ws) {
+    for (const auto &a : ws->attached) {
+        if (!a.masked && a.condition->trigger.load(std::memory_order_acquire) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int PRESWaitSet_hasActiveCondition(PRESWaitSet *ws) {
     if (ws == nullptr) return 0;
     std::lock_guard<WaitSetMutex> lock(ws->mutex);
-    for (const auto &a : ws->attached) {
-        if (!a.masked && a.condition->trigger.load(std::memory_order_acquire) != 0) return 1;
+    return anyActive(ws) ? 1 : 0;
+}
+
+int PRESWaitSet_maskAndEndWait(PRESWaitSet *ws, PRESCondition *c, int *othersActive, REDAWorker *) {
+    if (ws == nullptr || c == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
+    Attachment *a = findAttachment(ws, c);
+    if (a == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    a->masked = true;
+    int result = ZUV_RESULT_OK;
+    if (ws->busy) {
+        ws->busy = false;
+        ws->active.clear();
+        if (ws->queued > 0) ws->wake.wakeAll();
+    } else {
+        result = ZUV_RESULT_PRECONDITION_NOT_MET;
     }
-    return 0;
+    if (othersActive != nullptr) *othersActive = anyActive(ws) ? 1 : 0;
+    return result;
 }
 
 int PRESWaitSet_getConditionCount(PRESWaitSet *ws) {

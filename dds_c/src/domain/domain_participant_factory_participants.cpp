@@ -13,6 +13,7 @@
 #include "factory_plugin/factory_xml_plugin.h"
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/sequence_impl.h"
+#include "monitoring/monitoring_collect.h"
 #include "topic/content_filtered_topic_impl.h"
 #include "qolvcore/log_advanced.h"
 #include "qolvcore/osapi.h"
@@ -340,6 +341,8 @@ DDS_ReturnCode_t DDS_DomainParticipantFactory_delete_participant(DDS_DomainParti
     if (rc == DDS_RETCODE_OK) {
         REDAWorker *worker = DDS_DomainParticipant_get_workerI(DDS_DomainParticipant_as_entity(participant));
         DDS_Entity *entity = DDS_DomainParticipant_as_entity(participant);
+        // No collect walks the participant while it goes.
+        const qolv::monitoring::DeletionScope deleting;
         if (!DDS_DomainParticipantGlobals_is_operation_legalI(DDS_DomainParticipantGlobals_get_instanceI(), nullptr,
                                                               participant, worker)) {
             DDSLog_warn(SUBMODULE, kDeleteMethod, DDS_LOG_ILLEGAL_OPERATION);

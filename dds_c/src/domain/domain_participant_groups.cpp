@@ -11,6 +11,7 @@
 #include "infrastructure/activity_scope.h"
 #include "infrastructure/noop_listeners.h"
 #include "infrastructure/sequence_impl.h"
+#include "monitoring/monitoring_collect.h"
 #include "publication/publisher_impl.h"
 #include "qolvcore/pres_group.h"
 #include "qolvcore/result.h"
@@ -304,6 +305,8 @@ DDS_ReturnCode_t deleteGroup(DDS_DomainParticipant *self, typename K::Entity *en
             DDSLog_exception(SUBMODULE, method, ZUV_LOG_DESTRUCTION_FAILURE_s, K::kWord);
         } else {
             tellMonitoring(self, K::kDeleteBefore, entity);
+            // No collect walks the entity while it goes.
+            const qolv::monitoring::DeletionScope deleting;
             // While the monitoring library still reads its metrics the
             // entity stays: deleting it would pull it from under the reader.
             const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(base);

@@ -116,17 +116,16 @@ DDS_ReturnCode_t DDS_DomainParticipant_delete_contained_entities(DDS_DomainParti
             // The core destroys the endpoints, then the groups, then the
             // topics, finalizing each record once.
             if (result == DDS_RETCODE_OK)
-                result = qolv::monitoring::deleteContainedWhilePaused(
-                    DDS_Entity_get_monitoring_resource_handle(&self->entity), SUBMODULE, METHOD_NAME, [&] {
-                        int reason = ZUV_RESULT_OK;
-                        if (PRESParticipant_destroyAllEntitiesExcept(
-                                DDS_DomainParticipant_get_presentation_participantI(self), &reason, kept.data(),
-                                static_cast<int32_t>(kept.size()), worker)) {
-                            return DDS_RETCODE_OK;
-                        }
-                        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
-                        return DDS_ReturnCode_from_presentation_return_codeI(reason);
-                    });
+                result = qolv::monitoring::deleteContainedWhilePaused(&self->entity, SUBMODULE, METHOD_NAME, [&] {
+                    int reason = ZUV_RESULT_OK;
+                    if (PRESParticipant_destroyAllEntitiesExcept(
+                            DDS_DomainParticipant_get_presentation_participantI(self), &reason, kept.data(),
+                            static_cast<int32_t>(kept.size()), worker)) {
+                        return DDS_RETCODE_OK;
+                    }
+                    DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");
+                    return DDS_ReturnCode_from_presentation_return_codeI(reason);
+                });
             DDS_DomainParticipant_set_implicit_publisher_nullI(self);
             DDS_DomainParticipant_set_implicit_subscriber_nullI(self);
             DDS_DomainParticipant_forget_virtual_subscription_entitiesI(self);

@@ -360,15 +360,22 @@ DDS_Boolean DDS_Entity_assertMonitoringDdsResource(DDS_Entity *self, DDS_Unsigne
     const auto *forwarder = metric_group != nullptr ? static_cast<const ZUV_MonitoringResourceForwarder *>(metric_group)
                                                     : ZUV_Monitoring_forwarderOfClassI(resource_class);
     ZUV_MonitoringGlobals *monitoring = ZUV_MonitoringGlobals_get_instance();
-    if (monitoring == nullptr || monitoring->monitoringClass == nullptr || forwarder == nullptr ||
+    if (monitoring == nullptr || ZUV_Monitoring_get_classI() == nullptr || forwarder == nullptr ||
         !DDS_Entity_canBeMonitored(self)) {
         return DDS_BOOLEAN_TRUE;
     }
     DDS_GUID_t guid;
     DDS_Entity_get_guid(self, &guid);
+    const auto generation = __atomic_load_n(&monitoring->generation, __ATOMIC_ACQUIRE);
     const ZUV_MonitoringResourceHandle handle =
         ZUV_Monitoring_assert_resource(&guid, resource_class, name, self, forwarder, parent, DDS_BOOLEAN_FALSE);
-    if (ZUV_MonitoringResourceHandle_is_nil(&handle)) return DDS_BOOLEAN_FALSE;
+    if (ZUV_MonitoringResourceHandle_is_nil(&handle)) {
+        // Monitoring switched off (or over) meanwhile: there was nothing
+        // to register the entity with.
+        const bool switched = ZUV_Monitoring_get_classI() == nullptr ||
+                              __atomic_load_n(&monitoring->generation, __ATOMIC_ACQUIRE) != generation;
+        return switched ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    }
     DDS_Entity_set_monitoring_resource_handleI(self, &handle);
     return DDS_BOOLEAN_TRUE;
 }

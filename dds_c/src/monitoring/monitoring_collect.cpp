@@ -1,7 +1,10 @@
 // Registering a participant with everything it contains as monitoring
 // resources: the participant under the library's root, its publishers and
 // subscribers with their writers and readers, and its topics.  One failing
-// child is logged and the others go on.
+// child is logged and the others go on.  Collects and deletions of
+// entities keep out of each other's way (see CollectScope).
+#include <shared_mutex>
+
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
@@ -15,6 +18,7 @@
 #include "dds_c/dds_c_topic.h"
 #include "infrastructure/entity_impl.h"
 #include "monitoring/monitoring_collect.h"
+#include "monitoring/monitoring_globals.h"
 #include "monitoring/monitoring_metric_groups.h"
 #include "runtime/log_private.h"
 #include "runtime/monitoring_seam.h"
@@ -24,6 +28,14 @@
 namespace {
 
 const char *const COLLECT = "ZUV_Monitoring_collectParticipantEntities";
+
+std::shared_mutex &collectGate() {
+    static std::shared_mutex gate;
+    return gate;
+}
+// How deep the calling thread is in collects and in deletions.
+thread_local int t_collects = 0;
+thread_local int t_deletions = 0;
 
 // Whether the entity is one to register now.
 bool registrable(DDS_Entity *entity) {
@@ -172,6 +184,7 @@ DDS_Boolean ZUV_Monitoring_collectPublisherEntities(DDS_Publisher *publisher, DD
     if (ZUV_Monitoring_get_classI() == nullptr || !usableParent(parent) || !registrable(entity)) {
         return DDS_BOOLEAN_TRUE;
     }
+    const qolv::monitoring::CollectScope scope;
     bool proceed = true;
     if (!lockUnlessHeld(alreadyLocked != 0, &proceed)) return DDS_BOOLEAN_FALSE;
     if (!proceed) return DDS_BOOLEAN_TRUE;
@@ -192,6 +205,7 @@ DDS_Boolean ZUV_Monitoring_collectSubscriberEntities(DDS_Subscriber *subscriber,
     if (ZUV_Monitoring_get_classI() == nullptr || !usableParent(parent) || !registrable(entity)) {
         return DDS_BOOLEAN_TRUE;
     }
+    const qolv::monitoring::CollectScope scope;
     bool proceed = true;
     if (!lockUnlessHeld(alreadyLocked != 0, &proceed)) return DDS_BOOLEAN_FALSE;
     if (!proceed) return DDS_BOOLEAN_TRUE;
@@ -261,6 +275,7 @@ extern "C" {
 DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *participant, int alreadyLocked) {
     DDS_Entity *entity = DDS_DomainParticipant_as_entity(participant);
     if (ZUV_Monitoring_get_classI() == nullptr || !registrable(entity)) return DDS_BOOLEAN_TRUE;
+    const qolv::monitoring::CollectScope scope;
     bool proceed = true;
     if (!lockUnlessHeld(alreadyLocked != 0, &proceed)) return DDS_BOOLEAN_FALSE;
     if (!proceed) return DDS_BOOLEAN_TRUE;
@@ -281,3 +296,27 @@ DDS_Boolean ZUV_Monitoring_collectParticipantEntities(DDS_DomainParticipant *par
 }
 
 }  // extern "C"
+
+namespace qolv::monitoring {
+
+CollectScope::CollectScope() : taken_(t_collects == 0 && t_deletions == 0 && !mainMutexHeldByCaller()) {
+    if (taken_) collectGate().lock();
+    ++t_collects;
+}
+
+CollectScope::~CollectScope() {
+    --t_collects;
+    if (taken_) collectGate().unlock();
+}
+
+DeletionScope::DeletionScope() : taken_(t_collects == 0 && t_deletions == 0 && !mainMutexHeldByCaller()) {
+    if (taken_) collectGate().lock_shared();
+    ++t_deletions;
+}
+
+DeletionScope::~DeletionScope() {
+    --t_deletions;
+    if (taken_) collectGate().unlock_shared();
+}
+
+}  // namespace qolv::monitoring

@@ -17,4 +17,35 @@ DDS_DLLEXPORT DDS_Boolean ZUV_Monitoring_collectSubscriberEntities(DDS_Subscribe
                                                                    ZUV_MonitoringResourceHandle parent);
 }
 
+namespace qolv::monitoring {
+
+// Collects and deletions of entities exclude each other: a collect walks
+// the entities it lists, so none of them may go meanwhile, and none that
+// is going is listed.  Deletions run side by side.  The way is taken
+// before the main mutex; a thread that holds the main mutex (no collect
+// runs then) or is collecting passes without taking it.
+class CollectScope {
+public:
+    CollectScope();
+    ~CollectScope();
+    CollectScope(const CollectScope &) = delete;
+    CollectScope &operator=(const CollectScope &) = delete;
+
+private:
+    bool taken_;
+};
+
+class DeletionScope {
+public:
+    DeletionScope();
+    ~DeletionScope();
+    DeletionScope(const DeletionScope &) = delete;
+    DeletionScope &operator=(const DeletionScope &) = delete;
+
+private:
+    bool taken_;
+};
+
+}  // namespace qolv::monitoring
+
 #endif

@@ -1,10 +1,13 @@
 // Deleting entities while the monitoring library holds their resources:
 // their metrics are paused first (the library reads none of them while
-// they go), the deletion runs, and their resources are deleted after it.
+// they go), the deletion runs, and their resources are deleted after it;
+// no collect runs meanwhile (the handle is read once none can).
 #ifndef DDS_C_MONITORING_MONITORING_CONTAINED_H
 #define DDS_C_MONITORING_MONITORING_CONTAINED_H
 
 #include "dds_c/dds_c_monitoring.h"
+#include "infrastructure/entity_impl.h"
+#include "monitoring/monitoring_collect.h"
 #include "runtime/log_private.h"
 
 namespace qolv::monitoring {
@@ -12,8 +15,10 @@ namespace qolv::monitoring {
 // destroy() returns the deletion's result; a refused pause deletes
 // nothing and fails with DDS_RETCODE_ERROR.
 template <typename Destroy>
-DDS_ReturnCode_t deleteContainedWhilePaused(ZUV_MonitoringResourceHandle handle, uint32_t submodule, const char *method,
+DDS_ReturnCode_t deleteContainedWhilePaused(DDS_Entity *parent, uint32_t submodule, const char *method,
                                             Destroy destroy) {
+    const DeletionScope deleting;
+    const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(parent);
     if (!ZUV_Monitoring_pause_resource_children_metrics(&handle)) {
         DDSLog_exceptionTemplate(submodule, method, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                  "Pausing monitoring resource children");
@@ -28,8 +33,9 @@ DDS_ReturnCode_t deleteContainedWhilePaused(ZUV_MonitoringResourceHandle handle,
 // it and fails with DDS_RETCODE_ERROR), then destroy() runs and the
 // resource goes whatever its result.
 template <typename Destroy>
-DDS_ReturnCode_t deleteWhilePaused(ZUV_MonitoringResourceHandle handle, uint32_t submodule, const char *method,
-                                   Destroy destroy) {
+DDS_ReturnCode_t deleteWhilePaused(DDS_Entity *entity, uint32_t submodule, const char *method, Destroy destroy) {
+    const DeletionScope deleting;
+    const ZUV_MonitoringResourceHandle handle = DDS_Entity_get_monitoring_resource_handle(entity);
     if (!ZUV_Monitoring_pause_resource_metrics(0, &handle)) {
         DDSLog_exceptionTemplate(submodule, method, ZUV_LOG_FAILED_TO_PROCESS_TEMPLATE, "%s",
                                  "Pausing monitoring resource");

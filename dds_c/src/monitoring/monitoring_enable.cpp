@@ -7,6 +7,7 @@
 
 #include "dds_c/dds_c_domain.h"
 #include "infrastructure/domain_participant_globals.h"
+#include "monitoring/monitoring_collect.h"
 #include "monitoring/monitoring_globals.h"
 #include "qolvcore/osapi_library.h"
 #include "qolvcore/pres_monitoring.h"
@@ -228,6 +229,8 @@ DDS_Boolean ZUV_Monitoring_enable_with_property(void *factory, const ZUV_Monitor
         DDSLog_exceptionTemplate(SUBMODULE, ENABLE, ZUV_LOG_CONFIG_FAILURE_TEMPLATE, "%s", "ZUV_MonitoringProperty_t.");
         return DDS_BOOLEAN_FALSE;
     }
+    // The enable collects every participant: no entity goes meanwhile.
+    const qolv::monitoring::CollectScope collecting;
     if (ZUV_Monitoring_lockI(ZUV_MONITORING_LOCK_KIND_MAIN, 0, DDS_BOOLEAN_FALSE, DDS_BOOLEAN_FALSE, nullptr) !=
         ZUV_MONITORING_LOCK_OK) {
         DDSLog_exceptionTemplate(SUBMODULE, ENABLE, ZUV_LOG_FAILED_TO_LOCK_TEMPLATE, "%s", "Taking Monitoring mutex.");

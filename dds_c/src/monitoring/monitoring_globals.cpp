@@ -27,6 +27,9 @@ std::atomic<const char *> g_libraryName{kDefaultLibraryName};
 
 bool enabled() { return ZUV_Monitoring_get_classI() != nullptr; }
 
+// How many times the calling thread holds the main mutex.
+thread_local int t_mainMutexHeld = 0;
+
 void deleteMutexes(ZUV_MonitoringGlobalsConcurrency *self) {
     if (self->mutexes != nullptr) {
         for (DDS_UnsignedLong i = 0; i < self->count; ++i) ZUVOsapiSemaphore_delete(self->mutexes[i]);
@@ -179,7 +182,10 @@ int ZUV_Monitoring_lockI(int kind, int index, DDS_Boolean checkEnabled, DDS_Bool
     if (timed) wait = toNtp(*timeout);
     const int status = ZUVOsapiSemaphore_take(mutex, timed ? &wait : nullptr);
     if (status == ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
-        if (!checkEnabled || enabled()) return ZUV_MONITORING_LOCK_OK;
+        if (!checkEnabled || enabled()) {
+            if (kind == ZUV_MONITORING_LOCK_KIND_MAIN) ++t_mainMutexHeld;
+            return ZUV_MONITORING_LOCK_OK;
+        }
         noteDisabled(logDisabled, METHOD_NAME, "Monitoring library was disabled while taking the mutex\n");
         if (ZUVOsapiSemaphore_give(mutex) != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
             DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", "Giving mutex\n");
@@ -201,6 +207,7 @@ int ZUV_Monitoring_unlockI(int kind, int index, DDS_Boolean checkEnabled) {
         DDSLog_exceptionTemplate(SUBMODULE, METHOD_NAME, ZUV_LOG_FAILED_TO_UNLOCK_TEMPLATE, "%s", "Giving mutex\n");
         return ZUV_MONITORING_LOCK_ERROR;
     }
+    if (kind == ZUV_MONITORING_LOCK_KIND_MAIN && t_mainMutexHeld > 0) --t_mainMutexHeld;
     return ZUV_MONITORING_LOCK_OK;
 }
 
@@ -217,3 +224,9 @@ void ZUV_Monitoring_set_library_nameI(const char *name) {
 const char *ZUV_Monitoring_get_library_nameI(void) { return g_libraryName.load(); }
 
 }  // extern "C"
+
+namespace qolv::monitoring {
+
+bool mainMutexHeldByCaller() { return t_mainMutexHeld > 0; }
+
+}  // namespace qolv::monitoring

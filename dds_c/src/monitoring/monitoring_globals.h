@@ -25,6 +25,10 @@ namespace qolv::monitoring {
 // The process's monitoring globals.
 inline ZUV_MonitoringGlobals *globals() { return ZUV_MonitoringGlobals_get_instance(); }
 
+// Whether the calling thread holds the main mutex (taken through
+// ZUV_Monitoring_lockI).
+bool mainMutexHeldByCaller();
+
 }  // namespace qolv::monitoring
 
 #endif

@@ -336,7 +336,9 @@ DDS_DataWriter *DDS_DataWriter_createI(DDS_Boolean *needs_enable, DDS_Publisher 
         DDS_DataWriter_destroyI(self);
         return nullptr;
     }
-    self->initialized = DDS_BOOLEAN_TRUE;
+    // Published to the walks over the publisher's writers (a monitoring
+    // collect among them) that may read it meanwhile.
+    __atomic_store_n(&self->initialized, DDS_BOOLEAN_TRUE, __ATOMIC_RELEASE);
     PRESGuid guid;
     guidOf(self, &guid);
     DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, METHOD_NAME, ZUV_LOG_CREATE_TEMPLATE,

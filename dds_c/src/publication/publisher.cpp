@@ -189,7 +189,8 @@ DDS_Publisher *DDS_Publisher_createI(DDS_Boolean *needs_enable, DDS_DomainPartic
         *needs_enable =
             enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
-    self->initialized = DDS_BOOLEAN_TRUE;
+    // Published to the participant's walks over its publishers.
+    __atomic_store_n(&self->initialized, DDS_BOOLEAN_TRUE, __ATOMIC_RELEASE);
     logGroup(ZUV_LOG_CREATE_TEMPLATE, METHOD_NAME, self);
     return self;
 }
@@ -213,7 +214,9 @@ DDS_InstanceHandle_t DDS_Publisher_get_instance_handleI(DDS_Entity *entity) {
     return handle;
 }
 
-DDS_Boolean DDS_Publisher_isInitialized(DDS_Publisher *self) { return self->initialized; }
+DDS_Boolean DDS_Publisher_isInitialized(DDS_Publisher *self) {
+    return __atomic_load_n(&self->initialized, __ATOMIC_ACQUIRE);
+}
 
 DDS_ReturnCode_t DDS_Publisher_delete_presentation_publisher(DDS_DomainParticipant *participant,
                                                              PRESPsWriterGroup *group) {

@@ -302,9 +302,8 @@ DDS_ReturnCode_t DDS_Publisher_delete_datawriter(DDS_Publisher *self, DDS_DataWr
                 self->monitoring_listener->datawriter_delete_before != nullptr) {
                 self->monitoring_listener->datawriter_delete_before(writer, self->monitoring_listener->listener_data);
             }
-            result = qolv::monitoring::deleteWhilePaused(
-                DDS_Entity_get_monitoring_resource_handle(DDS_DataWriter_as_entity(writer)), SUBMODULE, METHOD_NAME,
-                [writer] { return DDS_DataWriter_destroyI(writer); });
+            result = qolv::monitoring::deleteWhilePaused(DDS_DataWriter_as_entity(writer), SUBMODULE, METHOD_NAME,
+                                                         [writer] { return DDS_DataWriter_destroyI(writer); });
             if (result != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "writer");
             } else {
@@ -403,7 +402,7 @@ DDS_ReturnCode_t DDS_Publisher_get_all_datawriters(DDS_Publisher *self, DDS_Data
     return forEachWriter(
         self, nullptr,
         [&](DDS_DataWriter *writer, DDS_ReturnCode_t *rc) {
-            if (!writer->initialized || DDS_DataWriter_is_meta(writer)) return true;
+            if (!__atomic_load_n(&writer->initialized, __ATOMIC_ACQUIRE) || DDS_DataWriter_is_meta(writer)) return true;
             const DDS_Long length = DDS_DataWriterSeq_get_length(writers);
             if (length >= DDS_DataWriterSeq_get_maximum(writers)) {
                 if (!owns) {

@@ -275,7 +275,7 @@ DDS_ReturnCode_t DDS_Publisher_delete_contained_entities(DDS_Publisher *self) {
                 monitoring->publisher_delete_contained_entities_before(self, monitoring->listener_data);
             }
             result = qolv::monitoring::deleteContainedWhilePaused(
-                DDS_Entity_get_monitoring_resource_handle(DDS_Publisher_as_entity(self)), SUBMODULE, METHOD_NAME, [&] {
+                DDS_Publisher_as_entity(self), SUBMODULE, METHOD_NAME, [&] {
                     int reason = ZUV_RESULT_OK;
                     if (PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) return DDS_RETCODE_OK;
                     DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "infrastructure/factory_access.h"
 #include "infrastructure/condition_impl.h"
@@ -31,7 +32,8 @@ bool composeAreaName(char *buffer, size_t capacity, const char *prefix, const ch
     const size_t headLength = std::min(std::strlen(head), kPrefixField);
     const int written = std::snprintf(buffer, capacity, "%.*s%s", static_cast<int>(headLength), head, suffix);
     if (written < 0 || static_cast<size_t>(written) >= capacity) {
-        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, suffix);
+        const std::string what = std::string("name of ") + suffix;
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_INIT_FAILURE_s, what.c_str());
         return false;
     }
     return true;
@@ -165,7 +167,7 @@ DDS_ReturnCode_t detachEveryCondition(DDS_AsyncWaitSet *self) {
 extern "C" {
 
 void DDS_AsyncWaitSet_trace(const char *method, const char *what) {
-    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, method, ZUV_LOG_ANY_s, "[AWS|%llu]: %s",
+    DDSLog_messageParamString(DDS_LOG_LEVEL_LOCAL, SUBMODULE, method, ZUV_LOG_EMPTY_TEMPLATE, "[AWS|%llu]: %s\n",
                               static_cast<unsigned long long>(ZUVOsapiThread_getCurrentThreadID()), what);
 }
 
@@ -210,6 +212,25 @@ void DDS_AsyncWaitSetThread_finalize(DDS_AsyncWaitSetThread *self) {
         ZUVOsapiHeap_freeString(self->name);
         self->name = nullptr;
     }
+}
+
+void DDS_AsyncWaitSet_joinThreads(DDS_AsyncWaitSet *self) {
+    if (self->threads == nullptr) return;
+    for (DDS_UnsignedLong i = self->property.thread_pool_size; i > 0; --i) {
+        DDS_AsyncWaitSetThread *thread = &self->threads[i - 1];
+        if (thread->handle == nullptr) continue;
+        self->thread_factory.delete_thread(self->thread_factory.factory_data, thread->handle);
+        thread->handle = nullptr;
+    }
+}
+
+DDS_Boolean DDS_AsyncWaitSet_finalizeThreadRecords(DDS_AsyncWaitSet *self, const char *method) {
+    if (self->threads == nullptr) return DDS_BOOLEAN_TRUE;
+    if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return DDS_BOOLEAN_FALSE;
+    for (DDS_UnsignedLong i = self->property.thread_pool_size; i > 0; --i) {
+        DDS_AsyncWaitSetThread_finalize(&self->threads[i - 1]);
+    }
+    return DDS_AsyncWaitSet_leaveCriticalSection(self, method);
 }
 
 DDS_Boolean DDS_AsyncWaitSet_initialize(DDS_AsyncWaitSet *self, DDS_DomainParticipantFactory *factory,
@@ -326,9 +347,9 @@ DDS_AsyncWaitSet *DDS_AsyncWaitSet_new(const DDS_AsyncWaitSetProperty_t *propert
 DDS_ReturnCode_t DDS_AsyncWaitSet_finalize(DDS_AsyncWaitSet *self) {
     static const char *const METHOD_NAME = "DDS_AsyncWaitSet_finalize";
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
-    // Tokens the pool gives back itself once their requests complete (by
-    // the stop below at the latest) do not count.
-    const DDS_Long lent = self->lent_tokens - self->returning_tokens;
+    // A borrowed token whose waiter gave up is lent until its request
+    // completes and brings it back: it counts like any other.
+    const DDS_Long lent = self->lent_tokens;
     if (!DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     if (lent > 0) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s,
@@ -344,6 +365,8 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_finalize(DDS_AsyncWaitSet *self) {
     }
     if (const DDS_ReturnCode_t rc = detachEveryCondition(self); rc != DDS_RETCODE_OK) return rc;
     DDS_AsyncWaitSet_deleteFreeTokensI(self);
+    DDS_AsyncWaitSet_joinThreads(self);
+    if (!DDS_AsyncWaitSet_finalizeThreadRecords(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     releaseParts(self);
     return DDS_RETCODE_OK;
 }

@@ -113,6 +113,11 @@ typedef struct DDS_AsyncWaitSetThread {
     DDS_Long index;
     DDS_Long batch_count;
     DDS_AWSConditionInfo *dispatching;
+    // While a handler runs on the thread (pools of several threads), and
+    // once that handler has only its own bookkeeping left: the thread then
+    // counts among those coming back for the lead.
+    bool in_dispatch;
+    bool return_announced;
 } DDS_AsyncWaitSetThread;
 
 // Orders the condition list: negative puts the new condition before the
@@ -191,10 +196,9 @@ struct DDS_AsyncWaitSet {
     std::atomic<DDS_Long> stopping;
     std::atomic<DDS_Long> dispatch_state;
     struct REDAInlineList free_tokens;
+    // Lent tokens, those nobody holds any more among them (each goes back
+    // to the free list when its request completes).
     DDS_Long lent_tokens;
-    // Lent tokens nobody holds any more: each goes back to the free list
-    // when its request completes.
-    DDS_Long returning_tokens;
     DDS_DomainParticipantFactory *participant_factory;
     DDS_AWSLaunch launch;
     DDS_AWSLeadership leadership;
@@ -264,6 +268,12 @@ DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncW
 // event that finds no thread waiting wakes a sleeping one when the lead
 // is vacant and nobody is coming back for it.
 void DDS_AsyncWaitSet_onIdleEvent(void *handler_data);
+// Called by a handler running on a pool thread once only its own short
+// bookkeeping is left (no application code): the thread is back for the
+// lead in a moment, so an event that comes meanwhile wakes no sleeping
+// thread for it.  Nothing for a thread that is not dispatching, or a pool
+// that hands the lead over at once.
+void DDS_AsyncWaitSet_announceReturnI(DDS_AsyncWaitSetThread *thread);
 
 // Requests.
 DDS_ReturnCode_t DDS_AsyncWaitSet_submitTaskI(DDS_AsyncWaitSet *self, const DDS_AsyncWaitSetTask *task, void *argument,
@@ -308,6 +318,13 @@ DDS_Boolean DDS_AsyncWaitSet_initialize(DDS_AsyncWaitSet *self, DDS_DomainPartic
 DDS_ReturnCode_t DDS_AsyncWaitSet_finalize(DDS_AsyncWaitSet *self);
 DDS_Boolean DDS_AsyncWaitSetThread_initialize(DDS_AsyncWaitSetThread *self, DDS_AsyncWaitSet *owner);
 void DDS_AsyncWaitSetThread_finalize(DDS_AsyncWaitSetThread *self);
+// Joins the pool threads that are still to be joined.  A thread of a
+// stopped run ends only after it reported the stop, which takes the
+// critical section: the join comes before the caller enters it.
+void DDS_AsyncWaitSet_joinThreads(DDS_AsyncWaitSet *self);
+// Finalizes every thread record (last to first) under the critical
+// section, where the pool statistics read them.
+DDS_Boolean DDS_AsyncWaitSet_finalizeThreadRecords(DDS_AsyncWaitSet *self, const char *method);
 void *DDS_AsyncWaitSet_run(void *thread_record);
 void DDS_AsyncWaitSet_dispatchSingleThread(void *handler_data);
 void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data);

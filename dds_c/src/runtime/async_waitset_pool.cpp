@@ -20,6 +20,7 @@
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/osapi_thread_info.h"
 #include "qolvcore/pres_condition.h"
+#include "qolvcore/result.h"
 #include "runtime/async_waitset_impl.h"
 #include "runtime/log_private.h"
 
@@ -62,8 +63,10 @@ bool setUpPoolThread(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, con
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "set TSS for this WSCT");
         return false;
     }
+    // The pool statistics read the id under the critical section.
+    if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return false;
     thread->thread_id = ZUVOsapiThread_getCurrentThreadID();
-    return true;
+    return DDS_AsyncWaitSet_leaveCriticalSection(self, method);
 }
 
 // One wait and what follows it; false ends the thread's loop.
@@ -209,18 +212,6 @@ void offerClaim(DDS_AWSLeadership &leadership) {
     wakeSleeperForVacancy(leadership);
 }
 
-// Parks the claim: it is freed (and a sleeper woken) at once when a
-// condition is active (or a request queued) in the shared wait set, and
-// later by the wait set's idle-event hook when one triggers with nobody
-// waiting.  So a dispatch with nothing else to do wakes nobody, and its
-// thread takes the claim back after it.  The look at the wait set comes
-// after the claim is parked, and the hook's look at the claim after the
-// event, both through the wait set's lock: one of the two sees the
-// other.
-void parkLeadership(DDS_AsyncWaitSet *self) {
-    self->leadership.claim.store(DDS_AWS_CLAIM_PARKED, std::memory_order_seq_cst);
-    if (PRESWaitSet_hasActiveCondition(self->waitset->presentation_wait_set)) offerClaim(self->leadership);
-}
 
 // Whether the dispatcher may leave the lead lazily: a finite wait
 // timeout wants a thread waiting (and timing out) while others
@@ -230,9 +221,9 @@ bool mayHandOverLazily(const DDS_AsyncWaitSet *self) {
     return timeout.sec == DDS_DURATION_INFINITE_SEC && timeout.nanosec == DDS_DURATION_INFINITE_NSEC;
 }
 
-// Leaves the synchronizer and then the claim (see
+// Leaves the synchronizer, the first half of a hand-over (see
 // DDS_AsyncWaitSet_promoteNewLeader).
-bool handOverLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, bool lazily) {
+bool leaveSynchronizer(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
     static const char *const METHOD_NAME = "DDS_AsyncWaitSet_promoteNewLeader";
     if (self->synchronizer == nullptr) return true;
     DDS_AsyncWaitSet_trace(METHOD_NAME, "promoting new leader");
@@ -241,10 +232,50 @@ bool handOverLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, 
                          "pool synchronizer EA");
         return false;
     }
-    if (lazily) {
-        parkLeadership(self);
-    } else {
+    return true;
+}
+
+// Leaves the synchronizer and then the claim.
+bool handOverLeadership(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
+    if (self->synchronizer == nullptr) return true;
+    if (!leaveSynchronizer(self, thread)) return false;
+    releaseLeadership(self->leadership);
+    return true;
+}
+
+// The leader takes the condition it found from its wait: masks it so the
+// next leader is not woken by it, ends its wait and hands the lead over,
+// the wait set's part in one pass of its lock.  A lazy hand-over parks
+// the claim first: it is freed (and a sleeper woken) at once when another
+// condition is active (or a request queued), and later by the wait set's
+// idle-event hook when one triggers with nobody waiting.  So a dispatch
+// with nothing else to do wakes nobody, and its thread takes the claim
+// back after it.  The look at the wait set comes after the claim is
+// parked and the wait ended, and the hook's look at the claim after the
+// event, both through the wait set's lock: one of the two sees the
+// other.  False: the lead could not be handed over; the wait is ended
+// and the condition left unmasked.
+bool takeForDispatch(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread, DDS_Condition *condition, bool lazily,
+                     const char *method) {
+    PRESWaitSet *waitSet = self->waitset->presentation_wait_set;
+    PRESCondition *taken = condition->presentation_condition;
+    if (!leaveSynchronizer(self, thread)) {
+        DDS_WaitSet_end_waitI(self->waitset);
+        return false;
+    }
+    int othersActive = 0;
+    if (self->synchronizer != nullptr && lazily) {
+        self->leadership.claim.store(DDS_AWS_CLAIM_PARKED, std::memory_order_seq_cst);
+    }
+    if (PRESWaitSet_maskAndEndWait(waitSet, taken, &othersActive, thread->worker) == ZUV_RESULT_BAD_PARAMETER) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "lock condition");
+        DDS_WaitSet_end_waitI(self->waitset);
+    }
+    if (self->synchronizer == nullptr) return true;
+    if (!lazily) {
         releaseLeadership(self->leadership);
+    } else if (othersActive) {
+        offerClaim(self->leadership);
     }
     return true;
 }
@@ -307,21 +338,14 @@ DDS_ReturnCode_t closeLaunch(DDS_AsyncWaitSet *self, DDS_Long created, DDS_Retur
 // that exist were sent away before they served and are joined, and the
 // start request is completed with a failure, so the wait set is stopped
 // and can start again.
-void undoPartialStart(DDS_AsyncWaitSet *self, DDS_Long created, const char *method) {
-    for (DDS_Long i = created; i > 0; --i) DDS_AsyncWaitSetThread_finalize(&self->threads[i - 1]);
+void undoPartialStart(DDS_AsyncWaitSet *self, const char *method) {
+    DDS_AsyncWaitSet_joinThreads(self);
+    if (!DDS_AsyncWaitSet_finalizeThreadRecords(self, method)) return;
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return;
     DDS_AsyncWaitSet_abandonRequestsI(self);
     self->started.store(0);
     self->stopping.store(0);
     DDS_AsyncWaitSet_leaveCriticalSection(self, method);
-}
-
-void joinPreviousThreads(DDS_AsyncWaitSet *self) {
-    for (DDS_UnsignedLong i = self->property.thread_pool_size; i > 0; --i) {
-        DDS_AsyncWaitSetThread *thread = &self->threads[i - 1];
-        DDS_AsyncWaitSetThread_finalize(thread);
-        DDS_AsyncWaitSetThread_initialize(thread, self);
-    }
 }
 
 // Queues the start request under the critical section; the token to wait
@@ -365,7 +389,7 @@ DDS_Boolean DDS_AsyncWaitSet_becomeLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitS
 }
 
 DDS_Boolean DDS_AsyncWaitSet_promoteNewLeader(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetThread *thread) {
-    return handOverLeadership(self, thread, false) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return handOverLeadership(self, thread) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
 void DDS_AsyncWaitSet_onIdleEvent(void *handler_data) {
@@ -410,29 +434,34 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
         return;
     }
     self->dispatch_cursor = infoOf(found->node.next);
-    if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_FALSE) != DDS_RETCODE_OK) {
-        DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "lock condition");
-    }
     thread->dispatching = found;
     found->dispatching.store(1);
-    DDS_WaitSet_end_waitI(self->waitset);
     const bool lazily = mayHandOverLazily(self);
-    const bool promoted = handOverLeadership(self, thread, lazily);
+    const bool promoted = takeForDispatch(self, thread, found->condition, lazily, METHOD_NAME);
     bool retaken = false;
     if (!promoted) {
         // Still the leader: it dispatches nothing and leads on.
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "promote new leader");
+        thread->dispatching = nullptr;
     } else {
-        DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s,
-                                  "notifying condition handler at index %d", static_cast<int>(position));
+        DDSLog_messageParamString(kDispatchTraceLevel, SUBMODULE, METHOD_NAME, ZUV_LOG_EMPTY_TEMPLATE,
+                                  "notifying condition handler at index %d\n", static_cast<int>(position));
+        thread->in_dispatch = true;
         DDS_Condition_dispatch(found->condition);
+        thread->in_dispatch = false;
         // A parked claim nobody needed is this thread's again before its
         // condition is enabled: nobody else waits meanwhile, so its next
         // trigger is seen by this thread's next wait.  Otherwise it is back
         // for the lead in a moment: the leader need not wake a sleeping
-        // thread for it meanwhile.
+        // thread for it meanwhile (the handler may have said so already).
+        const bool announced = thread->return_announced;
+        thread->return_announced = false;
         retaken = lazily && retakeParkedClaim(self->leadership);
-        if (!retaken) announceLeadershipWatch(self->leadership);
+        if (retaken && announced) {
+            self->leadership.watchers.fetch_sub(1, std::memory_order_seq_cst);
+        } else if (!retaken && !announced) {
+            announceLeadershipWatch(self->leadership);
+        }
     }
     if (thread->dispatching != nullptr) {
         if (DDS_AsyncWaitSet_enableConditionI(self, found->condition, DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
@@ -445,6 +474,14 @@ void DDS_AsyncWaitSet_dispatchThreadPool(void *handler_data) {
                               : takeLeadership(self, thread, true, "DDS_AsyncWaitSet_becomeLeader"))) {
         DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "become leader");
     }
+}
+
+void DDS_AsyncWaitSet_announceReturnI(DDS_AsyncWaitSetThread *thread) {
+    if (thread == nullptr || !thread->in_dispatch || thread->return_announced) return;
+    DDS_AsyncWaitSet *self = thread->owner;
+    if (self->synchronizer == nullptr || !mayHandOverLazily(self)) return;
+    thread->return_announced = true;
+    announceLeadershipWatch(self->leadership);
 }
 
 DDS_ReturnCode_t DDS_AsyncWaitSet_unlock_condition(DDS_AsyncWaitSet *self, DDS_Condition *condition) {
@@ -526,8 +563,9 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
         return DDS_RETCODE_OK;
     }
     // The threads of an earlier run end once their stop completes, which
-    // needs the critical section: they are joined before it is taken.
-    joinPreviousThreads(self);
+    // needs the critical section: they are joined before it is taken, and
+    // their records finalized under it as each is made anew.
+    DDS_AsyncWaitSet_joinThreads(self);
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, METHOD_NAME)) return DDS_RETCODE_ERROR;
     if (self->started.load()) {
         DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_s, "already started");
@@ -549,7 +587,7 @@ DDS_ReturnCode_t DDS_AsyncWaitSet_start_with_completion_token(DDS_AsyncWaitSet *
     const bool left = DDS_AsyncWaitSet_leaveCriticalSection(self, METHOD_NAME);
     if (queued) rc = closeLaunch(self, created, left ? rc : DDS_RETCODE_ERROR, METHOD_NAME);
     if (!left) return DDS_RETCODE_ERROR;
-    if (queued && rc != DDS_RETCODE_OK) undoPartialStart(self, created, METHOD_NAME);
+    if (queued && rc != DDS_RETCODE_OK) undoPartialStart(self, METHOD_NAME);
     if (borrowed == nullptr) return rc;
     if (rc == DDS_RETCODE_OK) rc = DDS_AsyncWaitSetCompletionToken_wait(borrowed, &DDS_DURATION_INFINITE);
     DDS_AsyncWaitSet_releaseBorrowedTokenI(self, borrowed, METHOD_NAME);

@@ -65,7 +65,6 @@ DDS_ReturnCode_t signalToken(DDS_AsyncWaitSet *self, DDS_AsyncWaitSetCompletionT
     }
     token->state = next;
     if (token->return_on_completion) {
-        --self->returning_tokens;
         token->state = DDS_ASYNC_WAITSET_CT_STATE_IDLE;
         return DDS_AsyncWaitSet_returnLoanedCompletionToken(self, token);
     }

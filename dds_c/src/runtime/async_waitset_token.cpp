@@ -43,7 +43,7 @@ DDS_ReturnCode_t semaphoreWait(void *handler_data, DDS_AsyncWaitSetCompletionTok
     const int status = ZUVOsapiSemaphore_take(asSemaphoreToken(handler_data)->semaphore, timeout);
     if (status == ZUV_OSAPI_SEMAPHORE_STATUS_TIMEOUT) return DDS_RETCODE_TIMEOUT;
     if (status != ZUV_OSAPI_SEMAPHORE_STATUS_OK) {
-        DDSLog_exception(SUBMODULE, "DDS_SemaphoreAsyncWaitSetCompletionToken_wait", ZUV_LOG_MUTEX_TAKE_FAILURE);
+        DDSLog_exception(SUBMODULE, "DDS_SemaphoreAsyncWaitSetCompletionToken_wait", ZUV_LOG_SEMAPHORE_TAKE_FAILURE);
         return DDS_RETCODE_ERROR;
     }
     return DDS_RETCODE_OK;
@@ -225,10 +225,7 @@ void DDS_AsyncWaitSet_releaseBorrowedTokenI(DDS_AsyncWaitSet *self, DDS_AsyncWai
                                             const char *method) {
     if (!DDS_AsyncWaitSet_enterCriticalSection(self, method)) return;
     const bool pending = token->state == DDS_ASYNC_WAITSET_CT_STATE_PENDING;
-    if (pending && !token->return_on_completion) {
-        token->return_on_completion = DDS_BOOLEAN_TRUE;
-        ++self->returning_tokens;
-    }
+    if (pending) token->return_on_completion = DDS_BOOLEAN_TRUE;
     DDS_AsyncWaitSet_leaveCriticalSection(self, method);
     if (!pending && DDS_AsyncWaitSet_returnLoanedCompletionToken(self, token) != DDS_RETCODE_OK) {
         DDSLog_exception(SUBMODULE, method, ZUV_LOG_ANY_FAILURE_s, "return loaned token");

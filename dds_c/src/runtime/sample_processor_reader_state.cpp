@@ -212,6 +212,9 @@ void DDS_SampleProcessorReaderState_onConditionTriggered(void *handler_data, DDS
     unlockReader(self);
     self->handler.on_new_sample(self->handler.handler_data, loan->samples[index],
                                 DDS_SampleInfoSeq_get_reference(&loan->infos, index));
+    // Only the loan's bookkeeping is left: the next sample's trigger need
+    // not wake another pool thread.
+    DDS_AsyncWaitSet_announceReturnI(thread);
     lockReader(self);
     if (--loan->in_progress == 0 && loan->next == loan->count) returnLoan(self, loan, kTriggerMethod);
     unlockReader(self);

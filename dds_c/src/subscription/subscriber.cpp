@@ -187,7 +187,8 @@ DDS_Subscriber *DDS_Subscriber_createI(DDS_Boolean *needs_enable, DDS_DomainPart
         *needs_enable =
             enableNow != 0 && DDS_Entity_is_enabled(entityOf(participant)) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
     }
-    self->is_initialized = DDS_BOOLEAN_TRUE;
+    // Published to the participant's walks over its subscribers.
+    __atomic_store_n(&self->is_initialized, DDS_BOOLEAN_TRUE, __ATOMIC_RELEASE);
     logGroup(ZUV_LOG_CREATE_TEMPLATE, METHOD_NAME, self);
     return self;
 }
@@ -218,7 +219,9 @@ DDS_InstanceHandle_t DDS_Subscriber_get_instance_handleI(DDS_Entity *entity) {
     return handle;
 }
 
-DDS_Boolean DDS_Subscriber_isInitialized(DDS_Subscriber *self) { return self->is_initialized; }
+DDS_Boolean DDS_Subscriber_isInitialized(DDS_Subscriber *self) {
+    return __atomic_load_n(&self->is_initialized, __ATOMIC_ACQUIRE);
+}
 
 DDS_ReturnCode_t DDS_Subscriber_destroyI(DDS_Subscriber *self) {
     if (self == nullptr) return DDS_RETCODE_OK;

@@ -282,9 +282,8 @@ DDS_ReturnCode_t DDS_Subscriber_delete_datareader(DDS_Subscriber *self, DDS_Data
             DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
             result = DDS_RETCODE_ILLEGAL_OPERATION;
         } else {
-            result = qolv::monitoring::deleteWhilePaused(
-                DDS_Entity_get_monitoring_resource_handle(DDS_DataReader_as_entity(reader)), SUBMODULE, METHOD_NAME,
-                [reader] { return DDS_DataReader_deleteI(reader); });
+            result = qolv::monitoring::deleteWhilePaused(DDS_DataReader_as_entity(reader), SUBMODULE, METHOD_NAME,
+                                                         [reader] { return DDS_DataReader_deleteI(reader); });
             if (result != DDS_RETCODE_OK) {
                 DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "reader");
             }
@@ -409,7 +408,7 @@ DDS_ReturnCode_t DDS_Subscriber_delete_contained_entities(DDS_Subscriber *self) 
         if (before != nullptr) cookie = before(self, &result, hooks->listener_data);
         if (result == DDS_RETCODE_OK) {
             result = qolv::monitoring::deleteContainedWhilePaused(
-                DDS_Entity_get_monitoring_resource_handle(DDS_Subscriber_as_entity(self)), SUBMODULE, METHOD_NAME, [&] {
+                DDS_Subscriber_as_entity(self), SUBMODULE, METHOD_NAME, [&] {
                     int reason = ZUV_RESULT_OK;
                     if (PRESGroup_deleteContainedEntities(groupOf(self), &reason, worker)) return DDS_RETCODE_OK;
                     DDSLog_exception(SUBMODULE, METHOD_NAME, ZUV_LOG_DESTRUCTION_FAILURE_s, "contained entities");

@@ -251,28 +251,32 @@ PRESContentFilterType coreRecordOf(DDS_ContentFilterInternal *entry, DDS_Boolean
     return r;
 }
 
-// The SQL filter's configuration per built-in registration.
-DDS_SqlFilterGeneratorQos *newSqlConfiguration() {
-    DDS_SqlFilterGeneratorQos *qos = nullptr;
-    if (!ZUVOsapiHeap_allocateStructure(&qos, DDS_SqlFilterGeneratorQos)) return nullptr;
-    *qos = DDS_SQLFILTER_QOS_DEFAULT;
-    return qos;
-}
-
 DDS_Long sqlQuery(void *filterData, void *compileData, DDS_Long) {
     return DDS_SqlFilter_query(filterData, compileData) ? 1 : 0;
 }
 
-DDS_ReturnCode_t registerSql(DDS_DomainParticipant *participant, const char *name) {
-    DDS_SqlFilterGeneratorQos *qos = newSqlConfiguration();
-    if (qos == nullptr) return DDS_RETCODE_OUT_OF_RESOURCES;
+// An SQL-engine filter ("DDSSQL" or the string match) with a configuration
+// of its own, made from the participant's settings.
+DDS_ReturnCode_t registerSql(DDS_DomainParticipant *participant, const DDS_DomainParticipantQos *participantQos,
+                             const char *name, const char *method) {
+    DDS_SqlFilterGeneratorQos *qos = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&qos, DDS_SqlFilterGeneratorQos)) return DDS_RETCODE_ERROR;
+    if (!DDS_DomainParticipant_initializeSqlGeneratorQos(qos, participant, participantQos, workerOf(participant))) {
+        DDSLog_exceptionTemplate(SUBMODULE, method, ZUV_LOG_FAILED_TO_INITIALIZE_TEMPLATE, "%s",
+                                 "SQL filter generator QoS");
+        ZUVOsapiHeap_freeStructure(qos);
+        return DDS_RETCODE_ERROR;
+    }
     DDS_ContentFilter table = DDS_SQL_FILTER;
     table.filter_data = qos;
-    const DDS_ReturnCode_t rc =
-        DDS_ContentFilter_register_filter(participant, name, &table, &DDS_SqlFilter_evaluateOnSerialized,
-                                          &DDS_SqlFilter_writerEvaluateOnSerialized, &sqlQuery, DDS_BOOLEAN_TRUE);
-    if (rc != DDS_RETCODE_OK) ZUVOsapiHeap_freeStructure(qos);
-    return rc;
+    if (DDS_ContentFilter_register_filter(participant, name, &table, &DDS_SqlFilter_evaluateOnSerialized,
+                                          &DDS_SqlFilter_writerEvaluateOnSerialized, &sqlQuery,
+                                          DDS_BOOLEAN_TRUE) != DDS_RETCODE_OK) {
+        DDSLog_exception(SUBMODULE, method, ZUV_LOG_CREATION_FAILURE_s, "sqlfilter");
+        ZUVOsapiHeap_freeStructure(qos);
+        return DDS_RETCODE_ERROR;
+    }
+    return DDS_RETCODE_OK;
 }
 
 DDS_Boolean priorityOnSerialized(void *filterData, void *compileData, const void *sample,
@@ -414,8 +418,12 @@ DDS_Boolean DDS_ContentFilter_is_builtin(const char *name) {
 
 DDS_ReturnCode_t DDS_ContentFilter_register_builtinsI(DDS_DomainParticipant *participant,
                                                       const DDS_DomainParticipantQos *qos) {
-    DDS_ReturnCode_t rc = registerSql(participant, DDS_SQLFILTER_NAME);
-    if (rc == DDS_RETCODE_OK) rc = registerSql(participant, DDS_STRINGMATCHFILTER_NAME);
+    DDS_ReturnCode_t rc =
+        registerSql(participant, qos, DDS_SQLFILTER_NAME, "DDS_DomainParticipant_register_sql_filterI");
+    if (rc == DDS_RETCODE_OK) {
+        rc = registerSql(participant, qos, DDS_STRINGMATCHFILTER_NAME,
+                         "DDS_DomainParticipant_register_stringmatch_filterI");
+    }
     if (rc == DDS_RETCODE_OK) {
         rc = DDS_ContentFilter_register_filter(participant, DDS_PRIFILTER_NAME, &DDS_PRI_FILTER, &priorityOnSerialized,
                                                nullptr, &DDS_PriFilter_query, DDS_BOOLEAN_TRUE);

@@ -2,10 +2,13 @@
 // the State topic before a reader matches: the first match of an
 // operational logger sends the initial State (a match that comes earlier,
 // while the logger is being made, leaves it to the logger's first State
-// write).  The writer defers its writes: each send asks for the State the
-// sample's cookie points to, as it is then, and gives it back with nothing
-// to undo; no lock is held from one callback to the other, so a send that
-// never gives its sample back holds nothing up.
+// write).  The writer defers its writes: each send asks for the State as
+// it is then and gets a copy made under the State lock, which it gives
+// back when the sample is serialized; no lock is held from one callback
+// to the other, so a send that never gives its copy back holds nothing
+// up.  A cookie that names anything but the State is answered with what
+// it names.
+#include <algorithm>
 #include <atomic>
 
 #include "common/diagnostics.h"
@@ -52,6 +55,47 @@ namespace zuv::dl {
 void resetInitialStateSent() { g_initialStateSent.store(false, std::memory_order_release); }
 void markInitialStateSent() { g_initialStateSent.store(true, std::memory_order_release); }
 
+ZUV_DL_ADMIN_State *lendStateCopy(ZUV_DL_DistLogger *logger) {
+    ZUV_DL_ADMIN_State *copy = ZUV_DL_ADMIN_StateTypeSupport_create_data();
+    if (copy == nullptr) {
+        report("ZUV_DL_DDSEntities_stateWriterOnDataRequest", "Unable to copy the State for a send");
+        return nullptr;
+    }
+    bool copied = false;
+    {
+        StateLock lock(logger);
+        copied = ZUV_DL_ADMIN_StateTypeSupport_copy_data(copy, logger->state) == DDS_RETCODE_OK;
+    }
+    if (!copied) {
+        report("ZUV_DL_DDSEntities_stateWriterOnDataRequest", "Unable to copy the State for a send");
+        ZUV_DL_ADMIN_StateTypeSupport_delete_data(copy);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(logger->lentStatesMutex);
+    logger->lentStates.push_back(copy);
+    return copy;
+}
+
+bool returnStateCopy(ZUV_DL_DistLogger *logger, void *sample) {
+    {
+        std::lock_guard<std::mutex> lock(logger->lentStatesMutex);
+        auto it = std::find(logger->lentStates.begin(), logger->lentStates.end(), sample);
+        if (it == logger->lentStates.end()) return false;
+        logger->lentStates.erase(it);
+    }
+    ZUV_DL_ADMIN_StateTypeSupport_delete_data(static_cast<ZUV_DL_ADMIN_State *>(sample));
+    return true;
+}
+
+void deleteLentStateCopies(ZUV_DL_DistLogger *logger) {
+    std::vector<ZUV_DL_ADMIN_State *> left;
+    {
+        std::lock_guard<std::mutex> lock(logger->lentStatesMutex);
+        left.swap(logger->lentStates);
+    }
+    for (ZUV_DL_ADMIN_State *copy : left) ZUV_DL_ADMIN_StateTypeSupport_delete_data(copy);
+}
+
 bool sendInitialState(ZUV_DL_DistLogger *logger, InitialStateSender sender) {
     ZUV_DL_ADMIN_StateDataWriter *writer = ZUV_DL_DDSEntities_getStateWriter(logger->entities);
     if (writer == nullptr) {
@@ -94,14 +138,18 @@ void ZUV_DL_DDSEntities_stateWriterOnPublicationMatched(void *listener_data, DDS
 }
 
 void *ZUV_DL_DDSEntities_stateWriterOnDataRequest(void *listener_data, DDS_DataWriter *, const DDS_Cookie_t *cookie) {
-    void *state = cookie != nullptr ? DDS_Cookie_to_pointer(cookie) : nullptr;
-    if (state != nullptr) return state;
+    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
+    void *named = cookie != nullptr ? DDS_Cookie_to_pointer(cookie) : nullptr;
     // The State changes written after the first carry no cookie: they name
     // the logger's State too.
-    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
-    return logger != nullptr ? logger->state : nullptr;
+    if (logger == nullptr || (named != nullptr && named != logger->state)) return named;
+    return zuv::dl::lendStateCopy(logger);
 }
 
-void ZUV_DL_DDSEntities_stateWriterOnDataReturn(void *, DDS_DataWriter *, void *, const DDS_Cookie_t *) {}
+void ZUV_DL_DDSEntities_stateWriterOnDataReturn(void *listener_data, DDS_DataWriter *, void *sample,
+                                                const DDS_Cookie_t *) {
+    auto *logger = static_cast<ZUV_DL_DistLogger *>(listener_data);
+    if (logger != nullptr && sample != nullptr) (void)zuv::dl::returnStateCopy(logger, sample);
+}
 
 }  // extern "C"

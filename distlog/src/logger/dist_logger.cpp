@@ -238,6 +238,7 @@ void destroyLogger(ZUV_DL_DistLogger *logger) {
     logger->entities = nullptr;
     if (logger->clock != nullptr) ZUVSystemClock_delete(logger->clock);
     if (logger->ownsOptions) ZUV_DL_Options_delete(logger->options);
+    zuv::dl::deleteLentStateCopies(logger);
     if (logger->state != nullptr) ZUV_DL_ADMIN_StateTypeSupport_delete_data(logger->state);
     DDS_Cookie_t_finalize(&logger->cookie);
     if (logger->stateMutex != nullptr) ZUVOsapiSemaphore_delete(logger->stateMutex);

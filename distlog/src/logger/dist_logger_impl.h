@@ -3,15 +3,18 @@
 // Locks, in the order they may be taken: the logger's own lock (a
 // re-entrant process-wide lock record: creation, options, each log call,
 // the configuration operations), the initial-State lock, the writers'
-// locks in the core, the State lock, the queue's mutex.  The State lock
-// holds the State sample still between a change and a send: the
-// configuration operations take it to change the sample, and every send
-// of the deferred State writer takes it from its data request to its
-// data return.  No State write runs under the logger's own lock.
+// locks in the core, the State lock, the lent copies' mutex, the queue's
+// mutex.  The configuration operations change the State sample under the
+// State lock; each send of the deferred State writer gets a copy made
+// under it, so a change on another thread never meets a send reading the
+// sample, and a send that never gives its copy back holds nothing up.
+// No State write runs under the logger's own lock.
 #ifndef DISTLOG_LOGGER_DIST_LOGGER_IMPL_H
 #define DISTLOG_LOGGER_DIST_LOGGER_IMPL_H
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "distlog/distlog_logger.h"
 #include "qolvcore/osapi_thread.h"
@@ -34,6 +37,10 @@ struct ZUV_DL_DistLogger {
     // Set once the logger is made and the middleware logger's settings are
     // restored: remote requests are applied from then on.
     std::atomic<bool> takesCommands;
+    // Copies of the State lent to sends and not given back yet; the logger
+    // deletes any left when it goes.
+    std::mutex lentStatesMutex;
+    std::vector<ZUV_DL_ADMIN_State *> lentStates;
 };
 
 namespace zuv::dl {
@@ -63,6 +70,14 @@ enum class InitialStateSender { match, stateWrite };
 // the State in the cookie and writes with both; once only.  A match sends
 // nothing once the instance is registered.  False when the write failed.
 bool sendInitialState(ZUV_DL_DistLogger *logger, InitialStateSender sender = InitialStateSender::stateWrite);
+
+// A copy of the State made under the State lock, lent to a send until it
+// gives it back (null when it cannot be made).
+ZUV_DL_ADMIN_State *lendStateCopy(ZUV_DL_DistLogger *logger);
+// Deletes a copy lent by lendStateCopy; false for a sample that is none.
+bool returnStateCopy(ZUV_DL_DistLogger *logger, void *sample);
+// Deletes the copies never given back.
+void deleteLentStateCopies(ZUV_DL_DistLogger *logger);
 
 // The process-wide flag of the initial State (entities).
 void resetInitialStateSent();

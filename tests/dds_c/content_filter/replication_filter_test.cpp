@@ -1,10 +1,12 @@
 // The replication filter: its configuration types on the wire and as
-// Base64 text, the participant's "DDSSyncFilter" registration, and which
-// samples a reader of a replicated writer still receives.
+// Base64 text, the participant's "DDSSyncFilter" registration, the
+// participant's SQL settings as every filter of the SQL engine gets them,
+// and which samples a reader of a replicated writer still receives.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dds_c/dds_c.h"
@@ -285,10 +287,31 @@ TEST_F(ReplicationFilterTopicTest, TheParticipantRegistersTheFilterAsBuiltin) {
     EXPECT_EQ(DDS_DomainParticipant_unregister_contentfilter(participant, "DDSSyncFilter"), DDS_RETCODE_BAD_PARAMETER);
 }
 
-// The participant's SQL properties reach the settings the filter's SQL
-// part compiles with; a property that cannot be read leaves the SQL
-// filter's defaults, and the filter still works.
-TEST(ReplicationFilterSettings, TheParticipantsSqlPropertiesReachTheFilter) {
+// A participant QoS with the SQL engine's properties (a null value is
+// left out).
+struct SqlPropertiesQos {
+    DDS_DomainParticipantQos qos;
+    SqlPropertiesQos(const char *minBufferSize, const char *trimToSize, const char *unknownDiscriminator) {
+        DDS_DomainParticipantQos_initialize(&qos);
+        DDS_DomainParticipantFactory_get_default_participant_qos(DDS_DomainParticipantFactory_get_instance(), &qos);
+        const std::pair<const char *, const char *> properties[] = {
+            {"dds.content_filter.sql.deserialized_sample.min_buffer_size", minBufferSize},
+            {"dds.content_filter.sql.deserialized_sample.trim_to_size", trimToSize},
+            {"dds.sample_assignability.accept_unknown_union_discriminator", unknownDiscriminator}};
+        for (const auto &[name, value] : properties) {
+            if (value != nullptr) {
+                EXPECT_EQ(DDS_PropertyQosPolicyHelper_add_property(&qos.property, name, value, DDS_BOOLEAN_FALSE),
+                          DDS_RETCODE_OK);
+            }
+        }
+    }
+    ~SqlPropertiesQos() { DDS_DomainParticipantQos_finalize(&qos); }
+};
+
+// The participant's SQL properties reach the settings every filter of the
+// SQL engine compiles with: "DDSSQL", the string match and the replication
+// filter's SQL part.
+TEST(ReplicationFilterSettings, TheParticipantsSqlPropertiesReachEveryFilterOfTheSqlEngine) {
     struct Case {
         const char *minBufferSize;
         const char *trimToSize;
@@ -296,43 +319,42 @@ TEST(ReplicationFilterSettings, TheParticipantsSqlPropertiesReachTheFilter) {
         DDS_Long expectedMinBufferSize;
         DDS_Long expectedTrim;
         DDS_Octet expectedUnionMode;
-        bool logged;
     };
     const Case cases[] = {
-        {"4096", "YES", "2", 4096, 1, 2, false},
-        {nullptr, "on", "1", 0x8000, 0, 1, false},
-        {"abc", "yes", "2", DDS_SQLFILTER_QOS_DEFAULT.deserialized_sample_min_buffer_size,
-         DDS_SQLFILTER_QOS_DEFAULT.deserialized_sample_trim_to_size, DDS_SQLFILTER_QOS_DEFAULT.sample_settings[1],
-         true},
+        {"4096", "YES", "2", 4096, 1, 2},
+        {nullptr, "on", "1", 0x8000, 0, 1},
     };
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.minBufferSize != nullptr ? c.minBufferSize : "(none)");
-        DDS_DomainParticipantQos qos;
-        DDS_DomainParticipantQos_initialize(&qos);
-        DDS_DomainParticipantFactory_get_default_participant_qos(factory, &qos);
-        const std::pair<const char *, const char *> properties[] = {
-            {"dds.content_filter.sql.deserialized_sample.min_buffer_size", c.minBufferSize},
-            {"dds.content_filter.sql.deserialized_sample.trim_to_size", c.trimToSize},
-            {"dds.sample_assignability.accept_unknown_union_discriminator", c.unknownDiscriminator}};
-        for (const auto &[name, value] : properties) {
-            if (value != nullptr) {
-                ASSERT_EQ(DDS_PropertyQosPolicyHelper_add_property(&qos.property, name, value, DDS_BOOLEAN_FALSE),
-                          DDS_RETCODE_OK);
-            }
+        DDS_DomainParticipant *participant = nullptr;
+        {
+            const SqlPropertiesQos settings(c.minBufferSize, c.trimToSize, c.unknownDiscriminator);
+            participant = DDS_DomainParticipantFactory_create_participant(factory, 45, &settings.qos, nullptr,
+                                                                          DDS_STATUS_MASK_NONE);
         }
-        qolvtest::LogCapture log;
-        DDS_DomainParticipant *participant =
-            DDS_DomainParticipantFactory_create_participant(factory, 45, &qos, nullptr, DDS_STATUS_MASK_NONE);
-        DDS_DomainParticipantQos_finalize(&qos);
         ASSERT_NE(participant, nullptr);
         auto *filter =
             static_cast<DDS_SyncFilter *>(DDS_DomainParticipant_lookup_contentfilter(participant, "DDSSyncFilter"));
         ASSERT_NE(filter, nullptr);
-        EXPECT_EQ(filter->generator_qos.deserialized_sample_min_buffer_size, c.expectedMinBufferSize);
-        EXPECT_EQ(filter->generator_qos.deserialized_sample_trim_to_size, c.expectedTrim);
-        EXPECT_EQ(filter->generator_qos.sample_settings[1], c.expectedUnionMode);
-        EXPECT_EQ(log.contains("SQL filter generator QoS"), c.logged);
+        struct Named {
+            const char *name;
+            const DDS_SqlFilterGeneratorQos *generator;
+        };
+        const Named filters[] = {
+            {"DDSSQL", static_cast<DDS_SqlFilterGeneratorQos *>(
+                           DDS_DomainParticipant_lookup_contentfilter(participant, DDS_SQLFILTER_NAME))},
+            {"DDSSTRINGMATCH", static_cast<DDS_SqlFilterGeneratorQos *>(DDS_DomainParticipant_lookup_contentfilter(
+                                   participant, DDS_STRINGMATCHFILTER_NAME))},
+            {"DDSSyncFilter", &filter->generator_qos},
+        };
+        for (const Named &f : filters) {
+            SCOPED_TRACE(f.name);
+            ASSERT_NE(f.generator, nullptr);
+            EXPECT_EQ(f.generator->deserialized_sample_min_buffer_size, c.expectedMinBufferSize);
+            EXPECT_EQ(f.generator->deserialized_sample_trim_to_size, c.expectedTrim);
+            EXPECT_EQ(f.generator->sample_settings[1], c.expectedUnionMode);
+        }
 
         ASSERT_EQ(DDS_KeyedStringTypeSupport_register_type(participant, DDS_KeyedStringTYPENAME), DDS_RETCODE_OK);
         DDS_Topic *topic = DDS_DomainParticipant_create_topic(participant, "Replicated", DDS_KeyedStringTYPENAME,
@@ -344,9 +366,37 @@ TEST(ReplicationFilterSettings, TheParticipantsSqlPropertiesReachTheFilter) {
         EXPECT_NE(DDS_DomainParticipant_create_contentfilteredtopic_with_filter(
                       participant, "Needed", topic, config.expression().c_str(), &none, DDS_SYNCFILTER_NAME),
                   nullptr);
+        DDS_StringSeq one = DDS_SEQUENCE_INITIALIZER;
+        EXPECT_NE(DDS_DomainParticipant_create_contentfilteredtopic_with_filter(participant, "Sql", topic, "key = 'a'",
+                                                                                &one, DDS_SQLFILTER_NAME),
+                  nullptr);
         EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(participant), DDS_RETCODE_OK);
         EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, participant), DDS_RETCODE_OK);
     }
+}
+
+// A minimum buffer size that cannot be read leaves no SQL filter to
+// register, so no participant is made; a replication filter made from
+// such settings keeps the SQL engine's defaults.
+TEST(ReplicationFilterSettings, AnUnreadableBufferSizeRefusesTheParticipant) {
+    const SqlPropertiesQos settings("abc", "yes", "2");
+    {
+        qolvtest::LogCapture log;
+        EXPECT_EQ(DDS_DomainParticipantFactory_create_participant(DDS_DomainParticipantFactory_get_instance(), 45,
+                                                                  &settings.qos, nullptr, DDS_STATUS_MASK_NONE),
+                  nullptr);
+        EXPECT_TRUE(log.contains("SQL filter generator QoS"));
+    }
+    qolvtest::LogCapture log;
+    DDS_SyncFilter *filter = DDS_SyncFilter_new(nullptr, &settings.qos, nullptr);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(log.contains("SQL filter generator QoS"));
+    EXPECT_EQ(filter->generator_qos.deserialized_sample_min_buffer_size,
+              DDS_SQLFILTER_QOS_DEFAULT.deserialized_sample_min_buffer_size);
+    EXPECT_EQ(filter->generator_qos.deserialized_sample_trim_to_size,
+              DDS_SQLFILTER_QOS_DEFAULT.deserialized_sample_trim_to_size);
+    EXPECT_EQ(filter->generator_qos.sample_settings[1], DDS_SQLFILTER_QOS_DEFAULT.sample_settings[1]);
+    DDS_SyncFilter_delete(filter);
 }
 
 TEST_F(ReplicationFilterTopicTest, ReaderReceivesOnlySamplesItStillNeeds) {

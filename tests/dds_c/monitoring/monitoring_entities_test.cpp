@@ -1,9 +1,10 @@
 // Entities of a participant as monitoring resources: registered when
 // monitoring is enabled or when they are enabled, read through their
-// forwarders, paused before they are deleted.
+// forwarders, paused before they are deleted, never walked while they go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -226,6 +227,45 @@ TEST_F(MonitoredEntities, ARefusedPauseKeepsThePublishersWriters) {
     ASSERT_EQ(DDS_Publisher_get_all_datawriters(publisher_, &writers), DDS_RETCODE_OK);
     EXPECT_EQ(DDS_DataWriterSeq_get_length(&writers), 1);
     DDS_DataWriterSeq_finalize(&writers);
+}
+
+// Monitoring switched on and off while another thread makes and deletes
+// publishers with a writer each: the collect of every switch-on walks
+// none that is being deleted (the sanitizers watch the walks), and each
+// deletion goes through.
+TEST_F(MonitoredEntities, SwitchingMonitoringOnWalksNoPublisherBeingDeleted) {
+    std::atomic<bool> done{false}, ended{false};
+    std::atomic<int> rounds{0};
+    auto churnOnce = [&] {
+        DDS_Publisher *p = DDS_DomainParticipant_create_publisher(participant_, &DDS_PUBLISHER_QOS_DEFAULT, nullptr,
+                                                                  DDS_STATUS_MASK_NONE);
+        ASSERT_NE(p, nullptr);
+        DDS_DataWriter *w =
+            DDS_Publisher_create_datawriter(p, topic_, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(DDS_Publisher_delete_datawriter(p, w), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_delete_publisher(participant_, p), DDS_RETCODE_OK);
+        ++rounds;
+    };
+    std::thread churn([&] {
+        while (!done.load() && !::testing::Test::HasFatalFailure()) churnOnce();
+        ended = true;
+    });
+    while (rounds.load() == 0 && !ended.load()) std::this_thread::yield();
+    for (int i = 0; i < 100 && !ended.load(); ++i) {
+        if (!ZUV_Monitoring_enable(factory_)) {
+            ADD_FAILURE() << "enable " << i;
+            break;
+        }
+        ZUV_Monitoring_disable();
+    }
+    done = true;
+    churn.join();
+    EXPECT_FALSE(HasFatalFailure());
+    DDS_PublisherSeq publishers = DDS_SEQUENCE_INITIALIZER;
+    ASSERT_EQ(DDS_DomainParticipant_get_publishers(participant_, &publishers), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_PublisherSeq_get_length(&publishers), 1);
+    DDS_PublisherSeq_finalize(&publishers);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // at a time unless the handler unlocks its condition; another thread only
 // when there is more to do), requests and the
 // completion tokens that report them, conditions that cannot be deleted
-// while listed, requests a handler makes, and what a failed start leaves.
+// while listed, requests a handler makes, what a failed start leaves,
+// deletion while a token is still out, statistics read while the pool
+// starts and stops, and the pool's traces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -765,6 +767,136 @@ TEST_F(AsyncWaitSetTest, FailedStartReclaimsItsThreadsAndCanStartAgain) {
         EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
         ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
         EXPECT_EQ(events.deleted.load(), 4);
+    }
+}
+
+// A request that holds the pool thread of its last run until the test
+// opens it (or five seconds pass).
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+
+    static DDS_Long execute(void *data, DDS_AWSTaskInfo *task) {
+        auto *gate = static_cast<Gate *>(data);
+        if (DDS_AWSTaskInfo_isLastRun(task)) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->entered = true;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, seconds(5), [&] { return gate->open; });
+        }
+        DDS_AWSTaskInfo_setResult(task, DDS_RETCODE_OK);
+        return 0;
+    }
+    bool waitEntered() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, seconds(5), [&] { return entered; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+// A borrowed token whose waiter gave up stays lent until its request
+// completes and brings it back to the pool: until then the wait set
+// refuses deletion (and does not wait for the request); afterwards it is
+// deleted with the token.
+TEST_F(AsyncWaitSetTest, ATokenComingBackFromAPendingRequestKeepsTheWaitSetUntilItIsBack) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+    Gate gate;
+    const DDS_AsyncWaitSetTask task = {&gate, &Gate::execute};
+    DDS_AsyncWaitSetCompletionToken *token = DDS_AsyncWaitSet_loanCompletionToken(aws);
+    ASSERT_NE(token, nullptr);
+    ASSERT_EQ(DDS_AsyncWaitSet_submit_task(aws, &task, nullptr, token), DDS_RETCODE_OK);
+    ASSERT_TRUE(gate.waitEntered());
+    // What a plain request does when its wait fails.
+    DDS_AsyncWaitSet_releaseBorrowedTokenI(aws, token, "test");
+    {
+        qolvtest::LogCapture log;
+        ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_PRECONDITION_NOT_MET);
+        EXPECT_TRUE(log.contains("AsyncWaitSet. There are alive completion tokens created from this object."));
+    }
+    EXPECT_TRUE(DDS_AsyncWaitSet_is_started(aws));
+    gate.release();
+    // The stop is carried out after the request, which brings the token back.
+    ASSERT_EQ(DDS_AsyncWaitSet_stop(aws), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+// The pool statistics read the thread records while another thread
+// starts and stops the pool: they see a stopped pool (no entry) or a
+// started one (an entry per thread), never a record being made or taken
+// apart.
+TEST_F(AsyncWaitSetTest, PoolStatisticsAreReadWhileThePoolStartsAndStops) {
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, badLengths{0};
+    std::thread reader([&] {
+        DDS_AsyncWaitSetThreadPoolStats stats;
+        DDS_AsyncWaitSetThreadPoolStats_initialize(&stats);
+        while (!done.load()) {
+            DDS_AsyncWaitSet_get_thread_pool_statsI(aws, &stats);
+            const uint32_t length = stats.thread_cpu_info.length;
+            if (length != 0 && length != 2) ++badLengths;
+            ++reads;
+        }
+        DDS_AsyncWaitSetThreadPoolStats_finalize(&stats);
+    });
+    for (int round = 0; round < 30; ++round) {
+        ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_AsyncWaitSet_stop(aws), DDS_RETCODE_OK);
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(badLengths.load(), 0);
+    EXPECT_EQ(events.spawned.load(), 60);
+    ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
+}
+
+// The pool's traces read as written: each request names the calling
+// thread, and each dispatch of a pool of several threads its position.
+TEST_F(AsyncWaitSetTest, TracesNameTheCallerAndTheDispatchedPosition) {
+    struct TracesOn {
+        const unsigned int levels = DDSLog_g_instrumentationMask;
+        const unsigned int submodules = DDSLog_g_submoduleMask;
+        TracesOn() {
+            DDSLog_g_instrumentationMask = levels | DDS_LOG_LEVEL_LOCAL | 0x40u;
+            DDSLog_g_submoduleMask = 0xffffffffu;
+        }
+        ~TracesOn() {
+            DDSLog_g_instrumentationMask = levels;
+            DDSLog_g_submoduleMask = submodules;
+        }
+    } tracesOn;
+    Events events;
+    DDS_AsyncWaitSet *aws = make(2, &events);
+    ASSERT_NE(aws, nullptr);
+    CountingGuard guard(&events);
+    {
+        qolvtest::LogCapture log;
+        ASSERT_EQ(DDS_AsyncWaitSet_attach_condition(aws, guard.guard), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_AsyncWaitSet_start(aws), DDS_RETCODE_OK);
+        DDS_GuardCondition_set_trigger_value(guard.guard, DDS_BOOLEAN_TRUE);
+        EXPECT_TRUE(events.waitFor([&] { return events.dispatches.load() == 1; }));
+        const std::string caller =
+            "[AWS|" + std::to_string(static_cast<unsigned long long>(ZUVOsapiThread_getCurrentThreadID())) + "]: ";
+        size_t attachTraces = 0, dispatchTraces = 0;
+        for (const qolvtest::LoggedMessage &m : log.messages()) {
+            attachTraces += m.text == caller + "sending attach condition request\n";
+            dispatchTraces += m.text == "notifying condition handler at index 0\n";
+        }
+        EXPECT_EQ(attachTraces, 1u);
+        EXPECT_EQ(dispatchTraces, 1u);
+        ASSERT_EQ(DDS_AsyncWaitSet_delete(aws), DDS_RETCODE_OK);
     }
 }
 
