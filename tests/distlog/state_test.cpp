@@ -180,6 +180,10 @@ TEST_F(DistLoggerState, ChangesOnTwoThreadsAreEachSentWhole) {
     ASSERT_FALSE(awaitStates(r, 1).empty());
     QOLV_Config_Logger *system = QOLV_Config_Logger_get_instance();
     const QOLV_Config_LogPrintFormat before = QOLV_Config_Logger_get_print_format(system);
+    // The first level is set before the other thread starts: a format
+    // change sent earlier would carry the starting level.
+    EXPECT_EQ(ZUV_DL_DistLogger_setFilterLevel(logger, 400), DDS_RETCODE_OK);
+    (void)takeStates(r);
     std::thread formats([&] {
         for (int i = 0; i < 100; ++i) {
             EXPECT_TRUE(ZUV_DL_DistLogger_setZUVLoggerPrintFormat(
