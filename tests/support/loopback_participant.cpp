@@ -2,6 +2,10 @@
 // UDP transport.
 #include "loopback_participant.h"
 
+#include <unistd.h>
+
+#include <string>
+
 namespace qolvtest {
 
 namespace {
@@ -15,8 +19,11 @@ void keepToLoopback(DDS_DomainParticipantQos *qos, const LoopbackOptions &option
                                                 "127.0.0.1", DDS_BOOLEAN_FALSE);
     DDS_PropertyQosPolicyHelper_assert_property(&qos->property, "dds.transport.UDPv4.builtin.multicast_enabled", "0",
                                                 DDS_BOOLEAN_FALSE);
-    DDS_PropertyQosPolicyHelper_assert_property(&qos->property, "dds.domain_participant.domain_tag",
-                                                options.domainTag, DDS_BOOLEAN_FALSE);
+    const std::string tag = options.tagSharedWithPeers
+                                ? std::string(options.domainTag)
+                                : std::string(options.domainTag) + "-" + std::to_string(getpid());
+    DDS_PropertyQosPolicyHelper_assert_property(&qos->property, "dds.domain_participant.domain_tag", tag.c_str(),
+                                                DDS_BOOLEAN_FALSE);
 }
 
 }  // namespace

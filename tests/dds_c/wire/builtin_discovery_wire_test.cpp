@@ -28,7 +28,7 @@ std::string builtinWireTag() { return "qolv-builtin-wire-test-" + std::to_string
 
 DDS_DomainParticipant *loopbackParticipant() {
     static const std::string tag = builtinWireTag();
-    return qolvtest::loopbackParticipant({kDomain, tag.c_str()});
+    return qolvtest::loopbackParticipant({.domain = kDomain, .domainTag = tag.c_str(), .tagSharedWithPeers = true});
 }
 
 // Discovery across processes is given the peer process's patience.

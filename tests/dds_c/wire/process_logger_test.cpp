@@ -39,6 +39,7 @@ public:
         qolvtest::LoopbackOptions options;
         options.domain = kLoggerDomain;
         options.domainTag = tag.c_str();
+        options.tagSharedWithPeers = true;
         participant = qolvtest::loopbackParticipant(options);
         if (participant == nullptr) return;
         ok = ZUV_DL_LogMessageTypeSupport_register_type(participant, ZUV_DL_LOG_MESSAGE_TYPE_NAME) == DDS_RETCODE_OK &&

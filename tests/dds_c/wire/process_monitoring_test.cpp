@@ -31,6 +31,7 @@ TEST(MonitoringBetweenProcesses, ALibraryInAnotherProcessPublishesItsWritersMatc
     qolvtest::LoopbackOptions options;
     options.domain = kMonitoringDomain;
     options.domainTag = tag.c_str();
+    options.tagSharedWithPeers = true;
     DDS_DomainParticipant *collector = qolvtest::loopbackParticipant(options);
     ASSERT_NE(collector, nullptr);
     ASSERT_EQ(DDS_KeyedStringTypeSupport_register_type(collector, "dds::monitoring::Periodic"), DDS_RETCODE_OK);

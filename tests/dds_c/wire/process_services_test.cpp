@@ -315,6 +315,7 @@ TEST_F(DirectedSamples, AReaderNeverDeliversASampleDirectedToAnotherAndOneForNoR
     qolvtest::LoopbackOptions options;
     options.domain = kDomain;
     options.domainTag = tag.c_str();
+    options.tagSharedWithPeers = true;
     participant = qolvtest::loopbackParticipant(options);
     ASSERT_NE(participant, nullptr);
     DDS_Topic *topic = DDS_DomainParticipant_create_topic(participant, "CraftSquare", DDS_KeyedStringTYPENAME,
