@@ -44,11 +44,11 @@ void onConditionDetached(void *listener_data, DDS_Condition *native) {
     core::detail::call_without_throwing("on_handler_detached", [&] {
         auto *condition = static_cast<Condition *>(DDS_Condition_get_user_objectI(native));
         if (condition == nullptr) return;
-        std::shared_ptr<Condition> released = condition->unretain_for_waitset_deferred();
-        if (!released) return;
         AsyncWaitSetImpl::Forwarding *forwarding = forwardingOf(listener_data);
         std::lock_guard<std::mutex> guard(forwarding->released_mutex);
-        forwarding->released.push_back(std::move(released));
+        if (forwarding->retained.erase(condition) == 0) return;
+        std::shared_ptr<Condition> released = condition->unretain_for_waitset_deferred();
+        if (released) forwarding->released.push_back(std::move(released));
     });
 }
 
@@ -199,7 +199,7 @@ void AsyncWaitSetImpl::attach_with(const dds::core::cond::Condition &condition,
                                    DDS_AsyncWaitSetCompletionToken *token) {
     release_detached_conditions();
     Condition &impl = implOf(condition);
-    impl.retain_for_waitset();
+    const bool retains = retain_once(impl);
     // A condition that ends up not attached is not kept alive either.
     try {
         const DDS_ConditionHandler handler = create_native_handler();
@@ -210,9 +210,26 @@ void AsyncWaitSetImpl::attach_with(const dds::core::cond::Condition &condition,
                 : DDS_AsyncWaitSet_attach_condition_with_completion_token(aws_, impl.native_condition(), token);
         checkAwsResult(result, "AsyncWaitSet::attach_condition()");
     } catch (...) {
-        impl.unretain_for_waitset();
+        if (retains) unretain(impl);
         throw;
     }
+}
+
+bool AsyncWaitSetImpl::retain_once(Condition &condition) {
+    {
+        std::lock_guard<std::mutex> guard(forwarding_->released_mutex);
+        if (!forwarding_->retained.insert(&condition).second) return false;
+    }
+    condition.retain_for_waitset();
+    return true;
+}
+
+void AsyncWaitSetImpl::unretain(Condition &condition) {
+    {
+        std::lock_guard<std::mutex> guard(forwarding_->released_mutex);
+        forwarding_->retained.erase(&condition);
+    }
+    condition.unretain_for_waitset();
 }
 
 void AsyncWaitSetImpl::attach_condition(const dds::core::cond::Condition &condition) {

@@ -262,6 +262,21 @@ TEST(CppAsyncWaitSet, DetachedConditionsAreReleasedWithoutAListener) {
     EXPECT_TRUE(left_attached.expired());
 }
 
+TEST(CppAsyncWaitSet, AConditionAttachedTwiceIsRetainedOnceAndLetGoByOneDetach) {
+    AsyncWaitSet aws;
+    std::weak_ptr<zuv::core::cond::Condition> watched;
+    {
+        GuardCondition condition;
+        watched = condition.delegate();
+        aws.attach_condition(condition).attach_condition(condition);
+        EXPECT_EQ(condition->waitset_retain_count(), 1u);
+        EXPECT_EQ(aws.conditions().size(), 1u);
+        aws.detach_condition(condition);
+        EXPECT_EQ(condition->waitset_retain_count(), 0u);
+    }
+    EXPECT_TRUE(watched.expired()) << "the condition was left pinned";
+}
+
 TEST(CppAsyncWaitSet, FailedAttachGivesTheRetainBack) {
     AsyncWaitSet aws;
     AsyncWaitSet other;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,16 +110,22 @@ public:
     // while the pool still uses it).
     void release_detached_conditions();
 
-    // What the C listener's callbacks reach: the application's listener
-    // and the conditions the pool has let go of.
+    // What the C listener's callbacks reach: the application's listener,
+    // the conditions this wait set retains (once each, however often they
+    // are attached: the pool lists a condition once and detaches it once)
+    // and those the pool has let go of.
     struct Forwarding {
         AsyncWaitSetListener *listener = nullptr;
         std::mutex released_mutex;
+        std::set<const Condition *> retained;
         std::vector<std::shared_ptr<Condition>> released;
     };
 
 private:
     void attach_with(const dds::core::cond::Condition &condition, DDS_AsyncWaitSetCompletionToken *token);
+    // Retains the condition unless this wait set already does; whether it did.
+    bool retain_once(Condition &condition);
+    void unretain(Condition &condition);
 
     std::unique_ptr<Forwarding> forwarding_;
     DDS_AsyncWaitSet *aws_;
