@@ -386,10 +386,8 @@ protected:
     }
     DDS_DomainParticipant *participant(void (*adjust)(DDS_DomainParticipantQos *)) {
         static const std::string tag = describedWireTag();
-        return qolvtest::loopbackParticipant({.domain = kDescribedDomain,
-                                             .domainTag = tag.c_str(),
-                                             .tagSharedWithPeers = true,
-                                             .adjust = adjust});
+        return qolvtest::loopbackParticipant(
+            {.domain = kDescribedDomain, .domainTag = tag.c_str(), .tagSharedWithPeers = true, .adjust = adjust});
     }
     DDS_DataReader *builtinReader(const char *topic) {
         return DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(observer), topic);
