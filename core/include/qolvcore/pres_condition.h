@@ -144,6 +144,14 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_start_conditions_iterator(struct P
                                                                         struct REDAWorker *worker);
 ZUV_CORE_EXPORT void *PRESWaitSet_get_next_condition(struct PRESWaitSet *waitSet, int activeOnly);
 ZUV_CORE_EXPORT void PRESWaitSet_end_conditions_iterator(struct PRESWaitSet *waitSet, struct REDAWorker *worker);
+/* What a binding does after a successful wait, in one pass of the wait
+ * set's lock: copies the user objects of the wait's active conditions
+ * into userObjects, sets count to their number and ends the wait.  When
+ * more are active than capacity holds, OUT_OF_RESOURCES with count set
+ * and the wait still in progress (the iteration serves); when no wait
+ * is in progress, PRECONDITION_NOT_MET. */
+ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_takeActiveAndEndWait(struct PRESWaitSet *waitSet, void **userObjects,
+                                                                   int capacity, int *count, struct REDAWorker *worker);
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_getConditionCount(struct PRESWaitSet *waitSet);
 /* Non-zero from the start of a wait until it fails or its end_wait. */
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESWaitSet_isWaiting(struct PRESWaitSet *waitSet);

@@ -596,6 +596,19 @@ int PRESWaitSet_end_wait(PRESWaitSet *ws, REDAWorker *) {
     return ZUV_RESULT_OK;
 }
 
+int PRESWaitSet_takeActiveAndEndWait(PRESWaitSet *ws, void **userObjects, int capacity, int *count, REDAWorker *) {
+    if (ws == nullptr || userObjects == nullptr || capacity < 0 || count == nullptr) return ZUV_RESULT_BAD_PARAMETER;
+    std::lock_guard<WaitSetMutex> lock(ws->mutex);
+    if (!ws->busy) return ZUV_RESULT_PRECONDITION_NOT_MET;
+    *count = static_cast<int>(ws->active.size());
+    if (ws->active.size() > static_cast<size_t>(capacity)) return ZUV_RESULT_OUT_OF_RESOURCES;
+    for (size_t i = 0; i < ws->active.size(); ++i) userObjects[i] = ws->active[i].userObject;
+    ws->busy = false;
+    ws->active.clear();
+    if (ws->queued > 0) ws->wake.wakeAll();
+    return ZUV_RESULT_OK;
+}
+
 int PRESWaitSet_setWakeupOptions(PRESWaitSet *ws, int maxEventCount, const ZUVNtpTime *maxEventDelay, REDAWorker *) {
     if (ws == nullptr || maxEventCount < 1 || maxEventDelay == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     std::lock_guard<WaitSetMutex> lock(ws->mutex);

@@ -69,6 +69,25 @@ Condition *userObjectOf(DDS_Condition *condition) {
     return static_cast<Condition *>(DDS_Condition_get_user_objectI(condition));
 }
 
+// The active conditions of a successful wait, taken with the wait's end in
+// one C call; most waits find no more than this many.
+struct ActiveConditions {
+    static constexpr DDS_Long kCapacity = 32;
+    DDS_Condition *native[kCapacity];
+    DDS_Long count = 0;
+};
+
+// Takes the active conditions and ends the wait; false when more are
+// active than fit (the wait goes on: the iteration takes them).
+bool takeActiveAndEndWait(DDS_WaitSet *waitset, ActiveConditions &active) {
+    const DDS_ReturnCode_t result =
+        DDS_WaitSet_take_active_and_end_waitI(waitset, active.native, ActiveConditions::kCapacity, &active.count);
+    if (result == DDS_RETCODE_OK) return true;
+    if (result == DDS_RETCODE_OUT_OF_RESOURCES) return false;
+    DDS_WaitSet_end_waitI(waitset);
+    core::detail::throw_return_code_ex(result, "WaitSet::wait()");
+}
+
 }  // namespace
 
 WaitSetProperty::WaitSetProperty() : native_(DDS_WaitSetProperty_t_INITIALIZER) {}
@@ -145,6 +164,14 @@ WaitSetImpl::ConditionSeq WaitSetImpl::wait() { return wait(dds::core::Duration:
 WaitSetImpl::ConditionSeq &WaitSetImpl::wait(ConditionSeq &triggered, const dds::core::Duration &timeout) {
     triggered.clear();
     if (!waitNative(waitset_, timeout)) return triggered;
+    ActiveConditions active;
+    if (takeActiveAndEndWait(waitset_, active)) {
+        triggered.reserve(static_cast<std::size_t>(active.count));
+        for (DDS_Long i = 0; i < active.count; ++i) {
+            if (Condition *condition = userObjectOf(active.native[i])) add_condition(triggered, condition);
+        }
+        return triggered;
+    }
     NativeWait ending(waitset_);
     NativeIteration iteration(waitset_, true);
     triggered.reserve(iteration.count());
@@ -159,7 +186,14 @@ WaitSetImpl::ConditionSeq &WaitSetImpl::wait(ConditionSeq &triggered) {
 void WaitSetImpl::dispatch(const dds::core::Duration &timeout) {
     if (!waitNative(waitset_, timeout)) return;
     StaticVector<std::shared_ptr<Condition>, 32> triggered;
-    {
+    ActiveConditions active;
+    if (takeActiveAndEndWait(waitset_, active)) {
+        triggered.reserve(static_cast<std::size_t>(active.count));
+        for (DDS_Long i = 0; i < active.count; ++i) {
+            if (Condition *condition = userObjectOf(active.native[i]))
+                triggered.push_back(condition->create_shared_from_this());
+        }
+    } else {
         NativeWait ending(waitset_);
         NativeIteration iteration(waitset_, true);
         triggered.reserve(iteration.count());

@@ -99,6 +99,12 @@ DDS_DLLEXPORT void DDS_WaitSetProperty_save(const DDS_WaitSetProperty_t *self, c
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_waitI(DDS_WaitSet *self, struct DDS_ConditionSeq *active_conditions,
                                                  const DDS_Duration_t *timeout);
 DDS_DLLEXPORT void DDS_WaitSet_end_waitI(DDS_WaitSet *self);
+/* After a successful waitI, in one call: the active conditions into
+ * active (up to capacity), their number into count, and the wait ended.
+ * OUT_OF_RESOURCES when more are active than capacity holds: count is
+ * set, the wait goes on and the iteration collects them. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_WaitSet_take_active_and_end_waitI(DDS_WaitSet *self, DDS_Condition **active,
+                                                                     DDS_Long capacity, DDS_Long *count);
 DDS_DLLEXPORT DDS_Long DDS_WaitSet_start_conditions_iteratorI(DDS_WaitSet *self, DDS_Boolean active_only);
 DDS_DLLEXPORT DDS_Condition *DDS_WaitSet_get_next_conditionI(DDS_WaitSet *self, DDS_Boolean active_only);
 DDS_DLLEXPORT void DDS_WaitSet_end_conditions_iteratorI(DDS_WaitSet *self);

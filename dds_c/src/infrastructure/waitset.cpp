@@ -300,6 +300,22 @@ void DDS_WaitSet_end_waitI(DDS_WaitSet *self) {
     if (worker != nullptr && self != nullptr) (void)PRESWaitSet_end_wait(self->presentation_wait_set, worker);
 }
 
+DDS_ReturnCode_t DDS_WaitSet_take_active_and_end_waitI(DDS_WaitSet *self, DDS_Condition **active, DDS_Long capacity,
+                                                       DDS_Long *count) {
+    static const char *const METHOD_NAME = "DDS_WaitSet_take_active_and_end_waitI";
+    if (self == nullptr || active == nullptr || count == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_BAD_PARAMETER_s, "self, active or count");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    REDAWorker *worker = threadWorker(METHOD_NAME);
+    if (worker == nullptr) return DDS_RETCODE_ERROR;
+    int taken = 0;
+    const int result = PRESWaitSet_takeActiveAndEndWait(self->presentation_wait_set, reinterpret_cast<void **>(active),
+                                                        capacity, &taken, worker);
+    *count = taken;
+    return DDS_ReturnCode_from_presentation_return_codeI(result);
+}
+
 DDS_Long DDS_WaitSet_start_conditions_iteratorI(DDS_WaitSet *self, DDS_Boolean active_only) {
     REDAWorker *worker = threadWorker("DDS_WaitSet_start_conditions_iteratorI");
     if (worker == nullptr) return 0;

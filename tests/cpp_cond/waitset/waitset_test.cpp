@@ -57,6 +57,20 @@ TEST(CppWaitSet, WaitReturnsTheTriggeredConditionsOnly) {
     EXPECT_EQ(waitset.conditions().size(), 2u);
 }
 
+TEST(CppWaitSet, WaitReturnsEveryTriggeredConditionHoweverManyAndEndsItsWait) {
+    for (std::size_t count : {1u, 32u, 33u, 40u}) {
+        WaitSet waitset;
+        std::vector<GuardCondition> conditions(count);
+        for (GuardCondition &condition : conditions) {
+            waitset += condition;
+            condition.trigger_value(true);
+        }
+        EXPECT_EQ(waitset.wait(Duration::from_secs(1)).size(), count) << count << " triggered conditions";
+        // The wait ended: the next one waits again and finds them still triggered.
+        EXPECT_EQ(waitset.wait(Duration::from_secs(1)).size(), count) << count << " triggered conditions";
+    }
+}
+
 TEST(CppWaitSet, WaitWakesWhenAnotherThreadTriggers) {
     WaitSet waitset;
     GuardCondition condition;
