@@ -267,10 +267,19 @@ void ShmemQueue::release(uint64_t end) {
     ++readSeq_;
     layout_->readOffset.store(readOffset_);
     layout_->readSeq.store(readSeq_);
-    if (layout_->spaceWaiters.load() != 0) {
+    if (layout_->spaceWaiters.load() != 0 && roomForWaiters()) {
         layout_->spaceWord.fetch_add(1);
         futexWake(&layout_->spaceWord, INT_MAX);
     }
+}
+
+bool ShmemQueue::roomForWaiters() const {
+    // A waiting sender also looks again by itself now and then: a wake-up
+    // held back here delays it, never strands it.
+    const uint64_t writeSeq = layout_->writeSeq.load();
+    const uint64_t writeOffset = layout_->writeOffset.load();
+    if (writeSeq < readSeq_ || writeOffset < readOffset_) return true;
+    return writeSeq - readSeq_ <= settings_.slotCount / 2 && writeOffset - readOffset_ <= settings_.dataSize / 2;
 }
 
 void ShmemQueue::resynchronize() {

@@ -133,6 +133,9 @@ private:
     // Empties the queue after what the senders wrote did not check out.
     void resynchronize();
     void release(uint64_t end);
+    // Whether senders waiting for room are woken now: once half the queue
+    // is free, so that each wake-up lets them put a run of messages.
+    bool roomForWaiters() const;
 
     std::string path_;
     ShmemQueueSettings settings_;
