@@ -54,8 +54,6 @@
 #include "zuv/core/xtypes/member.hpp"
 #include "zuv/core/xtypes/standard_names.hpp"
 #include "zuv/core/xtypes/types.hpp"
-#include "zuv/domain/qos/domain_participant_factory_qos_impl.hpp"
-#include "zuv/domain/qos/domain_participant_qos_impl.hpp"
 #include "zuv/pub/qos/data_writer_qos_impl.hpp"
 #include "zuv/pub/qos/publisher_qos_impl.hpp"
 #include "zuv/sub/qos/data_reader_qos_impl.hpp"
@@ -87,5 +85,12 @@
 #include "zuv/util/heap_monitoring.hpp"
 #include "zuv/util/network_capture.hpp"
 #include "zuv/util/utility.hpp"
+
+// Discovery data values.
+#include "dds/topic/builtin_topic_data.hpp"
+#include "dds/topic/builtin_topic_key.hpp"
+#include "zuv/core/optional_type.hpp"
+#include "zuv/topic/builtin_topic_data.hpp"
+#include "zuv/topic/builtin_topic_key.hpp"
 
 #endif
