@@ -54,6 +54,8 @@
 #include "zuv/core/xtypes/member.hpp"
 #include "zuv/core/xtypes/standard_names.hpp"
 #include "zuv/core/xtypes/types.hpp"
+#include "zuv/domain/qos/domain_participant_factory_qos_impl.hpp"
+#include "zuv/domain/qos/domain_participant_qos_impl.hpp"
 #include "zuv/pub/qos/data_writer_qos_impl.hpp"
 #include "zuv/pub/qos/publisher_qos_impl.hpp"
 #include "zuv/sub/qos/data_reader_qos_impl.hpp"
@@ -86,11 +88,21 @@
 #include "zuv/util/network_capture.hpp"
 #include "zuv/util/utility.hpp"
 
-// Discovery data values.
+// Participants, discovery data, type registration and content filters.
+#include "dds/domain/discovery.hpp"
+#include "dds/domain/domain_participant.hpp"
+#include "dds/domain/domain_participant_listener.hpp"
 #include "dds/topic/builtin_topic_data.hpp"
 #include "dds/topic/builtin_topic_key.hpp"
+#include "dds/topic/topic_type_support.hpp"
 #include "zuv/core/optional_type.hpp"
+#include "zuv/domain/domain_participant_config_params.hpp"
+#include "zuv/domain/domain_participant_impl.hpp"
+#include "zuv/domain/factory_plugin_support.hpp"
+#include "zuv/domain/participant_functions.hpp"
 #include "zuv/topic/builtin_topic_data.hpp"
 #include "zuv/topic/builtin_topic_key.hpp"
+#include "zuv/topic/content_filter.hpp"
+#include "zuv/util/participant_utilities.hpp"
 
 #endif
