@@ -10,6 +10,7 @@
 #include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
 #include "dds_c/dds_c_domain_profiles.h"
+#include "dds_c/dds_c_virtual_subscription.h"
 #include "zuv/core/default_qos_provider.hpp"
 #include "zuv/core/detail/exception_helpers.hpp"
 #include "zuv/domain/domain_participant_config_params.hpp"
@@ -282,6 +283,47 @@ void DomainParticipantImpl::resume_endpoint_discovery(const zuv::core::InstanceH
     assert_not_closed();
     checkParticipantCall(DDS_DomainParticipant_resume_endpoint_discovery(participant_, &remote_participant.native()),
                          "resume endpoint discovery");
+}
+
+zuv::core::status::DomainParticipantProtocolStatus DomainParticipantImpl::participant_protocol_status() {
+    assert_not_closed();
+    zuv::core::status::DomainParticipantProtocolStatus status;
+    DDS_DomainParticipantProtocolStatus_initialize(&status.native());
+    const DDS_ReturnCode_t code = DDS_DomainParticipant_get_participant_protocol_status(participant_, &status.native());
+    if (code != DDS_RETCODE_OK && code != DDS_RETCODE_NO_DATA) {
+        DDS_DomainParticipantProtocolStatus_finalize(&status.native());
+        zuv::core::detail::throw_return_code_ex(code, "get participant protocol status");
+    }
+    return status;
+}
+
+dds::core::Duration DomainParticipantImpl::dns_tracker_polling_period() const {
+    assert_not_closed();
+    DDS_Duration_t period = {0, 0};
+    checkParticipantCall(DDS_DomainParticipant_get_dns_tracker_polling_period(participant_, &period),
+                         "get_dns_tracker_polling_period");
+    return dds::core::Duration(period.sec, period.nanosec);
+}
+
+void DomainParticipantImpl::dns_tracker_polling_period(const dds::core::Duration &period) {
+    assert_not_closed();
+    const DDS_Duration_t native = {period.sec(), period.nanosec()};
+    checkParticipantCall(DDS_DomainParticipant_set_dns_tracker_polling_period(participant_, &native),
+                         "set_dns_tracker_polling_period");
+}
+
+void DomainParticipantImpl::register_durable_subscription(const zuv::core::EndpointGroup &group,
+                                                          const std::string &topic_name) {
+    assert_not_closed();
+    checkParticipantCall(
+        DDS_DomainParticipant_register_durable_subscription(participant_, &group.native(), topic_name.c_str()),
+        "register durable subscription");
+}
+
+void DomainParticipantImpl::delete_durable_subscription(const zuv::core::EndpointGroup &group) {
+    assert_not_closed();
+    checkParticipantCall(DDS_DomainParticipant_delete_durable_subscription(participant_, &group.native()),
+                         "delete durable subscription");
 }
 
 void DomainParticipantImpl::push_dynamic_data_plugin(std::shared_ptr<DDS_DynamicDataTypeSupport> type_support) {

@@ -32,6 +32,8 @@
 #include "zuv/core/detail/native_entity.hpp"
 #include "zuv/core/entity.hpp"
 #include "zuv/core/instance_handle.hpp"
+#include "zuv/core/policy/endpoint_policy.hpp"
+#include "zuv/domain/participant_protocol_status.hpp"
 
 namespace zuv {
 
@@ -103,6 +105,12 @@ public:
     void add_peer(const std::string &peer);
     void remove_peer(const std::string &peer);
     void resume_endpoint_discovery(const zuv::core::InstanceHandle &remote_participant);
+    // Read and cleared of its change count.
+    zuv::core::status::DomainParticipantProtocolStatus participant_protocol_status();
+    dds::core::Duration dns_tracker_polling_period() const;
+    void dns_tracker_polling_period(const dds::core::Duration &period);
+    void register_durable_subscription(const zuv::core::EndpointGroup &group, const std::string &topic_name);
+    void delete_durable_subscription(const zuv::core::EndpointGroup &group);
 
     // Keeps a DynamicData type support alive as long as this object.
     void push_dynamic_data_plugin(std::shared_ptr<DDS_DynamicDataTypeSupport> type_support);
