@@ -58,6 +58,22 @@ TEST(ParticipantLifecycle, EnabledOnCreationAndClosingDeletesTheCParticipantWith
     EXPECT_THROW((void)participant.default_topic_qos(), dds::core::AlreadyClosedError);
 }
 
+TEST(ParticipantFactory, WithoutAutoEnableANewParticipantWaitsForEnable) {
+    const dds::domain::qos::DomainParticipantFactoryQos original = DomainParticipant::participant_factory_qos();
+    dds::domain::qos::DomainParticipantFactoryQos manual = original;
+    manual << dds::core::policy::EntityFactory(false);
+    DomainParticipant::participant_factory_qos(manual);
+    EXPECT_FALSE(DomainParticipant::participant_factory_qos()
+                     .policy<dds::core::policy::EntityFactory>()
+                     .autoenable_created_entities());
+    DomainParticipant participant(0);
+    DomainParticipant::participant_factory_qos(original);
+    EXPECT_FALSE(participant->enabled());
+    participant.enable();
+    EXPECT_TRUE(participant->enabled());
+    participant.close();
+}
+
 // A C participant of the domain with a name, as C code makes one.
 DDS_DomainParticipant *newNamedCParticipant(DDS_DomainId_t domain, const char *name) {
     DDS_DomainParticipantQos qos;
