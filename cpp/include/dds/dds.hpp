@@ -88,4 +88,21 @@
 #include "zuv/util/network_capture.hpp"
 #include "zuv/util/utility.hpp"
 
+// Participants, discovery data, type registration and content filters.
+#include "dds/domain/discovery.hpp"
+#include "dds/domain/domain_participant.hpp"
+#include "dds/domain/domain_participant_listener.hpp"
+#include "dds/topic/builtin_topic_data.hpp"
+#include "dds/topic/builtin_topic_key.hpp"
+#include "dds/topic/topic_type_support.hpp"
+#include "zuv/core/optional_type.hpp"
+#include "zuv/domain/domain_participant_config_params.hpp"
+#include "zuv/domain/domain_participant_impl.hpp"
+#include "zuv/domain/factory_plugin_support.hpp"
+#include "zuv/domain/participant_functions.hpp"
+#include "zuv/topic/builtin_topic_data.hpp"
+#include "zuv/topic/builtin_topic_key.hpp"
+#include "zuv/topic/content_filter.hpp"
+#include "zuv/util/participant_utilities.hpp"
+
 #endif

@@ -25,6 +25,7 @@
 #include "dds_c/dds_c_datareader_qos.h"
 #include "dds_c/dds_c_datawriter_qos.h"
 #include "dds_c/dds_c_dll.h"
+#include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_entity.h"
@@ -130,6 +131,30 @@ DDS_DLLEXPORT struct DDS_QosProvider *DDS_DomainParticipantFactory_get_qos_provi
  * taken or given; the lock is recursive. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_lockI(DDS_DomainParticipantFactory *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipantFactory_unlockI(DDS_DomainParticipantFactory *self);
+
+/* ---- Participants, their built-in subscriber and their types ---------------------------- */
+
+struct ZUVOsapiThreadFactory;
+
+/* Creates the participant without enabling it; autoenable_out (may be
+ * null) tells whether the factory QoS asks for created entities to be
+ * enabled.  A null thread factory means the factory's own; the built-in
+ * types and filters are registered when asked.  Null on failure. */
+DDS_DLLEXPORT DDS_DomainParticipant *DDS_DomainParticipantFactory_create_participant_disabledI(
+    DDS_DomainParticipantFactory *self, DDS_Boolean *autoenable_out, DDS_DomainId_t domain_id,
+    const DDS_DomainParticipantQos *qos, const struct DDS_DomainParticipantListener *listener, DDS_StatusMask mask,
+    struct ZUVOsapiThreadFactory *thread_factory_1, struct ZUVOsapiThreadFactory *thread_factory_2,
+    struct ZUVOsapiThreadFactory *thread_factory_3, struct ZUVOsapiThreadFactory *thread_factory_4,
+    DDS_Boolean register_builtin_types, DDS_Boolean register_builtin_filters);
+/* The built-in subscriber of the kind (62, or 137 for the meta subscriber);
+ * with create false only an existing one, else it is made (disabled) when
+ * missing, created and needs_enable (may be null) telling so. */
+DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_get_builtin_subscriberI(DDS_DomainParticipant *self,
+                                                                            DDS_Boolean *created,
+                                                                            DDS_Boolean *needs_enable,
+                                                                            DDS_Boolean create, DDS_Long kind);
+/* TRUE when a type of the name is registered with the participant. */
+DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_type_registered(DDS_DomainParticipant *self, const char *type_name);
 
 /* ---- Language binding slots ------------------------------------------------------------ */
 

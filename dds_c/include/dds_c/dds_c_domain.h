@@ -35,6 +35,15 @@ struct DDS_InvalidLocalIdentityAdvanceNoticeStatus {
 };
 typedef struct DDS_InvalidLocalIdentityAdvanceNoticeStatus DDS_InvalidLocalIdentityAdvanceNoticeStatus;
 
+/* A zero expiration time; DDS_RETCODE_BAD_PARAMETER (logged) for null
+ * arguments.  The record owns no memory: finalize only checks it. */
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_InvalidLocalIdentityAdvanceNoticeStatus_initialize(DDS_InvalidLocalIdentityAdvanceNoticeStatus *self);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_InvalidLocalIdentityAdvanceNoticeStatus_copy(
+    DDS_InvalidLocalIdentityAdvanceNoticeStatus *self, const DDS_InvalidLocalIdentityAdvanceNoticeStatus *source);
+DDS_DLLEXPORT DDS_ReturnCode_t
+DDS_InvalidLocalIdentityAdvanceNoticeStatus_finalize(DDS_InvalidLocalIdentityAdvanceNoticeStatus *self);
+
 /* A domain: 0 to 2147483647. */
 typedef DDS_Long DDS_DomainId_t;
 

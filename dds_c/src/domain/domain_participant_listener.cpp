@@ -194,4 +194,39 @@ DDS_ReturnCode_t DDS_DomainParticipant_set_tampering_listener(DDS_DomainParticip
     return result;
 }
 
+// ---- The local identity's advance-notice status ----------------------------------------------
+
+DDS_ReturnCode_t DDS_InvalidLocalIdentityAdvanceNoticeStatus_initialize(
+    DDS_InvalidLocalIdentityAdvanceNoticeStatus *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_InvalidLocalIdentityAdvanceNoticeStatus_initialize", DDS_LOG_BAD_PARAMETER_s,
+                         "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    self->expiration_time.sec = 0;
+    self->expiration_time.nanosec = 0;
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_InvalidLocalIdentityAdvanceNoticeStatus_copy(
+    DDS_InvalidLocalIdentityAdvanceNoticeStatus *self, const DDS_InvalidLocalIdentityAdvanceNoticeStatus *source) {
+    if (self == nullptr || source == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_InvalidLocalIdentityAdvanceNoticeStatus_copy", DDS_LOG_BAD_PARAMETER_s,
+                         self == nullptr ? "self" : "source");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    *self = *source;
+    return DDS_RETCODE_OK;
+}
+
+DDS_ReturnCode_t DDS_InvalidLocalIdentityAdvanceNoticeStatus_finalize(
+    DDS_InvalidLocalIdentityAdvanceNoticeStatus *self) {
+    if (self == nullptr) {
+        DDSLog_exception(SUBMODULE, "DDS_InvalidLocalIdentityAdvanceNoticeStatus_finalize", DDS_LOG_BAD_PARAMETER_s,
+                         "self");
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    return DDS_RETCODE_OK;
+}
+
 }  // extern "C"

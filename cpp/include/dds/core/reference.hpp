@@ -19,6 +19,11 @@ namespace core {
 class null_type {};
 inline constexpr null_type null{};
 
+// Selects the constructor of a reference that takes a new implementation
+// object built around an existing C entity.
+struct construct_from_native_tag_t {};
+inline constexpr construct_from_native_tag_t construct_from_native_tag{};
+
 namespace detail {
 
 // Objects that want to know their owners have remember_reference; others

@@ -9,6 +9,13 @@
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure_types.h"
 
+namespace dds {
+namespace topic {
+template <typename D>
+class TBuiltinTopicKey;
+}
+}  // namespace dds
+
 namespace zuv {
 namespace core {
 
@@ -19,6 +26,8 @@ public:
     explicit Guid(const DDS_GUID_t &native) : guid_(native) {}
     // The GUID a built-in topic sample's key names.
     explicit Guid(const DDS_BuiltinTopicKey_t &key);
+    template <typename D>
+    explicit Guid(const dds::topic::TBuiltinTopicKey<D> &key) : Guid(key.delegate().native()) {}
 
     // The octet at index (0 to 15; the caller keeps it in range).
     uint8_t &operator[](unsigned int index) { return guid_.value[index]; }

@@ -6,6 +6,7 @@
 #define ZUV_CORE_POLICY_ENDPOINT_POLICY_HPP
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -177,8 +178,14 @@ public:
     ZUV_NATIVE_INT(ChannelSettings, priority)
 };
 
-using LocatorAdapter = RecordAdapter<DDS_Locator_t, DDS_Locator_t_initialize, DDS_Locator_t_finalize,
-                                     DDS_Locator_t_copy, DDS_Locator_t_equals>;
+// Two locators are the same address when kind, port and the 16 octets
+// agree; the encapsulations a locator lists do not make it another one.
+struct LocatorAdapter : RecordAdapter<DDS_Locator_t, DDS_Locator_t_initialize, DDS_Locator_t_finalize,
+                                      DDS_Locator_t_copy, DDS_Locator_t_equals> {
+    static bool equals(const DDS_Locator_t &a, const DDS_Locator_t &b) {
+        return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, sizeof a.address) == 0;
+    }
+};
 
 // A transport address: kind, port and 16 address octets.  A default
 // locator has the invalid kind, -1.
