@@ -323,8 +323,10 @@ void WireReader::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, gap.writerId));
     if (w == nullptr || !w->reliable) return;
-    // gapStart up to the list's base, and each number the list names.
-    const int64_t runEnd = std::min(gap.list.base, gap.start + int64_t(kEarlyMax) * 16);
+    // gapStart up to the list's base, and each number the list names (the
+    // parser saw to it that start <= base and that base + numBits stays in
+    // range).
+    const int64_t runEnd = gap.start + std::min(gap.list.base - gap.start, int64_t(kEarlyMax) * 16);
     for (int64_t sn = std::max(gap.start, w->next); sn < runEnd; ++sn) {
         if (sn == w->next) {
             ++w->next;

@@ -3,7 +3,7 @@
 // twice, never out of order) while the receive paths drop datagrams,
 // samples larger than a datagram in fragments, a KEEP_ALL writer held by
 // a reader that does not acknowledge, the datagrams and fragments a
-// session refuses, and datagrams forged with absurd counts.
+// session refuses, and datagrams forged with absurd counts and numbers.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -1374,6 +1374,51 @@ TEST(WireProtocol, ForgedCountsFarAheadSilenceNeitherSideForGood) {
     ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(10)));
     std::lock_guard<std::mutex> lock(got.mutex);
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
+// GAPs forged as if from the writer with numbers at the top of the range:
+// one that reaches up to 2^63-1 (sound, but far ahead of the stream), one
+// whose list passes it (dropped and counted).  Neither may overflow the
+// reader's arithmetic, and the real stream goes on.
+TEST(WireProtocol, GapsAtTheTopOfTheSequenceNumbersLeaveTheStreamGoing) {
+    Wire a(basePort() + 17, 18);
+    Wire b(basePort() + 18, 19);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 20;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(8));
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < n / 2; ++i) writer.publish(samples.at(i));
+    ASSERT_TRUE(got.waitFor(n / 2, std::chrono::seconds(10)));
+
+    constexpr int64_t kTop = INT64_MAX;
+    zuv::mig::SequenceNumberSet upToTop;
+    upToTop.base = kTop;
+    zuv::mig::SequenceNumberSet pastTop;
+    pastTop.base = kTop - 1;
+    for (uint32_t i = 0; i < zuv::mig::SequenceNumberSet::kMaxBits; ++i) pastTop.set(i);
+    zuv::mig::MessageBuilder gaps(a.session->prefix(), 1500);
+    ASSERT_TRUE(gaps.infoDst(b.session->prefix()));
+    ASSERT_TRUE(gaps.gap(0x107, 0x102, kTop - 5, upToTop));
+    ASSERT_TRUE(gaps.gap(0x107, 0x102, kTop - 1, pastTop));
+    sendForged(gaps, b.locator);
+    const zuv::mig::ParseStatistics &stats = b.session->statistics();
+    for (int i = 0; i < 500 && stats.outOfRange.load() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(stats.outOfRange.load(), 1u);
+
+    for (size_t i = n / 2; i < n; ++i) {
+        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        writer.publish(samples.at(i));
+    }
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(10)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    ASSERT_EQ(got.sequenceNumbers.size(), n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
 }
 
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
