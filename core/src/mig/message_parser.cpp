@@ -1,6 +1,8 @@
 // Parsing RTPS messages: the header, the receiver state (INFO_TS, INFO_DST,
 // INFO_SRC), DATA and DATA_FRAG with their inline QoS, HEARTBEAT, ACKNACK,
-// GAP, HEARTBEAT_FRAG and NACK_FRAG.
+// GAP, HEARTBEAT_FRAG and NACK_FRAG.  The sequence and fragment numbers of
+// a submessage are checked against their ranges before any handler sees
+// them: the reliability state machines add to them.
 #include "mig/message_parser.h"
 
 #include <algorithm>
@@ -49,7 +51,7 @@ public:
     }
     bool set(SequenceNumberSet *s) {
         if (!sequenceNumber(&s->base) || !u32(&s->numBits)) return false;
-        if (s->base < 1 || s->numBits > SequenceNumberSet::kMaxBits) return false;
+        if (s->numBits > SequenceNumberSet::kMaxBits) return false;
         for (uint32_t w = 0; w < s->words(); ++w) {
             if (!u32(&s->bits[w])) return false;
         }
@@ -57,7 +59,7 @@ public:
     }
     bool fragmentSet(FragmentNumberSet *s) {
         if (!u32(&s->base) || !u32(&s->numBits)) return false;
-        if (s->base < 1 || s->numBits > FragmentNumberSet::kMaxBits) return false;
+        if (s->numBits > FragmentNumberSet::kMaxBits) return false;
         for (uint32_t w = 0; w < s->words(); ++w) {
             if (!u32(&s->bits[w])) return false;
         }
@@ -78,6 +80,13 @@ private:
     size_t at_ = 0;
     bool little_;
 };
+
+// What became of one submessage: handed on, or dropped (a malformed one
+// with the rest of the datagram; one whose numbers leave their range
+// alone, its length holding together).
+enum class Read { kHandled, kMalformed, kOutOfRange };
+
+Read handled(bool wellFormed) { return wellFormed ? Read::kHandled : Read::kMalformed; }
 
 // The content-filter info only a whole DATA carries on to its reader.
 void noteFilterInfo(const Parameter &p, bool little, DataIn *data) {
@@ -148,23 +157,22 @@ bool readInlineQos(Body &body, const ReceiveContext &context, In *data) {
     return !list.malformed() && body.skip(list.consumed());
 }
 
-bool parseData(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+Read parseData(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
     DataIn d;
     uint16_t extraFlags = 0;
     uint16_t toInlineQos = 0;
-    if (!body.u16(&extraFlags) || !body.u16(&toInlineQos)) return false;
+    if (!body.u16(&extraFlags) || !body.u16(&toInlineQos)) return Read::kMalformed;
     if (!body.entity(&d.readerId) || !body.entity(&d.writerId) || !body.sequenceNumber(&d.sequenceNumber)) {
-        return false;
+        return Read::kMalformed;
     }
-    if (d.sequenceNumber < 1 || toInlineQos < 16 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 16u)) {
-        return false;
-    }
-    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, context, &d)) return false;
+    if (toInlineQos < 16 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 16u)) return Read::kMalformed;
+    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, context, &d)) return Read::kMalformed;
     const bool hasData = (flags & kFlagData) != 0;
     const bool hasKey = (flags & kFlagKey) != 0;
-    if (hasData && hasKey) return false;
+    if (hasData && hasKey) return Read::kMalformed;
+    if (!isSampleNumber(d.sequenceNumber)) return Read::kOutOfRange;
     if (hasData || hasKey) {
-        if (body.remaining() < 4) return false;
+        if (body.remaining() < 4) return Read::kMalformed;
         d.payload = body.here();
         d.payloadSize = uint32_t(body.remaining());
         d.keyOnly = hasKey;
@@ -173,7 +181,7 @@ bool parseData(Body &body, uint8_t flags, const ReceiveContext &context, Message
         if (d.payloadSize - 4 >= pad) d.payloadSize -= pad;
     }
     handler.onData(context, d);
-    return true;
+    return Read::kHandled;
 }
 
 // The octets of fragments [start, start + count) of a sample.
@@ -182,7 +190,7 @@ uint64_t fragmentOctets(uint64_t start, uint64_t count, uint64_t fragmentSize, u
     return std::min((start - 1 + count) * fragmentSize, sampleSize) - from;
 }
 
-bool parseDataFrag(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+Read parseDataFrag(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
     DataFragIn d;
     uint16_t extraFlags = 0;
     uint16_t toInlineQos = 0;
@@ -191,91 +199,93 @@ bool parseDataFrag(Body &body, uint8_t flags, const ReceiveContext &context, Mes
     if (!body.u16(&extraFlags) || !body.u16(&toInlineQos) || !body.entity(&d.readerId) || !body.entity(&d.writerId) ||
         !body.sequenceNumber(&d.sequenceNumber) || !body.u32(&d.fragmentStart) || !body.u16(&count) ||
         !body.u16(&size) || !body.u32(&d.sampleSize)) {
-        return false;
+        return Read::kMalformed;
     }
     d.fragmentCount = count;
     d.fragmentSize = size;
-    if (d.sequenceNumber < 1 || toInlineQos < 28 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 28u)) {
-        return false;
-    }
+    if (toInlineQos < 28 || toInlineQos % 4 != 0 || !body.skip(toInlineQos - 28u)) return Read::kMalformed;
     // Every fragment named starts inside the sample; only its last may be short.
     const uint64_t start = d.fragmentStart;
     if (start == 0 || count == 0 || size == 0 || d.sampleSize < 4 ||
         (start - 1 + count - 1) * uint64_t(size) >= d.sampleSize) {
-        return false;
+        return Read::kMalformed;
     }
-    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, context, &d)) return false;
+    if ((flags & kFlagInlineQos) != 0 && !readInlineQos(body, context, &d)) return Read::kMalformed;
     const uint64_t octets = fragmentOctets(start, count, size, d.sampleSize);
-    if (body.remaining() < octets) return false;
+    if (body.remaining() < octets) return Read::kMalformed;
+    if (!isSampleNumber(d.sequenceNumber)) return Read::kOutOfRange;
     d.fragments = body.here();
     d.fragmentsSize = uint32_t(octets);
     d.keyOnly = (flags & kFlagFragmentKey) != 0;
     handler.onDataFrag(context, d);
-    return true;
+    return Read::kHandled;
 }
 
-bool parseHeartbeatFrag(Body &body, const ReceiveContext &context, MessageHandler &handler) {
+Read parseHeartbeatFrag(Body &body, const ReceiveContext &context, MessageHandler &handler) {
     HeartbeatFragIn h;
     uint32_t count = 0;
     if (!body.entity(&h.readerId) || !body.entity(&h.writerId) || !body.sequenceNumber(&h.sequenceNumber) ||
         !body.u32(&h.lastFragment) || !body.u32(&count)) {
-        return false;
+        return Read::kMalformed;
     }
-    if (h.sequenceNumber < 1 || h.lastFragment < 1) return false;
+    if (!isSampleNumber(h.sequenceNumber) || h.lastFragment < 1) return Read::kOutOfRange;
     h.count = int32_t(count);
     handler.onHeartbeatFrag(context, h);
-    return true;
+    return Read::kHandled;
 }
 
-bool parseNackFrag(Body &body, const ReceiveContext &context, MessageHandler &handler) {
+Read parseNackFrag(Body &body, const ReceiveContext &context, MessageHandler &handler) {
     NackFragIn n;
     uint32_t count = 0;
     if (!body.entity(&n.readerId) || !body.entity(&n.writerId) || !body.sequenceNumber(&n.sequenceNumber) ||
         !body.fragmentSet(&n.missing) || !body.u32(&count)) {
-        return false;
+        return Read::kMalformed;
     }
-    if (n.sequenceNumber < 1) return false;
+    if (!isSampleNumber(n.sequenceNumber) || !inRange(n.missing)) return Read::kOutOfRange;
     n.count = int32_t(count);
     handler.onNackFrag(context, n);
-    return true;
+    return Read::kHandled;
 }
 
-bool parseHeartbeat(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+// The samples [first, last] (none when last is first - 1).
+Read parseHeartbeat(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
     HeartbeatIn h;
     uint32_t count = 0;
     if (!body.entity(&h.readerId) || !body.entity(&h.writerId) || !body.sequenceNumber(&h.first) ||
         !body.sequenceNumber(&h.last) || !body.u32(&count)) {
-        return false;
+        return Read::kMalformed;
     }
-    if (h.first < 1 || h.last < h.first - 1) return false;
+    if (!isSequenceNumber(h.first) || h.last < h.first - 1 || h.last > kSampleNumberMax) return Read::kOutOfRange;
     h.count = int32_t(count);
     h.final = (flags & kFlagFinal) != 0;
     h.liveliness = (flags & kFlagLiveliness) != 0;
     handler.onHeartbeat(context, h);
-    return true;
+    return Read::kHandled;
 }
 
-bool parseAckNack(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
+Read parseAckNack(Body &body, uint8_t flags, const ReceiveContext &context, MessageHandler &handler) {
     AckNackIn a;
     uint32_t count = 0;
     if (!body.entity(&a.readerId) || !body.entity(&a.writerId) || !body.set(&a.state) || !body.u32(&count)) {
-        return false;
+        return Read::kMalformed;
     }
+    if (!inRange(a.state)) return Read::kOutOfRange;
     a.count = int32_t(count);
     a.final = (flags & kFlagFinal) != 0;
     handler.onAckNack(context, a);
-    return true;
+    return Read::kHandled;
 }
 
-bool parseGap(Body &body, const ReceiveContext &context, MessageHandler &handler) {
+// The samples from start up to the list's base, and those the list names.
+Read parseGap(Body &body, const ReceiveContext &context, MessageHandler &handler) {
     GapIn g;
     if (!body.entity(&g.readerId) || !body.entity(&g.writerId) || !body.sequenceNumber(&g.start) ||
         !body.set(&g.list)) {
-        return false;
+        return Read::kMalformed;
     }
-    if (g.start < 1) return false;
+    if (!isSequenceNumber(g.start) || g.start > g.list.base || !inRange(g.list)) return Read::kOutOfRange;
     handler.onGap(context, g);
-    return true;
+    return Read::kHandled;
 }
 
 bool parseInfoTs(Body &body, uint8_t flags, ReceiveContext *context) {
@@ -343,25 +353,26 @@ ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler
             return ParseOutcome::kMalformed;
         }
         Body body(datagram + at, bodyLength, little);
-        bool ok = true;
+        Read read = Read::kHandled;
         switch (id) {
             case kPad: break;
-            case kData: ok = parseData(body, flags, context, handler); break;
-            case kHeartbeat: ok = parseHeartbeat(body, flags, context, handler); break;
-            case kAckNack: ok = parseAckNack(body, flags, context, handler); break;
-            case kGap: ok = parseGap(body, context, handler); break;
-            case kDataFrag: ok = parseDataFrag(body, flags, context, handler); break;
-            case kHeartbeatFrag: ok = parseHeartbeatFrag(body, context, handler); break;
-            case kNackFrag: ok = parseNackFrag(body, context, handler); break;
-            case kInfoTs: ok = parseInfoTs(body, flags, &context); break;
-            case kInfoDst: ok = parseInfoDst(body, &context); break;
-            case kInfoSrc: ok = parseInfoSrc(body, &context); break;
+            case kData: read = parseData(body, flags, context, handler); break;
+            case kHeartbeat: read = parseHeartbeat(body, flags, context, handler); break;
+            case kAckNack: read = parseAckNack(body, flags, context, handler); break;
+            case kGap: read = parseGap(body, context, handler); break;
+            case kDataFrag: read = parseDataFrag(body, flags, context, handler); break;
+            case kHeartbeatFrag: read = parseHeartbeatFrag(body, context, handler); break;
+            case kNackFrag: read = parseNackFrag(body, context, handler); break;
+            case kInfoTs: read = handled(parseInfoTs(body, flags, &context)); break;
+            case kInfoDst: read = handled(parseInfoDst(body, &context)); break;
+            case kInfoSrc: read = handled(parseInfoSrc(body, &context)); break;
             default: count(&ParseStatistics::unknown); break;
         }
-        if (!ok) {
+        if (read == Read::kMalformed) {
             count(&ParseStatistics::malformed);
             return ParseOutcome::kMalformed;
         }
+        if (read == Read::kOutOfRange) count(&ParseStatistics::outOfRange);
         at += bodyLength;
     }
     return ParseOutcome::kParsed;

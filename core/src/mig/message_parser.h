@@ -1,6 +1,7 @@
 // Parses one received RTPS message.  Every length is checked against the
 // datagram before it is used; a malformed submessage drops the rest of
-// the datagram, an unknown one is skipped, and both are counted.  What is
+// the datagram, an unknown one is skipped, one whose sequence or fragment
+// numbers leave their range is dropped alone, and all are counted.  What is
 // well formed reaches the handler as views into the datagram, valid only
 // during the call.
 #ifndef QOLVCORE_MIG_MESSAGE_PARSER_H
@@ -159,6 +160,11 @@ struct ParseStatistics {
     std::atomic<uint64_t> notRtps{0};    // too short for a header, another protocol or version
     std::atomic<uint64_t> malformed{0};  // a submessage that did not hold together: the rest dropped
     std::atomic<uint64_t> unknown{0};    // submessages skipped as not understood
+    // Submessages dropped for numbers outside their range: a sample
+    // numbered 0, negative or 2^63-1, a set reaching past the last sample
+    // number, a GAP starting after its list, a heartbeat ending before it
+    // starts.
+    std::atomic<uint64_t> outOfRange{0};
 };
 
 enum class ParseOutcome { kParsed, kNotRtps, kMalformed };

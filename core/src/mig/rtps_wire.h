@@ -147,6 +147,25 @@ using SequenceNumberSet = NumberSet<int64_t>;
 // Fragment numbers start at 1.
 using FragmentNumberSet = NumberSet<uint32_t>;
 
+// Sequence numbers run from 1 to 2^63-1.  A sample bears at most one less:
+// both ends keep the number after the last sample they handled (the next
+// one owed, everything below acknowledged), which must be one too.
+constexpr int64_t kSequenceNumberMax = INT64_MAX;
+constexpr int64_t kSampleNumberMax = kSequenceNumberMax - 1;
+
+inline bool isSequenceNumber(int64_t sn) { return sn >= 1; }  // every int64_t is at most the largest
+inline bool isSampleNumber(int64_t sn) { return sn >= 1 && sn <= kSampleNumberMax; }
+// A set's base is a sequence number and every number its bitmap covers a
+// sample's, so base + i never leaves the range.
+inline bool inRange(const SequenceNumberSet &s) {
+    return isSequenceNumber(s.base) && s.numBits <= SequenceNumberSet::kMaxBits &&
+           (s.numBits == 0 || s.base <= kSampleNumberMax - int64_t(s.numBits - 1));
+}
+inline bool inRange(const FragmentNumberSet &s) {
+    return s.base >= 1 && s.numBits <= FragmentNumberSet::kMaxBits &&
+           (s.numBits == 0 || uint64_t(s.base) + s.numBits - 1 <= UINT32_MAX);
+}
+
 // Source times on the wire: seconds and 2^-32 fractions in 32 bits each.
 struct WireTime {
     int32_t seconds = 0;

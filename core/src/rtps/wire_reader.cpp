@@ -300,7 +300,7 @@ void WireReader::askForFragments(mig::MessageBuilder &m, Writer &w, int64_t sn, 
         for (uint32_t k = 0; k < std::min(last, mig::FragmentNumberSet::kMaxBits); ++k) missing.set(k);
     }
     if (missing.numBits == 0) return;
-    if (m.nackFrag(entityId_, w.endpoint.guid.objectId, sn, missing, nackFragCount_++)) {
+    if (m.nackFrag(entityId_, w.endpoint.guid.objectId, sn, missing, nackFragCounts_.next())) {
         ++fragments_.sentNackFrags;
         fragments_.sentNackFragBytes += 32 + 4 * missing.words();
     }
@@ -310,6 +310,7 @@ void WireReader::onHeartbeatFrag(const mig::ReceiveContext &context, const mig::
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, heartbeat.writerId));
     if (w == nullptr || !w->reliable || !w->reachable) return;
+    if (!w->heartbeatFragCounts.take(heartbeat.count, steadyNanoseconds())) return;
     const int64_t sn = heartbeat.sequenceNumber;
     if (sn < w->next || w->early.count(sn) != 0) return;
     mig::MessageBuilder m = session_->newMessage();
@@ -322,8 +323,10 @@ void WireReader::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, gap.writerId));
     if (w == nullptr || !w->reliable) return;
-    // gapStart up to the list's base, and each number the list names.
-    const int64_t runEnd = std::min(gap.list.base, gap.start + int64_t(kEarlyMax) * 16);
+    // gapStart up to the list's base, and each number the list names (the
+    // parser saw to it that start <= base and that base + numBits stays in
+    // range).
+    const int64_t runEnd = gap.start + std::min(gap.list.base - gap.start, int64_t(kEarlyMax) * 16);
     for (int64_t sn = std::max(gap.start, w->next); sn < runEnd; ++sn) {
         if (sn == w->next) {
             ++w->next;
@@ -347,6 +350,7 @@ void WireReader::onHeartbeat(const mig::ReceiveContext &context, const mig::Hear
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, heartbeat.writerId));
     if (w == nullptr || !w->reliable) return;
+    if (!w->heartbeatCounts.take(heartbeat.count, steadyNanoseconds())) return;
     // What the writer no longer has is never coming.
     if (w->historyLast < 0) w->historyLast = heartbeat.last;
     skipTo(*w, heartbeat.first);
@@ -380,7 +384,7 @@ void WireReader::acknowledge(Writer &w, int64_t last, bool final) {
     }
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(w.endpoint.guid));
-    m.ackNack(entityId_, w.endpoint.guid.objectId, state, ackCount_++, final);
+    m.ackNack(entityId_, w.endpoint.guid.objectId, state, ackCounts_.next(), final);
     int asked = 0;
     for (auto &[sn, partial] : w.partials) {
         if (++asked > kNackFragsPerAcknowledgment) break;

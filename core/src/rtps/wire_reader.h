@@ -15,6 +15,7 @@
 
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "rtps/count_window.h"
 #include "rtps/fragment_assembly.h"
 #include "rtps/wire_types.h"
 
@@ -97,6 +98,9 @@ private:
         // when this reader met it (-1 until that heartbeat).
         int64_t historyLast = -1;
         bool historyTold = false;
+        // The counts of its heartbeats, which tell the new from the old.
+        CountWindow heartbeatCounts;
+        CountWindow heartbeatFragCounts;
     };
 
     Writer *writerOf(const PRESGuid &guid);  // under mutex_
@@ -132,8 +136,8 @@ private:
     // Counts of acknowledgments and fragment requests, one sequence for all
     // the writers: a writer forgotten and learned again (its participant's
     // lease ran out here only) still sees them grow, as it must to heed them.
-    int32_t ackCount_ = 1;
-    int32_t nackFragCount_ = 1;
+    CountSequence ackCounts_;
+    CountSequence nackFragCounts_;
     FragmentStatistics fragments_;
 };
 

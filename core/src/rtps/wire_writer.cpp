@@ -423,11 +423,11 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
         k += d.fragmentCount;
         if (k >= end && run.announce) {
             const uint32_t upTo = run.announceUpTo > 0 ? run.announceUpTo : total;
-            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, upTo, ++heartbeatFragCount_);
+            m.heartbeatFrag(readerId, entityId_, s.sequenceNumber, upTo, heartbeatFragCounts_.next());
         }
         if (k >= end && run.heartbeat) {
             const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
-            m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false, false);
+            m.heartbeat(readerId, entityId_, first, lastSequenceNumber_, heartbeatCounts_.next(), false, false);
         }
         if (!together) {
             transmit(to, m, true);
@@ -445,7 +445,7 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
         // Under way: the reader is told what went and asks for what it lacks.
         mig::MessageBuilder m = session_->newMessage();
         m.infoDst(mig::prefixOf(r.endpoint.guid));
-        m.heartbeatFrag(r.endpoint.guid.objectId, entityId_, sample.sequenceNumber, sent, ++heartbeatFragCount_);
+        m.heartbeatFrag(r.endpoint.guid.objectId, entityId_, sample.sequenceNumber, sent, heartbeatFragCounts_.next());
         transmit(r.locator, m, false);
         return;
     }
@@ -458,8 +458,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     const RepairScope scope(*this, repairTopicOf(reader, nack.sequenceNumber));
     Reader *r = readerOf(reader);
     if (r == nullptr || !r->endpoint.reliable || !r->reachable) return;
-    if (nack.count <= r->lastNackFragCount) return;
-    r->lastNackFragCount = nack.count;
+    if (!r->nackFragCounts.take(nack.count, steadyNanoseconds())) return;
     const int64_t sn = nack.sequenceNumber;
     const OutgoingSample *kept = sn >= r->start ? kept_.find(sn) : nullptr;
     if (kept == nullptr || fitsOneDatagram(*kept)) {
@@ -490,7 +489,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     // Asks for what is still missing: the reader answers at once.
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(r->endpoint.guid));
-    m.heartbeatFrag(r->endpoint.guid.objectId, entityId_, sn, total, ++heartbeatFragCount_);
+    m.heartbeatFrag(r->endpoint.guid.objectId, entityId_, sn, total, heartbeatFragCounts_.next());
     transmit(r->locator, m, false);
 }
 
@@ -729,7 +728,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             if (piggyback) {
                 const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
-                m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, ++heartbeatCount_, false,
+                m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, heartbeatCounts_.next(), false,
                             false);
             }
             if (!hold) session_->send(r->locator, m);
@@ -758,8 +757,8 @@ void WireWriter::publishDirectedLocked(const OutgoingSample &sample) {
             if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
             if (!m.data(dataOf(sample, readerId, entityId_))) continue;
             if (r->endpoint.reliable) {
-                m.heartbeat(readerId, entityId_, firstAvailable(*r), lastSequenceNumber_, ++heartbeatCount_, false,
-                            false);
+                m.heartbeat(readerId, entityId_, firstAvailable(*r), lastSequenceNumber_, heartbeatCounts_.next(),
+                            false, false);
             }
         } else {
             // Any other reader learns the sample is not for it.
@@ -811,8 +810,8 @@ bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     flushLocked();  // what it announces goes before it
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(r.endpoint.guid));
-    m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, ++heartbeatCount_, final,
-                false);
+    m.heartbeat(r.endpoint.guid.objectId, entityId_, firstAvailable(r), lastSequenceNumber_, heartbeatCounts_.next(),
+                final, false);
     return transmit(r.locator, m, false);
 }
 
@@ -882,13 +881,12 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
         Reader *r = readerOf(reader);
         if (r == nullptr || !r->endpoint.reliable) return;
         // Counts grow; an old or repeated one says nothing new.
-        if (ackNack.count <= r->lastAckCount) return;
-        r->lastAckCount = ackNack.count;
+        const int64_t now = steadyNanoseconds();
+        if (!r->ackCounts.take(ackNack.count, now)) return;
         const int64_t base = std::min(ackNack.state.base, lastSequenceNumber_ + 1);
         if (base > r->acknowledged) r->acknowledged = base;
         bool missing = false;
         for (uint32_t i = 0; i < ackNack.state.numBits && !missing; ++i) missing = ackNack.state.test(i);
-        const int64_t now = steadyNanoseconds();
         if (missing) {
             // The heartbeat after the resends asks whether they arrived.  A
             // reader that keeps asking for what it never takes is answered
@@ -922,7 +920,7 @@ int64_t WireWriter::onTick(int64_t nowNs) {
     for (const auto &r : readers_) {
         if (!r->endpoint.reliable || !r->reachable) continue;
         // Until it acknowledged everything (and at least once).
-        if (r->acknowledged > lastSequenceNumber_ && r->lastAckCount >= 0) continue;
+        if (r->acknowledged > lastSequenceNumber_ && r->ackCounts.any()) continue;
         if (nowNs >= r->nextHeartbeatNs) {
             sendHeartbeat(*r, false);
             r->nextHeartbeatNs = nowNs + settings_.heartbeatPeriodNs;

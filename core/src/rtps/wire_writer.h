@@ -17,6 +17,7 @@
 
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "rtps/count_window.h"
 #include "rtps/kept_samples.h"
 #include "rtps/sequence_ring.h"
 #include "rtps/wire_types.h"
@@ -166,8 +167,8 @@ private:
         bool sharedMemory = false;  // reached through a queue that waits for room
         int64_t start = 1;          // the first sample meant for it
         int64_t acknowledged = 1;   // everything below is acknowledged
-        int32_t lastAckCount = -1;
-        int32_t lastNackFragCount = -1;
+        CountWindow ackCounts;
+        CountWindow nackFragCounts;
         int64_t nextHeartbeatNs = 0;
         int64_t askedNs = INT64_MIN / 2;  // when a blocked writer last asked it to acknowledge
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
@@ -270,8 +271,8 @@ private:
     std::vector<int64_t> directed_;
     int64_t lastSequenceNumber_ = 0;
     std::atomic<int64_t> skippedUpTo_{0};  // the last sample skipped; folded in under mutex_
-    int32_t heartbeatCount_ = 0;
-    int32_t heartbeatFragCount_ = 0;
+    CountSequence heartbeatCounts_;
+    CountSequence heartbeatFragCounts_;
     int64_t sinceHeartbeat_ = 0;        // samples sent since the last piggybacked heartbeat
     int64_t octetsSinceHeartbeat_ = 0;  // and their octets
     // The sample whose fragments go out in spans, and how many went.

@@ -2,7 +2,9 @@
 // parser reads back, and the datagrams it drops and counts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,9 +244,6 @@ TEST(RtpsMessage, MalformedDatagramsAreDroppedAndCounted) {
     std::vector<uint8_t> odd = good;
     odd[22] = 0x1b;
     cases.push_back({"length not a multiple of four", odd, ParseOutcome::kMalformed});
-    std::vector<uint8_t> firstAfterLast = good;
-    firstAfterLast[36] = 9;  // first 9, last 5
-    cases.push_back({"heartbeat beyond itself", firstAfterLast, ParseOutcome::kMalformed});
     for (const Case &c : cases) {
         Recorder r;
         ParseStatistics stats;
@@ -271,7 +270,6 @@ TEST(RtpsMessage, DataThatDoesNotHoldTogetherIsRefused) {
         uint8_t value;
     };
     const Case cases[] = {
-        {"sequence number 0", body + 16, 0},
         {"data and key flags together", kHeaderSize + 1, uint8_t(good[kHeaderSize + 1] | kFlagKey)},
         {"inline QoS before its field", body + 2, 8},
         {"inline QoS without a sentinel", body + 28, 0x02},  // the sentinel becomes a parameter
@@ -381,6 +379,101 @@ TEST(RtpsMessage, FragmentsThatContradictTheirSampleAreRefused) {
         EXPECT_EQ(parseMessage(broken.data(), broken.size(), r, &stats), ParseOutcome::kMalformed) << c.name;
         EXPECT_TRUE(r.fragments.empty()) << c.name;
         EXPECT_EQ(stats.malformed.load(), 1u) << c.name;
+    }
+}
+
+// Submessages whose numbers leave their ranges are dropped alone and
+// counted, each before a heartbeat that still reaches the handler; those at
+// the very edges of the ranges are handed on.
+TEST(RtpsMessage, NumbersOutsideTheirRangesDropTheirSubmessageAlone) {
+    constexpr int64_t kTop = INT64_MAX;  // 2^63-1
+    struct Case {
+        const char *name;
+        std::function<bool(MessageBuilder &)> append;
+        const char *handed;  // the event it becomes; null: dropped
+    };
+    auto data = [](int64_t sn) {
+        return [sn](MessageBuilder &m) {
+            DataOut d;
+            d.writerId = 0x102;
+            d.sequenceNumber = sn;
+            d.payload = kKeyedSample.data();
+            d.payloadSize = uint32_t(kKeyedSample.size());
+            return m.data(d);
+        };
+    };
+    auto dataFrag = [](int64_t sn) {
+        return [sn](MessageBuilder &m) {
+            DataFragOut d = keyedFragments(1, 1);
+            d.sequenceNumber = sn;
+            return m.dataFrag(d);
+        };
+    };
+    auto heartbeat = [](int64_t first, int64_t last) {
+        return [=](MessageBuilder &m) { return m.heartbeat(0, 0x102, first, last, 3, false, false); };
+    };
+    // A set from base whose last bit (of numBits) is set.
+    auto set = [](int64_t base, uint32_t numBits) {
+        SequenceNumberSet s;
+        s.base = base;
+        if (numBits > 0) s.set(numBits - 1);
+        return s;
+    };
+    auto ackNack = [&](int64_t base, uint32_t numBits) {
+        return [=](MessageBuilder &m) { return m.ackNack(0x107, 0x102, set(base, numBits), 3, false); };
+    };
+    auto gap = [&](int64_t start, int64_t base, uint32_t numBits) {
+        return [=](MessageBuilder &m) { return m.gap(0x107, 0x102, start, set(base, numBits)); };
+    };
+    auto nackFrag = [](int64_t sn, uint32_t base, uint32_t numBits) {
+        return [=](MessageBuilder &m) {
+            FragmentNumberSet s;
+            s.base = base;
+            s.set(numBits - 1);
+            return m.nackFrag(0x107, 0x102, sn, s, 3);
+        };
+    };
+    const Case cases[] = {
+        {"a sample numbered 0", data(0), nullptr},
+        {"a negative sample number", data(-5), nullptr},
+        {"a sample numbered 2^63-1: nothing could follow it", data(kTop), nullptr},
+        {"the last sample number", data(kTop - 1), "data"},
+        {"fragments of a sample numbered 2^63-1", dataFrag(kTop), nullptr},
+        {"fragments of a negative sample number", dataFrag(-1), nullptr},
+        {"a heartbeat from 0", heartbeat(0, 5), nullptr},
+        {"a heartbeat ending before it starts", heartbeat(9, 5), nullptr},
+        {"a heartbeat up to 2^63-1", heartbeat(1, kTop), nullptr},
+        {"an empty heartbeat at the top", heartbeat(kTop, kTop - 1), "heartbeat"},
+        {"an acknowledgment from 0", ackNack(0, 0), nullptr},
+        {"an acknowledgment of everything", ackNack(kTop, 0), "acknack"},
+        {"an acknowledgment asking for 2^63-1", ackNack(kTop, 1), nullptr},
+        {"an acknowledgment's bitmap past the top", ackNack(kTop - 200, 256), nullptr},
+        {"an acknowledgment's bitmap up to the last sample", ackNack(kTop - 256, 256), "acknack"},
+        {"a gap from 0", gap(0, 5, 0), nullptr},
+        {"a gap starting after its list", gap(10, 5, 1), nullptr},
+        {"a gap whose list passes the top", gap(kTop - 10, kTop - 10, 20), nullptr},
+        {"a gap whose list base is negative", gap(3, -2, 0), nullptr},
+        {"a gap up to the top", gap(kTop - 5, kTop, 0), "gap"},
+        {"a gap of its list alone", gap(7, 7, 3), "gap"},
+        {"a fragment request of sample 2^63-1", nackFrag(kTop, 1, 1), nullptr},
+        {"a fragment request past the last fragment number", nackFrag(4, UINT32_MAX, 2), nullptr},
+        {"a fragment request of fragment 0", nackFrag(4, 0, 1), nullptr},
+        {"a fragment request of the last fragment number", nackFrag(4, UINT32_MAX, 1), "nack_frag"},
+    };
+    for (const Case &c : cases) {
+        MessageBuilder m(kPrefix, 1500);
+        ASSERT_TRUE(c.append(m)) << c.name;
+        ASSERT_TRUE(m.heartbeat(0, 0x102, 1, 5, 4, false, false));
+        const std::vector<uint8_t> datagram = m.flatten();
+        Recorder r;
+        ParseStatistics stats;
+        EXPECT_EQ(parseMessage(datagram.data(), datagram.size(), r, &stats), ParseOutcome::kParsed) << c.name;
+        std::vector<std::string> expected;
+        if (c.handed != nullptr) expected.push_back(c.handed);
+        expected.push_back("heartbeat");
+        EXPECT_EQ(r.events, expected) << c.name;
+        EXPECT_EQ(stats.outOfRange.load(), c.handed != nullptr ? 0u : 1u) << c.name;
+        EXPECT_EQ(stats.malformed.load(), 0u) << c.name;
     }
 }
 

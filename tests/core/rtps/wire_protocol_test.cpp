@@ -2,8 +2,8 @@
 // reliable delivery (all samples, once, in order) and best effort (never
 // twice, never out of order) while the receive paths drop datagrams,
 // samples larger than a datagram in fragments, a KEEP_ALL writer held by
-// a reader that does not acknowledge, and the datagrams and fragments a
-// session refuses.
+// a reader that does not acknowledge, the datagrams and fragments a
+// session refuses, and datagrams forged with absurd counts and numbers.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -1319,6 +1319,106 @@ TEST(WireProtocol, RepairsOfAPacedWriterGoAtItsFlowControllersPace) {
     EXPECT_GE(periods, 5) << "several periods, not one burst";
     std::lock_guard<std::mutex> lock(got.mutex);
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
+// Sends a message built as if by another participant from a socket of the
+// test to a session's locator, as an attacker on the network would.
+void sendForged(const zuv::mig::MessageBuilder &m, const PRESLocator &to) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(uint16_t(to.port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::vector<uint8_t> datagram = m.flatten();
+    EXPECT_EQ(sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&at), sizeof at),
+              ssize_t(datagram.size()));
+    close(fd);
+}
+
+// One acknowledgment forged as if from the reader, and one heartbeat as if
+// from the writer, each with a count far ahead of the real ones: the real
+// counts look old for a while, then are heeded again, and a KEEP_ALL writer
+// that needs every acknowledgment to go on never waits long.
+TEST(WireProtocol, ForgedCountsFarAheadSilenceNeitherSideForGood) {
+    Wire a(basePort() + 17, 18);
+    Wire b(basePort() + 18, 19);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 40;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(4));
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    auto publish = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+            writer.publish(samples.at(i));
+        }
+    };
+    publish(0, 8);
+    ASSERT_TRUE(got.waitFor(8, std::chrono::seconds(10)));
+
+    zuv::mig::SequenceNumberSet nothingMissing;
+    nothingMissing.base = 1;
+    zuv::mig::MessageBuilder ack(b.session->prefix(), 1500);
+    ASSERT_TRUE(ack.infoDst(a.session->prefix()));
+    ASSERT_TRUE(ack.ackNack(0x107, 0x102, nothingMissing, INT32_MAX, true));
+    sendForged(ack, a.locator);
+    zuv::mig::MessageBuilder heartbeat(a.session->prefix(), 1500);
+    ASSERT_TRUE(heartbeat.heartbeat(0x107, 0x102, 1, 0, INT32_MAX, true, false));
+    sendForged(heartbeat, b.locator);
+
+    publish(8, n);
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(10)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
+// GAPs forged as if from the writer with numbers at the top of the range:
+// one that reaches up to 2^63-1 (sound, but far ahead of the stream), one
+// whose list passes it (dropped and counted).  Neither may overflow the
+// reader's arithmetic, and the real stream goes on.
+TEST(WireProtocol, GapsAtTheTopOfTheSequenceNumbersLeaveTheStreamGoing) {
+    Wire a(basePort() + 17, 18);
+    Wire b(basePort() + 18, 19);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    const size_t n = 20;
+    Samples samples(n);
+    WireWriter writer(a.session, 0x102, reliableKeepAll(8));
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < n / 2; ++i) writer.publish(samples.at(i));
+    ASSERT_TRUE(got.waitFor(n / 2, std::chrono::seconds(10)));
+
+    constexpr int64_t kTop = INT64_MAX;
+    zuv::mig::SequenceNumberSet upToTop;
+    upToTop.base = kTop;
+    zuv::mig::SequenceNumberSet pastTop;
+    pastTop.base = kTop - 1;
+    for (uint32_t i = 0; i < zuv::mig::SequenceNumberSet::kMaxBits; ++i) pastTop.set(i);
+    zuv::mig::MessageBuilder gaps(a.session->prefix(), 1500);
+    ASSERT_TRUE(gaps.infoDst(b.session->prefix()));
+    ASSERT_TRUE(gaps.gap(0x107, 0x102, kTop - 5, upToTop));
+    ASSERT_TRUE(gaps.gap(0x107, 0x102, kTop - 1, pastTop));
+    sendForged(gaps, b.locator);
+    const zuv::mig::ParseStatistics &stats = b.session->statistics();
+    for (int i = 0; i < 500 && stats.outOfRange.load() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(stats.outOfRange.load(), 1u);
+
+    for (size_t i = n / 2; i < n; ++i) {
+        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        writer.publish(samples.at(i));
+    }
+    ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(10)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    ASSERT_EQ(got.sequenceNumbers.size(), n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
 }
 
 TEST(WireProtocol, DatagramsThatDoNotHoldTogetherAreCounted) {
