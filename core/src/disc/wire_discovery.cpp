@@ -85,9 +85,8 @@ std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant
             std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsReader, true,
                                                rtps::SampleSink{&WireDiscovery::onSubscription, self.get()});
         self->topicsWriter_ = std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityTopicsWriter, w);
-        self->topicsReader_ =
-            std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
-                                               rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
+        self->topicsReader_ = std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
+                                                                 rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
     }
     self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
     self->session_->setDiscovery(self.get());
@@ -245,6 +244,32 @@ bool WireDiscovery::sendStateless(const PRESGuid &remote, const std::vector<uint
     return session_->send(to, m);
 }
 
+void WireDiscovery::onSecureSubmessage(const mig::ReceiveContext &context, const uint8_t *octets, size_t length) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.count(context.source) == 0) return;
+    }
+    Received r{Received::Kind::kSecure, true, {}, mig::guidOf(context.source, mig::kEntityParticipant)};
+    r.payload.assign(octets, octets + length);
+    queue(std::move(r));
+}
+
+bool WireDiscovery::sendSecure(const PRESGuid &remote, const std::vector<uint8_t> &submessages) {
+    PRESLocator to{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(mig::prefixOf(remote));
+        if (stopped_ || it == remotes_.end() || !it->second.reachable) return false;
+        to = it->second.metatraffic;
+    }
+    mig::MessageBuilder m = session_->newMessage();
+    if (!m.infoDst(mig::prefixOf(remote))) return false;
+    std::vector<uint8_t> datagram = m.flatten();
+    if (datagram.size() + submessages.size() > session_->messageSizeMax()) return false;
+    datagram.insert(datagram.end(), submessages.begin(), submessages.end());
+    return session_->sendDatagram(to, datagram.data(), datagram.size());
+}
+
 void WireDiscovery::onPublication(void *self, const rtps::IncomingSample &sample) {
     Received r{Received::Kind::kPublication, sample.statusInfo == 0, {}, {}};
     if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
@@ -270,12 +295,16 @@ void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
 }
 
 void WireDiscovery::handle(const Received &r) {
-    if (r.kind == Received::Kind::kStateless) {
+    if (r.kind == Received::Kind::kStateless || r.kind == Received::Kind::kSecure) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (remotes_.count(mig::prefixOf(r.key)) == 0) return;  // it went meanwhile
         }
-        linkOf(participant_).statelessMessage(r.key, r.payload);
+        if (r.kind == Received::Kind::kStateless) {
+            linkOf(participant_).statelessMessage(r.key, r.payload);
+        } else {
+            linkOf(participant_).secureSubmessage(r.key, r.payload);
+        }
         return;
     }
     if (r.kind == Received::Kind::kTopic) {

@@ -77,6 +77,14 @@ public:
     // first) to the remote participant, best effort; false when the
     // participant is not known or not reachable.
     bool sendStateless(const PRESGuid &remote, const std::vector<uint8_t> &message);
+    // A protected submessage (prefix through postfix) from a participant
+    // discovery knows goes to the participant on discovery's thread; one
+    // from a participant not known is dropped.
+    void onSecureSubmessage(const mig::ReceiveContext &context, const uint8_t *octets, size_t length) override;
+    // Sends protected submessages (each framed whole) to the remote
+    // participant after an INFO_DST naming it; false when the participant
+    // is not known or not reachable, or they do not fit a datagram.
+    bool sendSecure(const PRESGuid &remote, const std::vector<uint8_t> &submessages);
     // Stateless messages from participants not (yet) known, dropped.
     uint64_t droppedStatelessMessages() const { return droppedStateless_.load(); }
     void heardFrom(const mig::GuidPrefix &source) override;
@@ -97,10 +105,10 @@ private:
     };
     // A received announcement waiting for the timer thread.
     struct Received {
-        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless } kind;
+        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless, kSecure } kind;
         bool alive = true;
         std::vector<uint8_t> payload;
-        PRESGuid key{};  // of a disposed instance, or the stateless message's sender
+        PRESGuid key{};  // of a disposed instance, or the stateless or protected message's sender
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);

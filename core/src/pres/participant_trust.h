@@ -36,6 +36,12 @@ bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote);
 // counted) unless it holds together, is addressed as one must be and
 // answers what this side sent.
 void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &message);
+// A protected submessage from a participant of another process that
+// discovery knows: one of the key exchange with a peer this participant
+// authenticated is opened with the key the pair's handshake gave and
+// taken in (crypto tokens to the plug-ins, acknowledgments to what this
+// side sent); anything else is dropped, one that does not open counted.
+void trustReceiveSecure(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &octets);
 // The participant of another process went: what was held for it goes
 // back, and it is met afresh if it comes again.
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote);
