@@ -21,8 +21,11 @@
 // and a repeated one is answered again.  Once such a pair authenticated,
 // its participant crypto tokens cross on the participants'
 // volatile-secure writer and reader, each submessage sealed with the
-// pair's key-exchange key, reliably; endpoint keys do not cross yet, so
-// nothing protected matches there, authenticated or not.
+// pair's key-exchange key, reliably; the pair's endpoint discovery (its
+// secure twins included) opens, and protected endpoints match as each
+// side's permissions allow.  Endpoint keys do not cross yet: pairs whose
+// submessages must be protected do not match there, and sealed payloads
+// stay sealed.
 //
 // Messages between participants of the process are handed from one to
 // the other on the sending thread, so that a whole handshake may run
@@ -42,6 +45,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "disc/wire_discovery.h"
@@ -54,6 +58,7 @@
 #include "pres/ps_entities.h"
 #include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_participant_trust.h"
 #include "qolvcore/pres_security_channel.h"
 #include "qolvcore/pres_trust_forwarder.h"
@@ -156,6 +161,10 @@ struct Registry {
     // Domains whose endpoints are matched again once the lock is let go:
     // a pair authenticated there.
     std::set<int32_t> rematch;
+    // Peers of other processes a participant authenticated (true) or no
+    // longer trusts: its secure endpoint discovery is told once the lock
+    // is let go.
+    std::vector<std::tuple<PRESGuid, PRESGuid, bool, bool>> admissions;
     bool tickerRunning = false;
     bool stopTicker = false;
 };
@@ -248,7 +257,13 @@ void releasePeer(Member &m, Peer &peer) {
 
 void fail(Member &m, Peer &peer) {
     // What the pair matched and showed is looked at again.
-    if (peer.state == PRES_TRUST_PEER_AUTHENTICATED) registry().rematch.insert(m.participant->domainId);
+    if (peer.state == PRES_TRUST_PEER_AUTHENTICATED) {
+        registry().rematch.insert(m.participant->domainId);
+        if (peer.otherProcess) {
+            registry().admissions.emplace_back(m.participant->guid, peer.remote, false,
+                                               m.trust.allowUnauthenticated != 0);
+        }
+    }
     releasePeer(m, peer);
     peer.state = PRES_TRUST_PEER_FAILED;
 }
@@ -356,7 +371,10 @@ void authorize(Member &m, Peer &peer) {
     peer.state = PRES_TRUST_PEER_AUTHENTICATED;
     registry().rematch.insert(m.participant->domainId);
     dropMessage(m, kHandshakeKind, &peer.outgoing);
-    if (peer.otherProcess) startExchange(m, peer);
+    if (peer.otherProcess) {
+        startExchange(m, peer);
+        registry().admissions.emplace_back(m.participant->guid, peer.remote, true, m.trust.allowUnauthenticated != 0);
+    }
     deliverCryptoTokens(m, peer);
     // A peer met after a renewal needs the revisions to read what this
     // side sends.
@@ -868,6 +886,15 @@ void tick() {
 // Called without the lock: the directory matches under its own, and the
 // built-in readers show what the pairs' new states let them see.
 void rematchDomains(std::set<int32_t> domains) {
+    std::vector<std::tuple<PRESGuid, PRESGuid, bool, bool>> admissions;
+    {
+        std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+        admissions.swap(registry().admissions);
+    }
+    for (const auto &[local, remote, admitted, unauthenticatedAdmitted] : admissions) {
+        std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(local);
+        if (wire != nullptr) wire->admitSecure(remote, admitted, unauthenticatedAdmitted);
+    }
     for (int32_t domain : domains) {
         zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
         zuv::pres::announceDiscoveryChange(domain);
@@ -911,6 +938,19 @@ bool remoteEndpointMayAccess(Member &m, const Peer &peer, const zuv::pres::Endpo
            t.checkRemoteDataReader(m.participant, peer.permissions, record.subscription(), nullptr) != 0;
 }
 
+bool protectsSubmessages(const zuv::pres::EndpointDescriptor &e) {
+    return (e.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+           (e.securityAttributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0;
+}
+
+// Words that both say they are valid must be the same.
+bool sameSecurityInfo(const zuv::pres::EndpointDescriptor &a, const zuv::pres::EndpointDescriptor &b) {
+    const bool bothValid = (a.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+                           (b.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0;
+    return !bothValid ||
+           (a.securityAttributes == b.securityAttributes && a.securityPluginAttributes == b.securityPluginAttributes);
+}
+
 // What one secure participant allows of a pair of its endpoint (local)
 // and the other participant's (remote).
 bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv::pres::EndpointDescriptor &remote,
@@ -921,9 +961,15 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
     if (!anyProtected) return true;
-    // No key crosses to another process yet: nothing protected matches a
-    // participant there, authenticated or not.
-    if (peer->otherProcess) return false;
+    // With a peer of another process: the two endpoints' security info
+    // must agree (as peers of other makes require), and no endpoint key
+    // crosses yet, so a pair whose submessages must be protected is not
+    // served there (sealed payloads stay sealed under keys the peer does
+    // not have: such a pair matches, and no sample opens).
+    if (peer->otherProcess &&
+        (!sameSecurityInfo(local, remote) || protectsSubmessages(local) || protectsSubmessages(remote))) {
+        return false;
+    }
     // A topic this participant protects: the peer's permissions must
     // allow its endpoint there.
     if (zuv::pres::asksForProtection(local) && !remoteEndpointMayAccess(m, *peer, remote, remoteWrites)) return false;
@@ -1027,9 +1073,15 @@ TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &vie
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *ownerSide = memberByPrefix(owner);
     Member *viewerSide = memberByPrefix(viewer);
-    // A participant of another process authenticated with no one here.
-    TrustDiscoveryView view =
-        ownerSide != nullptr && viewerSide != nullptr ? TrustDiscoveryView::kAll : TrustDiscoveryView::kUnprotected;
+    // A participant of another process is seen whole (and sees whole) only
+    // by a secure participant here that authenticated it.
+    const auto vouches = [](Member *local, const PRESGuid &remote) {
+        return local != nullptr && local->secure && authenticatedWith(*local, remote);
+    };
+    const bool whole = (ownerSide != nullptr && viewerSide != nullptr) ||
+                       (ownerSide == nullptr && vouches(viewerSide, owner)) ||
+                       (viewerSide == nullptr && vouches(ownerSide, viewer));
+    TrustDiscoveryView view = whole ? TrustDiscoveryView::kAll : TrustDiscoveryView::kUnprotected;
     for (const auto &[side, other] : {std::pair{ownerSide, &viewer}, std::pair{viewerSide, &owner}}) {
         if (side == nullptr || !side->secure || authenticatedWith(*side, *other)) continue;
         if (side->trust.allowUnauthenticated == 0) return TrustDiscoveryView::kNone;

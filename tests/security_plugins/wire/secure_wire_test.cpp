@@ -128,7 +128,8 @@ std::string permissionsText() {
            grant("CN=Bob,O=Qolv Test,C=US", "<topic>*</topic>") +
            grant("CN=Rupert,O=Qolv Test,C=US", "<topic>*</topic>") +
            grant("CN=Mallory,O=Qolv Test,C=US", "<topic>*</topic>") +
-           grant("CN=Carol,O=Qolv Test,C=US", "<topic>Open*</topic>") + "</permissions></dds>\n";
+           grant("CN=Carol,O=Qolv Test,C=US", "<topic>Open*</topic>") +
+           grant("CN=Dave,O=Qolv Test,C=US", "<topic>*</topic>") + "</permissions></dds>\n";
 }
 
 struct Pki {
@@ -139,6 +140,9 @@ struct Pki {
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
     Credentials carol = pkitest::issue(ca, "Carol");
     Credentials bob = pkitest::issue(ca, "Bob");
+    Credentials dave = pkitest::issue(ca, "Dave");
+    // Dave's documents are signed by a permissions CA of his own.
+    Credentials otherPermissionsCa = pkitest::authority("Other Permissions CA");
     std::string governance = pkitest::signDocument(permissionsCa, governanceText());
     std::string carolGovernance = pkitest::signDocument(permissionsCa, carolGovernanceText());
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
@@ -151,6 +155,14 @@ struct Pki {
                 permissionsCa.certificate,
                 ownGovernance != nullptr ? *ownGovernance : governance,
                 permissions};
+    }
+    pkitest::SecurityDocuments documentsUnderOtherPermissionsCa(const Credentials &identity) const {
+        return {ca.certificate,
+                identity.certificate,
+                identity.privateKey,
+                otherPermissionsCa.certificate,
+                pkitest::signDocument(otherPermissionsCa, governanceText()),
+                pkitest::signDocument(otherPermissionsCa, permissionsText())};
     }
 };
 
@@ -366,6 +378,25 @@ protected:
 
     void expectBobAndAliceAuthenticate(std::chrono::milliseconds within);
     void expectBobAndAliceExchangeKeys();
+
+    // The GUIDs of the participants Alice discovered.
+    std::vector<PRESGuid> discoveredGuids() {
+        std::vector<PRESGuid> guids;
+        DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+        EXPECT_EQ(DDS_DomainParticipant_get_discovered_participants(alice.participant, &handles), DDS_RETCODE_OK);
+        for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+            DDS_ParticipantBuiltinTopicData data;
+            if (!DDS_ParticipantBuiltinTopicData_initialize(&data)) continue;
+            if (DDS_DomainParticipant_get_discovered_participant_data(
+                    alice.participant, &data, DDS_InstanceHandleSeq_get_reference(&handles, i)) == DDS_RETCODE_OK) {
+                guids.push_back(PRESGuid{uint32_t(data.key.value[0]), uint32_t(data.key.value[1]),
+                                         uint32_t(data.key.value[2]), zuv::mig::kEntityParticipant});
+            }
+            DDS_ParticipantBuiltinTopicData_finalize(&data);
+        }
+        DDS_InstanceHandleSeq_finalize(&handles);
+        return guids;
+    }
 
     DDS_Long discoveredParticipants() {
         DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
@@ -971,7 +1002,12 @@ TEST_F(SecureWire, AlteredHandshakeMessagesAreRefusedAndCounted) {
     EXPECT_EQ(PRESParticipant_getRemoteParticipantTrustState(core, &genuine), PRES_TRUST_PEER_AUTHENTICATED);
 }
 
-TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAndLearnNothing) {
+// Where unauthenticated participants are refused, Mallory (another CA)
+// never authenticates and learns and matches nothing.  Carol
+// authenticates and then matches the open topic, and the secret one (no
+// access control there; its samples stay sealed), but not the guarded
+// one, whose rules (and so security info) her governance does not share.
+TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedOnlyAuthenticatedPeersMatchAsTheirPermissionsAllow) {
     const DocumentFolder malloryDocuments("mallory", pki->documentsOf(pki->mallory, pki->otherCa));
     const DocumentFolder carolDocuments("carol", pki->documentsOf(pki->carol, pki->ca, &pki->carolGovernance));
     makeAlice(kClosedDomain);
@@ -979,29 +1015,35 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAn
     Peer carol(kClosedDomain, &carolDocuments);
     ASSERT_TRUE(mallory.said("ready", 30s) && carol.said("ready", 30s));
 
-    // Each process learns of the other's participants; the pairs then have
-    // a while to let anything through.
+    // Each process learns of the other's participants; Carol, once
+    // authenticated, of Alice's endpoints too.
     ASSERT_TRUE(eventually([&] { return discoveredParticipants() == 2; }, 30s));
+    EXPECT_TRUE(carol.said("authenticated CN=Alice,O=Qolv Test,C=US", 30s));
+    EXPECT_TRUE(carol.said("matched reader OpenData 1", 30s));
+    const bool openArrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.guarded, "guarded") && write(alice.secret, "secret") && write(alice.open, "open"));
+            return carol.said("sample OpenData open", 200ms);
+        },
+        30s);
+    EXPECT_TRUE(openArrived);
+    // The pairs then have a while to let anything else through.
     std::this_thread::sleep_for(2s);
-    for (Peer *peer : {&mallory, &carol}) {
-        const char *who = peer == &mallory ? "Mallory" : "Carol";
-        EXPECT_FALSE(peer->said("matched")) << who << " matched an endpoint of Alice's";
-        EXPECT_FALSE(peer->said("shown")) << who << " learned of a writer of Alice's";
-        EXPECT_FALSE(peer->said("announced")) << who << " learned of a topic of Alice's";
-    }
-    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
-    EXPECT_EQ(matchedWriters(alice.notes), 0);
-    EXPECT_EQ(learnedEndpoints(), 0) << "Alice learns nothing of theirs either";
-    ASSERT_TRUE(write(alice.open, "open"));
-    EXPECT_FALSE(mallory.said("sample", 500ms));
-    EXPECT_FALSE(carol.said("sample"));
+    EXPECT_FALSE(mallory.said("matched")) << "Mallory matched an endpoint of Alice's";
+    EXPECT_FALSE(mallory.said("shown")) << "Mallory learned of a writer of Alice's";
+    EXPECT_FALSE(mallory.said("announced")) << "Mallory learned of a topic of Alice's";
+    EXPECT_FALSE(mallory.said("sample"));
+    EXPECT_FALSE(carol.said("matched reader GuardedData"));
+    EXPECT_TRUE(carol.said("matched reader SecretData 1"));
+    EXPECT_FALSE(carol.said("sample GuardedData"));
+    EXPECT_FALSE(carol.said("sample SecretData"));
+    EXPECT_EQ(matchedReaders(alice.open), 1);
+    EXPECT_EQ(matchedReaders(alice.guarded), 0);
+    EXPECT_EQ(matchedReaders(alice.secret), 1);
 
     // Mallory's certificate is not of Alice's CA (nor Alice's of hers):
-    // neither side authenticates the other.  Carol does, and still learns
-    // of nothing where unauthenticated participants are refused (no
-    // endpoint discovery crosses to her yet).
+    // neither side authenticates the other, and Alice holds her as failed.
     EXPECT_EQ(authenticatedSubjects(), std::vector<std::string>{"CN=Carol,O=Qolv Test,C=US"});
-    EXPECT_TRUE(carol.said("authenticated CN=Alice,O=Qolv Test,C=US"));
     EXPECT_FALSE(mallory.said("authenticated"));
 }
 
@@ -1023,10 +1065,24 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
     PRESSecureStatus status{};
     ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
     EXPECT_EQ(status.refusedHandshakeMessages, 0u);
-    // Nothing protected matches while no key crosses.
+    // Authenticated, each side checks the other's permissions: Bob's
+    // readers match the guarded topic (access control alone: its samples
+    // go as they are) and the secret one, which the secure twins of
+    // endpoint discovery alone announce.  Secret samples stay sealed under
+    // a key that does not cross between processes yet: none opens at Bob.
+    EXPECT_TRUE(bob.said("matched reader GuardedData 1", 20s));
+    EXPECT_TRUE(bob.said("matched reader SecretData 1", 20s));
+    EXPECT_TRUE(
+        eventually([&] { return matchedReaders(alice.guarded) == 1 && matchedReaders(alice.secret) == 1; }, 20s));
+    const bool guardedArrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.guarded, "guarded") && write(alice.secret, "secret"));
+            return bob.said("sample GuardedData guarded", 200ms);
+        },
+        20s);
+    EXPECT_TRUE(guardedArrived);
     std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(bob.said("matched reader GuardedData"));
-    EXPECT_FALSE(bob.said("sample"));
+    EXPECT_FALSE(bob.said("sample SecretData"));
 }
 
 void SecureWire::expectBobAndAliceExchangeKeys() {
@@ -1065,6 +1121,27 @@ TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
     expectBobAndAliceExchangeKeys();
     unsetenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT");
     ZUVNetio_setReceiveDropShare(0, 0);
+}
+
+// Dave's permissions are signed by a CA that Alice's documents do not
+// name: the handshake goes through, but Alice refuses his permissions and
+// holds him as failed (and he hers), so nothing of either matches.
+TEST_F(SecureWire, PermissionsSignedByAnotherPermissionsCaAreRefusedAndNothingMatches) {
+    const DocumentFolder daveDocuments("dave", pki->documentsUnderOtherPermissionsCa(pki->dave));
+    makeAlice(kClosedDomain);
+    Peer dave(kClosedDomain, &daveDocuments);
+    ASSERT_TRUE(dave.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return discoveredParticipants() == 1; }, 30s));
+    PRESParticipant *core = coreOf(alice.participant);
+    const PRESGuid daveGuid = discoveredGuids().at(0);
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &daveGuid) == PRES_TRUST_PEER_FAILED; },
+        30s));
+    std::this_thread::sleep_for(2s);
+    EXPECT_FALSE(dave.said("authenticated"));
+    EXPECT_FALSE(dave.said("matched"));
+    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
+    EXPECT_TRUE(authenticatedSubjects().empty());
 }
 
 TEST_F(SecureWire, SecureParticipantsOfTwoProcessesAuthenticateEachOtherWithinTwoSeconds) {
