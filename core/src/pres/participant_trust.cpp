@@ -585,6 +585,9 @@ void receiveHandshakeFromWire(Member &m, Peer &peer, const std::vector<uint8_t> 
 // ---- The key exchange with peers of other processes ----
 
 constexpr int32_t kExchangeRemoteReader = 1;
+// The participant security info bit of governance that protects whole
+// messages.
+constexpr uint32_t kRtpsProtected = 0x1u;
 constexpr const char *kBuiltinEndpointNameProperty = "dds.sec.builtin_endpoint_name";
 constexpr int32_t kExchangeRemoteWriter = 2;
 // What sealing adds to a submessage at most: prefix, body framing and
@@ -960,6 +963,10 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
     if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
+    // Where the governance protects whole messages, nothing goes to a peer
+    // of another process until message keys cross there: it would go in
+    // clear.
+    if (peer->otherProcess && (m.trust.securityAttributes & kRtpsProtected) != 0) return false;
     if (!anyProtected) return true;
     // With a peer of another process: the two endpoints' security info
     // must agree (as peers of other makes require), and no endpoint key

@@ -1107,13 +1107,18 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
     ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
     EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
     EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 1u);
+    // Whole messages are to be protected here, and no message key crosses
+    // between processes yet: nothing matches, so nothing goes in clear.
+    EXPECT_FALSE(bob.said("matched"));
+    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
 }
 
 // Once Bob and Alice authenticated, each one's participant crypto tokens
 // cross on the volatile-secure endpoints, every submessage sealed with the
 // key their handshake gave: Alice takes Bob's, Bob acknowledges hers (he
 // could open them), nothing is refused; also when a tenth of the datagrams
-// is lost.
+// is lost.  Their governance protects whole messages, which cannot be
+// protected between processes yet: none of their endpoints match.
 TEST_F(SecureWire, AuthenticatedPeersOfTwoProcessesExchangeTheirParticipantKeys) { expectBobAndAliceExchangeKeys(); }
 
 TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
