@@ -1,6 +1,7 @@
 // A received datagram goes through what a participant does with it: the
 // message parser, then the discovery payloads of its DATA submessages
-// (secure participants' tokens and security info among them) and the
+// (secure participants' tokens and security info among them), the
+// protected submessages it frames, and the
 // reassembly of its fragments.  What is parsed must stay within the
 // datagram, what discovery reads must read back the same once written
 // again, and fragments fill their sample no further than its size.
@@ -46,6 +47,11 @@ struct Handler : mig::MessageHandler {
     }
     void onGap(const mig::ReceiveContext &, const mig::GapIn &g) override {
         QOLV_FUZZ_CHECK(g.start >= 1 && g.list.numBits <= mig::SequenceNumberSet::kMaxBits);
+    }
+    // A protected submessage is handed on framed whole, within the datagram.
+    void onSecureSubmessage(const mig::ReceiveContext &, const uint8_t *octets, size_t length) override {
+        QOLV_FUZZ_CHECK(length >= 3 * 4 && octets[0] == mig::kSecPrefix);
+        within(octets, length);
     }
 
     void onDataFrag(const mig::ReceiveContext &c, const mig::DataFragIn &d) override {

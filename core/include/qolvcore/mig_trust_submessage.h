@@ -75,8 +75,9 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int MIGRtpsTrustSubmessage_serializePrefix(
 ZUV_NODISCARD ZUV_CORE_EXPORT int MIGRtpsTrustSubmessage_serializePostfix(struct MIGRtpsTrustStream *stream,
                                                                           uint8_t submessageId, const uint8_t tag[16],
                                                                           int littleEndian);
-/* Writes a SEC_BODY: the content's length, the content, padding to four
- * octets.  The content may already sit where it is written (encrypted in
+/* Writes a SEC_BODY: the content's length (big-endian whatever the byte
+ * order of the flags, as is the postfix's count of receiver-specific
+ * tags), the content, padding to four octets.  The content may already sit where it is written (encrypted in
  * place). */
 ZUV_NODISCARD ZUV_CORE_EXPORT int MIGRtpsTrustSubmessage_serializeBody(struct MIGRtpsTrustStream *stream,
                                                                        const uint8_t *content, uint32_t length,

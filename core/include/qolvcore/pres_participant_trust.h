@@ -124,6 +124,15 @@ struct PRESSecureStatus {
      * refused: ones that did not hold together or were not addressed as
      * a handshake message must be, and ones the plug-ins refused. */
     uint32_t refusedHandshakeMessages;
+    /* The key exchange with authenticated peers of other processes:
+     * participant crypto-token messages peers sent that the plug-ins
+     * took, messages of this participant that peers acknowledged, and
+     * what was refused (a protected submessage under the pair's key that
+     * did not open or hold together, a message in it not addressed as it
+     * must be, tokens the plug-ins refused). */
+    uint32_t receivedCryptoTokenMessages;
+    uint32_t acknowledgedKeyExchangeMessages;
+    uint32_t refusedKeyExchangeMessages;
 };
 
 /* Acts on a reported change of the participant's security state: the

@@ -129,6 +129,9 @@ public:
     // A participant stateless message (its CDR, encapsulation first) from
     // a participant discovery knows; called on discovery's thread.
     virtual void statelessMessage(const PRESGuid & /*from*/, const std::vector<uint8_t> & /*message*/) {}
+    // A protected submessage (prefix through postfix) from a participant
+    // discovery knows; called on discovery's thread.
+    virtual void secureSubmessage(const PRESGuid & /*from*/, const std::vector<uint8_t> & /*octets*/) {}
     // A built-in reader of the participant was registered for that kind of
     // discovery data: discovery fills it from now on.
     virtual bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) = 0;

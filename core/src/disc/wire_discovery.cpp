@@ -85,9 +85,21 @@ std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant
             std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsReader, true,
                                                rtps::SampleSink{&WireDiscovery::onSubscription, self.get()});
         self->topicsWriter_ = std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityTopicsWriter, w);
-        self->topicsReader_ =
-            std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
-                                               rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
+        self->topicsReader_ = std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
+                                                                 rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
+    }
+    if (settings.endpointDiscovery && settings.secureEndpointDiscovery) {
+        const rtps::WireWriterSettings w = builtinWriterSettings();
+        self->publicationsSecureWriter_ =
+            std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityPublicationsSecureWriter, w);
+        self->subscriptionsSecureWriter_ =
+            std::make_unique<rtps::WireWriter>(self->session_, mig::kEntitySubscriptionsSecureWriter, w);
+        self->publicationsSecureReader_ =
+            std::make_unique<rtps::WireReader>(self->session_, mig::kEntityPublicationsSecureReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onProtectedPublication, self.get()});
+        self->subscriptionsSecureReader_ =
+            std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsSecureReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onProtectedSubscription, self.get()});
     }
     self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
     self->session_->setDiscovery(self.get());
@@ -108,6 +120,10 @@ void WireDiscovery::stop() {
     publicationsReader_.reset();
     subscriptionsReader_.reset();
     topicsReader_.reset();
+    publicationsSecureReader_.reset();
+    subscriptionsSecureReader_.reset();
+    publicationsSecureWriter_.reset();
+    subscriptionsSecureWriter_.reset();
     publicationsWriter_.reset();
     subscriptionsWriter_.reset();
     topicsWriter_.reset();
@@ -245,6 +261,32 @@ bool WireDiscovery::sendStateless(const PRESGuid &remote, const std::vector<uint
     return session_->send(to, m);
 }
 
+void WireDiscovery::onSecureSubmessage(const mig::ReceiveContext &context, const uint8_t *octets, size_t length) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (remotes_.count(context.source) == 0) return;
+    }
+    Received r{Received::Kind::kSecure, true, {}, mig::guidOf(context.source, mig::kEntityParticipant)};
+    r.payload.assign(octets, octets + length);
+    queue(std::move(r));
+}
+
+bool WireDiscovery::sendSecure(const PRESGuid &remote, const std::vector<uint8_t> &submessages) {
+    PRESLocator to{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(mig::prefixOf(remote));
+        if (stopped_ || it == remotes_.end() || !it->second.reachable) return false;
+        to = it->second.metatraffic;
+    }
+    mig::MessageBuilder m = session_->newMessage();
+    if (!m.infoDst(mig::prefixOf(remote))) return false;
+    std::vector<uint8_t> datagram = m.flatten();
+    if (datagram.size() + submessages.size() > session_->messageSizeMax()) return false;
+    datagram.insert(datagram.end(), submessages.begin(), submessages.end());
+    return session_->sendDatagram(to, datagram.data(), datagram.size());
+}
+
 void WireDiscovery::onPublication(void *self, const rtps::IncomingSample &sample) {
     Received r{Received::Kind::kPublication, sample.statusInfo == 0, {}, {}};
     if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
@@ -255,6 +297,16 @@ void WireDiscovery::onSubscription(void *self, const rtps::IncomingSample &sampl
     Received r{Received::Kind::kSubscription, sample.statusInfo == 0, {}, {}};
     if (sample.payload != nullptr) r.payload.assign(sample.payload, sample.payload + sample.size);
     static_cast<WireDiscovery *>(self)->queue(std::move(r));
+}
+
+// What the secure twins bring is read as what endpoint discovery brings:
+// only authenticated peers reach them.
+void WireDiscovery::onProtectedPublication(void *self, const rtps::IncomingSample &sample) {
+    onPublication(self, sample);
+}
+
+void WireDiscovery::onProtectedSubscription(void *self, const rtps::IncomingSample &sample) {
+    onSubscription(self, sample);
 }
 
 void WireDiscovery::onTopic(void *self, const rtps::IncomingSample &sample) {
@@ -270,12 +322,16 @@ void WireDiscovery::heardFrom(const mig::GuidPrefix &source) {
 }
 
 void WireDiscovery::handle(const Received &r) {
-    if (r.kind == Received::Kind::kStateless) {
+    if (r.kind == Received::Kind::kStateless || r.kind == Received::Kind::kSecure) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (remotes_.count(mig::prefixOf(r.key)) == 0) return;  // it went meanwhile
         }
-        linkOf(participant_).statelessMessage(r.key, r.payload);
+        if (r.kind == Received::Kind::kStateless) {
+            linkOf(participant_).statelessMessage(r.key, r.payload);
+        } else {
+            linkOf(participant_).secureSubmessage(r.key, r.payload);
+        }
         return;
     }
     if (r.kind == Received::Kind::kTopic) {
@@ -418,6 +474,13 @@ void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd
         subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
         topicsReader_->removeWriter(builtin(mig::kEntityTopicsWriter));
     }
+    if (publicationsSecureWriter_ != nullptr) {
+        publicationsSecureWriter_->removeReadersOf(guid);
+        subscriptionsSecureWriter_->removeReadersOf(guid);
+        const auto secure = [&](uint32_t entity) { return PRESGuid{guid.hostId, guid.appId, guid.instanceId, entity}; };
+        publicationsSecureReader_->removeWriter(secure(mig::kEntityPublicationsSecureWriter));
+        subscriptionsSecureReader_->removeWriter(secure(mig::kEntitySubscriptionsSecureWriter));
+    }
     ParticipantLink &link = linkOf(participant_);
     link.remoteParticipantLost(PRESGuid{guid.hostId, guid.appId, guid.instanceId, mig::kEntityParticipant});
     link.remotes().forgetPrefix(guid);
@@ -541,6 +604,82 @@ void WireDiscovery::withdrawEndpoint(const PRESGuid &endpoint, bool writer) {
                    encodeKey(mig::kPidEndpointGuid, endpoint), true);
 }
 
+void WireDiscovery::announceProtectedEndpoint(const EndpointAnnouncement &endpoint) {
+    if (publicationsSecureWriter_ == nullptr) return;
+    rtps::WireWriter &w = endpoint.writer ? *publicationsSecureWriter_ : *subscriptionsSecureWriter_;
+    publishBuiltin(w, endpoint.writer ? &publicationsSecureSequenceNumber_ : &subscriptionsSecureSequenceNumber_,
+                   endpoint.guid, encodeEndpoint(endpoint), false);
+}
+
+void WireDiscovery::withdrawProtectedEndpoint(const PRESGuid &endpoint, bool writer) {
+    if (publicationsSecureWriter_ == nullptr) return;
+    rtps::WireWriter &w = writer ? *publicationsSecureWriter_ : *subscriptionsSecureWriter_;
+    publishBuiltin(w, writer ? &publicationsSecureSequenceNumber_ : &subscriptionsSecureSequenceNumber_, endpoint,
+                   encodeKey(mig::kPidEndpointGuid, endpoint), true);
+}
+
+void WireDiscovery::admitSecure(const PRESGuid &remote, bool admitted, bool unauthenticatedAdmitted) {
+    if (!settings_.endpointDiscovery) return;
+    const auto builtin = [&](uint32_t entity) {
+        return PRESGuid{remote.hostId, remote.appId, remote.instanceId, entity};
+    };
+    // Whether endpoint discovery with it changes: it was kept out until it
+    // authenticated, or is kept out again.
+    Remote known;
+    bool changes = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(mig::prefixOf(remote));
+        if (it == remotes_.end()) return;
+        const bool open = admitted || unauthenticatedAdmitted;
+        changes = it->second.admitted != open;
+        it->second.admitted = open;
+        known = it->second;
+    }
+    if (changes && known.admitted) {
+        matchBuiltins(known);
+        linkOf(participant_).remoteChannelAnnounced(known.announcement);
+    } else if (changes) {
+        publicationsWriter_->removeReadersOf(remote);
+        subscriptionsWriter_->removeReadersOf(remote);
+        topicsWriter_->removeReadersOf(remote);
+        publicationsReader_->removeWriter(builtin(mig::kEntityPublicationsWriter));
+        subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
+        topicsReader_->removeWriter(builtin(mig::kEntityTopicsWriter));
+    }
+    if (publicationsSecureWriter_ == nullptr) return;
+    if (!admitted) {
+        publicationsSecureWriter_->removeReader(builtin(mig::kEntityPublicationsSecureReader));
+        subscriptionsSecureWriter_->removeReader(builtin(mig::kEntitySubscriptionsSecureReader));
+        publicationsSecureReader_->removeWriter(builtin(mig::kEntityPublicationsSecureWriter));
+        subscriptionsSecureReader_->removeWriter(builtin(mig::kEntitySubscriptionsSecureWriter));
+        return;
+    }
+    const ParticipantAnnouncement &p = known.announcement;
+    auto endpoint = [&](uint32_t entity) {
+        rtps::RemoteEndpoint e;
+        e.guid = builtin(entity);
+        e.locators = p.metatrafficUnicast;
+        e.reliable = true;
+        e.durable = true;
+        return e;
+    };
+    // Only the twins the peer announced.
+    const uint32_t set = p.builtinEndpoints;
+    if (set & mig::kBuiltinPublicationsSecureDetector) {
+        publicationsSecureWriter_->addReader(endpoint(mig::kEntityPublicationsSecureReader));
+    }
+    if (set & mig::kBuiltinSubscriptionsSecureDetector) {
+        subscriptionsSecureWriter_->addReader(endpoint(mig::kEntitySubscriptionsSecureReader));
+    }
+    if (set & mig::kBuiltinPublicationsSecureAnnouncer) {
+        publicationsSecureReader_->addWriter(endpoint(mig::kEntityPublicationsSecureWriter));
+    }
+    if (set & mig::kBuiltinSubscriptionsSecureAnnouncer) {
+        subscriptionsSecureReader_->addWriter(endpoint(mig::kEntitySubscriptionsSecureWriter));
+    }
+}
+
 void WireDiscovery::announceTopic(const TopicAnnouncement &topic) {
     if (!settings_.endpointDiscovery) return;
     publishBuiltin(*topicsWriter_, &topicsSequenceNumber_, topic.guid, encodeTopic(topic), false);
@@ -579,6 +718,22 @@ std::vector<PRESLocator> peersOf(void *context) {
 }
 
 }  // namespace
+
+// Whether the participant is a secure one whose endpoint discovery is not
+// protected by submessage keys (its announced security info says so):
+// only then do the secure twins run, in clear, as peers of other makes do
+// for that governance.  Sealing them needs endpoint keys between
+// processes; until then a participant that asks for it keeps its
+// discovery-protected endpoints to its own process.
+bool securesEndpointDiscovery(ParticipantLink &link) {
+    constexpr uint32_t kValid = 0x80000000u;
+    constexpr uint32_t kDiscoveryProtected = 0x2u;
+    ParticipantAnnouncement self;
+    self.builtinEndpoints = mig::kBuiltinPublicationsAnnouncer;
+    link.describeSelf(&self);
+    return (self.builtinEndpoints & mig::kBuiltinPublicationsSecureAnnouncer) != 0 &&
+           (self.securityAttributes & kValid) != 0 && (self.securityAttributes & kDiscoveryProtected) == 0;
+}
 
 // The locator captured frames give as the participant's end: its first
 // metatraffic unicast locator.
@@ -632,6 +787,7 @@ void startWire(PRESParticipant *participant) {
     s.initialMinNs = nanosecondsOf(property.minInitialParticipantAnnouncementPeriod);
     s.initialMaxNs = nanosecondsOf(property.maxInitialParticipantAnnouncementPeriod);
     s.endpointDiscovery = discoversEndpoints(participant);
+    s.secureEndpointDiscovery = securesEndpointDiscovery(link);
     s.acceptUnknownPeers = property.acceptUnknownPeers != 0;
     PRESLocatorQosPolicy defaultUnicast{};
     PRESLocatorQosPolicy metatrafficUnicast{};

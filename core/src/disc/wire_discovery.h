@@ -41,6 +41,10 @@ struct WireDiscoverySettings {
     int64_t initialMinNs = 10'000'000;
     int64_t initialMaxNs = 1'000'000'000;
     bool endpointDiscovery = true;
+    // A secure participant whose discovery is not protected by submessage
+    // keys: the secure twins of endpoint discovery carry its
+    // discovery-protected endpoints to the peers it authenticated.
+    bool secureEndpointDiscovery = false;
     bool acceptUnknownPeers = true;
     std::vector<PRESLocator> defaultUnicast;
     std::vector<PRESLocator> metatrafficUnicast;
@@ -63,6 +67,15 @@ public:
 
     void announceEndpoint(const EndpointAnnouncement &endpoint);
     void withdrawEndpoint(const PRESGuid &endpoint, bool writer);
+    // The same on the secure twins, for a discovery-protected endpoint
+    // (nothing without them).
+    void announceProtectedEndpoint(const EndpointAnnouncement &endpoint);
+    void withdrawProtectedEndpoint(const PRESGuid &endpoint, bool writer);
+    // The participant authenticated the remote one: endpoint discovery
+    // (and its secure twins) exchange with its own from now on.  Or it no
+    // longer trusts it: the secure twins stop, and endpoint discovery too
+    // unless the participant admits unauthenticated participants.
+    void admitSecure(const PRESGuid &remote, bool admitted, bool unauthenticatedAdmitted);
     void announceTopic(const TopicAnnouncement &topic);
     void withdrawTopic(const PRESGuid &topic);
     // The remote participants known now and when each expires (tests).
@@ -77,6 +90,14 @@ public:
     // first) to the remote participant, best effort; false when the
     // participant is not known or not reachable.
     bool sendStateless(const PRESGuid &remote, const std::vector<uint8_t> &message);
+    // A protected submessage (prefix through postfix) from a participant
+    // discovery knows goes to the participant on discovery's thread; one
+    // from a participant not known is dropped.
+    void onSecureSubmessage(const mig::ReceiveContext &context, const uint8_t *octets, size_t length) override;
+    // Sends protected submessages (each framed whole) to the remote
+    // participant after an INFO_DST naming it; false when the participant
+    // is not known or not reachable, or they do not fit a datagram.
+    bool sendSecure(const PRESGuid &remote, const std::vector<uint8_t> &submessages);
     // Stateless messages from participants not (yet) known, dropped.
     uint64_t droppedStatelessMessages() const { return droppedStateless_.load(); }
     void heardFrom(const mig::GuidPrefix &source) override;
@@ -97,14 +118,16 @@ private:
     };
     // A received announcement waiting for the timer thread.
     struct Received {
-        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless } kind;
+        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless, kSecure } kind;
         bool alive = true;
         std::vector<uint8_t> payload;
-        PRESGuid key{};  // of a disposed instance, or the stateless message's sender
+        PRESGuid key{};  // of a disposed instance, or the stateless or protected message's sender
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);
     static void onTopic(void *self, const rtps::IncomingSample &sample);
+    static void onProtectedPublication(void *self, const rtps::IncomingSample &sample);
+    static void onProtectedSubscription(void *self, const rtps::IncomingSample &sample);
     void queue(Received &&received);
     void handle(const Received &received);
     void learnParticipant(const ParticipantAnnouncement &p);
@@ -126,6 +149,10 @@ private:
     std::unique_ptr<rtps::WireReader> subscriptionsReader_;
     std::unique_ptr<rtps::WireWriter> topicsWriter_;
     std::unique_ptr<rtps::WireReader> topicsReader_;
+    std::unique_ptr<rtps::WireWriter> publicationsSecureWriter_;
+    std::unique_ptr<rtps::WireWriter> subscriptionsSecureWriter_;
+    std::unique_ptr<rtps::WireReader> publicationsSecureReader_;
+    std::unique_ptr<rtps::WireReader> subscriptionsSecureReader_;
 
     std::mutex mutex_;  // what follows
     std::map<mig::GuidPrefix, Remote> remotes_;
@@ -134,6 +161,8 @@ private:
     int64_t publicationsSequenceNumber_ = 0;
     int64_t subscriptionsSequenceNumber_ = 0;
     int64_t topicsSequenceNumber_ = 0;
+    int64_t publicationsSecureSequenceNumber_ = 0;
+    int64_t subscriptionsSecureSequenceNumber_ = 0;
     int64_t statelessSequenceNumber_ = 0;
     std::atomic<uint64_t> droppedStateless_{0};
     int64_t nextAnnouncementNs_ = 0;

@@ -1,8 +1,9 @@
 // Parsing RTPS messages: the header, the receiver state (INFO_TS, INFO_DST,
 // INFO_SRC), DATA and DATA_FRAG with their inline QoS, HEARTBEAT, ACKNACK,
-// GAP, HEARTBEAT_FRAG and NACK_FRAG.  The sequence and fragment numbers of
-// a submessage are checked against their ranges before any handler sees
-// them: the reliability state machines add to them.
+// GAP, HEARTBEAT_FRAG and NACK_FRAG; a protected submessage (prefix,
+// body, postfix) goes to the handler whole, for it to open.  The sequence
+// and fragment numbers of a submessage are checked against their ranges
+// before any handler sees them: the reliability state machines add to them.
 #include "mig/message_parser.h"
 
 #include <algorithm>
@@ -317,6 +318,26 @@ bool parseInfoSrc(Body &body, ReceiveContext *context) {
     return true;
 }
 
+// The end of the protected submessage whose SEC_PREFIX starts at at: the
+// prefix, the one submessage it protects (a SEC_BODY or the submessage in
+// clear) and the SEC_POSTFIX, each within the datagram; 0 when they do
+// not hold together.
+size_t secureSubmessageEnd(const uint8_t *datagram, size_t length, size_t at) {
+    size_t ids[3] = {};
+    for (int part = 0; part < 3; ++part) {
+        if (length - at < kSubmessageHeaderSize) return 0;
+        const bool little = (datagram[at + 1] & kFlagEndianness) != 0;
+        const size_t declared = little ? size_t(datagram[at + 2] | datagram[at + 3] << 8)
+                                       : size_t(datagram[at + 2] << 8 | datagram[at + 3]);
+        ids[part] = datagram[at];
+        at += kSubmessageHeaderSize;
+        if (declared == 0 || declared % 4 != 0 || declared > length - at) return 0;
+        at += declared;
+    }
+    const bool framed = ids[0] == kSecPrefix && ids[2] == kSecPostfix && ids[1] != kSecPrefix && ids[1] != kSecPostfix;
+    return framed ? at : 0;
+}
+
 }  // namespace
 
 ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler &handler,
@@ -341,6 +362,16 @@ ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler
         }
         const uint8_t id = datagram[at];
         const uint8_t flags = datagram[at + 1];
+        if (id == kSecPrefix) {
+            const size_t end = secureSubmessageEnd(datagram, length, at);
+            if (end == 0) {
+                count(&ParseStatistics::malformed);
+                return ParseOutcome::kMalformed;
+            }
+            handler.onSecureSubmessage(context, datagram + at, end - at);
+            at = end;
+            continue;
+        }
         const bool little = (flags & kFlagEndianness) != 0;
         const uint16_t declared = little ? uint16_t(datagram[at + 2] | datagram[at + 3] << 8)
                                          : uint16_t(datagram[at + 2] << 8 | datagram[at + 3]);

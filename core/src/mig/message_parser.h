@@ -152,6 +152,10 @@ public:
     virtual void onDataFrag(const ReceiveContext &, const DataFragIn &) {}
     virtual void onHeartbeatFrag(const ReceiveContext &, const HeartbeatFragIn &) {}
     virtual void onNackFrag(const ReceiveContext &, const NackFragIn &) {}
+    // A protected submessage: the octets from its SEC_PREFIX through its
+    // SEC_POSTFIX, whole (the framing holds together; what it protects is
+    // not looked at).  Handlers that open none skip it.
+    virtual void onSecureSubmessage(const ReceiveContext &, const uint8_t * /*octets*/, size_t /*length*/) {}
 };
 
 // Counts of what a receiver saw and refused.

@@ -33,6 +33,9 @@ enum SubmessageId : uint8_t {
     kHeartbeatFrag = 0x13,
     kData = 0x15,
     kDataFrag = 0x16,
+    kSecBody = 0x30,
+    kSecPrefix = 0x31,
+    kSecPostfix = 0x32,
 };
 
 enum : uint8_t {

@@ -100,7 +100,7 @@ int MIGRtpsTrustSubmessage_serializePostfix(MIGRtpsTrustStream *stream, uint8_t 
     uint8_t *at = beginSubmessage(stream, submessageId, body, littleEndian != 0);
     if (at == nullptr) return 0;
     std::memcpy(at, tag, kTag);
-    put32(at + kTag, 0, littleEndian != 0);
+    put32(at + kTag, 0, false);  // the receiver-tag count: big-endian whatever the flags
     advance(stream, kHeader + body);
     return 1;
 }
@@ -111,7 +111,7 @@ int MIGRtpsTrustSubmessage_serializeBody(MIGRtpsTrustStream *stream, const uint8
     const uint32_t padded = (length + 3u) & ~3u;
     uint8_t *at = beginSubmessage(stream, MIG_RTPS_SEC_BODY, 4 + padded, littleEndian != 0);
     if (at == nullptr) return 0;
-    put32(at, length, littleEndian != 0);
+    put32(at, length, false);  // big-endian whatever the flags, as peers read it
     // The content may already sit where it goes.
     if (length != 0) std::memmove(at + 4, content, length);
     std::memset(at + 4 + length, 0, padded - length);
@@ -154,7 +154,7 @@ int MIGRtpsTrustSubmessage_deserializePostfix(MIGRtpsTrustStream *stream, uint8_
     if (!isPostfix(submessageId) || tag == nullptr) return 0;
     const uint8_t *at = submessageOf(stream, submessageId, &h);
     if (at == nullptr || h.octetsToNextHeader < kTag + 4) return 0;
-    const uint32_t receivers = get32(at + kTag, little(h));
+    const uint32_t receivers = get32(at + kTag, false);
     if (receivers > (h.octetsToNextHeader - kTag - 4) / kReceiverTag) return 0;
     std::memcpy(tag, at, kTag);
     advance(stream, kHeader + h.octetsToNextHeader);
@@ -166,7 +166,7 @@ int MIGRtpsTrustSubmessage_deserializeBody(MIGRtpsTrustStream *stream, const uin
     if (content == nullptr || length == nullptr) return 0;
     const uint8_t *at = submessageOf(stream, MIG_RTPS_SEC_BODY, &h);
     if (at == nullptr || h.octetsToNextHeader < 4) return 0;
-    const uint32_t n = get32(at, little(h));
+    const uint32_t n = get32(at, false);
     if (n > h.octetsToNextHeader - 4u) return 0;
     *content = at + 4;
     *length = n;

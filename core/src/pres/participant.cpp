@@ -238,6 +238,10 @@ void DiscoveryLink::statelessMessage(const PRESGuid &from, const std::vector<uin
     trustReceiveStateless(participant_, from, message);
 }
 
+void DiscoveryLink::secureSubmessage(const PRESGuid &from, const std::vector<uint8_t> &octets) {
+    trustReceiveSecure(participant_, from, octets);
+}
+
 bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
     return trustMeetRemote(participant_, participant);
 }

@@ -103,6 +103,7 @@ public:
     void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;
     void remoteParticipantsChanged() override;
     void statelessMessage(const PRESGuid &from, const std::vector<uint8_t> &message) override;
+    void secureSubmessage(const PRESGuid &from, const std::vector<uint8_t> &octets) override;
     void remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;

@@ -18,8 +18,14 @@
 // in CDR: a message from a participant not yet announced is not heard,
 // one that does not hold together, is not addressed as a handshake
 // message is or answers nothing this side sent is refused and counted,
-// and a repeated one is answered again.  No key crosses yet, so nothing
-// protected matches there, authenticated or not.
+// and a repeated one is answered again.  Once such a pair authenticated,
+// its participant crypto tokens cross on the participants'
+// volatile-secure writer and reader, each submessage sealed with the
+// pair's key-exchange key, reliably; the pair's endpoint discovery (its
+// secure twins included) opens, and protected endpoints match as each
+// side's permissions allow.  Endpoint keys do not cross yet: pairs whose
+// submessages must be protected do not match there, and sealed payloads
+// stay sealed.
 //
 // Messages between participants of the process are handed from one to
 // the other on the sending thread, so that a whole handshake may run
@@ -34,10 +40,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "disc/wire_discovery.h"
@@ -45,13 +53,17 @@
 #include "pres/endpoint_access_record.h"
 #include "pres/endpoint_directory.h"
 #include "pres/history_reseal.h"
+#include "pres/key_exchange_channel.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
+#include "qolvcore/pres_endpoint_property.h"
 #include "qolvcore/pres_participant_trust.h"
 #include "qolvcore/pres_security_channel.h"
 #include "qolvcore/pres_trust_forwarder.h"
+#include "qolvcore/pres_type_plugin.h"
+#include "qolvcore/pres_types.h"
 #include "qolvcore/result.h"
 
 namespace {
@@ -103,6 +115,15 @@ struct Peer {
     int64_t answerSn = 0;
     PRESMessageIdentity answerRelated{};
     Clock::time_point deadline{};
+    // The key exchange with an authenticated peer of another process: the
+    // peer's volatile-secure reader and writer as cryptography keyed them
+    // for this participant's writer and reader, and the reliable channel
+    // between them (resent every second while the peer owes an
+    // acknowledgment).
+    void *exchangeReaderAtWriter = nullptr;
+    void *exchangeWriterAtReader = nullptr;
+    std::shared_ptr<zuv::pres::KeyExchangeChannel> exchange;
+    Clock::time_point nextExchangeResend{};
 };
 
 struct Member {
@@ -124,6 +145,11 @@ struct Member {
     // and the sequence numbers of the messages it sends other processes.
     void *participantData = nullptr;
     int64_t messageSn = 0;
+    // The participant's volatile-secure writer and reader as cryptography
+    // registered them, once the first peer of another process
+    // authenticated.
+    void *exchangeWriterCrypto = nullptr;
+    void *exchangeReaderCrypto = nullptr;
 };
 
 struct Registry {
@@ -135,6 +161,10 @@ struct Registry {
     // Domains whose endpoints are matched again once the lock is let go:
     // a pair authenticated there.
     std::set<int32_t> rematch;
+    // Peers of other processes a participant authenticated (true) or no
+    // longer trusts: its secure endpoint discovery is told once the lock
+    // is let go.
+    std::vector<std::tuple<PRESGuid, PRESGuid, bool, bool>> admissions;
     bool tickerRunning = false;
     bool stopTicker = false;
 };
@@ -214,6 +244,12 @@ void releasePeer(Member &m, Peer &peer) {
     if (peer.handshake != nullptr) (void)t.returnHandshakeHandle(core, peer.handshake, nullptr);
     if (peer.sharedSecret != nullptr) (void)t.returnSharedSecretHandle(core, peer.sharedSecret, nullptr);
     if (peer.permissions != nullptr) (void)t.returnPermissionsHandle(core, peer.permissions, nullptr);
+    peer.exchange.reset();
+    if (peer.exchangeReaderAtWriter != nullptr)
+        (void)t.unregisterDataReader(core, peer.exchangeReaderAtWriter, nullptr);
+    if (peer.exchangeWriterAtReader != nullptr)
+        (void)t.unregisterDataWriter(core, peer.exchangeWriterAtReader, nullptr);
+    peer.exchangeReaderAtWriter = peer.exchangeWriterAtReader = nullptr;
     if (peer.remoteCrypto != nullptr) (void)t.unregisterParticipant(core, peer.remoteCrypto, nullptr);
     if (peer.remoteIdentity != nullptr) (void)t.returnIdentityHandle(core, peer.remoteIdentity, nullptr);
     peer.handshake = peer.sharedSecret = peer.permissions = peer.remoteCrypto = peer.remoteIdentity = nullptr;
@@ -221,7 +257,13 @@ void releasePeer(Member &m, Peer &peer) {
 
 void fail(Member &m, Peer &peer) {
     // What the pair matched and showed is looked at again.
-    if (peer.state == PRES_TRUST_PEER_AUTHENTICATED) registry().rematch.insert(m.participant->domainId);
+    if (peer.state == PRES_TRUST_PEER_AUTHENTICATED) {
+        registry().rematch.insert(m.participant->domainId);
+        if (peer.otherProcess) {
+            registry().admissions.emplace_back(m.participant->guid, peer.remote, false,
+                                               m.trust.allowUnauthenticated != 0);
+        }
+    }
     releasePeer(m, peer);
     peer.state = PRES_TRUST_PEER_FAILED;
 }
@@ -230,6 +272,7 @@ void fail(Member &m, Peer &peer) {
 
 void receiveHandshake(Member &m, const PRESGuid &from, const void *message);
 void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message);
+void startExchange(Member &m, Peer &peer);
 void deliverKeyRevisions(Member &m, const Peer &peer, const void *message);
 
 // Whether the API layer gave the participant what messages to other
@@ -328,6 +371,10 @@ void authorize(Member &m, Peer &peer) {
     peer.state = PRES_TRUST_PEER_AUTHENTICATED;
     registry().rematch.insert(m.participant->domainId);
     dropMessage(m, kHandshakeKind, &peer.outgoing);
+    if (peer.otherProcess) {
+        startExchange(m, peer);
+        registry().admissions.emplace_back(m.participant->guid, peer.remote, true, m.trust.allowUnauthenticated != 0);
+    }
     deliverCryptoTokens(m, peer);
     // A peer met after a renewal needs the revisions to read what this
     // side sends.
@@ -535,6 +582,178 @@ void receiveHandshakeFromWire(Member &m, Peer &peer, const std::vector<uint8_t> 
     if (message != nullptr) m.trust.dropWireMessage(message);
 }
 
+// ---- The key exchange with peers of other processes ----
+
+constexpr int32_t kExchangeRemoteReader = 1;
+// The participant security info bit of governance that protects whole
+// messages.
+constexpr uint32_t kRtpsProtected = 0x1u;
+constexpr const char *kBuiltinEndpointNameProperty = "dds.sec.builtin_endpoint_name";
+constexpr int32_t kExchangeRemoteWriter = 2;
+// What sealing adds to a submessage at most: prefix, body framing and
+// padding, postfix.
+constexpr size_t kSealingRoom = 24 + 8 + 3 + 24;
+
+// The participant's volatile-secure writer and reader registered with
+// cryptography (once); false when they cannot be.
+bool exchangeEndpointsReady(Member &m) {
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    if (t.registerLocalDataWriter == nullptr || t.registerLocalDataReader == nullptr) return false;
+    PRESEndpointSecurityAttributes attributes{};
+    PRESEndpointTrustAlgorithmInfo algorithms{};
+    PRESGuid guid = m.participant->guid;
+    // Each names itself, so that cryptography keys it per peer with the
+    // key-exchange key.
+    const auto named = [](const char *name) {
+        PRESProperty property{const_cast<char *>(kBuiltinEndpointNameProperty), const_cast<char *>(name), 0};
+        return property;
+    };
+    PRESProperty writerName = named("BuiltinParticipantVolatileMessageSecureWriter");
+    PRESProperty readerName = named("BuiltinParticipantVolatileMessageSecureReader");
+    const PRESSequenceProperty writerProperties{1, 1, &writerName, nullptr, 0};
+    const PRESSequenceProperty readerProperties{1, 1, &readerName, nullptr, 0};
+    if (m.exchangeWriterCrypto == nullptr) {
+        guid.objectId = zuv::mig::kEntityVolatileSecureWriter;
+        m.exchangeWriterCrypto = t.registerLocalDataWriter(m.participant, &algorithms, m.trust.crypto,
+                                                           &writerProperties, &attributes, &guid, nullptr);
+    }
+    if (m.exchangeReaderCrypto == nullptr) {
+        guid.objectId = zuv::mig::kEntityVolatileSecureReader;
+        m.exchangeReaderCrypto = t.registerLocalDataReader(m.participant, &algorithms, m.trust.crypto,
+                                                           &readerProperties, &attributes, &guid, nullptr);
+    }
+    return m.exchangeWriterCrypto != nullptr && m.exchangeReaderCrypto != nullptr;
+}
+
+void releaseExchangeEndpoints(Member &m) {
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    if (m.exchangeWriterCrypto != nullptr) (void)t.unregisterDataWriter(m.participant, m.exchangeWriterCrypto, nullptr);
+    if (m.exchangeReaderCrypto != nullptr) (void)t.unregisterDataReader(m.participant, m.exchangeReaderCrypto, nullptr);
+    m.exchangeWriterCrypto = m.exchangeReaderCrypto = nullptr;
+}
+
+// One submessage of the participant's volatile-secure writer (or reader)
+// sealed for the peer's counterpart.
+bool sealForPeer(Member &m, Peer &peer, bool writer, const std::vector<uint8_t> &plain, std::vector<uint8_t> *sealed) {
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    sealed->assign(plain.size() + kSealingRoom, 0);
+    REDABuffer in{int32_t(plain.size()), const_cast<char *>(reinterpret_cast<const char *>(plain.data()))};
+    REDABuffer out{int32_t(sealed->size()), reinterpret_cast<char *>(sealed->data())};
+    const int ok = writer ? t.transformOutgoingDataWriterSubmessage(m.participant, &out, &in, 0, m.exchangeWriterCrypto,
+                                                                    peer.exchangeReaderAtWriter, nullptr)
+                          : t.transformOutgoingDataReaderSubmessage(m.participant, &out, &in, 0, m.exchangeReaderCrypto,
+                                                                    peer.exchangeWriterAtReader, nullptr);
+    if (ok == 0 || out.length <= 0 || size_t(out.length) > sealed->size()) return false;
+    sealed->resize(size_t(out.length));
+    return true;
+}
+
+// The participant crypto tokens made for the peer, posted on its channel.
+void postParticipantTokens(Member &m, Peer &peer) {
+    if (peer.cryptoTokens == nullptr || peer.exchange == nullptr) return;
+    const PRESMessageIdentity none{};
+    const int64_t sn = ++m.messageSn;
+    uint32_t length = 0;
+    if (m.trust.messageToCdr(peer.cryptoTokens, sn, &none, nullptr, &length) == 0 || length == 0) return;
+    std::vector<uint8_t> cdr(length);
+    if (m.trust.messageToCdr(peer.cryptoTokens, sn, &none, cdr.data(), &length) == 0) return;
+    cdr.resize(length);
+    peer.exchange->post(std::move(cdr));
+}
+
+// The pair authenticated: the peer's counterparts are keyed with the
+// handshake's secret and the participant's tokens go to it.  Without the
+// means (no secret, no crypto, no wire) nothing crosses.
+void startExchange(Member &m, Peer &peer) {
+    if (!crossesProcesses(m) || peer.exchange != nullptr || peer.remoteCrypto == nullptr ||
+        peer.sharedSecret == nullptr || !exchangeEndpointsReady(m)) {
+        return;
+    }
+    const PRESTrustPluginsForwarder &t = tableOf(m);
+    if (t.registerMatchedRemoteEndpoint == nullptr || t.transformOutgoingDataWriterSubmessage == nullptr ||
+        t.transformOutgoingDataReaderSubmessage == nullptr || t.transformIncomingDataWriterSubmessage == nullptr) {
+        return;
+    }
+    peer.exchangeReaderAtWriter = t.registerMatchedRemoteEndpoint(
+        m.participant, m.exchangeWriterCrypto, peer.remoteCrypto, peer.sharedSecret, kExchangeRemoteReader, nullptr);
+    peer.exchangeWriterAtReader = t.registerMatchedRemoteEndpoint(
+        m.participant, m.exchangeReaderCrypto, peer.remoteCrypto, peer.sharedSecret, kExchangeRemoteWriter, nullptr);
+    if (peer.exchangeReaderAtWriter == nullptr || peer.exchangeWriterAtReader == nullptr) {
+        if (peer.exchangeReaderAtWriter != nullptr)
+            (void)t.unregisterDataReader(m.participant, peer.exchangeReaderAtWriter, nullptr);
+        if (peer.exchangeWriterAtReader != nullptr)
+            (void)t.unregisterDataWriter(m.participant, peer.exchangeWriterAtReader, nullptr);
+        peer.exchangeReaderAtWriter = peer.exchangeWriterAtReader = nullptr;
+        return;
+    }
+    // Member and peer records stay where they are until the channel goes
+    // with the peer's handles (under the registry's lock throughout).
+    Member *self = &m;
+    Peer *pair = &peer;
+    zuv::pres::KeyExchangeIo io;
+    io.seal = [self, pair](bool writer, const std::vector<uint8_t> &plain, std::vector<uint8_t> *sealed) {
+        return sealForPeer(*self, *pair, writer, plain, sealed);
+    };
+    const PRESGuid local = m.participant->guid;
+    const PRESGuid remote = peer.remote;
+    io.send = [local, remote](const std::vector<uint8_t> &octets) {
+        std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(local);
+        if (wire != nullptr) (void)wire->sendSecure(remote, octets);
+    };
+    peer.exchange = std::make_shared<zuv::pres::KeyExchangeChannel>(zuv::mig::prefixOf(local),
+                                                                    zuv::mig::prefixOf(remote), std::move(io));
+    peer.nextExchangeResend = Clock::now() + kResendPeriod;
+    postParticipantTokens(m, peer);
+    startTicker();
+}
+
+// Whether a protected submessage names the key-exchange key (key id 0):
+// others protect endpoints' traffic, which is not opened here.
+bool underExchangeKey(const std::vector<uint8_t> &octets) {
+    constexpr size_t kKeyIdAt = 4 + 4;
+    return octets.size() >= 4 + 20 && octets[kKeyIdAt] == 0 && octets[kKeyIdAt + 1] == 0 && octets[kKeyIdAt + 2] == 0 &&
+           octets[kKeyIdAt + 3] == 0;
+}
+
+// A message the peer's volatile-secure writer delivered: participant
+// crypto tokens addressed to this participant go to cryptography.
+// Endpoint tokens wait for endpoint discovery between processes.
+void takeExchangeMessage(Member &m, Peer &peer, const std::vector<uint8_t> &cdr) {
+    PRESParticipantGenericMessage header{};
+    int32_t kind = 0;
+    void *message = m.trust.messageOfCdr(cdr.data(), uint32_t(cdr.size()), &header, &kind);
+    const PRESGuid &to = header.destinationParticipantKey;
+    const bool addressed = message != nullptr && prefixOf(to) == prefixOf(m.participant->guid) &&
+                           to.objectId == PRES_OBJECT_ID_PARTICIPANT &&
+                           prefixOf(header.messageIdentity.guid) == prefixOf(peer.remote);
+    if (!addressed) {
+        ++m.status.refusedKeyExchangeMessages;
+    } else if (kind == kCryptoTokensKind) {
+        const bool taken = isUnknownGuid(header.destinationEndpointKey) && isUnknownGuid(header.sourceEndpointKey) &&
+                           tableOf(m).setRemoteParticipantInterceptorState(m.participant, peer.remoteCrypto,
+                                                                           m.trust.crypto, message, nullptr) != 0;
+        ++(taken ? m.status.receivedCryptoTokenMessages : m.status.refusedKeyExchangeMessages);
+    }
+    if (message != nullptr) m.trust.dropWireMessage(message);
+}
+
+void receiveExchange(Member &m, Peer &peer, const std::vector<uint8_t> &octets) {
+    std::vector<uint8_t> plain(octets.size());
+    REDABuffer in{int32_t(octets.size()), const_cast<char *>(reinterpret_cast<const char *>(octets.data()))};
+    REDABuffer out{int32_t(plain.size()), reinterpret_cast<char *>(plain.data())};
+    const int opened = tableOf(m).transformIncomingDataWriterSubmessage(
+        m.participant, &out, &in, m.exchangeReaderCrypto, peer.exchangeWriterAtReader, nullptr);
+    std::vector<std::vector<uint8_t>> delivered;
+    const uint64_t acknowledged = peer.exchange->acknowledged();
+    if (opened == 0 || out.length <= 0 || size_t(out.length) > plain.size() ||
+        !peer.exchange->receive(plain.data(), size_t(out.length), &delivered)) {
+        ++m.status.refusedKeyExchangeMessages;
+        return;
+    }
+    m.status.acknowledgedKeyExchangeMessages += uint32_t(peer.exchange->acknowledged() - acknowledged);
+    for (const std::vector<uint8_t> &message : delivered) takeExchangeMessage(m, peer, message);
+}
+
 // ---- Key revisions ----
 
 // The revision tokens go to the peer when it holds this participant as
@@ -640,6 +859,7 @@ bool anyPending() {
     for (auto &[p, m] : registry().members) {
         for (auto &[k, peer] : m.peers) {
             if (peer.state == PRES_TRUST_PEER_PENDING) return true;
+            if (peer.exchange != nullptr && peer.exchange->unacknowledged() != 0) return true;
         }
     }
     return false;
@@ -651,6 +871,10 @@ void tick() {
     for (auto &[p, m] : registry().members) {
         if (!m.secure) continue;
         for (auto &[k, peer] : m.peers) {
+            if (peer.exchange != nullptr && peer.exchange->unacknowledged() != 0 && now >= peer.nextExchangeResend) {
+                peer.nextExchangeResend = now + kResendPeriod;
+                peer.exchange->resend();
+            }
             if (peer.state != PRES_TRUST_PEER_PENDING) continue;
             if (now >= peer.deadline) {
                 fail(m, peer);
@@ -665,6 +889,15 @@ void tick() {
 // Called without the lock: the directory matches under its own, and the
 // built-in readers show what the pairs' new states let them see.
 void rematchDomains(std::set<int32_t> domains) {
+    std::vector<std::tuple<PRESGuid, PRESGuid, bool, bool>> admissions;
+    {
+        std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+        admissions.swap(registry().admissions);
+    }
+    for (const auto &[local, remote, admitted, unauthenticatedAdmitted] : admissions) {
+        std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(local);
+        if (wire != nullptr) wire->admitSecure(remote, admitted, unauthenticatedAdmitted);
+    }
     for (int32_t domain : domains) {
         zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
         zuv::pres::announceDiscoveryChange(domain);
@@ -708,6 +941,19 @@ bool remoteEndpointMayAccess(Member &m, const Peer &peer, const zuv::pres::Endpo
            t.checkRemoteDataReader(m.participant, peer.permissions, record.subscription(), nullptr) != 0;
 }
 
+bool protectsSubmessages(const zuv::pres::EndpointDescriptor &e) {
+    return (e.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+           (e.securityAttributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0;
+}
+
+// Words that both say they are valid must be the same.
+bool sameSecurityInfo(const zuv::pres::EndpointDescriptor &a, const zuv::pres::EndpointDescriptor &b) {
+    const bool bothValid = (a.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 &&
+                           (b.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0;
+    return !bothValid ||
+           (a.securityAttributes == b.securityAttributes && a.securityPluginAttributes == b.securityPluginAttributes);
+}
+
 // What one secure participant allows of a pair of its endpoint (local)
 // and the other participant's (remote).
 bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv::pres::EndpointDescriptor &remote,
@@ -717,10 +963,20 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
     if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
+    // Where the governance protects whole messages, nothing goes to a peer
+    // of another process until message keys cross there: it would go in
+    // clear.
+    if (peer->otherProcess && (m.trust.securityAttributes & kRtpsProtected) != 0) return false;
     if (!anyProtected) return true;
-    // No key crosses to another process yet: nothing protected matches a
-    // participant there, authenticated or not.
-    if (peer->otherProcess) return false;
+    // With a peer of another process: the two endpoints' security info
+    // must agree (as peers of other makes require), and no endpoint key
+    // crosses yet, so a pair whose submessages must be protected is not
+    // served there (sealed payloads stay sealed under keys the peer does
+    // not have: such a pair matches, and no sample opens).
+    if (peer->otherProcess &&
+        (!sameSecurityInfo(local, remote) || protectsSubmessages(local) || protectsSubmessages(remote))) {
+        return false;
+    }
     // A topic this participant protects: the peer's permissions must
     // allow its endpoint there.
     if (zuv::pres::asksForProtection(local) && !remoteEndpointMayAccess(m, *peer, remote, remoteWrites)) return false;
@@ -750,6 +1006,7 @@ void releaseAllFor(PRESParticipant *participant) {
             if (m.secure) {
                 for (auto &[k, peer] : m.peers) releasePeer(m, peer);
                 dropMessage(m, kKeyRevisionTokensKind, &m.allRevisions);
+                releaseExchangeEndpoints(m);
             }
             m.peers.clear();
             continue;
@@ -823,9 +1080,15 @@ TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &vie
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *ownerSide = memberByPrefix(owner);
     Member *viewerSide = memberByPrefix(viewer);
-    // A participant of another process authenticated with no one here.
-    TrustDiscoveryView view =
-        ownerSide != nullptr && viewerSide != nullptr ? TrustDiscoveryView::kAll : TrustDiscoveryView::kUnprotected;
+    // A participant of another process is seen whole (and sees whole) only
+    // by a secure participant here that authenticated it.
+    const auto vouches = [](Member *local, const PRESGuid &remote) {
+        return local != nullptr && local->secure && authenticatedWith(*local, remote);
+    };
+    const bool whole = (ownerSide != nullptr && viewerSide != nullptr) ||
+                       (ownerSide == nullptr && vouches(viewerSide, owner)) ||
+                       (viewerSide == nullptr && vouches(ownerSide, viewer));
+    TrustDiscoveryView view = whole ? TrustDiscoveryView::kAll : TrustDiscoveryView::kUnprotected;
     for (const auto &[side, other] : {std::pair{ownerSide, &viewer}, std::pair{viewerSide, &owner}}) {
         if (side == nullptr || !side->secure || authenticatedWith(*side, *other)) continue;
         if (side->trust.allowUnauthenticated == 0) return TrustDiscoveryView::kNone;
@@ -894,6 +1157,21 @@ void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, c
         domains = takeRematch();
     }
     rematchDomains(std::move(domains));
+}
+
+void trustReceiveSecure(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &octets) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *self = secureMember(memberOf(participant));
+    if (self == nullptr || !self->joined || !underExchangeKey(octets)) return;
+    auto it = self->peers.find(prefixOf(from));
+    // A peer not (yet) authenticated here has no key to open it with: its
+    // writer sends it again.
+    if (it == self->peers.end() || !it->second.otherProcess || it->second.state != PRES_TRUST_PEER_AUTHENTICATED ||
+        it->second.exchange == nullptr) {
+        return;
+    }
+    receiveExchange(*self, it->second, octets);
 }
 
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {

@@ -36,6 +36,12 @@ bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote);
 // counted) unless it holds together, is addressed as one must be and
 // answers what this side sent.
 void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &message);
+// A protected submessage from a participant of another process that
+// discovery knows: one of the key exchange with a peer this participant
+// authenticated is opened with the key the pair's handshake gave and
+// taken in (crypto tokens to the plug-ins, acknowledgments to what this
+// side sent); anything else is dropped, one that does not open counted.
+void trustReceiveSecure(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &octets);
 // The participant of another process went: what was held for it goes
 // back, and it is met afresh if it comes again.
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote);
@@ -49,18 +55,20 @@ void trustPeerChanged(PRESParticipant *participant);
 // endpoint on a topic a participant protects, and the pair); a participant
 // that did not authenticate with a secure one matches its endpoints only
 // where the secure one allows unauthenticated participants and neither
-// endpoint asks for protection.  A participant of another process has
-// authenticated with none of this one and vouches for no protection.  The
-// caller may hold the directory's lock.
+// endpoint asks for protection.  With a participant of another process
+// that authenticated, protected endpoints match as permissions allow when
+// their security info agrees and neither asks for its submessages to be
+// protected (no endpoint key crosses between processes yet).  The caller
+// may hold the directory's lock.
 bool trustAllowsMatch(const EndpointDescriptor &writer, const EndpointDescriptor &reader);
 // How much of one participant's writers and readers another may learn of
 // as their authentication stands: all of them once each secure side
 // authenticated the other; only those that are not discovery-protected
 // where a secure side did not (yet) but allows unauthenticated
 // participants; none where it refuses them (a pair still authenticating
-// included, until it completes).  A participant of another process is
-// one that did not authenticate, and sees (and shows) at most what is not
-// discovery-protected.
+// included, until it completes).  A participant of another process sees
+// (and shows) all of them to a secure participant here that authenticated
+// it, and otherwise at most what is not discovery-protected.
 enum class TrustDiscoveryView { kAll, kUnprotected, kNone };
 TrustDiscoveryView trustDiscoveryView(const PRESGuid &owner, const PRESGuid &viewer);
 // Whether any participant of the process was given security (without one,

@@ -132,24 +132,36 @@ void EndpointDirectory::joinWire(LocalEndpoint *local) {
 
 namespace {
 
-// Whether the endpoint's announcement goes to other processes.  Their
-// participants are unauthenticated ones (no handshake reaches them): a
-// discovery-protected endpoint is never shown to them.
+// Whether the endpoint's announcement goes to every participant of other
+// processes: a discovery-protected one is not shown to them all.
 bool announcedBetweenProcesses(const LocalEndpoint &local) {
     return !isParticipantMessageEndpoint(local.guid()) && !isDiscoveryView(local.descriptor()) &&
            !isChannelEndpoint(local.descriptor()) &&
            shownUnder(TrustDiscoveryView::kUnprotected, local.descriptor().securityAttributes);
 }
 
+// Whether it is a discovery-protected endpoint of the application: the
+// secure twins of endpoint discovery show it to authenticated peers.
+bool announcedToAuthenticated(const LocalEndpoint &local) {
+    return !isParticipantMessageEndpoint(local.guid()) && !isDiscoveryView(local.descriptor()) &&
+           !isChannelEndpoint(local.descriptor()) &&
+           !shownUnder(TrustDiscoveryView::kUnprotected, local.descriptor().securityAttributes);
+}
+
 }  // namespace
 
 void EndpointDirectory::announce(LocalEndpoint *local) {
-    if (!announcedBetweenProcesses(*local)) return;
+    const bool open = announcedBetweenProcesses(*local);
+    if (!open && !announcedToAuthenticated(*local)) return;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire == nullptr) return;
     const int32_t strength =
         local->kind() == LocalEndpoint::Kind::kWriter ? static_cast<LocalWriter *>(local)->ownershipStrength() : 0;
-    wire->announceEndpoint(announcementOf(*local, strength));
+    if (open) {
+        wire->announceEndpoint(announcementOf(*local, strength));
+    } else {
+        wire->announceProtectedEndpoint(announcementOf(*local, strength));
+    }
 }
 
 void EndpointDirectory::reannounceReader(const PRESGuid &reader) {
@@ -166,6 +178,7 @@ void EndpointDirectory::leaveWire(LocalEndpoint *local) {
     const bool writer = local->kind() == LocalEndpoint::Kind::kWriter;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire != nullptr && announcedBetweenProcesses(*local)) wire->withdrawEndpoint(local->guid(), writer);
+    if (wire != nullptr && announcedToAuthenticated(*local)) wire->withdrawProtectedEndpoint(local->guid(), writer);
     if (writer) {
         static_cast<LocalWriter *>(local)->detachSession();
     } else {
@@ -401,7 +414,8 @@ void EndpointDirectory::addChannelProxiesLocked(const PRESGuid &owner) {
             if (own == nullptr || (c.bits & bit) == 0) return;
             RemoteEndpointProxy p;
             p.owner = c.owner;
-            p.guid = PRESGuid{c.participant.hostId, c.participant.appId, c.participant.instanceId, own->guid().objectId};
+            p.guid =
+                PRESGuid{c.participant.hostId, c.participant.appId, c.participant.instanceId, own->guid().objectId};
             p.writer = own->kind() == LocalEndpoint::Kind::kWriter;
             p.descriptor = own->descriptor();
             p.descriptor.participantGuid = c.participant;

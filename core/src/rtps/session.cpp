@@ -333,6 +333,12 @@ bool Session::namesOwnReader(const mig::DirectedQos &directed) const {
 
 uint64_t droppedDirectedSamples() { return gDroppedDirected.load(std::memory_order_relaxed); }
 
+void Session::onSecureSubmessage(const mig::ReceiveContext &context, const uint8_t *octets, size_t length) {
+    if (!forUs(context)) return;
+    std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+    if (discovery_ != nullptr) discovery_->onSecureSubmessage(context, octets, length);
+}
+
 void Session::toDiscovery(const mig::ReceiveContext &context, const mig::DataIn &data) {
     std::shared_lock<std::shared_mutex> lock(discoveryLock_);
     if (discovery_ != nullptr) discovery_->onParticipantData(context, data);

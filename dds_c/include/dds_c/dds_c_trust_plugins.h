@@ -226,7 +226,10 @@ typedef struct DDS_TrustInterceptorPlugin {
                                                       const struct REDABuffer *in, DDS_Long key_revision,
                                                       DDS_TrustHandle writer_crypto, struct REDAWorker *worker,
                                                       DDS_TrustPluginException *ex);
-    /* A submessage protected for the receivers' list, from index on. */
+    /* A submessage protected for the receivers' list, from index on.  For
+     * the participant's volatile-secure writer (reader) the list is the
+     * crypto handle of the one remote reader (writer) it goes to, keyed
+     * by the pair's key exchange. */
     DDS_Boolean (*transform_outgoing_datawriter_submessage)(struct DDS_TrustInterceptorPlugin *self,
                                                             struct REDABuffer *out, const struct REDABuffer *in,
                                                             DDS_Long index, DDS_TrustHandle writer_crypto,

@@ -28,6 +28,10 @@ constexpr DDS_UnsignedLong kValid = 0x80000000u;
 constexpr DDS_UnsignedLong kRtpsEncrypted = 0x1u;
 constexpr DDS_UnsignedLong kDiscoveryEncrypted = 0x2u;
 constexpr DDS_UnsignedLong kLivelinessEncrypted = 0x4u;
+constexpr DDS_UnsignedLong kRtpsOriginAuthenticated = 0x8u;
+constexpr DDS_UnsignedLong kDiscoveryOriginAuthenticated = 0x10u;
+constexpr DDS_UnsignedLong kLivelinessOriginAuthenticated = 0x20u;
+constexpr DDS_UnsignedLong kSubmessageOriginAuthenticated = 0x4u;
 
 struct SignedDocuments {
     std::string permissionsCa;
@@ -179,9 +183,11 @@ DDS_Boolean participantAttributes(DDS_TrustAccessControlPlugin *, DDS_Participan
     a->is_rtps_protected = d.rtps != ProtectionKind::none;
     a->is_discovery_protected = d.discovery != ProtectionKind::none;
     a->is_liveliness_protected = d.liveliness != ProtectionKind::none;
-    a->plugin_participant_attributes = kValid | encryptedBit(d.rtps, kRtpsEncrypted) |
-                                       encryptedBit(d.discovery, kDiscoveryEncrypted) |
-                                       encryptedBit(d.liveliness, kLivelinessEncrypted);
+    a->plugin_participant_attributes =
+        kValid | encryptedBit(d.rtps, kRtpsEncrypted) | encryptedBit(d.discovery, kDiscoveryEncrypted) |
+        encryptedBit(d.liveliness, kLivelinessEncrypted) | (d.rtpsOriginAuthenticated ? kRtpsOriginAuthenticated : 0u) |
+        (d.discoveryOriginAuthenticated ? kDiscoveryOriginAuthenticated : 0u) |
+        (d.livelinessOriginAuthenticated ? kLivelinessOriginAuthenticated : 0u);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -258,8 +264,9 @@ DDS_Boolean endpointAttributes(DDS_TrustAccessControlPlugin *, DDS_TrustHandle h
     a->is_submessage_protected = rule->metadata != ProtectionKind::none;
     a->is_payload_protected = rule->data != ProtectionKind::none;
     a->is_key_protected = rule->data == ProtectionKind::encrypt;
-    a->plugin_endpoint_attributes |=
-        encryptedBit(rule->metadata, kSubmessageEncrypted) | encryptedBit(rule->data, kPayloadEncrypted);
+    a->plugin_endpoint_attributes |= encryptedBit(rule->metadata, kSubmessageEncrypted) |
+                                     encryptedBit(rule->data, kPayloadEncrypted) |
+                                     (rule->metadataOriginAuthenticated ? kSubmessageOriginAuthenticated : 0u);
     return DDS_BOOLEAN_TRUE;
 }
 

@@ -189,7 +189,7 @@ bool Sealer::protect(unsigned char kind, const unsigned char *aad, size_t aadLen
     std::memcpy(header->ivSuffix, iv + 4, kInvocationSize);
     int length = 0;
     const auto *h = reinterpret_cast<const unsigned char *>(header);
-    bool ok = EVP_EncryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
+    bool ok = (!headerAuthenticated_ || EVP_EncryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1) &&
               (aadLength == 0 || EVP_EncryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
     if (ok && n != 0) {
         ok = kind == kAes256Gcm ? EVP_EncryptUpdate(ctx_, out, &length, in, int(n)) == 1 && size_t(length) == n
@@ -230,7 +230,7 @@ bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t a
     int length = 0;
     const auto *h = reinterpret_cast<const unsigned char *>(&header);
     bool ok = setInvocation(ctx_, header.ivSuffix) &&
-              EVP_DecryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1 &&
+              (!headerAuthenticated_ || EVP_DecryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1) &&
               (aadLength == 0 || EVP_DecryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
     if (ok && n != 0) {
         ok = kind == kAes256Gcm ? EVP_DecryptUpdate(ctx_, out, &length, content, int(n)) == 1 && size_t(length) == n

@@ -4,7 +4,9 @@
 // taken in after their length and fields are checked.  A key revision
 // gives the participant new random material; once activated its
 // endpoints encode under keys derived from it, which only peers that were
-// sent the revision's tokens can derive in turn.
+// sent the revision's tokens can derive in turn.  The participant's
+// volatile-secure writer and reader are keyed per peer by the key-exchange
+// key of the pair's handshake instead.
 #include <openssl/crypto.h>
 
 #include <cstdint>
@@ -26,12 +28,34 @@ unsigned char kindOf(bool protectedPart, bool encrypted) {
     return encrypted ? kAes256Gcm : kAes256Gmac;
 }
 
+// The participant's volatile-secure writer and reader name themselves by
+// this property when they register; their traffic is protected by the
+// key-exchange keys.
+constexpr char kBuiltinEndpointNameProperty[] = "dds.sec.builtin_endpoint_name";
+
+bool isKeyExchangeEndpoint(bool writer, const DDS_PropertySeq *properties) {
+    const char *name =
+        writer ? "BuiltinParticipantVolatileMessageSecureWriter" : "BuiltinParticipantVolatileMessageSecureReader";
+    auto *seq = const_cast<DDS_PropertySeq *>(properties);
+    const DDS_Long count = seq != nullptr ? DDS_PropertySeq_get_length(seq) : 0;
+    for (DDS_Long i = 0; i < count; ++i) {
+        const DDS_Property_t *p = DDS_PropertySeq_get_reference(seq, i);
+        if (p->name != nullptr && p->value != nullptr && std::strcmp(p->name, kBuiltinEndpointNameProperty) == 0 &&
+            std::strcmp(p->value, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHandle,
-                                    const DDS_EndpointTrustAttributes *a, DDS_TrustPluginException *ex) {
+                                    const DDS_EndpointTrustAttributes *a, const DDS_PropertySeq *properties,
+                                    DDS_TrustPluginException *ex) {
     LocalKeys *participant = recordOf<LocalKeys>(participantHandle);
     if (participant == nullptr) return refuse(ex, "not a local participant's crypto handle"), nullptr;
     auto *e = new LocalEndpointKeys;
     e->writer = writer;
+    e->keyExchange = isKeyExchangeEndpoint(writer, properties);
     e->book = participant->book;
     e->blockLimit = participant->blockLimit;
     if (a != nullptr) {
@@ -57,27 +81,55 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
 }
 
 DDS_TrustHandle registerLocalWriter(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *,
-                                    DDS_TrustHandle participant, const DDS_PropertySeq *,
+                                    DDS_TrustHandle participant, const DDS_PropertySeq *properties,
                                     const DDS_EndpointTrustAttributes *attributes, const DDS_GUID_t *,
                                     DDS_TrustPluginException *ex) {
-    return handleOf(newLocalEndpoint(true, participant, attributes, ex));
+    return handleOf(newLocalEndpoint(true, participant, attributes, properties, ex));
 }
 
 DDS_TrustHandle registerLocalReader(DDS_TrustInterceptorPlugin *, DDS_EndpointTrustAlgorithmInfo *,
-                                    DDS_TrustHandle participant, const DDS_PropertySeq *,
+                                    DDS_TrustHandle participant, const DDS_PropertySeq *properties,
                                     const DDS_EndpointTrustAttributes *attributes, const DDS_GUID_t *,
                                     DDS_TrustPluginException *ex) {
-    return handleOf(newLocalEndpoint(false, participant, attributes, ex));
+    return handleOf(newLocalEndpoint(false, participant, attributes, properties, ex));
+}
+
+// The peer's volatile-secure counterpart of a local key-exchange
+// endpoint: keyed at once with the pair's key-exchange key, which needs
+// the secret of a completed handshake.  It is not indexed by key id (every
+// pair's is 0): it is opened only by name.
+DDS_TrustHandle newKeyExchangeEndpoint(bool writer, const LocalEndpointKeys *local, const RemoteKeys *participant,
+                                       DDS_TrustHandle secret, DDS_TrustPluginException *ex) {
+    if (secret == nullptr) return refuse(ex, "the key exchange needs the handshake's shared secret"), nullptr;
+    auto *e = new RemoteEndpointKeys;
+    e->writer = writer;
+    e->local = local;
+    e->keyExchange = true;
+    e->keys.transformationKind[3] = kAes256Gcm;
+    std::memcpy(e->keys.masterSalt, participant->kxMasterSalt, sizeof e->keys.masterSalt);
+    std::memcpy(e->keys.masterKey, participant->kxMasterKey, sizeof e->keys.masterKey);
+    e->hasKeys = true;
+    e->opener.rekey(e->keys);
+    e->opener.leaveHeaderOut();
+    e->exchangeSealer = std::make_unique<Sealer>();
+    if (!e->exchangeSealer->ready()) {
+        delete e;
+        return refuse(ex, "no cipher for the key exchange"), nullptr;
+    }
+    e->exchangeSealer->rekey(e->keys, local->blockLimit);
+    e->exchangeSealer->leaveHeaderOut();
+    return handleOf(e);
 }
 
 // A remote endpoint of the kind given matched with a local one of the
 // other kind.
 DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_TrustHandle participantHandle,
-                                  DDS_TrustPluginException *ex) {
+                                  DDS_TrustHandle secret, DDS_TrustPluginException *ex) {
     const LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
     RemoteKeys *participant = recordOf<RemoteKeys>(participantHandle);
     if (local == nullptr || local->writer == writer) return refuse(ex, "not a matching local endpoint"), nullptr;
     if (participant == nullptr) return refuse(ex, "not a remote participant's crypto handle"), nullptr;
+    if (local->keyExchange) return newKeyExchangeEndpoint(writer, local, participant, secret, ex);
     auto *e = new RemoteEndpointKeys;
     e->writer = writer;
     e->local = local;
@@ -94,13 +146,15 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
 }
 
 DDS_TrustHandle registerRemoteReader(DDS_TrustInterceptorPlugin *, DDS_TrustHandle localWriter,
-                                     DDS_TrustHandle remoteParticipant, DDS_TrustHandle, DDS_TrustPluginException *ex) {
-    return newRemoteEndpoint(false, localWriter, remoteParticipant, ex);
+                                     DDS_TrustHandle remoteParticipant, DDS_TrustHandle secret,
+                                     DDS_TrustPluginException *ex) {
+    return newRemoteEndpoint(false, localWriter, remoteParticipant, secret, ex);
 }
 
 DDS_TrustHandle registerRemoteWriter(DDS_TrustInterceptorPlugin *, DDS_TrustHandle localReader,
-                                     DDS_TrustHandle remoteParticipant, DDS_TrustHandle, DDS_TrustPluginException *ex) {
-    return newRemoteEndpoint(true, localReader, remoteParticipant, ex);
+                                     DDS_TrustHandle remoteParticipant, DDS_TrustHandle secret,
+                                     DDS_TrustPluginException *ex) {
+    return newRemoteEndpoint(true, localReader, remoteParticipant, secret, ex);
 }
 
 // Gives back a local or remote endpoint's record of the kind given.
@@ -175,6 +229,7 @@ DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DD
         tokens == nullptr) {
         return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     }
+    if (remote->keyExchange) return refuse(ex, "the key exchange's keys come from the handshake, not from tokens");
     KeyMaterial keys;
     const bool ok = DDS_DataHolderSeq_get_length(tokens) == 1 &&
                     keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 0), &keys) &&

@@ -6,7 +6,10 @@
 // SEC_PREFIX, a SEC_BODY (ENCRYPT) or the clear submessage (SIGN), and a
 // SEC_POSTFIX; a whole message keeps its RTPS header (authenticated) and
 // frames what follows it by SRTPS_PREFIX and SRTPS_POSTFIX.  The framing
-// is the participant library's, reached through its call-backs.  Every length
+// is the participant library's, reached through its call-backs.  The
+// participant's volatile-secure writer and reader seal for one peer at a
+// time under the pair's key-exchange key (AES-256-GCM, the header not
+// authenticated, as peers of other makes expect).  Every length
 // read is checked before use, and whatever fails to open is refused.
 #include <openssl/crypto.h>
 
@@ -199,10 +202,35 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     return DDS_BOOLEAN_TRUE;
 }
 
+// A submessage of the participant's volatile-secure writer or reader,
+// sealed for the one peer counterpart named under the pair's key-exchange
+// key.
+DDS_Boolean encodeExchangeSubmessage(const LocalEndpointKeys *local, REDABuffer *out, const REDABuffer *in,
+                                     DDS_TrustHandle remoteHandle, DDS_TrustPluginException *ex) {
+    RemoteEndpointKeys *peer = recordOf<RemoteEndpointKeys>(remoteHandle);
+    if (peer == nullptr || !peer->keyExchange || peer->local != local || peer->exchangeSealer == nullptr) {
+        return refuse(ex, "not the peer counterpart of the key-exchange endpoint");
+    }
+    if (!readable(in) || size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE || !writable(out, 0)) {
+        return refuse(ex, "submessage buffers unusable");
+    }
+    MIGRtpsTrustStream s = streamOf(out);
+    bool ok = false;
+    {
+        std::lock_guard<UnitLock> guard(peer->exchangeSealer->lock);
+        ok = sealFramed(peer->exchangeSealer.get(), kAes256Gcm, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, nullptr, 0,
+                        octetsOf(in), size_t(in->length), &s);
+    }
+    if (!ok) return refuse(ex, "cannot protect the key-exchange submessage, or no room for it");
+    out->length = DDS_Long(s.position - octetsOf(out));
+    return DDS_BOOLEAN_TRUE;
+}
+
 DDS_Boolean encodeSubmessage(bool writer, REDABuffer *out, const REDABuffer *in, DDS_Long receiverIndex,
-                             DDS_TrustHandle localHandle, DDS_TrustPluginException *ex) {
+                             DDS_TrustHandle localHandle, void *remotes, DDS_TrustPluginException *ex) {
     LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
     if (local == nullptr || local->writer != writer) return refuse(ex, "not a local endpoint's crypto handle");
+    if (local->keyExchange) return encodeExchangeSubmessage(local, out, in, remotes, ex);
     if (local->submessageKind == kNoTransformation) return refuse(ex, "the endpoint's submessages are not protected");
     if (receiverIndex < 0 || !readable(in) || size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE ||
         !writable(out, 0)) {
@@ -222,13 +250,13 @@ DDS_Boolean encodeSubmessage(bool writer, REDABuffer *out, const REDABuffer *in,
 }
 
 DDS_Boolean encodeWriterSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long index,
-                                   DDS_TrustHandle writer, void *, REDAWorker *, DDS_TrustPluginException *ex) {
-    return encodeSubmessage(true, out, in, index, writer, ex);
+                                   DDS_TrustHandle writer, void *readers, REDAWorker *, DDS_TrustPluginException *ex) {
+    return encodeSubmessage(true, out, in, index, writer, readers, ex);
 }
 
 DDS_Boolean encodeReaderSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long index,
-                                   DDS_TrustHandle reader, void *, REDAWorker *, DDS_TrustPluginException *ex) {
-    return encodeSubmessage(false, out, in, index, reader, ex);
+                                   DDS_TrustHandle reader, void *writers, REDAWorker *, DDS_TrustPluginException *ex) {
+    return encodeSubmessage(false, out, in, index, reader, writers, ex);
 }
 
 DDS_Boolean decodeSubmessage(bool remoteWriter, REDABuffer *out, const REDABuffer *in, DDS_TrustHandle localHandle,

@@ -74,6 +74,15 @@ ProtectionKind kindOf(const xmlNode *parent, const char *name) {
     return ProtectionKind::none;
 }
 
+// Whether a protection kind is one of the *_WITH_ORIGIN_AUTHENTICATION
+// ones.
+bool originAuthenticated(const xmlNode *parent, const char *name) {
+    static const std::string kSuffix = "_WITH_ORIGIN_AUTHENTICATION";
+    const std::string text = childText(parent, name);
+    return kindOf(parent, name) != ProtectionKind::none && text.size() > kSuffix.size() &&
+           text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+}
+
 long number(const std::string &text, long otherwise) {
     char *end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
@@ -101,6 +110,7 @@ TopicRule topicRuleOf(const xmlNode *n) {
     rule.writeControlled = flag(n, "enable_write_access_control");
     rule.metadata = kindOf(n, "metadata_protection_kind");
     rule.data = kindOf(n, "data_protection_kind");
+    rule.metadataOriginAuthenticated = originAuthenticated(n, "metadata_protection_kind");
     return rule;
 }
 
@@ -112,6 +122,9 @@ DomainRule domainRuleOf(const xmlNode *n) {
     rule.discovery = kindOf(n, "discovery_protection_kind");
     rule.liveliness = kindOf(n, "liveliness_protection_kind");
     rule.rtps = kindOf(n, "rtps_protection_kind");
+    rule.discoveryOriginAuthenticated = originAuthenticated(n, "discovery_protection_kind");
+    rule.livelinessOriginAuthenticated = originAuthenticated(n, "liveliness_protection_kind");
+    rule.rtpsOriginAuthenticated = originAuthenticated(n, "rtps_protection_kind");
     for (const xmlNode *t : children(child(n, "topic_access_rules"), "topic_rule"))
         rule.topics.push_back(topicRuleOf(t));
     return rule;

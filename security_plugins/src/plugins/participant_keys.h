@@ -94,7 +94,8 @@ using UnitLock = zuv::osapi::SpinLock;
 // derived from the master key and salt, is renewed before it protects
 // more blocks than its limit.  ENCRYPT seals with AES-256-GCM, SIGN
 // computes the GMAC over the clear data; the header and the caller's
-// extra octets are authenticated either way.
+// extra octets are authenticated either way, unless the header is left
+// out (as the key exchange between participants has it).
 class Sealer {
 public:
     Sealer();
@@ -109,10 +110,13 @@ public:
     // authenticates it (SIGN, out unused); aad is authenticated too.
     bool protect(unsigned char kind, const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n,
                  CryptoHeader *header, unsigned char *out, unsigned char tag[kTagSize]);
+    // The crypto header is no longer authenticated with each unit.
+    void leaveHeaderOut() { headerAuthenticated_ = false; }
     UnitLock lock;
 
 private:
     bool renewSession();
+    bool headerAuthenticated_ = true;
     KeyMaterial keys_;
     std::uint64_t blockLimit_ = kDefaultBlockLimit;
     std::uint64_t blocks_ = 0;
@@ -136,9 +140,12 @@ public:
     // content (SIGN, out unused).  On failure out is wiped.
     bool open(const CryptoHeader &header, const unsigned char *aad, size_t aadLength, const unsigned char *content,
               size_t n, unsigned char *out, const unsigned char tag[kTagSize]);
+    // The crypto header is not authenticated with each unit.
+    void leaveHeaderOut() { headerAuthenticated_ = false; }
     UnitLock lock;
 
 private:
+    bool headerAuthenticated_ = true;
     KeyMaterial keys_;
     unsigned char sessionId_[4] = {};
     bool inSession_ = false;
@@ -259,6 +266,10 @@ struct LocalEndpointKeys : Handle {
     LocalEndpointKeys() : Handle(kKind) {}
     ~LocalEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
     bool writer = false;
+    // The participant's volatile-secure writer or reader: what it sends a
+    // peer and what the peer's counterpart sends it is protected by the
+    // key-exchange key of the pair's handshake, one per peer.
+    bool keyExchange = false;
     // Lives as long as the record: what refers to it without owning it
     // sees it go.
     std::shared_ptr<const int> life = std::make_shared<const int>(0);
@@ -292,6 +303,11 @@ struct RemoteEndpointKeys : Handle {
     RemoteEndpointKeys() : Handle(kKind) {}
     ~RemoteEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
     bool writer = false;
+    // A peer's volatile-secure counterpart: keys holds the pair's
+    // key-exchange key (key id 0, AES-256-GCM), which also seals what the
+    // local endpoint sends it.
+    bool keyExchange = false;
+    std::unique_ptr<Sealer> exchangeSealer;
     // Compared, never followed: the local endpoint may go first.
     const LocalEndpointKeys *local = nullptr;
     // The remote participant's revisions.

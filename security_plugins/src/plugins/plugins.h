@@ -158,6 +158,8 @@ struct TopicRule {
     bool writeControlled = false;
     ProtectionKind metadata = ProtectionKind::none;
     ProtectionKind data = ProtectionKind::none;
+    // The metadata kind asks for origin authentication too.
+    bool metadataOriginAuthenticated = false;
 };
 
 // Domain ids as the documents list them: single ids and closed ranges.
@@ -174,6 +176,10 @@ struct DomainRule {
     ProtectionKind discovery = ProtectionKind::none;
     ProtectionKind liveliness = ProtectionKind::none;
     ProtectionKind rtps = ProtectionKind::none;
+    // Which of the three kinds ask for origin authentication too.
+    bool discoveryOriginAuthenticated = false;
+    bool livelinessOriginAuthenticated = false;
+    bool rtpsOriginAuthenticated = false;
     std::vector<TopicRule> topics;
 };
 

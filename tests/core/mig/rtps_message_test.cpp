@@ -46,6 +46,12 @@ struct Recorder : MessageHandler {
     std::vector<HeartbeatFragIn> heartbeatFrags;
     std::vector<NackFragIn> nackFrags;
     std::vector<ReceiveContext> contexts;
+    std::vector<std::vector<uint8_t>> secured;
+    void onSecureSubmessage(const ReceiveContext &c, const uint8_t *octets, size_t length) override {
+        events.push_back("secure");
+        secured.emplace_back(octets, octets + length);
+        contexts.push_back(c);
+    }
     void onData(const ReceiveContext &c, const DataIn &d) override {
         events.push_back("data");
         data.push_back(d);
@@ -522,6 +528,64 @@ TEST(RtpsMessage, ParameterListsCheckTheirLengths) {
     ValueReader text(unterminated.data(), unterminated.size(), true);
     std::string out;
     EXPECT_FALSE(text.string(&out));
+}
+
+// A protected submessage: prefix (crypto header), a body of eight octets
+// and postfix (tag, no receiver tags), little-endian.
+std::vector<uint8_t> protectedSubmessage() {
+    std::vector<uint8_t> octets = bytes({0x31, 0x01, 0x14, 0x00});
+    for (uint8_t i = 0; i < 20; ++i) octets.push_back(i);
+    const std::vector<uint8_t> body = bytes({0x30, 0x01, 0x0c, 0x00, 0, 0, 0, 8, 1, 2, 3, 4, 5, 6, 7, 8});
+    octets.insert(octets.end(), body.begin(), body.end());
+    const std::vector<uint8_t> postfix = bytes({0x32, 0x01, 0x14, 0x00});
+    octets.insert(octets.end(), postfix.begin(), postfix.end());
+    octets.insert(octets.end(), 20, 0);
+    return octets;
+}
+
+TEST(RtpsMessage, AProtectedSubmessageIsHandedOnWholeAndWhatFollowsIsRead) {
+    std::vector<uint8_t> datagram = header();
+    const std::vector<uint8_t> secured = protectedSubmessage();
+    datagram.insert(datagram.end(), secured.begin(), secured.end());
+    const std::vector<uint8_t> hb = heartbeatMessage();
+    datagram.insert(datagram.end(), hb.begin() + kHeaderSize, hb.end());
+    Recorder r;
+    ParseStatistics stats;
+    EXPECT_EQ(parseMessage(datagram.data(), datagram.size(), r, &stats), ParseOutcome::kParsed);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"secure", "heartbeat"}));
+    ASSERT_EQ(r.secured.size(), 1u);
+    EXPECT_EQ(r.secured[0], secured);
+    EXPECT_EQ(stats.unknown.load() + stats.malformed.load(), 0u);
+}
+
+TEST(RtpsMessage, AProtectedSubmessageThatIsNotFramedWholeDropsTheRest) {
+    const std::vector<uint8_t> good = protectedSubmessage();
+    const size_t postfixAt = 24 + 16;
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> octets;
+    };
+    auto changed = [&](size_t at, uint8_t v) {
+        std::vector<uint8_t> b = good;
+        b[at] = v;
+        return b;
+    };
+    const Case cases[] = {
+        {"no postfix", std::vector<uint8_t>(good.begin(), good.begin() + long(postfixAt))},
+        {"a heartbeat where the postfix goes", changed(postfixAt, 0x07)},
+        {"a prefix where the body goes", changed(24, 0x31)},
+        {"a postfix longer than the datagram", changed(postfixAt + 2, 0x40)},
+        {"a body length not a multiple of four", changed(26, 0x0a)},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> datagram = header();
+        datagram.insert(datagram.end(), c.octets.begin(), c.octets.end());
+        Recorder r;
+        ParseStatistics stats;
+        EXPECT_EQ(parseMessage(datagram.data(), datagram.size(), r, &stats), ParseOutcome::kMalformed) << c.name;
+        EXPECT_TRUE(r.secured.empty()) << c.name;
+        EXPECT_EQ(stats.malformed.load(), 1u) << c.name;
+    }
 }
 
 }  // namespace

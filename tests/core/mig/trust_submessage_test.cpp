@@ -43,7 +43,8 @@ TEST(TrustSubmessage, FramesAndReadsBackInBothByteOrders) {
         EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 4), prefixHeader);
         EXPECT_EQ(0, std::memcmp(b.data() + 4, kKind, 4));
         EXPECT_EQ(0, std::memcmp(b.data() + 8, kKeyId, 4));
-        const std::vector<uint8_t> bodyStart = little ? std::vector<uint8_t>{0x30, 0x01, 12, 0, 5, 0, 0, 0}
+        // The content's length is big-endian in both byte orders.
+        const std::vector<uint8_t> bodyStart = little ? std::vector<uint8_t>{0x30, 0x01, 12, 0, 0, 0, 0, 5}
                                                       : std::vector<uint8_t>{0x30, 0x00, 0, 12, 0, 0, 0, 5};
         EXPECT_EQ(std::vector<uint8_t>(b.begin() + 24, b.begin() + 32), bodyStart);
         EXPECT_EQ(b[40], 0x32);
@@ -159,8 +160,8 @@ TEST(TrustSubmessage, ReadingRefusesMalformedAndShortInputsWithoutMoving) {
         return b;
     };
     const Case bodyCases[] = {
-        {"content length beyond the submessage", bodyChanged(4, 13)},
-        {"content length huge", bodyChanged(7, 0x80)},
+        {"content length beyond the submessage", bodyChanged(7, 13)},
+        {"content length huge", bodyChanged(4, 0x80)},
         {"submessage shorter than its length word", bodyChanged(2, 3)},
         {"cut inside the content", std::vector<uint8_t>(body.begin(), body.begin() + 10)},
     };
@@ -179,8 +180,8 @@ TEST(TrustSubmessage, ReadingRefusesMalformedAndShortInputsWithoutMoving) {
         return b;
     };
     const Case postfixCases[] = {
-        {"receiver tags announced but absent", postfixChanged(20, 1)},
-        {"receiver tag count huge", postfixChanged(23, 0xff)},
+        {"receiver tags announced but absent", postfixChanged(23, 1)},
+        {"receiver tag count huge", postfixChanged(20, 0xff)},
         {"shorter than a tag", postfixChanged(2, 12)},
         {"cut in the tag", std::vector<uint8_t>(postfix.begin(), postfix.begin() + 12)},
         {"an SRTPS postfix where a SEC one is read", postfixChanged(0, MIG_RTPS_SRTPS_POSTFIX)},

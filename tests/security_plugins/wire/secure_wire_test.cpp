@@ -12,8 +12,9 @@
 // handshake, and she and Carol (granted the open topics only) match
 // nothing and learn nothing of Alice's endpoints; where they are allowed,
 // a participant without security receives on the open topic only and
-// never learns of the secret writer.  No key crosses between processes
-// yet, so nothing protected matches there.
+// never learns of the secret writer.  Bob and Alice exchange their
+// participant keys once authenticated; endpoint keys do not cross between
+// processes yet, so nothing protected matches there.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -46,6 +47,7 @@
 #include "infrastructure/participant_access.h"
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "qolvcore/mig_trust_submessage.h"
 #include "qolvcore/pres_participant_trust.h"
 #include "match_counts.h"
 #include "peer_process.h"
@@ -63,6 +65,8 @@ using qolvtest::matchedWriters;
 
 constexpr DDS_DomainId_t kClosedDomain = 7;
 constexpr DDS_DomainId_t kOpenDomain = 61;
+// Whole messages are protected here, so participants exchange their keys.
+constexpr DDS_DomainId_t kKeyedDomain = 62;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
@@ -79,20 +83,23 @@ std::string topicRule(const char *expression, bool accessControl, bool discovery
 }
 
 // guardedControlled false: the guarded topic is open under these rules.
-std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool guardedControlled = true) {
+std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool guardedControlled = true,
+                       const std::string &rtpsProtection = "NONE") {
     return "<domain_rule><domains><id>" + std::to_string(domain) +
            "</id></domains><allow_unauthenticated_participants>" + (allowUnauthenticated ? "true" : "false") +
            "</allow_unauthenticated_participants><enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>NONE</discovery_protection_kind>"
            "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
-           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
+           "<rtps_protection_kind>" +
+           rtpsProtection + "</rtps_protection_kind><topic_access_rules>" +
            topicRule("Guarded*", guardedControlled, false, "NONE") + topicRule("Secret*", false, true, "ENCRYPT") +
            topicRule("*", false, false, "NONE") + "</topic_access_rules></domain_rule>";
 }
 
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
-           domainRule(kOpenDomain, true) + "</domain_access_rules></dds>\n";
+           domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
+           "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -104,8 +111,9 @@ std::string carolGovernanceText() {
 
 std::string grant(const std::string &subject, const std::string &topics) {
     const std::string rule = "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" +
-                             std::to_string(kOpenDomain) + "</id></domains><publish><topics>" + topics +
-                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
+                             std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) +
+                             "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
+                             topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -120,7 +128,8 @@ std::string permissionsText() {
            grant("CN=Bob,O=Qolv Test,C=US", "<topic>*</topic>") +
            grant("CN=Rupert,O=Qolv Test,C=US", "<topic>*</topic>") +
            grant("CN=Mallory,O=Qolv Test,C=US", "<topic>*</topic>") +
-           grant("CN=Carol,O=Qolv Test,C=US", "<topic>Open*</topic>") + "</permissions></dds>\n";
+           grant("CN=Carol,O=Qolv Test,C=US", "<topic>Open*</topic>") +
+           grant("CN=Dave,O=Qolv Test,C=US", "<topic>*</topic>") + "</permissions></dds>\n";
 }
 
 struct Pki {
@@ -131,6 +140,9 @@ struct Pki {
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
     Credentials carol = pkitest::issue(ca, "Carol");
     Credentials bob = pkitest::issue(ca, "Bob");
+    Credentials dave = pkitest::issue(ca, "Dave");
+    // Dave's documents are signed by a permissions CA of his own.
+    Credentials otherPermissionsCa = pkitest::authority("Other Permissions CA");
     std::string governance = pkitest::signDocument(permissionsCa, governanceText());
     std::string carolGovernance = pkitest::signDocument(permissionsCa, carolGovernanceText());
     std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
@@ -143,6 +155,14 @@ struct Pki {
                 permissionsCa.certificate,
                 ownGovernance != nullptr ? *ownGovernance : governance,
                 permissions};
+    }
+    pkitest::SecurityDocuments documentsUnderOtherPermissionsCa(const Credentials &identity) const {
+        return {ca.certificate,
+                identity.certificate,
+                identity.privateKey,
+                otherPermissionsCa.certificate,
+                pkitest::signDocument(otherPermissionsCa, governanceText()),
+                pkitest::signDocument(otherPermissionsCa, permissionsText())};
     }
 };
 
@@ -357,6 +377,26 @@ protected:
     }
 
     void expectBobAndAliceAuthenticate(std::chrono::milliseconds within);
+    void expectBobAndAliceExchangeKeys();
+
+    // The GUIDs of the participants Alice discovered.
+    std::vector<PRESGuid> discoveredGuids() {
+        std::vector<PRESGuid> guids;
+        DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+        EXPECT_EQ(DDS_DomainParticipant_get_discovered_participants(alice.participant, &handles), DDS_RETCODE_OK);
+        for (DDS_Long i = 0; i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+            DDS_ParticipantBuiltinTopicData data;
+            if (!DDS_ParticipantBuiltinTopicData_initialize(&data)) continue;
+            if (DDS_DomainParticipant_get_discovered_participant_data(
+                    alice.participant, &data, DDS_InstanceHandleSeq_get_reference(&handles, i)) == DDS_RETCODE_OK) {
+                guids.push_back(PRESGuid{uint32_t(data.key.value[0]), uint32_t(data.key.value[1]),
+                                         uint32_t(data.key.value[2]), zuv::mig::kEntityParticipant});
+            }
+            DDS_ParticipantBuiltinTopicData_finalize(&data);
+        }
+        DDS_InstanceHandleSeq_finalize(&handles);
+        return guids;
+    }
 
     DDS_Long discoveredParticipants() {
         DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
@@ -496,6 +536,25 @@ DDS_BinaryProperty_t *binaryPropertyOf(DDS_DataHolder *token, const char *name) 
     return nullptr;
 }
 
+// A protected submessage (AES-256-GCM, the key id given) whose content
+// and tag are made up: no key opens it.
+std::vector<uint8_t> forgedSecureSubmessage(uint8_t keyId) {
+    std::vector<uint8_t> b(200);
+    MIGRtpsTrustStream s{b.data(), uint32_t(b.size())};
+    const uint8_t kind[4] = {0, 0, 0, 4};
+    const uint8_t key[4] = {0, 0, 0, keyId};
+    const uint8_t session[4] = {0, 0, 0, 1};
+    const uint8_t iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<uint8_t> content(32, 0x5a);
+    uint8_t tag[16];
+    std::memset(tag, 0xa5, sizeof tag);
+    const bool framed = MIGRtpsTrustSubmessage_serializePrefix(&s, MIG_RTPS_SEC_PREFIX, kind, key, session, iv, 0, 1) &&
+                        MIGRtpsTrustSubmessage_serializeBody(&s, content.data(), uint32_t(content.size()), 1) &&
+                        MIGRtpsTrustSubmessage_serializePostfix(&s, MIG_RTPS_SEC_POSTFIX, tag, 1);
+    b.resize(framed ? b.size() - s.remaining : 0);
+    return b;
+}
+
 // A secure participant of the test's own, on the listener's socket: its
 // identity validated by the bundled plug-ins, it announces itself to
 // Alice and sends her the handshake messages it makes, altered as a case
@@ -622,6 +681,15 @@ public:
         return zuv::mig::guidOf(prefix, zuv::mig::kEntityParticipant);
     }
 
+    // Submessages sent as they are, after an INFO_DST naming Alice.
+    bool sendRaw(const std::vector<uint8_t> &submessages) {
+        zuv::mig::MessageBuilder m(zuv::mig::prefixOf(guid()), 65000);
+        if (!m.infoDst(zuv::mig::prefixOf(alice_.guid))) return false;
+        std::vector<uint8_t> datagram = m.flatten();
+        datagram.insert(datagram.end(), submessages.begin(), submessages.end());
+        return sendDatagram(datagram);
+    }
+
 private:
     void forget() {
         if (auth_ == nullptr) return;
@@ -644,14 +712,15 @@ private:
         return l;
     }
 
-    bool sendTo(const zuv::mig::MessageBuilder &m) {
+    bool sendTo(const zuv::mig::MessageBuilder &m) { return sendDatagram(m.flatten()); }
+
+    bool sendDatagram(const std::vector<uint8_t> &datagram) {
         if (alice_.metatrafficUnicast.empty()) return false;
         const PRESLocator &to = alice_.metatrafficUnicast.front();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(to.port));
         std::memcpy(&address.sin_addr.s_addr, to.address + 12, 4);
-        const std::vector<uint8_t> datagram = m.flatten();
         return sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr *>(&address),
                       sizeof address) == ssize_t(datagram.size());
     }
@@ -915,9 +984,30 @@ TEST_F(SecureWire, AlteredHandshakeMessagesAreRefusedAndCounted) {
     EXPECT_TRUE(eventually(
         [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &genuine) == PRES_TRUST_PEER_AUTHENTICATED; },
         5s));
+
+    // Authenticated, it sends a protected submessage under their
+    // key-exchange key (key id 0) that does not open: refused and counted.
+    // One under another key is no part of the key exchange: left alone.
+    PRESSecureStatus before{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &before));
+    const auto refusedExchanges = [&] {
+        PRESSecureStatus now{};
+        return PRESParticipant_getSecureStatus(core, &now) ? now.refusedKeyExchangeMessages : 0u;
+    };
+    ASSERT_TRUE(forger.sendRaw(forgedSecureSubmessage(0)));
+    ASSERT_TRUE(forger.sendRaw(forgedSecureSubmessage(7)));
+    EXPECT_TRUE(eventually([&] { return refusedExchanges() == before.refusedKeyExchangeMessages + 1; }, 5s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(refusedExchanges(), before.refusedKeyExchangeMessages + 1);
+    EXPECT_EQ(PRESParticipant_getRemoteParticipantTrustState(core, &genuine), PRES_TRUST_PEER_AUTHENTICATED);
 }
 
-TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAndLearnNothing) {
+// Where unauthenticated participants are refused, Mallory (another CA)
+// never authenticates and learns and matches nothing.  Carol
+// authenticates and then matches the open topic, and the secret one (no
+// access control there; its samples stay sealed), but not the guarded
+// one, whose rules (and so security info) her governance does not share.
+TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedOnlyAuthenticatedPeersMatchAsTheirPermissionsAllow) {
     const DocumentFolder malloryDocuments("mallory", pki->documentsOf(pki->mallory, pki->otherCa));
     const DocumentFolder carolDocuments("carol", pki->documentsOf(pki->carol, pki->ca, &pki->carolGovernance));
     makeAlice(kClosedDomain);
@@ -925,29 +1015,35 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedPeersOfAnotherProcessMatchAn
     Peer carol(kClosedDomain, &carolDocuments);
     ASSERT_TRUE(mallory.said("ready", 30s) && carol.said("ready", 30s));
 
-    // Each process learns of the other's participants; the pairs then have
-    // a while to let anything through.
+    // Each process learns of the other's participants; Carol, once
+    // authenticated, of Alice's endpoints too.
     ASSERT_TRUE(eventually([&] { return discoveredParticipants() == 2; }, 30s));
+    EXPECT_TRUE(carol.said("authenticated CN=Alice,O=Qolv Test,C=US", 30s));
+    EXPECT_TRUE(carol.said("matched reader OpenData 1", 30s));
+    const bool openArrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.guarded, "guarded") && write(alice.secret, "secret") && write(alice.open, "open"));
+            return carol.said("sample OpenData open", 200ms);
+        },
+        30s);
+    EXPECT_TRUE(openArrived);
+    // The pairs then have a while to let anything else through.
     std::this_thread::sleep_for(2s);
-    for (Peer *peer : {&mallory, &carol}) {
-        const char *who = peer == &mallory ? "Mallory" : "Carol";
-        EXPECT_FALSE(peer->said("matched")) << who << " matched an endpoint of Alice's";
-        EXPECT_FALSE(peer->said("shown")) << who << " learned of a writer of Alice's";
-        EXPECT_FALSE(peer->said("announced")) << who << " learned of a topic of Alice's";
-    }
-    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
-    EXPECT_EQ(matchedWriters(alice.notes), 0);
-    EXPECT_EQ(learnedEndpoints(), 0) << "Alice learns nothing of theirs either";
-    ASSERT_TRUE(write(alice.open, "open"));
-    EXPECT_FALSE(mallory.said("sample", 500ms));
-    EXPECT_FALSE(carol.said("sample"));
+    EXPECT_FALSE(mallory.said("matched")) << "Mallory matched an endpoint of Alice's";
+    EXPECT_FALSE(mallory.said("shown")) << "Mallory learned of a writer of Alice's";
+    EXPECT_FALSE(mallory.said("announced")) << "Mallory learned of a topic of Alice's";
+    EXPECT_FALSE(mallory.said("sample"));
+    EXPECT_FALSE(carol.said("matched reader GuardedData"));
+    EXPECT_TRUE(carol.said("matched reader SecretData 1"));
+    EXPECT_FALSE(carol.said("sample GuardedData"));
+    EXPECT_FALSE(carol.said("sample SecretData"));
+    EXPECT_EQ(matchedReaders(alice.open), 1);
+    EXPECT_EQ(matchedReaders(alice.guarded), 0);
+    EXPECT_EQ(matchedReaders(alice.secret), 1);
 
     // Mallory's certificate is not of Alice's CA (nor Alice's of hers):
-    // neither side authenticates the other.  Carol does, and still learns
-    // of nothing where unauthenticated participants are refused (no
-    // endpoint discovery crosses to her yet).
+    // neither side authenticates the other, and Alice holds her as failed.
     EXPECT_EQ(authenticatedSubjects(), std::vector<std::string>{"CN=Carol,O=Qolv Test,C=US"});
-    EXPECT_TRUE(carol.said("authenticated CN=Alice,O=Qolv Test,C=US"));
     EXPECT_FALSE(mallory.said("authenticated"));
 }
 
@@ -969,10 +1065,88 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
     PRESSecureStatus status{};
     ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
     EXPECT_EQ(status.refusedHandshakeMessages, 0u);
-    // Nothing protected matches while no key crosses.
+    // Authenticated, each side checks the other's permissions: Bob's
+    // readers match the guarded topic (access control alone: its samples
+    // go as they are) and the secret one, which the secure twins of
+    // endpoint discovery alone announce.  Secret samples stay sealed under
+    // a key that does not cross between processes yet: none opens at Bob.
+    EXPECT_TRUE(bob.said("matched reader GuardedData 1", 20s));
+    EXPECT_TRUE(bob.said("matched reader SecretData 1", 20s));
+    EXPECT_TRUE(
+        eventually([&] { return matchedReaders(alice.guarded) == 1 && matchedReaders(alice.secret) == 1; }, 20s));
+    const bool guardedArrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.guarded, "guarded") && write(alice.secret, "secret"));
+            return bob.said("sample GuardedData guarded", 200ms);
+        },
+        20s);
+    EXPECT_TRUE(guardedArrived);
     std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(bob.said("matched reader GuardedData"));
-    EXPECT_FALSE(bob.said("sample"));
+    EXPECT_FALSE(bob.said("sample SecretData"));
+}
+
+void SecureWire::expectBobAndAliceExchangeKeys() {
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kKeyedDomain);
+    Peer bob(kKeyedDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    ASSERT_TRUE(bob.said("authenticated CN=Alice,O=Qolv Test,C=US", 30s));
+    PRESParticipant *core = coreOf(alice.participant);
+    PRESSecureStatus status{};
+    const bool exchanged = eventually(
+        [&] {
+            return PRESParticipant_getSecureStatus(core, &status) && status.receivedCryptoTokenMessages == 1 &&
+                   status.acknowledgedKeyExchangeMessages == 1;
+        },
+        30s);
+    EXPECT_TRUE(exchanged) << status.receivedCryptoTokenMessages << " tokens taken, "
+                           << status.acknowledgedKeyExchangeMessages << " acknowledged";
+    EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
+    // Each message is taken once, however often it was sent.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
+    EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
+    EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 1u);
+    // Whole messages are to be protected here, and no message key crosses
+    // between processes yet: nothing matches, so nothing goes in clear.
+    EXPECT_FALSE(bob.said("matched"));
+    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
+}
+
+// Once Bob and Alice authenticated, each one's participant crypto tokens
+// cross on the volatile-secure endpoints, every submessage sealed with the
+// key their handshake gave: Alice takes Bob's, Bob acknowledges hers (he
+// could open them), nothing is refused; also when a tenth of the datagrams
+// is lost.  Their governance protects whole messages, which cannot be
+// protected between processes yet: none of their endpoints match.
+TEST_F(SecureWire, AuthenticatedPeersOfTwoProcessesExchangeTheirParticipantKeys) { expectBobAndAliceExchangeKeys(); }
+
+TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
+    ASSERT_EQ(setenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT", "10", 1), 0);
+    expectBobAndAliceExchangeKeys();
+    unsetenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT");
+    ZUVNetio_setReceiveDropShare(0, 0);
+}
+
+// Dave's permissions are signed by a CA that Alice's documents do not
+// name: the handshake goes through, but Alice refuses his permissions and
+// holds him as failed (and he hers), so nothing of either matches.
+TEST_F(SecureWire, PermissionsSignedByAnotherPermissionsCaAreRefusedAndNothingMatches) {
+    const DocumentFolder daveDocuments("dave", pki->documentsUnderOtherPermissionsCa(pki->dave));
+    makeAlice(kClosedDomain);
+    Peer dave(kClosedDomain, &daveDocuments);
+    ASSERT_TRUE(dave.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return discoveredParticipants() == 1; }, 30s));
+    PRESParticipant *core = coreOf(alice.participant);
+    const PRESGuid daveGuid = discoveredGuids().at(0);
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &daveGuid) == PRES_TRUST_PEER_FAILED; },
+        30s));
+    std::this_thread::sleep_for(2s);
+    EXPECT_FALSE(dave.said("authenticated"));
+    EXPECT_FALSE(dave.said("matched"));
+    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
+    EXPECT_TRUE(authenticatedSubjects().empty());
 }
 
 TEST_F(SecureWire, SecureParticipantsOfTwoProcessesAuthenticateEachOtherWithinTwoSeconds) {
