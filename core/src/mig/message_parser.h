@@ -140,6 +140,14 @@ struct GapIn {
     SequenceNumberSet list;
 };
 
+// A locator ping of this system (or its answer): the ping's number and the
+// locator it was sent to, which the answer repeats.
+struct LocatorPingIn {
+    bool answer = false;
+    uint32_t nonce = 0;
+    PRESLocator locator{};
+};
+
 class MessageHandler {
 public:
     virtual ~MessageHandler() = default;
@@ -151,6 +159,7 @@ public:
     virtual void onDataFrag(const ReceiveContext &, const DataFragIn &) {}
     virtual void onHeartbeatFrag(const ReceiveContext &, const HeartbeatFragIn &) {}
     virtual void onNackFrag(const ReceiveContext &, const NackFragIn &) {}
+    virtual void onLocatorPing(const ReceiveContext &, const LocatorPingIn &) {}
 };
 
 // Counts of what a receiver saw and refused.

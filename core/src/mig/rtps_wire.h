@@ -33,6 +33,10 @@ enum SubmessageId : uint8_t {
     kHeartbeatFrag = 0x13,
     kData = 0x15,
     kDataFrag = 0x16,
+    // This system's own (the vendor range): a locator ping and its answer,
+    // read only in messages of this vendor.
+    kLocatorPing = 0x81,
+    kLocatorPingAnswer = 0x82,
 };
 
 enum : uint8_t {

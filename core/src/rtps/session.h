@@ -54,6 +54,9 @@ public:
     virtual void onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) = 0;
     // A participant stateless message (the handshake's writer's DATA).
     virtual void onStatelessData(const mig::ReceiveContext &, const mig::DataIn &) {}
+    // A locator ping or its answer, addressed to this participant by
+    // another of this vendor.
+    virtual void onLocatorPing(const mig::ReceiveContext &, const mig::LocatorPingIn &) {}
     // A message from a participant arrived (its lease is renewed).
     virtual void heardFrom(const mig::GuidPrefix &source) = 0;
     // Periodic work; the time (steady nanoseconds) it wants to run next.
@@ -143,6 +146,7 @@ private:
     void onDataFrag(const mig::ReceiveContext &context, const mig::DataFragIn &data) override;
     void onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat) override;
     void onNackFrag(const mig::ReceiveContext &context, const mig::NackFragIn &nack) override;
+    void onLocatorPing(const mig::ReceiveContext &context, const mig::LocatorPingIn &ping) override;
     // Each reader routed to the remote writer that the submessage is for.
     template <typename Visit>
     void toReaders(const mig::ReceiveContext &context, uint32_t writerId, uint32_t readerId, Visit visit);
