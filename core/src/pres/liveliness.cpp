@@ -91,7 +91,12 @@ public:
         listener_ = listener;
     }
     void report(const std::vector<PRESLocator> &reachable) override {
-        std::vector<PRESLocatorReachabilityNode> nodes(reachable.size());
+        std::vector<PRESLocatorReachabilityNode> nodes;
+        try {
+            nodes.resize(reachable.size());
+        } catch (const std::bad_alloc &) {
+            return;  // the next change is reported
+        }
         PRESLocatorReachabilitySample sample;
         PRESLocatorReachabilitySample_initialize(&sample);
         sample.participantGuid = participant_;
