@@ -4,9 +4,13 @@
 // "DDSServiceRequest" topic (service 2, the reporting participant's
 // instance) list the locators that answered.  A participant answers
 // whether or not it pings itself; a peer killed answers no more and its
-// locators leave the report while it is still known.  The processes are
-// the wire_peer program, on loopback only.
+// locators leave the report while it is still known.  A ping or an
+// answer from a participant not known is refused and never answered.  The
+// processes are the wire_peer program, on loopback only.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +26,13 @@
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_locator_reachability.h"
+#include "disc/wire_discovery.h"
 #include "domain/domain_participant_impl.h"
 #include "eventually.h"
 #include "loopback_participant.h"
+#include "mig/message_builder.h"
 #include "peer_process.h"
+#include "qolvcore/pres_participant.h"
 
 namespace {
 
@@ -193,6 +200,45 @@ TEST(LocatorPingsBetweenProcesses, AnsweringLocatorsAreReportedAndAKilledPeersLo
                                      std::chrono::seconds(20)))
         << "a peer that answers no more is unreachable";
     EXPECT_EQ(pinger.discoveredParticipants(), known) << "while its lease still runs";
+}
+
+void sendPingDatagram(uint32_t port, const zuv::mig::MessageBuilder &message) {
+    const std::vector<uint8_t> datagram = message.flatten();
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
+              ssize_t(datagram.size()));
+    close(fd);
+}
+
+TEST(LocatorPingsBetweenProcesses, PingsAndAnswersOfParticipantsNotKnownAreRefusedAndNeverAnswered) {
+    PingParticipant pinged(true);
+    ASSERT_TRUE(pinged.p != nullptr);
+    PRESGuid guid{};
+    PRESParticipant_getGuid(pinged.p->presentation.core, &guid);
+    const std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(guid);
+    ASSERT_NE(wire, nullptr);
+    const PRESLocator target = pinged.p->presentation.metatraffic_unicast_locators.locator[0];
+    const zuv::mig::GuidPrefix stranger{0xee, 0xee, 0xee, 0xee, 1, 2, 3, 4, 5, 6, 7, 8};
+    const auto message = [&](bool named, bool answer) {
+        zuv::mig::MessageBuilder m(stranger, 1500);
+        if (named) {
+            EXPECT_TRUE(m.infoDst(zuv::mig::prefixOf(guid)));
+        }
+        EXPECT_TRUE(m.locatorPing(answer, 1, target));
+        return m;
+    };
+    // In order on one socket: the ping that names nobody is dropped before
+    // the two that follow are looked at.
+    sendPingDatagram(target.port, message(false, false));
+    sendPingDatagram(target.port, message(true, false));
+    sendPingDatagram(target.port, message(true, true));
+    EXPECT_TRUE(qolvtest::eventually([&] { return wire->refusedLocatorPings() == 2; }));
+    EXPECT_EQ(wire->refusedLocatorPings(), 2u) << "a ping that names no participant is not even looked at";
+    EXPECT_EQ(wire->answeredLocatorPings(), 0u);
 }
 
 }  // namespace
