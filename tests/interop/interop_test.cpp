@@ -5,7 +5,9 @@
 // crosses in fragments and a dispose, in both directions; and the peer
 // beside a content-filtered reader of ours, which announces its filter and
 // is filtered for by our writer (what the peer does not know of it, in
-// discovery and in the samples, it ignores); and the peer beside a reader
+// discovery and in the samples, it ignores), both of ours pinging each
+// other's locators meanwhile (the peer is never pinged, and the reports
+// on our service-request channel never reach it); and the peer beside a reader
 // of ours on the same host, which our writer reaches through shared memory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -71,10 +73,10 @@ TEST_F(Interop, ItsReaderTakesWhatOurWriterSends) {
 
 TEST_F(Interop, ItsReaderTakesEverythingWhileOurWriterFiltersForOurFilteredReader) {
     PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 63));
-    PeerProcess filtered(QOLVTEST_WIRE_PEER, ours("subscribe", 63, {"--filter", "value = 'v7'"}));
+    PeerProcess filtered(QOLVTEST_WIRE_PEER, ours("subscribe", 63, {"--filter", "value = 'v7'", "--reachability"}));
     PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 63,
                                              {"--count", std::to_string(kCount), "--large", std::to_string(kLarge),
-                                              "--dispose", "--wait-go", "--wait-matched", "2"}));
+                                              "--dispose", "--wait-go", "--wait-matched", "2", "--reachability"}));
     ASSERT_TRUE(sub.waitFor("matched 1")) << "the peer's reader discovered our writer";
     ASSERT_TRUE(pub.waitFor("matched 2"));
     pub.tell("go");

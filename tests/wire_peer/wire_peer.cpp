@@ -22,6 +22,9 @@
 // call of the topic's listener.
 //
 //   --domain N         domain id (default 0)
+//   --reachability     pings the locators of its remote participants every
+//                      100 ms (a lease of 1 s, changes looked for every
+//                      100 ms)
 //   --peer ADDRESS     initial peer (repeatable; default 127.0.0.1)
 //   --udpv6            the UDPv6 transport on ::1 instead of UDPv4
 //   --shmem            the shared-memory transport alone: each peer
@@ -113,8 +116,8 @@
 // (subscribe: writers alive, on each change), "incompatible POLICY_ID",
 // "sample KEY VALUE" ("sample KEY vI size N intact|damaged" for values of
 // more than 64 octets), "state KEY disposed|no_writers", "wrote N",
-// "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST USER_MULTICAST"
-// and "ready".
+// "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST USER_MULTICAST",
+// "guid HEX" (index: the participant's) and "ready".
 #include <poll.h>
 #include <unistd.h>
 
@@ -190,6 +193,7 @@ struct Options {
     bool secondReader = false;
     bool recover = false;
     int monitoringDomain = 2;
+    bool reachability = false;
 };
 
 Options parse(int argc, char **argv) {
@@ -245,6 +249,7 @@ Options parse(int argc, char **argv) {
         if (a == "--second-reader") o.secondReader = true;
         if (a == "--recover") o.recover = true;
         if (a == "--monitoring-domain") o.monitoringDomain = std::atoi(next().c_str());
+        if (a == "--reachability") o.reachability = true;
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     if (o.shmem) {
@@ -300,6 +305,11 @@ void loopbackQos(const Options &o, DDS_DomainParticipantQos &qos) {
     qos.discovery_config.participant_liveliness_assert_period = duration(o.lease / 3);
     qos.discovery_config.max_initial_participant_announcement_period = duration(0.2);
     qos.discovery_config.min_initial_participant_announcement_period = duration(0.05);
+    if (o.reachability) {
+        qos.discovery_config.locator_reachability_assert_period = duration(0.1);
+        qos.discovery_config.locator_reachability_lease_duration = duration(1);
+        qos.discovery_config.locator_reachability_change_detection_period = duration(0.1);
+    }
     const char *prefix = o.udpv6 ? "dds.transport.UDPv6.builtin." : "dds.transport.UDPv4.builtin.";
     property(&qos.property, (std::string(prefix) + "parent.allow_interfaces").c_str(), o.udpv6 ? "::1" : "127.0.0.1");
     property(&qos.property, (std::string(prefix) + "multicast_enabled").c_str(),
@@ -1077,6 +1087,9 @@ int main(int argc, char **argv) {
         auto port = [](const PRESLocatorQosPolicy &list) { return list.count > 0 ? int(list.locator[0].port) : 0; };
         say("ports %d %d %d %d", port(l.metatraffic_unicast_locators), port(l.default_unicast_locators),
             port(l.metatraffic_multicast_locators), port(l.default_multicast_locators));
+        DDS_GUID_t guid = DDS_GUID_INITIALIZER;
+        DDS_Entity_get_guid(DDS_DomainParticipant_as_entity(p), &guid);
+        say("guid %s", hexOf(guid).c_str());
         say("ready");
         loop(o, [] { return true; });
     } else if (o.role == "describe") {

@@ -60,6 +60,23 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_shutdown(struct PRESLoc
                                                                   struct REDAWorker *worker);
 ZUV_CORE_EXPORT void PRESLocatorPingChannel_getProperty(const struct PRESLocatorPingChannel *self,
                                                         struct PRESLocatorPingProperty *property);
+/* Once enabled, the channel pings the locators of the remote participants
+ * of this vendor (each assert period) and, each change-detection period in
+ * which the locators that answered within the participant's reachability
+ * lease changed, hands the listener a report: this participant's GUID and
+ * the remote locators now reachable.  The listener is called on the
+ * participant's wire thread; shutdown, deletion and a change of listener
+ * wait for a report being handed over, and the former listener is not
+ * called after they return.  A null listener (or onReport) reports
+ * nothing. */
+struct PRESLocatorReachabilitySample;
+struct PRESLocatorPingReportListener {
+    void *listenerData;
+    void (*onReport)(void *listenerData, const struct PRESLocatorReachabilitySample *report);
+};
+ZUV_CORE_EXPORT void PRESLocatorPingChannel_setReportListener(struct PRESLocatorPingChannel *self,
+                                                              const struct PRESLocatorPingReportListener *listener);
+
 /* Pings to the locators of a remote participant (its GUID prefix) stop
  * until resumed; resuming one that is not suspended is refused. */
 ZUV_NODISCARD ZUV_CORE_EXPORT int PRESLocatorPingChannel_suspendPingI(struct PRESLocatorPingChannel *self,

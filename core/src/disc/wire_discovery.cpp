@@ -391,6 +391,7 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
             }
         }
         remotes_[prefix] = remote;
+        trackPings(p);
     }
     RemoteParticipant known;
     known.guid = p.guid;
@@ -462,6 +463,7 @@ void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (remotes_.erase(mig::prefixOf(guid)) == 0) return;
+        if (pings_ != nullptr) pings_->forget(mig::prefixOf(guid));
     }
     if (settings_.endpointDiscovery) {
         publicationsWriter_->removeReadersOf(guid);
@@ -564,7 +566,102 @@ int64_t WireDiscovery::onTick(int64_t nowNs) {
     for (const Received &r : received) handle(r);
     for (const PRESGuid &guid : expired) forgetParticipant(guid, RemoteParticipantEnd::kLeaseExpired);
     if (announceNow) announce(announcementDestinations(), false);
+    sendPings(nowNs, &next);
     return next;
+}
+
+// ---- Locator pings --------------------------------------------------------------------------------------
+
+namespace {
+
+// A participant that announces this vendor and a product version (read
+// only from announcements of this vendor) speaks the pings.
+bool ofThisVendor(const ParticipantAnnouncement &p) {
+    const bool version =
+        std::any_of(std::begin(p.productVersion), std::end(p.productVersion), [](uint8_t v) { return v != 0; });
+    return p.vendor[0] == mig::kVendorId[0] && p.vendor[1] == mig::kVendorId[1] && version;
+}
+
+}  // namespace
+
+void WireDiscovery::trackPings(const ParticipantAnnouncement &p) {
+    if (pings_ == nullptr || !ofThisVendor(p)) return;
+    std::vector<PRESLocator> targets;
+    for (const std::vector<PRESLocator> *list : {&p.metatrafficUnicast, &p.defaultUnicast}) {
+        for (const PRESLocator &l : *list) {
+            if (session_->reaches(l)) targets.push_back(l);
+        }
+    }
+    pings_->track(p.guid, targets);
+}
+
+void WireDiscovery::startLocatorPings(const LocatorPingSettings &settings, std::shared_ptr<ReachabilitySink> sink) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_) return;
+        pings_ = std::make_shared<LocatorPings>(settings, std::move(sink));
+        for (const auto &[prefix, remote] : remotes_) trackPings(remote.announcement);
+    }
+    session_->wake();
+}
+
+void WireDiscovery::stopLocatorPings() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pings_.reset();
+}
+
+void WireDiscovery::onLocatorPing(const mig::ReceiveContext &context, const mig::LocatorPingIn &ping) {
+    if (!ping.answer) {
+        answerPing(context.source, ping);
+        return;
+    }
+    std::shared_ptr<LocatorPings> pings;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pings = pings_;
+    }
+    if (pings == nullptr || !pings->answered(context.source, ping.locator, ping.nonce, rtps::steadyNanoseconds())) {
+        refusedPings_.fetch_add(1);
+    }
+}
+
+// The answer goes to the metatraffic locator the pinging participant
+// announced, never to where the datagram seems to come from: only a
+// participant known here is answered, and only there.
+void WireDiscovery::answerPing(const mig::GuidPrefix &from, const mig::LocatorPingIn &ping) {
+    PRESLocator to{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(from);
+        if (stopped_ || it == remotes_.end() || !it->second.reachable || !ofThisVendor(it->second.announcement)) {
+            refusedPings_.fetch_add(1);
+            return;
+        }
+        to = it->second.metatraffic;
+    }
+    mig::MessageBuilder m = session_->newMessage();
+    if (m.infoDst(from) && m.locatorPing(true, ping.nonce, ping.locator) && session_->send(to, m)) {
+        answeredPings_.fetch_add(1);
+    }
+}
+
+void WireDiscovery::sendPings(int64_t nowNs, int64_t *next) {
+    std::shared_ptr<LocatorPings> pings;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pings = pings_;
+    }
+    if (pings == nullptr) return;
+    std::vector<LocatorPing> due;
+    std::optional<std::vector<PRESLocator>> report;
+    *next = std::min(*next, pings->tick(nowNs, &due, &report));
+    for (const LocatorPing &ping : due) {
+        mig::MessageBuilder m = session_->newMessage();
+        if (m.infoDst(ping.remote) && m.locatorPing(false, ping.nonce, ping.locator)) {
+            (void)session_->send(ping.locator, m);  // one that cannot go stays unanswered
+        }
+    }
+    if (report.has_value()) pings->sink().report(*report);
 }
 
 // ---- Local endpoints -----------------------------------------------------------------------------------

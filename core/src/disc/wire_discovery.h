@@ -22,6 +22,7 @@
 
 #include "disc/disc_private.h"
 #include "disc/discovery_data.h"
+#include "disc/locator_pings.h"
 #include "disc/topic_announcement.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -103,6 +104,18 @@ public:
     void heardFrom(const mig::GuidPrefix &source) override;
     int64_t onTick(int64_t nowNs) override;
 
+    // The participant pings the locators of its remote participants of
+    // this vendor from now on, telling the sink what answers; a second
+    // start replaces the first.  Pings of other participants are answered
+    // whether or not this participant pings.
+    void startLocatorPings(const LocatorPingSettings &settings, std::shared_ptr<ReachabilitySink> sink);
+    void stopLocatorPings();
+    void onLocatorPing(const mig::ReceiveContext &context, const mig::LocatorPingIn &ping) override;
+    // Pings answered and refused (from participants not known, or answers
+    // that repeat no ping of this participant).
+    uint64_t answeredLocatorPings() const { return answeredPings_.load(); }
+    uint64_t refusedLocatorPings() const { return refusedPings_.load(); }
+
 private:
     WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
                   const WireDiscoverySettings &settings);
@@ -136,6 +149,9 @@ private:
     void handleEndpoint(const Received &received);
     void handleTopic(const Received &received);
     void announce(const std::vector<PRESLocator> &to, bool leaving);
+    void trackPings(const ParticipantAnnouncement &p);  // under mutex_
+    void answerPing(const mig::GuidPrefix &from, const mig::LocatorPingIn &ping);
+    void sendPings(int64_t nowNs, int64_t *next);
     std::vector<PRESLocator> announcementDestinations();
     void publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNumber, const PRESGuid &key,
                         std::vector<uint8_t> &&payload, bool disposed);
@@ -165,6 +181,9 @@ private:
     int64_t subscriptionsSecureSequenceNumber_ = 0;
     int64_t statelessSequenceNumber_ = 0;
     std::atomic<uint64_t> droppedStateless_{0};
+    std::shared_ptr<LocatorPings> pings_;  // null: this participant does not ping
+    std::atomic<uint64_t> answeredPings_{0};
+    std::atomic<uint64_t> refusedPings_{0};
     int64_t nextAnnouncementNs_ = 0;
     int32_t fastAnnouncementsLeft_ = 0;
     uint64_t random_ = 0;

@@ -179,6 +179,19 @@ bool MessageBuilder::data(const DataOut &d) {
     return true;
 }
 
+bool MessageBuilder::locatorPing(bool answer, uint32_t nonce, const PRESLocator &locator) {
+    constexpr size_t kBody = 4 + 4 + 4 + sizeof locator.address;
+    if (size_ + 4 + kBody > maxSize_) return false;
+    const size_t from = buffer_.size();
+    begin(answer ? kLocatorPingAnswer : kLocatorPing, 0, kBody);
+    put32(nonce);
+    put32(uint32_t(locator.kind));
+    put32(locator.port);
+    buffer_.insert(buffer_.end(), locator.address, locator.address + sizeof locator.address);
+    own(from);
+    return true;
+}
+
 bool MessageBuilder::heartbeat(uint32_t readerId, uint32_t writerId, int64_t first, int64_t last, int32_t count,
                                bool final, bool liveliness) {
     if (size_ + 32 > maxSize_) return false;

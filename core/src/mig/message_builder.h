@@ -87,6 +87,9 @@ public:
     bool dataFrag(const DataFragOut &d);
     bool heartbeatFrag(uint32_t readerId, uint32_t writerId, int64_t sn, uint32_t lastFragment, int32_t count);
     bool nackFrag(uint32_t readerId, uint32_t writerId, int64_t sn, const FragmentNumberSet &missing, int32_t count);
+    // This system's locator ping (or its answer): the ping's number and
+    // the locator it goes to (the answer repeats both).
+    bool locatorPing(bool answer, uint32_t nonce, const PRESLocator &locator);
 
     // The message as gather buffers; the number written (at most max), 0
     // when more are needed.

@@ -1,9 +1,10 @@
 // Parsing RTPS messages: the header, the receiver state (INFO_TS, INFO_DST,
 // INFO_SRC), DATA and DATA_FRAG with their inline QoS, HEARTBEAT, ACKNACK,
-// GAP, HEARTBEAT_FRAG and NACK_FRAG; a protected submessage (prefix,
-// body, postfix) goes to the handler whole, for it to open.  The sequence
-// and fragment numbers of a submessage are checked against their ranges
-// before any handler sees them: the reliability state machines add to them.
+// GAP, HEARTBEAT_FRAG and NACK_FRAG, and this system's locator pings; a
+// protected submessage (prefix, body, postfix) goes to the handler whole,
+// for it to open.  The sequence and fragment numbers of a submessage are
+// checked against their ranges before any handler sees them: the
+// reliability state machines add to them.
 #include "mig/message_parser.h"
 
 #include <algorithm>
@@ -72,6 +73,12 @@ public:
         return true;
     }
     const uint8_t *here() const { return data_ + at_; }
+    bool octets(uint8_t *out, size_t n) {
+        if (size_ - at_ < n) return false;
+        std::memcpy(out, data_ + at_, n);
+        at_ += n;
+        return true;
+    }
     size_t remaining() const { return size_ - at_; }
     bool little() const { return little_; }
 
@@ -289,6 +296,24 @@ Read parseGap(Body &body, const ReceiveContext &context, MessageHandler &handler
     return Read::kHandled;
 }
 
+bool ofThisVendor(const ReceiveContext &context) {
+    return context.vendor[0] == kVendorId[0] && context.vendor[1] == kVendorId[1];
+}
+
+// The ping's number, then the locator: kind, port, the 16 address octets.
+bool parseLocatorPing(Body &body, bool answer, const ReceiveContext &context, MessageHandler &handler) {
+    LocatorPingIn ping;
+    ping.answer = answer;
+    uint32_t kind = 0;
+    if (!body.u32(&ping.nonce) || !body.u32(&kind) || !body.u32(&ping.locator.port) ||
+        !body.octets(ping.locator.address, sizeof ping.locator.address)) {
+        return false;
+    }
+    ping.locator.kind = int32_t(kind);
+    handler.onLocatorPing(context, ping);
+    return true;
+}
+
 bool parseInfoTs(Body &body, uint8_t flags, ReceiveContext *context) {
     if ((flags & kFlagInvalidate) != 0) {
         context->hasTimestamp = false;
@@ -397,6 +422,16 @@ ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler
             case kInfoTs: read = handled(parseInfoTs(body, flags, &context)); break;
             case kInfoDst: read = handled(parseInfoDst(body, &context)); break;
             case kInfoSrc: read = handled(parseInfoSrc(body, &context)); break;
+            case kLocatorPing:
+            case kLocatorPingAnswer:
+                // Another vendor's submessage of this number means what
+                // that vendor says.
+                if (ofThisVendor(context)) {
+                    read = handled(parseLocatorPing(body, id == kLocatorPingAnswer, context, handler));
+                } else {
+                    count(&ParseStatistics::unknown);
+                }
+                break;
             default: count(&ParseStatistics::unknown); break;
         }
         if (read == Read::kMalformed) {

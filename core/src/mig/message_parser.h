@@ -141,6 +141,14 @@ struct GapIn {
     SequenceNumberSet list;
 };
 
+// A locator ping of this system (or its answer): the ping's number and the
+// locator it was sent to, which the answer repeats.
+struct LocatorPingIn {
+    bool answer = false;
+    uint32_t nonce = 0;
+    PRESLocator locator{};
+};
+
 class MessageHandler {
 public:
     virtual ~MessageHandler() = default;
@@ -156,6 +164,7 @@ public:
     // SEC_POSTFIX, whole (the framing holds together; what it protects is
     // not looked at).  Handlers that open none skip it.
     virtual void onSecureSubmessage(const ReceiveContext &, const uint8_t * /*octets*/, size_t /*length*/) {}
+    virtual void onLocatorPing(const ReceiveContext &, const LocatorPingIn &) {}
 };
 
 // Counts of what a receiver saw and refused.

@@ -36,6 +36,10 @@ enum SubmessageId : uint8_t {
     kSecBody = 0x30,
     kSecPrefix = 0x31,
     kSecPostfix = 0x32,
+    // This system's own (the vendor range): a locator ping and its answer,
+    // read only in messages of this vendor.
+    kLocatorPing = 0x81,
+    kLocatorPingAnswer = 0x82,
 };
 
 enum : uint8_t {

@@ -419,6 +419,14 @@ void Session::onAckNack(const mig::ReceiveContext &context, const mig::AckNackIn
     if (it != writers_.end()) it->second->onAckNack(context.source, ackNack);
 }
 
+void Session::onLocatorPing(const mig::ReceiveContext &context, const mig::LocatorPingIn &ping) {
+    // A ping names the participant it is for: one that took the port of a
+    // participant gone must not answer in its place.
+    if (!context.hasDestination || !forUs(context)) return;
+    std::shared_lock<std::shared_mutex> lock(discoveryLock_);
+    if (discovery_ != nullptr) discovery_->onLocatorPing(context, ping);
+}
+
 // ---- Timers ------------------------------------------------------------------------------------
 
 void *Session::runTimers(void *self) {

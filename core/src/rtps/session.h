@@ -56,6 +56,9 @@ public:
     virtual void onStatelessData(const mig::ReceiveContext &, const mig::DataIn &) {}
     // A protected submessage for this participant (prefix through postfix).
     virtual void onSecureSubmessage(const mig::ReceiveContext &, const uint8_t *, size_t) {}
+    // A locator ping or its answer, addressed to this participant by
+    // another of this vendor.
+    virtual void onLocatorPing(const mig::ReceiveContext &, const mig::LocatorPingIn &) {}
     // A message from a participant arrived (its lease is renewed).
     virtual void heardFrom(const mig::GuidPrefix &source) = 0;
     // Periodic work; the time (steady nanoseconds) it wants to run next.
@@ -146,6 +149,7 @@ private:
     void onHeartbeatFrag(const mig::ReceiveContext &context, const mig::HeartbeatFragIn &heartbeat) override;
     void onNackFrag(const mig::ReceiveContext &context, const mig::NackFragIn &nack) override;
     void onSecureSubmessage(const mig::ReceiveContext &context, const uint8_t *octets, size_t length) override;
+    void onLocatorPing(const mig::ReceiveContext &context, const mig::LocatorPingIn &ping) override;
     // Each reader routed to the remote writer that the submessage is for.
     template <typename Visit>
     void toReaders(const mig::ReceiveContext &context, uint32_t writerId, uint32_t readerId, Visit visit);

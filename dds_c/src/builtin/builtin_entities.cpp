@@ -116,6 +116,12 @@ bool createChannelEndpoints(DDS_Builtin *self, DDS_DomainParticipant *participan
     return true;
 }
 
+// Another participant's report of the locators its pings reach: the
+// forwarder refused it unless it was about its sender, and the
+// application's "DDSServiceRequest" reader has shown it before the
+// dispatch.  The participant itself needs nothing more of it.
+int acceptReachabilityReport(void *, int *, int32_t, const void *, const void *, REDAWorker *) { return 1; }
+
 // The groups of the meta subscriber and the publisher, with the plain
 // service-request endpoints when the channel runs.
 bool enableInternalGroups(DDS_Builtin *self, DDS_DomainParticipant *participant, bool channel) {
@@ -131,6 +137,13 @@ bool enableInternalGroups(DDS_Builtin *self, DDS_DomainParticipant *participant,
                                            DDS_SERVICE_REQUEST_CHANNEL_NAME, DDS_INSTANCE_STATE_SERVICE_REQUEST_ID,
                                            DDS_InstanceStateService_onRequest, participant)) {
         DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, "instance state request handler");
+        return false;
+    }
+    if (channel && !PRESParticipant_setChannelHandler(DDS_DomainParticipant_get_presentation_participantI(participant),
+                                                      DDS_SERVICE_REQUEST_CHANNEL_NAME,
+                                                      DDS_LOCATOR_REACHABILITY_SERVICE_REQUEST_ID,
+                                                      acceptReachabilityReport, nullptr)) {
+        DDSLog_exception(SUBMODULE, kEnable, ZUV_LOG_CREATION_FAILURE_s, "locator reachability report handler");
         return false;
     }
     if (channel && !DDS_InstanceStateRequests_listen(participant, &self->instance_state_listener)) {

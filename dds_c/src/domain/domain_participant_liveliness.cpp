@@ -1,6 +1,13 @@
-// The participant's liveliness and locator-ping layers.
+// The participant's liveliness and locator-ping layers; the reports of
+// what answered the participant's locator pings go out on its
+// service-request writer.
 #include "domain/domain_participant_liveliness.h"
 
+#include "dds_c/dds_c_builtin.h"
+#include "dds_c/dds_c_locator_reachability.h"
+#include "dds_c/dds_c_service_request.h"
+#include "domain/domain_participant_impl.h"
+#include "qolvcore/pres_locator_reachability.h"
 #include "qos/domain_participant_qos_private.h"
 #include "runtime/log_private.h"
 
@@ -22,6 +29,28 @@ REDAFastBufferPoolGrowthProperty growthOf(const DDS_AllocationSettings_t &settin
 // What the channel starts from before the QoS is applied: a 20 s ping
 // period, a 60 s change detection, pools of two growing without limit.
 const PRESLocatorPingProperty kLocatorPingPropertyDefault = {{20, 0}, {60, 0}, 0, {2, -1, -1}, {2, -1, -1}, -1};
+
+// Every participant of the domain that has the service-request channel
+// (this one's readers too) sees the report, as the service request of
+// locator reachability whose instance is this participant.
+void writeReachabilityReport(void *data, const PRESLocatorReachabilitySample *report) {
+    static const char *const kMethod = "DDS_DomainParticipantLocatorPing_writeReport";
+    DDS_DomainParticipant *participant = DDS_DomainParticipant_get_facadeI(static_cast<PRESParticipant *>(data));
+    if (participant == nullptr) return;
+    DDS_DataWriter *writer =
+        DDS_DomainParticipant_get_builtin_datawriterI(participant, DDS_SERVICE_REQUEST_TOPIC_NAME, DDS_BOOLEAN_FALSE);
+    if (writer == nullptr) {
+        DDSLog_exception(SUBMODULE, kMethod, DDS_LOG_GET_FAILURE_s, "service request writer");
+        return;
+    }
+    DDS_ServiceRequest *request = DDS_LocatorReachabilityPlugin_create_sample(&report->participantGuid);
+    if (request == nullptr) return;
+    const bool written = DDS_LocatorReachabilityPlugin_transform_sample_from_pres(request, report) &&
+                         DDS_ServiceRequestDataWriter_write(DDS_ServiceRequestDataWriter_narrow(writer), request,
+                                                            &DDS_HANDLE_NIL) == DDS_RETCODE_OK;
+    DDS_ServiceRequestPluginSupport_destroy_data(request);
+    if (!written) DDSLog_exception(SUBMODULE, kMethod, ZUV_LOG_ANY_FAILURE_s, "write locator reachability report");
+}
 
 }  // namespace
 
@@ -106,6 +135,8 @@ int DDS_DomainParticipantLocatorPing_initialize(DDS_DomainParticipantLocatorPing
         DDSLog_exception(SUBMODULE, __func__, ZUV_LOG_CREATION_FAILURE_s, "locator ping channel");
         return 1;
     }
+    const PRESLocatorPingReportListener listener = {core, writeReachabilityReport};
+    PRESLocatorPingChannel_setReportListener(self->channel, &listener);
     return 0;
 }
 

@@ -45,6 +45,7 @@ struct Recorder : MessageHandler {
     std::vector<std::vector<uint8_t>> fragmentOctets;
     std::vector<HeartbeatFragIn> heartbeatFrags;
     std::vector<NackFragIn> nackFrags;
+    std::vector<LocatorPingIn> pings;
     std::vector<ReceiveContext> contexts;
     std::vector<std::vector<uint8_t>> secured;
     void onSecureSubmessage(const ReceiveContext &c, const uint8_t *octets, size_t length) override {
@@ -87,6 +88,11 @@ struct Recorder : MessageHandler {
     void onNackFrag(const ReceiveContext &c, const NackFragIn &n) override {
         events.push_back("nack_frag");
         nackFrags.push_back(n);
+        contexts.push_back(c);
+    }
+    void onLocatorPing(const ReceiveContext &c, const LocatorPingIn &p) override {
+        events.push_back(p.answer ? "ping_answer" : "ping");
+        pings.push_back(p);
         contexts.push_back(c);
     }
 };
@@ -497,6 +503,53 @@ TEST(RtpsMessage, UnknownSubmessagesAreSkippedAndCounted) {
     EXPECT_EQ(r.events, std::vector<std::string>{"heartbeat"}) << "what follows them is still read";
     EXPECT_EQ(stats.unknown.load(), 2u);
     EXPECT_EQ(stats.malformed.load(), 0u);
+}
+
+// A locator ping is this vendor's own submessage: another vendor's
+// message with the same number is skipped like any unknown one.
+TEST(RtpsMessage, LocatorPingsAreReadOnlyFromThisVendor) {
+    PRESLocator udp{};
+    udp.kind = 1;
+    udp.port = 7411;
+    udp.address[12] = 127;
+    udp.address[15] = 1;
+    MessageBuilder m(kPrefix, 1500);
+    const GuidPrefix to{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(m.infoDst(to));
+    ASSERT_TRUE(m.locatorPing(false, 0x01020304u, udp));
+    ASSERT_TRUE(m.locatorPing(true, 7, udp));
+    const std::vector<uint8_t> ping = bytes({0x81, 0x01, 0x1c, 0x00, 4, 3, 2, 1, 1, 0, 0, 0, 0xf3, 0x1c, 0, 0,
+                                             0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 127,  0,    0, 1});
+    const std::vector<uint8_t> all = submessagesOf(m);
+    EXPECT_EQ(std::vector<uint8_t>(all.begin() + 16, all.begin() + 48), ping);
+    EXPECT_EQ(all[48], 0x82) << "the answer has a number of its own";
+
+    std::vector<uint8_t> datagram = m.flatten();
+    Recorder ours;
+    ASSERT_EQ(parseMessage(datagram.data(), datagram.size(), ours, nullptr), ParseOutcome::kParsed);
+    ASSERT_EQ(ours.events, (std::vector<std::string>{"ping", "ping_answer"}));
+    EXPECT_EQ(ours.pings[0].nonce, 0x01020304u);
+    EXPECT_EQ(ours.pings[0].locator.kind, 1);
+    EXPECT_EQ(ours.pings[0].locator.port, 7411u);
+    EXPECT_EQ(0, std::memcmp(ours.pings[0].locator.address, udp.address, 16));
+    EXPECT_EQ(ours.pings[1].nonce, 7u);
+    EXPECT_EQ(ours.contexts[0].destination, to);
+
+    datagram[6] = 0x01;  // another vendor's message
+    datagram[7] = 0x10;
+    Recorder theirs;
+    ParseStatistics stats;
+    ASSERT_EQ(parseMessage(datagram.data(), datagram.size(), theirs, &stats), ParseOutcome::kParsed);
+    EXPECT_TRUE(theirs.events.empty());
+    EXPECT_EQ(stats.unknown.load(), 2u);
+
+    // A ping too short for its locator does not hold together.
+    std::vector<uint8_t> shortPing = header();
+    const std::vector<uint8_t> body = bytes({0x81, 0x01, 0x08, 0x00, 1, 0, 0, 0, 1, 0, 0, 0});
+    shortPing.insert(shortPing.end(), body.begin(), body.end());
+    Recorder none;
+    EXPECT_EQ(parseMessage(shortPing.data(), shortPing.size(), none, nullptr), ParseOutcome::kMalformed);
+    EXPECT_TRUE(none.events.empty());
 }
 
 TEST(RtpsMessage, ParameterListsCheckTheirLengths) {
