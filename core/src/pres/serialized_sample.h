@@ -140,12 +140,6 @@ private:
     static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
     static constexpr uint32_t kSmallest = 64;
     static constexpr uint32_t kLargestKept = 256u << 10;
-    // Larger buffers are kept too, up to this many octets in all: a stream
-    // of large samples reuses a few rather than mapping fresh pages for
-    // each, and a burst of them does not hold its memory for good.
-    static constexpr uint64_t kLargeKeptBudget = 8u << 20;
-    // Counts a large buffer as kept; false when the budget has no room.
-    bool keepLarge(uint64_t capacity);
     static int classOf(uint32_t payload);
     static uint64_t capacityOf(int sizeClass);
     // A new buffer of the class, counted as made (null when memory runs
@@ -174,7 +168,6 @@ private:
     static constexpr int64_t kOpenBias = int64_t(1) << 62;
     alignas(64) std::atomic<int64_t> balance_{kOpenBias};
     std::atomic<bool> closed_{false};
-    std::atomic<uint64_t> largeKept_{0};  // octets of large buffers kept
     alignas(64) std::atomic<int64_t> made_{0};
 };
 

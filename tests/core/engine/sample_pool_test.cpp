@@ -1,4 +1,4 @@
-// The serialized-sample pool: buffers that fit, reused once given back (large ones within a budget),
+// The serialized-sample pool: buffers that fit, reused once given back (large ones freed),
 // made ahead of their first use, and a pool that outlives its owner while buffers are out, also when
 // another thread gives them back while the owner closes it.
 #include <gtest/gtest.h>
@@ -34,22 +34,14 @@ TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     }
     EXPECT_EQ(pool->outstandingCount(), 0);
 
-    // Large buffers are kept within a budget of 8 MiB: a stream of large
-    // samples reuses one, and a burst of them does not hold its memory for
-    // good.
-    SerializedSample *large = pool->get(1u << 20);
-    large->release();
-    SerializedSample *reused = pool->get(1u << 20);
-    EXPECT_EQ(reused, large);
-    reused->release();
+    // A large buffer goes back to the heap at once: a burst of large
+    // samples does not hold its memory for good.
     ZUVOsapiHeapStats before{};
     ZUVOsapiHeap_getStats(&before);
-    std::vector<SerializedSample *> burst;
-    for (int i = 0; i < 32; ++i) burst.push_back(pool->get(1u << 20));
-    for (SerializedSample *s : burst) s->release();
+    pool->get(1u << 20)->release();
     ZUVOsapiHeapStats after{};
     ZUVOsapiHeap_getStats(&after);
-    EXPECT_LE(after.liveBytes, before.liveBytes + (8u << 20));
+    EXPECT_EQ(after.liveBytes, before.liveBytes);
 
     // The owner lets go first: the last buffer out frees the pool.
     SerializedSample *kept = pool->get(100);
