@@ -23,6 +23,7 @@
 #include "dds_c/dds_c.h"
 #include "domain/domain_participant_impl.h"
 #include "eventually.h"
+#include "match_counts.h"
 #include "loopback_participant.h"
 #include "mig/message_builder.h"
 #include "mig/parameter_list.h"
@@ -310,7 +311,7 @@ TEST_F(DirectedSamples, AReaderNeverDeliversASampleDirectedToAnotherAndOneForNoR
     constexpr int kDomain = 73;
     const std::string tag = servicesTag();
     ServicePeer writer({"publish", "--domain", std::to_string(kDomain), "--tag", tag, "--topic", "CraftSquare",
-                        "--count", "1", "--wait-matched", "2"});
+                        "--count", "1", "--wait-matched", "2", "--wait-go"});
     ASSERT_TRUE(writer.waitFor("ready"));
     qolvtest::LoopbackOptions options;
     options.domain = kDomain;
@@ -330,6 +331,11 @@ TEST_F(DirectedSamples, AReaderNeverDeliversASampleDirectedToAnotherAndOneForNoR
                                              &DDS_DATAREADER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
         ASSERT_NE(r, nullptr);
     }
+    // The sample goes best effort: written once both readers know the writer.
+    ASSERT_TRUE(qolvtest::eventually(
+        [&] { return qolvtest::matchedWriters(readers[0]) == 1 && qolvtest::matchedWriters(readers[1]) == 1; },
+        std::chrono::duration_cast<std::chrono::milliseconds>(qolvtest::PeerProcess::kPatience)));
+    writer.tell("go");
     ASSERT_TRUE(writer.waitFor("wrote 1"));
     // Both readers take the writer's sample: the writer is routed to both.
     for (DDS_DataReader *r : readers) {
