@@ -100,6 +100,9 @@ struct Wire {
         e.durable = true;
         return e;
     }
+    // A reliable writer of this session whose kept samples the reader
+    // given it takes.
+    RemoteEndpoint writerWithHistory(uint32_t entity) const { return durableReader(entity); }
     PRESLocator locator;
     ZUVNetioConfigurator *netio = nullptr;
     QOLV_Transport_Plugin *udp = nullptr;
@@ -651,10 +654,51 @@ TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
 
     reader.removeWriter(a.endpoint(0x102));
-    reader.addWriter(a.remote(0x102, true));
+    reader.addWriter(a.writerWithHistory(0x102));
     ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
     std::lock_guard<std::mutex> lock(got.mutex);
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[n + i], int64_t(i + 1));
+}
+
+// A reader that takes no history and whose side forgot the writer (its
+// participant's lease ran out there only) resumes where it was once it
+// learns the writer again: what it took is not taken twice, whatever the
+// writer kept; a writer that started its numbers anew meanwhile is heard
+// from its first sample.
+TEST(WireProtocol, AReaderTakingNoHistoryResumesWhereItWasWhenItRelearnsTheWriter) {
+    Wire a(basePort() + 11, 12);
+    Wire b(basePort() + 12, 13);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    Samples samples(5);
+    WireWriterSettings durable = reliableKeepAll(0);
+    durable.durable = true;
+    auto sequenceNumbers = [&] {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        return got.sequenceNumbers;
+    };
+    {
+        WireWriter writer(a.session, 0x102, durable);
+        writer.addReader(b.remote(0x107, true));
+        reader.addWriter(a.remote(0x102, true));
+        for (size_t i = 0; i < 3; ++i) writer.publish(samples.at(i));
+        ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(30)));
+
+        reader.removeWriter(a.endpoint(0x102));
+        reader.addWriter(a.remote(0x102, true));
+        writer.publish(samples.at(3));
+        ASSERT_TRUE(got.waitFor(4, std::chrono::seconds(30)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing comes again
+        EXPECT_EQ(sequenceNumbers(), (std::vector<int64_t>{1, 2, 3, 4}));
+        reader.removeWriter(a.endpoint(0x102));
+    }
+    WireWriter renewed(a.session, 0x102, durable);
+    renewed.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < 2; ++i) renewed.publish(samples.at(i));
+    reader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(got.waitFor(6, std::chrono::seconds(30))) << "the renewed writer's samples come";
+    EXPECT_EQ(sequenceNumbers(), (std::vector<int64_t>{1, 2, 3, 4, 1, 2}));
 }
 
 // A durable writer that forgets ended instances (discovery's announcement
@@ -802,7 +846,7 @@ TEST(WireProtocol, AKeptSampleGivenANewFormGoesInItFromThenOn) {
         EXPECT_FALSE(writer.replaceKept(unknown)) << "nothing kept under that number";
 
         reader.removeWriter(a.endpoint(0x102));
-        reader.addWriter(a.remote(0x102, true));
+        reader.addWriter(a.writerWithHistory(0x102));
         ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
         std::lock_guard<std::mutex> lock(got.mutex);
         EXPECT_EQ(got.values, (std::vector<uint32_t>{1, 2, 3, 1, newValue, 3}));
