@@ -711,12 +711,14 @@ void LocalReader::attachRemoteWriter(const RemoteEndpointProxy &writer) {
     attachWriter(WriterInfo{writer.guid, writer.ownershipStrength}, true);
     // Its history comes by the reliable protocol: owed until its wire
     // reader says it arrived.
-    if (reliable_ && durability_ >= kTransientLocal && writer.descriptor.qos.durability >= kTransientLocal &&
-        writer.descriptor.qos.reliability == kReliable) {
+    const bool takesHistory = durability_ >= kTransientLocal && writer.descriptor.qos.durability >= kTransientLocal;
+    if (reliable_ && takesHistory && writer.descriptor.qos.reliability == kReliable) {
         std::lock_guard lock(mutex_);
         if (WriterProgress *p = progressOf(writer.guid)) p->historyPending = true;
     }
-    wire_->addWriter(writer.endpoint());
+    rtps::RemoteEndpoint endpoint = writer.endpoint();
+    endpoint.durable = takesHistory;
+    wire_->addWriter(endpoint);
 }
 
 void LocalReader::detachRemoteWriter(const PRESGuid &writer, bool alive) {

@@ -17,6 +17,7 @@ public:
     size_t size() const { return count_; }
     size_t capacity() const { return slots_.size(); }
     int64_t front() const { return at(0); }
+    int64_t back() const { return at(count_ - 1); }
     int64_t at(size_t i) const { return slots_[(head_ + i) & (slots_.size() - 1)]; }
 
     void push_back(int64_t sn) {

@@ -17,6 +17,8 @@ constexpr size_t kEarlyMax = 4096;
 constexpr size_t kEarlyBytesMax = 16u << 20;
 // Samples in fragments asked for along with one acknowledgment.
 constexpr int kNackFragsPerAcknowledgment = 16;
+// Writers forgotten lately whose progress is remembered.
+constexpr size_t kForgottenMax = 64;
 
 bool sameGuid(const PRESGuid &a, const PRESGuid &b) {
     return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId && a.objectId == b.objectId;
@@ -50,6 +52,19 @@ void WireReader::addWriter(const RemoteEndpoint &endpoint) {
     w->endpoint = endpoint;
     w->reliable = reliable_ && endpoint.reliable;
     w->reachable = session_->pickLocator(endpoint.locators, &w->locator);
+    // A writer forgotten and learned again (its participant's lease ran
+    // out here only) is one this reader may have taken samples of: a
+    // reader that takes no history resumes after them rather than taking
+    // them again from what the writer kept.
+    auto forgotten = std::find_if(forgotten_.begin(), forgotten_.end(),
+                                  [&](const auto &f) { return sameGuid(f.first, endpoint.guid); });
+    if (forgotten != forgotten_.end()) {
+        if (!endpoint.durable && w->reliable) {
+            w->next = forgotten->second;
+            w->resumed = true;
+        }
+        forgotten_.erase(forgotten);
+    }
     Writer &added = *w;
     writers_.push_back(std::move(w));
     // Tells the writer at once that this reader is there.
@@ -63,6 +78,10 @@ void WireReader::removeWriter(const PRESGuid &guid) {
     if (w == nullptr) return;
     // What it left in fragments never completes.
     dropPartialsBefore(*w, INT64_MAX);
+    if (w->next > 1) {
+        if (forgotten_.size() >= kForgottenMax) forgotten_.erase(forgotten_.begin());
+        forgotten_.emplace_back(guid, w->next);
+    }
     std::erase_if(writers_, [&](const std::unique_ptr<Writer> &x) { return x.get() == w; });
 }
 
@@ -154,6 +173,13 @@ void WireReader::noteHistory(Writer &w) {
     if (w.historyTold || w.historyLast < 0 || w.next <= w.historyLast) return;
     w.historyTold = true;
     if (sink_.historyReceived != nullptr) sink_.historyReceived(sink_.context, w.endpoint.guid);
+}
+
+void WireReader::restart(Writer &w) {
+    w.next = 1;
+    w.early.clear();
+    w.earlyBytes = 0;
+    dropPartialsBefore(w, INT64_MAX);
 }
 
 void WireReader::skipTo(Writer &w, int64_t first) {
@@ -351,6 +377,12 @@ void WireReader::onHeartbeat(const mig::ReceiveContext &context, const mig::Hear
     Writer *w = writerOf(mig::guidOf(context.source, heartbeat.writerId));
     if (w == nullptr || !w->reliable) return;
     if (!w->heartbeatCounts.take(heartbeat.count, steadyNanoseconds())) return;
+    // A writer resumed after what it sent before, whose numbers are now
+    // behind them, started anew: everything it has is new here.
+    if (w->resumed) {
+        w->resumed = false;
+        if (heartbeat.last + 1 < w->next) restart(*w);
+    }
     // What the writer no longer has is never coming.
     if (w->historyLast < 0) w->historyLast = heartbeat.last;
     skipTo(*w, heartbeat.first);

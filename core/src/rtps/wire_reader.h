@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "mig/message_builder.h"
@@ -50,6 +51,8 @@ public:
 
     uint32_t entityId() const { return entityId_; }
 
+    // writer.durable: this reader takes what the writer kept from before
+    // they matched.
     void addWriter(const RemoteEndpoint &writer);
     void removeWriter(const PRESGuid &writer);
     size_t writerCount() const;
@@ -101,6 +104,9 @@ private:
         // The counts of its heartbeats, which tell the new from the old.
         CountWindow heartbeatCounts;
         CountWindow heartbeatFragCounts;
+        // Learned again after it was forgotten, next taken from then: its
+        // first heartbeat tells whether it is the same writer still.
+        bool resumed = false;
     };
 
     Writer *writerOf(const PRESGuid &guid);  // under mutex_
@@ -114,6 +120,7 @@ private:
     void refuse(Writer &w, int64_t sn);                                                  // under mutex_
     void askForFragments(mig::MessageBuilder &m, Writer &w, int64_t sn, uint32_t last);  // under mutex_
     void skipTo(Writer &w, int64_t first);                                               // under mutex_
+    void restart(Writer &w);                                                             // under mutex_
     void acknowledge(Writer &w, int64_t last, bool final);                               // under mutex_
     void sendDueAcknowledgments();
     IncomingSample incoming(const Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data) const;
@@ -129,6 +136,9 @@ private:
     std::atomic<bool> unannounced_{false};
     std::atomic<bool> acksDue_{false};
     std::vector<std::unique_ptr<Writer>> writers_;
+    // The writers forgotten lately, oldest first, with the next sample
+    // each owed then.
+    std::vector<std::pair<PRESGuid, int64_t>> forgotten_;
     uint64_t held_ = 0;
     std::atomic<uint64_t> notForThisReader_{0};
     size_t partialCount_ = 0;

@@ -100,7 +100,9 @@ struct RemoteEndpoint {
     PRESGuid guid{};
     std::vector<PRESLocator> locators;  // unicast, in preference order
     bool reliable = false;
-    bool durable = false;  // a reader that wants what was written before it matched
+    // A reader that wants what was written before it matched (of a writer
+    // given to a reader: the reader does).
+    bool durable = false;
 };
 
 }  // namespace zuv::rtps

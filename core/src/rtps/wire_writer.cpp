@@ -234,10 +234,15 @@ void WireWriter::keep(const OutgoingSample &sample) {
     Key key{};
     if (settings_.keyed) std::memcpy(key.data(), sample.keyHash, 16);
     SequenceRing &sns = instanceOf(key);
+    // An unregister keeps the dispose it follows beside it: a reader that
+    // missed the dispose learns of it when it asks again (or comes later),
+    // not merely that the writer left the instance.
+    const bool keepsDispose = sample.statusInfo == kStatusUnregistered && endsInDispose(sns);
     sns.push_back(sample.sequenceNumber);
     // KEEP_LAST: an instance's oldest goes beyond the depth (a reader that
     // still asks for it gets a gap).
-    while (settings_.depth > 0 && sns.size() > size_t(settings_.depth)) {
+    const size_t depth = size_t(settings_.depth) + (keepsDispose ? 1 : 0);
+    while (settings_.depth > 0 && sns.size() > depth) {
         OutgoingSample *oldest = kept_.find(sns.front());
         if (oldest == nullptr) {
             sns.pop_front();
@@ -258,11 +263,36 @@ void WireWriter::keep(const OutgoingSample &sample) {
     }
 }
 
+bool WireWriter::endsInDispose(const SequenceRing &sns) {
+    if (sns.empty()) return false;
+    const OutgoingSample *last = kept_.find(sns.back());
+    return last != nullptr && last->statusInfo == kStatusDisposed;
+}
+
 void WireWriter::forgetEndedInstances(int64_t acknowledged) {
     while (!ended_.empty() && ended_.front() <= acknowledged) {
-        if (OutgoingSample *s = kept_.find(ended_.front())) forget(*s);
+        if (OutgoingSample *s = kept_.find(ended_.front())) forgetInstanceEndingWith(*s);
         ended_.pop_front();
     }
+}
+
+void WireWriter::forgetInstanceEndingWith(const OutgoingSample &ending) {
+    const int64_t end = ending.sequenceNumber;
+    Key key{};
+    if (settings_.keyed) std::memcpy(key.data(), ending.keyHash, 16);
+    // What it kept before its end (the dispose its unregister kept) goes
+    // with it.
+    for (auto instance = instances_.find(key);
+         instance != instances_.end() && !instance->second.empty() && instance->second.front() < end;
+         instance = instances_.find(key)) {
+        if (OutgoingSample *older = kept_.find(instance->second.front())) {
+            forget(*older);
+        } else {
+            instance->second.pop_front();
+            if (instance->second.empty()) spareInstance_ = instances_.extract(instance);
+        }
+    }
+    if (OutgoingSample *s = kept_.find(end)) forget(*s);
 }
 
 void WireWriter::forgetDeliveredDirected() {

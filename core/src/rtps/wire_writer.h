@@ -186,6 +186,10 @@ private:
     // A directed sample to its reader alone; the others get a GAP.
     void publishDirectedLocked(const OutgoingSample &sample);  // under mutex_
     void forgetEndedInstances(int64_t acknowledged);  // under mutex_
+    // An ended instance's unregistering sample and what is kept before it.
+    void forgetInstanceEndingWith(const OutgoingSample &ending);  // under mutex_
+    // Whether the instance's newest kept sample disposes it (alone).
+    bool endsInDispose(const SequenceRing &sns);      // under mutex_
     int64_t minimumAcknowledged() const;              // under mutex_
     int64_t firstAvailable(const Reader &r) const;    // under mutex_
     bool sendHeartbeat(Reader &r, bool final);        // under mutex_

@@ -100,6 +100,9 @@ struct Wire {
         e.durable = true;
         return e;
     }
+    // A reliable writer of this session whose kept samples the reader
+    // given it takes.
+    RemoteEndpoint writerWithHistory(uint32_t entity) const { return durableReader(entity); }
     PRESLocator locator;
     ZUVNetioConfigurator *netio = nullptr;
     QOLV_Transport_Plugin *udp = nullptr;
@@ -117,6 +120,7 @@ struct Received {
     std::condition_variable changed;
     std::vector<int64_t> sequenceNumbers;
     std::vector<uint32_t> values;
+    std::vector<uint32_t> statuses;
     std::vector<std::vector<uint8_t>> payloads;
     std::vector<bool> inLentBuffer;
     bool keepPayloads = false;
@@ -134,6 +138,7 @@ struct Received {
         uint32_t v = 0;
         if (s.payload != nullptr && s.size >= 8) std::memcpy(&v, s.payload + 4, 4);
         r->values.push_back(v);
+        r->statuses.push_back(s.statusInfo);
         if (r->keepPayloads && s.payload != nullptr) r->payloads.emplace_back(s.payload, s.payload + s.size);
         r->inLentBuffer.push_back(adopted != nullptr && adopted == s.payload);
         if (adopted != nullptr) {
@@ -649,10 +654,51 @@ TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(30)));
 
     reader.removeWriter(a.endpoint(0x102));
-    reader.addWriter(a.remote(0x102, true));
+    reader.addWriter(a.writerWithHistory(0x102));
     ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
     std::lock_guard<std::mutex> lock(got.mutex);
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[n + i], int64_t(i + 1));
+}
+
+// A reader that takes no history and whose side forgot the writer (its
+// participant's lease ran out there only) resumes where it was once it
+// learns the writer again: what it took is not taken twice, whatever the
+// writer kept; a writer that started its numbers anew meanwhile is heard
+// from its first sample.
+TEST(WireProtocol, AReaderTakingNoHistoryResumesWhereItWasWhenItRelearnsTheWriter) {
+    Wire a(basePort() + 11, 12);
+    Wire b(basePort() + 12, 13);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    Samples samples(5);
+    WireWriterSettings durable = reliableKeepAll(0);
+    durable.durable = true;
+    auto sequenceNumbers = [&] {
+        std::lock_guard<std::mutex> lock(got.mutex);
+        return got.sequenceNumbers;
+    };
+    {
+        WireWriter writer(a.session, 0x102, durable);
+        writer.addReader(b.remote(0x107, true));
+        reader.addWriter(a.remote(0x102, true));
+        for (size_t i = 0; i < 3; ++i) writer.publish(samples.at(i));
+        ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(30)));
+
+        reader.removeWriter(a.endpoint(0x102));
+        reader.addWriter(a.remote(0x102, true));
+        writer.publish(samples.at(3));
+        ASSERT_TRUE(got.waitFor(4, std::chrono::seconds(30)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing comes again
+        EXPECT_EQ(sequenceNumbers(), (std::vector<int64_t>{1, 2, 3, 4}));
+        reader.removeWriter(a.endpoint(0x102));
+    }
+    WireWriter renewed(a.session, 0x102, durable);
+    renewed.addReader(b.remote(0x107, true));
+    for (size_t i = 0; i < 2; ++i) renewed.publish(samples.at(i));
+    reader.addWriter(a.remote(0x102, true));
+    ASSERT_TRUE(got.waitFor(6, std::chrono::seconds(30))) << "the renewed writer's samples come";
+    EXPECT_EQ(sequenceNumbers(), (std::vector<int64_t>{1, 2, 3, 4, 1, 2}));
 }
 
 // A durable writer that forgets ended instances (discovery's announcement
@@ -711,6 +757,55 @@ TEST(WireProtocol, AnEndedInstanceIsForgottenOnceItsReadersHaveItsEnd) {
     EXPECT_EQ(late.sequenceNumbers, std::vector<int64_t>{int64_t(2 * n + 1)});
 }
 
+// In a writer of depth one, an unregister keeps the dispose it follows: a
+// reader that did not get the dispose when it went (lost, or the reader
+// came later) gets it from what the writer kept, not only the unregister
+// that would leave it thinking the writer merely went; and a writer that
+// forgets ended instances lets go of both once they are acknowledged.
+TEST(WireProtocol, AnUnregisterKeepsTheDisposeItFollowsForAReaderThatMissedIt) {
+    Wire a(basePort() + 15, 16);
+    Wire b(basePort() + 16, 17);
+    ASSERT_TRUE(a.session && b.session);
+    Samples samples(4);
+    auto keyed = [&](size_t i, uint8_t key, uint32_t status) {
+        OutgoingSample s = samples.at(i);
+        s.hasKeyHash = true;
+        s.keyHash[0] = key;
+        s.statusInfo = status;
+        return s;
+    };
+    // k1 written, disposed and unregistered, then k2 written.
+    const std::vector<OutgoingSample> written = {keyed(0, 1, 0), keyed(1, 1, kStatusDisposed),
+                                                 keyed(2, 1, kStatusUnregistered), keyed(3, 2, 0)};
+    WireWriterSettings settings;
+    settings.durable = true;
+    settings.heartbeatPeriodNs = 20'000'000;
+    settings.fastHeartbeatPeriodNs = 10'000'000;
+    {
+        WireWriter writer(a.session, 0x102, settings);
+        for (const OutgoingSample &s : written) writer.publish(s);
+        Received got;
+        WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+        writer.addReader(b.durableReader(0x107));
+        reader.addWriter(a.remote(0x102, true));
+        ASSERT_TRUE(got.waitFor(3, std::chrono::seconds(10)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // nothing else follows
+        std::lock_guard<std::mutex> lock(got.mutex);
+        EXPECT_EQ(got.sequenceNumbers, (std::vector<int64_t>{2, 3, 4}));
+        EXPECT_EQ(got.statuses, (std::vector<uint32_t>{kStatusDisposed, kStatusUnregistered, 0}));
+    }
+    settings.forgetsEndedInstances = true;
+    WireWriter writer(a.session, 0x102, settings);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    writer.addReader(b.durableReader(0x107));
+    reader.addWriter(a.remote(0x102, true));
+    for (const OutgoingSample &s : written) writer.publish(s);
+    ASSERT_TRUE(got.waitFor(4, std::chrono::seconds(10)));
+    EXPECT_TRUE(qolvtest::eventually([&] { return writer.keptCount() == 1; }))
+        << "the ended instance's dispose went with its unregister";
+}
+
 // A kept sample given a new form (its payload sealed again) is what a
 // reader that asks for the history again receives; the old form's holder
 // is let go and the new one held until the writer goes.
@@ -751,7 +846,7 @@ TEST(WireProtocol, AKeptSampleGivenANewFormGoesInItFromThenOn) {
         EXPECT_FALSE(writer.replaceKept(unknown)) << "nothing kept under that number";
 
         reader.removeWriter(a.endpoint(0x102));
-        reader.addWriter(a.remote(0x102, true));
+        reader.addWriter(a.writerWithHistory(0x102));
         ASSERT_TRUE(got.waitFor(2 * n, std::chrono::seconds(30))) << "the kept samples come again";
         std::lock_guard<std::mutex> lock(got.mutex);
         EXPECT_EQ(got.values, (std::vector<uint32_t>{1, 2, 3, 1, newValue, 3}));

@@ -174,10 +174,7 @@ TEST(TopicQueriesBetweenProcesses, AnswersReachTheAskingReaderAloneUntilItsQueri
     expectAnswersReachTheAskingReaderAlone(lossCases(71, 5, 7)[0]);
 }
 
-// Disabled: with datagrams lost, about one run in ten the second reader
-// delivers the continuous query's answers (v6..v10) as plain samples a
-// second time, and the writer shows one withdrawal of two.
-TEST(TopicQueriesBetweenProcesses, DISABLED_AnswersReachTheAskingReaderAloneWhenATenthOfTheDatagramsIsLost) {
+TEST(TopicQueriesBetweenProcesses, AnswersReachTheAskingReaderAloneWhenATenthOfTheDatagramsIsLost) {
     expectAnswersReachTheAskingReaderAlone(lossCases(71, 5, 7)[1]);
 }
 
