@@ -10,6 +10,7 @@
 #include "disc/disc_private.h"
 #include "disc/participant_link.h"
 #include "mig/parameter_list.h"
+#include "qolvcore/log.h"
 #include "qolvcore/osapi.h"
 
 namespace zuv::disc {
@@ -64,7 +65,10 @@ std::vector<PRESLocator> listOf(const PRESLocatorQosPolicy &policy) {
 
 WireDiscovery::WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
                              const WireDiscoverySettings &settings)
-    : participant_(participant), session_(std::move(session)), settings_(settings) {
+    : participant_(participant),
+      session_(std::move(session)),
+      settings_(settings),
+      replies_(settings.replyBurst, settings.repliesPerSecond) {
     random_ = (uint64_t(settings.participant.appId) << 32 | settings.participant.instanceId) | 1;
 }
 
@@ -334,6 +338,7 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
                 return;
             }
         }
+        if (fresh && !roomForAnotherLocked()) return;
         remotes_[prefix] = remote;
     }
     RemoteParticipant known;
@@ -367,7 +372,61 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
         if (settings_.endpointDiscovery) link.remoteChannelAnnounced(p);
     }
     // It learns of this participant at once rather than at the next period.
-    if (remote.reachable) announce({remote.metatraffic}, false);
+    if (remote.reachable) replyTo(prefix);
+}
+
+bool WireDiscovery::roomForAnotherLocked() {
+    const int32_t max = settings_.maxRemoteParticipants;
+    if (max < 0 || remotes_.size() < size_t(max)) return true;
+    refusedParticipants_.fetch_add(1);
+    if (!limitLogged_) {
+        // Once: whoever floods the participant with announcements does not
+        // flood its log as well.
+        limitLogged_ = true;
+        ZUVLogMessageParamString_printWithParams(
+            -1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "WireDiscovery::learnParticipant",
+            ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+            "remote participants: %d known (remote_participant_allocation.max_count); the announcements of more "
+            "are ignored until some leave\n",
+            max);
+    }
+    return false;
+}
+
+void WireDiscovery::replyTo(const mig::GuidPrefix &prefix) {
+    PRESLocator to{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(prefix);
+        if (it == remotes_.end() || !it->second.reachable) return;
+        if (!replies_.take(rtps::steadyNanoseconds())) {
+            if (!it->second.replyOwed) heldBackReplies_.fetch_add(1);
+            it->second.replyOwed = true;
+            return;
+        }
+        it->second.replyOwed = false;
+        to = it->second.metatraffic;
+    }
+    announce({to}, false);
+}
+
+int64_t WireDiscovery::payOwedReplies(int64_t nowNs) {
+    std::vector<PRESLocator> to;
+    int64_t next = INT64_MAX;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto &[prefix, remote] : remotes_) {
+            if (!remote.replyOwed) continue;
+            if (!replies_.take(nowNs)) {
+                next = replies_.nextTokenNs(nowNs);
+                break;
+            }
+            remote.replyOwed = false;
+            if (remote.reachable) addOnce(&to, remote.metatraffic);
+        }
+    }
+    if (!to.empty()) announce(to, false);
+    return next;
 }
 
 void WireDiscovery::matchBuiltins(const Remote &remote) {
@@ -500,8 +559,16 @@ int64_t WireDiscovery::onTick(int64_t nowNs) {
     }
     for (const Received &r : received) handle(r);
     for (const PRESGuid &guid : expired) forgetParticipant(guid, RemoteParticipantEnd::kLeaseExpired);
-    if (announceNow) announce(announcementDestinations(), false);
-    return next;
+    if (announceNow) {
+        // The periodic announcement reaches every participant known, owed
+        // a reply or not.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto &[prefix, remote] : remotes_) remote.replyOwed = false;
+        }
+        announce(announcementDestinations(), false);
+    }
+    return std::min(next, payOwedReplies(nowNs));
 }
 
 // ---- Local endpoints -----------------------------------------------------------------------------------
@@ -633,6 +700,7 @@ void startWire(PRESParticipant *participant) {
     s.initialMaxNs = nanosecondsOf(property.maxInitialParticipantAnnouncementPeriod);
     s.endpointDiscovery = discoversEndpoints(participant);
     s.acceptUnknownPeers = property.acceptUnknownPeers != 0;
+    s.maxRemoteParticipants = property.remoteParticipants.participants.maximal;
     PRESLocatorQosPolicy defaultUnicast{};
     PRESLocatorQosPolicy metatrafficUnicast{};
     PRESLocatorQosPolicy metatrafficMulticast{};

@@ -22,6 +22,7 @@
 
 #include "disc/disc_private.h"
 #include "disc/discovery_data.h"
+#include "disc/reply_budget.h"
 #include "disc/topic_announcement.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -42,6 +43,14 @@ struct WireDiscoverySettings {
     int64_t initialMaxNs = 1'000'000'000;
     bool endpointDiscovery = true;
     bool acceptUnknownPeers = true;
+    // The most remote participants known at once (negative: no limit);
+    // announcements of more are refused until some leave or expire.
+    int32_t maxRemoteParticipants = -1;
+    // Replies to participants met for the first time, over all of them: at
+    // most replyBurst at once and repliesPerSecond after that (either below
+    // 1: no limit).  A reply held back goes once the budget allows.
+    int32_t replyBurst = 32;
+    int32_t repliesPerSecond = 64;
     std::vector<PRESLocator> defaultUnicast;
     std::vector<PRESLocator> metatrafficUnicast;
     std::vector<PRESLocator> metatrafficMulticast;
@@ -79,6 +88,10 @@ public:
     bool sendStateless(const PRESGuid &remote, const std::vector<uint8_t> &message);
     // Stateless messages from participants not (yet) known, dropped.
     uint64_t droppedStatelessMessages() const { return droppedStateless_.load(); }
+    // Replies to new participants held back by the reply budget, and
+    // participants refused past the limit, since the start.
+    uint64_t heldBackReplies() const { return heldBackReplies_.load(); }
+    uint64_t refusedParticipants() const { return refusedParticipants_.load(); }
     void heardFrom(const mig::GuidPrefix &source) override;
     int64_t onTick(int64_t nowNs) override;
 
@@ -94,6 +107,7 @@ private:
         std::vector<uint8_t> encoded;  // the announcement as this side writes it, to see it change
         uint64_t changes = 0;
         bool admitted = false;  // the participant's authentication let it in
+        bool replyOwed = false;  // met anew, its reply held back by the budget
     };
     // A received announcement waiting for the timer thread.
     struct Received {
@@ -113,6 +127,14 @@ private:
     void handleEndpoint(const Received &received);
     void handleTopic(const Received &received);
     void announce(const std::vector<PRESLocator> &to, bool leaving);
+    // Whether a participant met anew may be learned (false: the limit is
+    // reached; logged the first time).  Under mutex_.
+    bool roomForAnotherLocked();
+    // Replies to the participant met anew when the budget allows, else
+    // owes it the reply.
+    void replyTo(const mig::GuidPrefix &prefix);
+    // Sends the owed replies the budget allows; when the next is due.
+    int64_t payOwedReplies(int64_t nowNs);
     std::vector<PRESLocator> announcementDestinations();
     void publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNumber, const PRESGuid &key,
                         std::vector<uint8_t> &&payload, bool disposed);
@@ -136,6 +158,10 @@ private:
     int64_t topicsSequenceNumber_ = 0;
     int64_t statelessSequenceNumber_ = 0;
     std::atomic<uint64_t> droppedStateless_{0};
+    ReplyBudget replies_;  // under mutex_
+    std::atomic<uint64_t> heldBackReplies_{0};
+    std::atomic<uint64_t> refusedParticipants_{0};
+    bool limitLogged_ = false;
     int64_t nextAnnouncementNs_ = 0;
     int32_t fastAnnouncementsLeft_ = 0;
     uint64_t random_ = 0;
