@@ -25,6 +25,7 @@ struct ParticipantAnnouncement {
     std::string domainTag;
     ZUVNtpTime leaseDuration{100, 0};
     uint32_t builtinEndpoints = 0;
+    uint8_t protocolVersion[2] = {};  // major, minor; 0.0: not told
     uint8_t vendor[2] = {};
     std::vector<PRESLocator> defaultUnicast;
     std::vector<PRESLocator> metatrafficUnicast;

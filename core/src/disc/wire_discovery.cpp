@@ -200,10 +200,11 @@ void WireDiscovery::queue(Received &&received) {
     session_->wake();
 }
 
-void WireDiscovery::onParticipantData(const mig::ReceiveContext &, const mig::DataIn &data) {
+void WireDiscovery::onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) {
     if (data.payload == nullptr) return;
     Received r{Received::Kind::kParticipant, data.statusInfo == 0, {}, {}};
     r.payload.assign(data.payload, data.payload + data.payloadSize);
+    std::memcpy(r.version, context.version, 2);
     queue(std::move(r));
 }
 
@@ -302,6 +303,10 @@ void WireDiscovery::handle(const Received &r) {
         countRefusedAnnouncement();
         return;
     }
+    // What the announcement leaves out is what its message says: the
+    // protocol version of its header, the domain it came in on.
+    if (p.protocolVersion[0] == 0) std::memcpy(p.protocolVersion, r.version, 2);
+    if (p.domainId < 0) p.domainId = settings_.domainId;
     learnParticipant(p);
 }
 

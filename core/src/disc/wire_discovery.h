@@ -115,6 +115,7 @@ private:
         bool alive = true;
         std::vector<uint8_t> payload;
         PRESGuid key{};  // of a disposed instance, or the stateless message's sender
+        uint8_t version[2] = {};  // of the message that brought a participant announcement
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);

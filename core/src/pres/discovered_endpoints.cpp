@@ -441,6 +441,9 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     }
     DISCParticipantParameters &p = out->params;
     p.domainId = a.domainId;
+    // As the participant announced it; one a plug-in asserted tells none.
+    p.protocolVersion =
+        a.protocolVersion[0] != 0 ? uint16_t(a.protocolVersion[0] << 8 | a.protocolVersion[1]) : uint16_t(0x0205);
     p.leaseDuration = a.leaseDuration;
     p.builtinEndpoints = a.builtinEndpoints;
     p.vendorId = uint16_t((a.vendor[0] << 8) | a.vendor[1]);
