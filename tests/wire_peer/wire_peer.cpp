@@ -35,6 +35,8 @@
 //   --keep-all N       KEEP_ALL history holding at most N samples
 //   --count N          publish: samples to write (default 5)
 //   --dispose          publish: dispose the instance after the samples
+//   --unregister       publish: then write "u1" under the key k2 and
+//                      unregister k2
 //   --early N          publish: N values "eI" written at once, before any
 //                      reader can be matched
 //   --wait-matched N   publish: write once N readers are matched
@@ -157,6 +159,7 @@ struct Options {
     int keepAll = 0;
     int count = 5;
     bool dispose = false;
+    bool unregister = false;
     int waitMatched = 1;
     int early = 0;
     bool waitGo = false;
@@ -212,6 +215,7 @@ Options parse(int argc, char **argv) {
         if (a == "--keep-all") o.keepAll = std::atoi(next().c_str());
         if (a == "--count") o.count = std::atoi(next().c_str());
         if (a == "--dispose") o.dispose = true;
+        if (a == "--unregister") o.unregister = true;
         if (a == "--early") o.early = std::atoi(next().c_str());
         if (a == "--wait-matched") o.waitMatched = std::atoi(next().c_str());
         if (a == "--wait-go") o.waitGo = true;
@@ -763,6 +767,14 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
             }
         }
         if (o.dispose) DDS_KeyedStringDataWriter_dispose_w_key(writer, "k1", &DDS_HANDLE_NIL);
+        if (o.unregister) {
+            DDS_KeyedString s{const_cast<char *>("k2"), const_cast<char *>("u1")};
+            if (DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK ||
+                DDS_KeyedStringDataWriter_unregister_instance(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) {
+                say("unregister failed");
+                return false;
+            }
+        }
         if (o.reliable) {
             const DDS_Duration_t wait = duration(60);
             if (DDS_Publisher_wait_for_acknowledgments(publisher, &wait) != DDS_RETCODE_OK) say("unacknowledged");

@@ -56,6 +56,12 @@ rtps::WireWriterSettings builtinWriterSettings() {
     return s;
 }
 
+// Fast DDS (vendor 01.0f) takes a payload of a key-only sample of at most
+// 16 octets for the key hash itself, and so misses the instance of a
+// dispose or unregister whose serialized key is short; it reads the key
+// hash of the inline QoS when no payload comes.
+bool readsKeyByHash(const uint8_t vendor[2]) { return vendor[0] == 0x01 && vendor[1] == 0x0f; }
+
 std::vector<PRESLocator> listOf(const PRESLocatorQosPolicy &policy) {
     return std::vector<PRESLocator>(policy.locator,
                                     policy.locator + std::clamp(policy.count, 0, PRES_LOCATOR_LIST_MAX));
@@ -506,6 +512,7 @@ void WireDiscovery::handleEndpoint(const Received &r) {
         auto it = remotes_.find(mig::prefixOf(e.guid));
         if (it == remotes_.end()) return;  // its participant is not known (or went)
         if (e.unicast.empty()) e.unicast = it->second.announcement.defaultUnicast;
+        e.keyByHash = readsKeyByHash(it->second.announcement.vendor);
     }
     link.remoteEndpointFound(e);
 }

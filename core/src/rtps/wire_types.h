@@ -101,6 +101,10 @@ struct RemoteEndpoint {
     std::vector<PRESLocator> locators;  // unicast, in preference order
     bool reliable = false;
     bool durable = false;  // a reader that wants what was written before it matched
+    // A reader that takes the instance of a dispose or unregister from the
+    // key hash of the inline QoS alone and misreads a short key payload:
+    // such samples go to it without their payload.
+    bool keyByHash = false;
 };
 
 }  // namespace zuv::rtps
