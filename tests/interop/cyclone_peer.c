@@ -3,8 +3,9 @@
  * configuration comes from CYCLONEDDS_URI) and tells what happens on its
  * standard output, one line per event, in the words of wire_peer.
  *
- *   cyclone_peer publish|subscribe DOMAIN COUNT LARGE_SIZE
+ *   cyclone_peer publish|subscribe DOMAIN COUNT LARGE_SIZE [NAME]
  *
+ * NAME, when given, is the participant's name.
  * publish: once a reader matched and a line "go" came on standard input,
  * writes "v1".."vCOUNT" under key "k1", then one value of LARGE_SIZE
  * octets, then disposes "k1", waits for acknowledgments and says
@@ -142,7 +143,10 @@ static int subscribe(dds_entity_t participant, dds_entity_t topic) {
 
 int main(int argc, char **argv) {
     if (argc < 5) return 2;
-    dds_entity_t participant = dds_create_participant((dds_domainid_t)atoi(argv[2]), NULL, NULL);
+    dds_qos_t *pqos = dds_create_qos();
+    if (argc > 5) dds_qset_entity_name(pqos, argv[5]);
+    dds_entity_t participant = dds_create_participant((dds_domainid_t)atoi(argv[2]), pqos, NULL);
+    dds_delete_qos(pqos);
     if (participant < 0) {
         say("no participant");
         return 2;

@@ -7,8 +7,9 @@
 // is filtered for by our writer (what the peer does not know of it, in
 // discovery and in the samples, it ignores), both of ours pinging each
 // other's locators meanwhile (the peer is never pinged, and the reports
-// on our service-request channel never reach it); and the peer beside a reader
-// of ours on the same host, which our writer reaches through shared memory.
+// on our service-request channel never reach it); the peer beside a reader
+// of ours on the same host, which our writer reaches through shared memory;
+// and the peer's participant as DCPSParticipant shows it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -123,6 +124,22 @@ TEST_F(Interop, OurReaderTakesWhatItsWriterSends) {
     pub.tell("go");
     expectTheStream(sub);
     EXPECT_TRUE(pub.waitFor("wrote", seconds(60))) << "every sample acknowledged";
+}
+
+TEST_F(Interop, OurParticipantShowsItsVersionNameAndDomain) {
+    std::vector<std::string> named = theirs("subscribe", 68);
+    named.push_back("cyclone-peer");
+    PeerProcess sub(QOLVTEST_CYCLONE_PEER, named);
+    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 68, {"--wait-go"}));
+    ASSERT_TRUE(pub.waitFor("matched 1")) << "the participants discovered each other";
+    std::optional<std::string> shown;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        pub.tell("n");
+        ASSERT_TRUE(pub.waitFor("participants end"));
+        shown = pub.waitFor("participant cyclone-peer", std::chrono::milliseconds(0));
+    }
+    // The peer announces protocol 2.1.
+    EXPECT_EQ(shown.value_or("none"), "participant cyclone-peer 2.1 68");
 }
 
 }  // namespace

@@ -38,6 +38,8 @@
 //   --keep-all N       KEEP_ALL history holding at most N samples
 //   --count N          publish: samples to write (default 5)
 //   --dispose          publish: dispose the instance after the samples
+//   --unregister       publish: then write "u1" under the key k2 and
+//                      unregister k2
 //   --early N          publish: N values "eI" written at once, before any
 //                      reader can be matched
 //   --wait-matched N   publish: write once N readers are matched
@@ -105,6 +107,9 @@
 // "l" makes it write "listed TOPIC ..." ("listed" alone when none), the
 // topics of the writers and readers its built-in DCPSPublication and
 // DCPSSubscription readers show.
+// A line "n" makes it write "participant NAME MAJOR.MINOR DOMAIN" for each
+// participant its built-in DCPSParticipant reader shows ("-" for a
+// participant without a name), then "participants end".
 // A line "e" on standard input makes it write "evaluated N", the samples
 // this program's filter class evaluated in this process.
 // A line "heap" on standard input makes it write "heap BYTES", the octets
@@ -157,6 +162,7 @@ struct Options {
     int keepAll = 0;
     int count = 5;
     bool dispose = false;
+    bool unregister = false;
     int waitMatched = 1;
     int early = 0;
     bool waitGo = false;
@@ -213,6 +219,7 @@ Options parse(int argc, char **argv) {
         if (a == "--keep-all") o.keepAll = std::atoi(next().c_str());
         if (a == "--count") o.count = std::atoi(next().c_str());
         if (a == "--dispose") o.dispose = true;
+        if (a == "--unregister") o.unregister = true;
         if (a == "--early") o.early = std::atoi(next().c_str());
         if (a == "--wait-matched") o.waitMatched = std::atoi(next().c_str());
         if (a == "--wait-go") o.waitGo = true;
@@ -444,6 +451,27 @@ bool disposeAsked = false;
 bool warningAsked = false;
 bool errorAsked = false;
 int evaluations = 0;  // by this program's filter class
+// Tells what the built-in DCPSParticipant reader shows of each participant.
+void tellParticipants(DDS_DomainParticipant *p) {
+    DDS_ParticipantBuiltinTopicDataDataReader *r = DDS_ParticipantBuiltinTopicDataDataReader_narrow(
+        DDS_Subscriber_lookup_datareader(DDS_DomainParticipant_get_builtin_subscriber(p), "DCPSParticipant"));
+    DDS_ParticipantBuiltinTopicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (r != nullptr && DDS_ParticipantBuiltinTopicDataDataReader_read(r, &data, &infos, DDS_LENGTH_UNLIMITED,
+                                                                       DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                                       DDS_ALIVE_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_ParticipantBuiltinTopicDataSeq_get_length(&data); ++i) {
+            if (!DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) continue;
+            const DDS_ParticipantBuiltinTopicData *d = DDS_ParticipantBuiltinTopicDataSeq_get_reference(&data, i);
+            const char *name = d->participant_name.name;
+            say("participant %s %d.%d %d", name != nullptr && name[0] != '\0' ? name : "-",
+                int(d->rtps_protocol_version.major), int(d->rtps_protocol_version.minor), int(d->domain_id));
+        }
+        DDS_ParticipantBuiltinTopicDataDataReader_return_loan(r, &data, &infos);
+    }
+    say("participants end");
+}
+
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return false;
@@ -468,6 +496,7 @@ bool stdinClosed() {
         say("udp-sent %llu", (unsigned long long)stats.sentMessages);
     }
     if (c == 'k') say("udp-user-data %lld", udpUserDataSent());
+    if (c == 'n' && gParticipant != nullptr) tellParticipants(gParticipant);
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
         ZUVOsapiHeap_getStats(&stats);
@@ -748,6 +777,14 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
             }
         }
         if (o.dispose) DDS_KeyedStringDataWriter_dispose_w_key(writer, "k1", &DDS_HANDLE_NIL);
+        if (o.unregister) {
+            DDS_KeyedString s{const_cast<char *>("k2"), const_cast<char *>("u1")};
+            if (DDS_KeyedStringDataWriter_write(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK ||
+                DDS_KeyedStringDataWriter_unregister_instance(writer, &s, &DDS_HANDLE_NIL) != DDS_RETCODE_OK) {
+                say("unregister failed");
+                return false;
+            }
+        }
         if (o.reliable) {
             const DDS_Duration_t wait = duration(60);
             if (DDS_Publisher_wait_for_acknowledgments(publisher, &wait) != DDS_RETCODE_OK) say("unacknowledged");

@@ -174,6 +174,9 @@ bool decodeParticipant(const uint8_t *payload, size_t size, ParticipantAnnouncem
                 if (!r.octets(p.vendor, 2)) return false;
                 toldVendor = true;
                 break;
+            case mig::kPidProtocolVersion:
+                if (!r.octets(p.protocolVersion, 2)) return false;
+                break;
             case mig::kPidDefaultUnicastLocator:
                 if (mig::readLocator(q, little, &l)) p.defaultUnicast.push_back(l);
                 break;

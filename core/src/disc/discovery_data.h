@@ -25,6 +25,7 @@ struct ParticipantAnnouncement {
     std::string domainTag;
     ZUVNtpTime leaseDuration{100, 0};
     uint32_t builtinEndpoints = 0;
+    uint8_t protocolVersion[2] = {};  // major, minor; 0.0: not told
     uint8_t vendor[2] = {};
     std::vector<PRESLocator> defaultUnicast;
     std::vector<PRESLocator> metatrafficUnicast;
@@ -83,6 +84,10 @@ struct EndpointAnnouncement {
     int32_t historyDepth = 1;
     std::vector<int16_t> representations;  // empty: XCDR alone
     std::vector<PRESLocator> unicast;      // empty: the participant's
+    // Its participant's implementation reads the instance of a dispose or
+    // unregister from the key hash alone (known from the vendor; never
+    // announced).
+    bool keyByHash = false;
     // A content-filtered reader's filter (none: it takes every sample).
     std::optional<ContentFilterProperty> contentFilter;
     // What the endpoint's topic asks of security (its access control's

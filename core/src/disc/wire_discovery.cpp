@@ -10,6 +10,7 @@
 #include "disc/disc_private.h"
 #include "disc/participant_link.h"
 #include "mig/parameter_list.h"
+#include "qolvcore/log.h"
 #include "qolvcore/osapi.h"
 
 namespace zuv::disc {
@@ -55,6 +56,12 @@ rtps::WireWriterSettings builtinWriterSettings() {
     return s;
 }
 
+// Fast DDS (vendor 01.0f) takes a payload of a key-only sample of at most
+// 16 octets for the key hash itself, and so misses the instance of a
+// dispose or unregister whose serialized key is short; it reads the key
+// hash of the inline QoS when no payload comes.
+bool readsKeyByHash(const uint8_t vendor[2]) { return vendor[0] == 0x01 && vendor[1] == 0x0f; }
+
 std::vector<PRESLocator> listOf(const PRESLocatorQosPolicy &policy) {
     return std::vector<PRESLocator>(policy.locator,
                                     policy.locator + std::clamp(policy.count, 0, PRES_LOCATOR_LIST_MAX));
@@ -64,7 +71,10 @@ std::vector<PRESLocator> listOf(const PRESLocatorQosPolicy &policy) {
 
 WireDiscovery::WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
                              const WireDiscoverySettings &settings)
-    : participant_(participant), session_(std::move(session)), settings_(settings) {
+    : participant_(participant),
+      session_(std::move(session)),
+      settings_(settings),
+      replies_(settings.replyBurst, settings.repliesPerSecond) {
     random_ = (uint64_t(settings.participant.appId) << 32 | settings.participant.instanceId) | 1;
 }
 
@@ -212,10 +222,11 @@ void WireDiscovery::queue(Received &&received) {
     session_->wake();
 }
 
-void WireDiscovery::onParticipantData(const mig::ReceiveContext &, const mig::DataIn &data) {
+void WireDiscovery::onParticipantData(const mig::ReceiveContext &context, const mig::DataIn &data) {
     if (data.payload == nullptr) return;
     Received r{Received::Kind::kParticipant, data.statusInfo == 0, {}, {}};
     r.payload.assign(data.payload, data.payload + data.payloadSize);
+    std::memcpy(r.version, context.version, 2);
     queue(std::move(r));
 }
 
@@ -354,6 +365,10 @@ void WireDiscovery::handle(const Received &r) {
         countRefusedAnnouncement();
         return;
     }
+    // What the announcement leaves out is what its message says: the
+    // protocol version of its header, the domain it came in on.
+    if (p.protocolVersion[0] == 0) std::memcpy(p.protocolVersion, r.version, 2);
+    if (p.domainId < 0) p.domainId = settings_.domainId;
     learnParticipant(p);
 }
 
@@ -390,6 +405,7 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
                 return;
             }
         }
+        if (fresh && !roomForAnotherLocked()) return;
         remotes_[prefix] = remote;
         trackPings(p);
     }
@@ -424,7 +440,61 @@ void WireDiscovery::learnParticipant(const ParticipantAnnouncement &p) {
         if (settings_.endpointDiscovery) link.remoteChannelAnnounced(p);
     }
     // It learns of this participant at once rather than at the next period.
-    if (remote.reachable) announce({remote.metatraffic}, false);
+    if (remote.reachable) replyTo(prefix);
+}
+
+bool WireDiscovery::roomForAnotherLocked() {
+    const int32_t max = settings_.maxRemoteParticipants;
+    if (max < 0 || remotes_.size() < size_t(max)) return true;
+    refusedParticipants_.fetch_add(1);
+    if (!limitLogged_) {
+        // Once: whoever floods the participant with announcements does not
+        // flood its log as well.
+        limitLogged_ = true;
+        ZUVLogMessageParamString_printWithParams(
+            -1, ZUV_LOG_BIT_EXCEPTION, ZUV_LOG_MODULE_DDS, __FILE__, __LINE__, "WireDiscovery::learnParticipant",
+            ZUV_LOG_OUT_OF_RESOURCES_TEMPLATE,
+            "remote participants: %d known (remote_participant_allocation.max_count); the announcements of more "
+            "are ignored until some leave\n",
+            max);
+    }
+    return false;
+}
+
+void WireDiscovery::replyTo(const mig::GuidPrefix &prefix) {
+    PRESLocator to{};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = remotes_.find(prefix);
+        if (it == remotes_.end() || !it->second.reachable) return;
+        if (!replies_.take(rtps::steadyNanoseconds())) {
+            if (!it->second.replyOwed) heldBackReplies_.fetch_add(1);
+            it->second.replyOwed = true;
+            return;
+        }
+        it->second.replyOwed = false;
+        to = it->second.metatraffic;
+    }
+    announce({to}, false);
+}
+
+int64_t WireDiscovery::payOwedReplies(int64_t nowNs) {
+    std::vector<PRESLocator> to;
+    int64_t next = INT64_MAX;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto &[prefix, remote] : remotes_) {
+            if (!remote.replyOwed) continue;
+            if (!replies_.take(nowNs)) {
+                next = replies_.nextTokenNs(nowNs);
+                break;
+            }
+            remote.replyOwed = false;
+            if (remote.reachable) addOnce(&to, remote.metatraffic);
+        }
+    }
+    if (!to.empty()) announce(to, false);
+    return next;
 }
 
 void WireDiscovery::matchBuiltins(const Remote &remote) {
@@ -507,6 +577,7 @@ void WireDiscovery::handleEndpoint(const Received &r) {
         auto it = remotes_.find(mig::prefixOf(e.guid));
         if (it == remotes_.end()) return;  // its participant is not known (or went)
         if (e.unicast.empty()) e.unicast = it->second.announcement.defaultUnicast;
+        e.keyByHash = readsKeyByHash(it->second.announcement.vendor);
     }
     link.remoteEndpointFound(e);
 }
@@ -565,9 +636,17 @@ int64_t WireDiscovery::onTick(int64_t nowNs) {
     }
     for (const Received &r : received) handle(r);
     for (const PRESGuid &guid : expired) forgetParticipant(guid, RemoteParticipantEnd::kLeaseExpired);
-    if (announceNow) announce(announcementDestinations(), false);
+    if (announceNow) {
+        // The periodic announcement reaches every participant known, owed
+        // a reply or not.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto &[prefix, remote] : remotes_) remote.replyOwed = false;
+        }
+        announce(announcementDestinations(), false);
+    }
     sendPings(nowNs, &next);
-    return next;
+    return std::min(next, payOwedReplies(nowNs));
 }
 
 // ---- Locator pings --------------------------------------------------------------------------------------
@@ -886,6 +965,7 @@ void startWire(PRESParticipant *participant) {
     s.endpointDiscovery = discoversEndpoints(participant);
     s.secureEndpointDiscovery = securesEndpointDiscovery(link);
     s.acceptUnknownPeers = property.acceptUnknownPeers != 0;
+    s.maxRemoteParticipants = property.remoteParticipants.participants.maximal;
     PRESLocatorQosPolicy defaultUnicast{};
     PRESLocatorQosPolicy metatrafficUnicast{};
     PRESLocatorQosPolicy metatrafficMulticast{};

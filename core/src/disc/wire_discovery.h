@@ -23,6 +23,7 @@
 #include "disc/disc_private.h"
 #include "disc/discovery_data.h"
 #include "disc/locator_pings.h"
+#include "disc/reply_budget.h"
 #include "disc/topic_announcement.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -47,6 +48,14 @@ struct WireDiscoverySettings {
     // discovery-protected endpoints to the peers it authenticated.
     bool secureEndpointDiscovery = false;
     bool acceptUnknownPeers = true;
+    // The most remote participants known at once (negative: no limit);
+    // announcements of more are refused until some leave or expire.
+    int32_t maxRemoteParticipants = -1;
+    // Replies to participants met for the first time, over all of them: at
+    // most replyBurst at once and repliesPerSecond after that (either below
+    // 1: no limit).  A reply held back goes once the budget allows.
+    int32_t replyBurst = 32;
+    int32_t repliesPerSecond = 64;
     std::vector<PRESLocator> defaultUnicast;
     std::vector<PRESLocator> metatrafficUnicast;
     std::vector<PRESLocator> metatrafficMulticast;
@@ -101,6 +110,10 @@ public:
     bool sendSecure(const PRESGuid &remote, const std::vector<uint8_t> &submessages);
     // Stateless messages from participants not (yet) known, dropped.
     uint64_t droppedStatelessMessages() const { return droppedStateless_.load(); }
+    // Replies to new participants held back by the reply budget, and
+    // participants refused past the limit, since the start.
+    uint64_t heldBackReplies() const { return heldBackReplies_.load(); }
+    uint64_t refusedParticipants() const { return refusedParticipants_.load(); }
     void heardFrom(const mig::GuidPrefix &source) override;
     int64_t onTick(int64_t nowNs) override;
 
@@ -128,6 +141,7 @@ private:
         std::vector<uint8_t> encoded;  // the announcement as this side writes it, to see it change
         uint64_t changes = 0;
         bool admitted = false;  // the participant's authentication let it in
+        bool replyOwed = false;  // met anew, its reply held back by the budget
     };
     // A received announcement waiting for the timer thread.
     struct Received {
@@ -135,6 +149,7 @@ private:
         bool alive = true;
         std::vector<uint8_t> payload;
         PRESGuid key{};  // of a disposed instance, or the stateless or protected message's sender
+        uint8_t version[2] = {};  // of the message that brought a participant announcement
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);
@@ -152,6 +167,14 @@ private:
     void trackPings(const ParticipantAnnouncement &p);  // under mutex_
     void answerPing(const mig::GuidPrefix &from, const mig::LocatorPingIn &ping);
     void sendPings(int64_t nowNs, int64_t *next);
+    // Whether a participant met anew may be learned (false: the limit is
+    // reached; logged the first time).  Under mutex_.
+    bool roomForAnotherLocked();
+    // Replies to the participant met anew when the budget allows, else
+    // owes it the reply.
+    void replyTo(const mig::GuidPrefix &prefix);
+    // Sends the owed replies the budget allows; when the next is due.
+    int64_t payOwedReplies(int64_t nowNs);
     std::vector<PRESLocator> announcementDestinations();
     void publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNumber, const PRESGuid &key,
                         std::vector<uint8_t> &&payload, bool disposed);
@@ -184,6 +207,10 @@ private:
     std::shared_ptr<LocatorPings> pings_;  // null: this participant does not ping
     std::atomic<uint64_t> answeredPings_{0};
     std::atomic<uint64_t> refusedPings_{0};
+    ReplyBudget replies_;  // under mutex_
+    std::atomic<uint64_t> heldBackReplies_{0};
+    std::atomic<uint64_t> refusedParticipants_{0};
+    bool limitLogged_ = false;
     int64_t nextAnnouncementNs_ = 0;
     int32_t fastAnnouncementsLeft_ = 0;
     uint64_t random_ = 0;

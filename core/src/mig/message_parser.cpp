@@ -338,6 +338,7 @@ bool parseInfoDst(Body &body, ReceiveContext *context) {
 bool parseInfoSrc(Body &body, ReceiveContext *context) {
     if (body.remaining() < 20) return false;
     const uint8_t *p = body.here();
+    std::memcpy(context->version, p + 4, 2);
     std::memcpy(context->vendor, p + 6, 2);
     std::memcpy(context->source.data(), p + 8, 12);
     return true;
@@ -376,6 +377,7 @@ ParseOutcome parseMessage(const uint8_t *datagram, size_t length, MessageHandler
     }
     count(&ParseStatistics::messages);
     ReceiveContext context;
+    std::memcpy(context.version, datagram + 4, 2);
     std::memcpy(context.vendor, datagram + 6, 2);
     std::memcpy(context.source.data(), datagram + 8, 12);
 

@@ -19,6 +19,7 @@ namespace zuv::mig {
 // What the submessages before the current one said.
 struct ReceiveContext {
     GuidPrefix source{};
+    uint8_t version[2] = {};  // the protocol version the message header (or INFO_SRC) gives
     uint8_t vendor[2] = {};
     bool hasDestination = false;  // false: to anybody
     GuidPrefix destination{};

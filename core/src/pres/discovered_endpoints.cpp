@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "disc/wire_discovery.h"
+#include "mig/rtps_wire.h"
 #include "pres/announced_policies.h"
 #include "pres/discovered_records.h"
 #include "pres/endpoint_directory.h"
@@ -441,6 +442,12 @@ bool describeWireParticipant(PRESParticipant *self, const PRESGuid &guid, Partic
     }
     DISCParticipantParameters &p = out->params;
     p.domainId = a.domainId;
+    // Another implementation's participant as it announced itself; one of
+    // this system as a participant of this process shows (and one a
+    // plug-in asserted, which tells none).
+    const bool ours = a.vendor[0] == mig::kVendorId[0] && a.vendor[1] == mig::kVendorId[1];
+    p.protocolVersion = !ours && a.protocolVersion[0] != 0 ? uint16_t(a.protocolVersion[0] << 8 | a.protocolVersion[1])
+                                                           : uint16_t(0x0205);
     p.leaseDuration = a.leaseDuration;
     p.builtinEndpoints = a.builtinEndpoints;
     p.vendorId = uint16_t((a.vendor[0] << 8) | a.vendor[1]);

@@ -218,7 +218,7 @@ void describeInProcess(PRESParticipant *remote, const PRESRemoteParticipantLimit
 
 void bindParticipant(ParticipantStorage *s, const PRESRemoteParticipantLimits &limits) {
     DISCParticipantParameters &p = s->params;
-    p.protocolVersion = 0x0205;
+    if (p.protocolVersion == 0) p.protocolVersion = 0x0205;  // a participant of another process tells its own
     p.userDataLength = cut(s->userData.size(), limits.userDataMax);
     p.userData = p.userDataLength > 0 ? s->userData.data() : nullptr;
     s->properties.clear();

@@ -36,6 +36,7 @@ rtps::RemoteEndpoint RemoteEndpointProxy::endpoint() const {
     e.locators = locators;
     e.reliable = descriptor.qos.reliability == kReliable;
     e.durable = descriptor.qos.durability >= kTransientLocal;
+    e.keyByHash = keyByHash;
     return e;
 }
 
@@ -47,6 +48,7 @@ RemoteEndpointProxy proxyOf(const PRESGuid &owner, const disc::EndpointAnnouncem
     p.ownershipStrength = a.ownershipStrength;
     p.locators = a.unicast;
     p.contentFilter = a.contentFilter;
+    p.keyByHash = a.keyByHash;
     EndpointDescriptor &d = p.descriptor;
     d.topicName = a.topicName;
     d.typeName = a.typeName;

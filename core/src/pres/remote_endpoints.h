@@ -30,6 +30,7 @@ struct RemoteEndpointProxy {
     uint64_t announcedChanges = 0;  // announced again since it was first
     // A reader's content filter, as it announced it.
     std::optional<disc::ContentFilterProperty> contentFilter;
+    bool keyByHash = false;  // see rtps::RemoteEndpoint
 
     rtps::RemoteEndpoint endpoint() const;
 };

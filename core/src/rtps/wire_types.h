@@ -103,6 +103,10 @@ struct RemoteEndpoint {
     // A reader that wants what was written before it matched (of a writer
     // given to a reader: the reader does).
     bool durable = false;
+    // A reader that takes the instance of a dispose or unregister from the
+    // key hash of the inline QoS alone and misreads a short key payload:
+    // such samples go to it without their payload.
+    bool keyByHash = false;
 };
 
 }  // namespace zuv::rtps

@@ -41,7 +41,7 @@ bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
 }
 
-mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId) {
+mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId, const RemoteEndpoint &to) {
     mig::DataOut d;
     d.readerId = readerId;
     d.writerId = writerId;
@@ -49,6 +49,11 @@ mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerI
     d.payload = s.payload;
     d.payloadSize = s.size;
     d.keyOnly = s.keyOnly;
+    if (s.keyOnly && s.hasKeyHash && s.statusInfo != 0 && to.keyByHash) {
+        d.payload = nullptr;  // the key hash and the status say it all
+        d.payloadSize = 0;
+        d.keyOnly = false;
+    }
     d.hasKeyHash = s.hasKeyHash;
     std::memcpy(d.keyHash, s.keyHash, 16);
     d.statusInfo = s.statusInfo;
@@ -740,7 +745,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;
             if (!hold) m.clear();
-            const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_);
+            const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint);
             // A held message without room goes now; the sample starts the next one.
             if (hold && !m.empty() && m.room() < size_t(sample.size) + kDataOverhead) {
                 session_->send(r->locator, m);
@@ -785,7 +790,7 @@ void WireWriter::publishDirectedLocked(const OutgoingSample &sample) {
         m.infoDst(mig::prefixOf(r->endpoint.guid));
         if (target) {
             if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
-            if (!m.data(dataOf(sample, readerId, entityId_))) continue;
+            if (!m.data(dataOf(sample, readerId, entityId_, r->endpoint))) continue;
             if (r->endpoint.reliable) {
                 m.heartbeat(readerId, entityId_, firstAvailable(*r), lastSequenceNumber_, heartbeatCounts_.next(),
                             false, false);
@@ -888,7 +893,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
             resendFragmented(r, s);
             continue;
         }
-        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_);
+        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_, r.endpoint);
         bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
         if (!added) {
             transmit(r.locator, m, true);

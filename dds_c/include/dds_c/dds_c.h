@@ -1,4 +1,6 @@
-/* The public C interface: include this one header. */
+/* The public C interface: include this one header.  Only the support of
+ * language bindings (dds_c_cxx_support.h), which applications do not
+ * call, is left to be included by name. */
 #ifndef DDS_C_H
 #define DDS_C_H
 
@@ -102,5 +104,20 @@
 #include "dds_c/dds_c_utility.h"
 #include "dds_c/dds_c_factory_plugin.h"
 #include "dds_c/dds_c_discovered.h"
+#include "dds_c/dds_c_builtin.h"
+#include "dds_c/dds_c_builtin_topic_members.h"
+#include "dds_c/dds_c_participant_builtin_topic_data.h"
+#include "dds_c/dds_c_publication_builtin_topic_data.h"
+#include "dds_c/dds_c_subscription_builtin_topic_data.h"
+#include "dds_c/dds_c_topic_builtin_topic_data.h"
+#include "dds_c/dds_c_builtin_nopool_transforms.h"
+#include "dds_c/dds_c_service_request.h"
+#include "dds_c/dds_c_instance_state.h"
+#include "dds_c/dds_c_locator_reachability.h"
+#include "dds_c/dds_c_virtual_subscription.h"
+#include "dds_c/dds_c_replication_filter.h"
+#include "dds_c/dds_c_monitoring.h"
+#include "dds_c/dds_c_trust_plugins.h"
+#include "dds_c/dds_c_trust_submessages.h"
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "builtin/builtin_instance_state_qos.h"
 #include "builtin/builtin_registry.h"
+#include "dds_c/dds_c_builtin.h"
 #include "dds_c/dds_c_datareader.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_domain_profiles.h"
@@ -335,6 +336,29 @@ TEST(BuiltinSubscriber, IsOneSubscriberWhoseDiscoveryReadersAppearOnFirstLookup)
     qolvtest::LogCapture log;
     EXPECT_EQ(DDS_DomainParticipant_lookup_topicdescription(a.p, "PRESServiceRequest"), nullptr);
     EXPECT_TRUE(log.contains("reserved topic name"));
+}
+
+TEST(BuiltinSubscriber, AnswersToTheDeclaredTopicNamesWithReadersOfTheDeclaredTypes) {
+    Participant a;
+    ASSERT_NE(a.p, nullptr);
+    DDS_Subscriber *s = DDS_DomainParticipant_get_builtin_subscriber(a.p);
+    struct Case {
+        const char *name;
+        const char *typeName;
+        const char *expectedName;
+    };
+    const Case cases[] = {
+        {DDS_PARTICIPANT_TOPIC_NAME, DDS_ParticipantBuiltinTopicDataTYPENAME, "DCPSParticipant"},
+        {DDS_PUBLICATION_TOPIC_NAME, DDS_PublicationBuiltinTopicDataTYPENAME, "DCPSPublication"},
+        {DDS_SUBSCRIPTION_TOPIC_NAME, DDS_SubscriptionBuiltinTopicDataTYPENAME, "DCPSSubscription"},
+        {DDS_TOPIC_TOPIC_NAME, DDS_TopicBuiltinTopicDataTYPENAME, "DCPSTopic"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_STREQ(c.name, c.expectedName);
+        DDS_DataReader *r = DDS_Subscriber_lookup_datareader(s, c.name);
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_STREQ(DDS_TopicDescription_get_type_name(DDS_DataReader_get_topicdescription(r)), c.typeName) << c.name;
+    }
 }
 
 TEST(BuiltinSubscriber, ApplicationsMayNotCreateBuiltinTopics) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "domain/domain_participant_impl.h"
 #include "mig/message_builder.h"
 #include "mig/parameter_list.h"
+#include "mig/rtps_wire.h"
 #include "eventually.h"
 #include "loopback_participant.h"
 #include "peer_process.h"
@@ -712,6 +714,98 @@ TEST_F(DescribedEntitiesWire, CraftedAnnouncementsAreReadOnlyAsFarAsTheyHoldToge
     EXPECT_EQ(withRole, std::vector<std::string>{"crafted-ours"});
     EXPECT_GE(zuv::disc::skippedDescribedParameters() - skippedBefore, 2u)
         << "the foreign vendor's parameter and the property list past its length";
+}
+
+// A participant of another implementation, as it may announce itself:
+// with a protocol version of its own (or none, leaving the message header
+// to tell it), with or without its domain id.
+struct Foreign {
+    const char *name;
+    uint8_t version[2];  // 0.0: no protocol version parameter
+    bool toldDomain;
+};
+
+std::vector<uint8_t> foreignAnnouncement(const Foreign &f, const PRESGuid &guid, const std::string &tag) {
+    std::vector<uint8_t> out = {0x00, 0x03, 0x00, 0x00};
+    zuv::mig::ParameterListWriter w(&out);
+    if (f.version[0] != 0) {
+        w.open(zuv::mig::kPidProtocolVersion);
+        w.u8(f.version[0]);
+        w.u8(f.version[1]);
+        w.close();
+    }
+    w.open(zuv::mig::kPidVendorId);
+    w.u8(0x01);
+    w.u8(0x10);
+    w.close();
+    w.guid(zuv::mig::kPidParticipantGuid, guid);
+    w.word(zuv::mig::kPidBuiltinEndpointSet,
+           zuv::mig::kBuiltinParticipantAnnouncer | zuv::mig::kBuiltinParticipantDetector);
+    w.duration(zuv::mig::kPidParticipantLeaseDuration, 10, 0);
+    if (f.toldDomain) w.word(zuv::mig::kPidDomainId, kDescribedDomain);
+    w.stringParameter(zuv::mig::kPidDomainTag, tag);
+    PRESLocator nowhere{};
+    nowhere.kind = 1;
+    nowhere.port = 9;
+    nowhere.address[12] = 127;
+    nowhere.address[15] = 1;
+    w.locator(zuv::mig::kPidMetatrafficUnicastLocator, nowhere);
+    w.stringParameter(zuv::disc::kPidName, f.name);
+    w.sentinel();
+    return out;
+}
+
+TEST_F(DescribedEntitiesWire, ForeignParticipantsShowTheirVersionNameAndTheDomainTheyCameIn) {
+    observer = participant(nullptr);
+    ASSERT_NE(observer, nullptr);
+    const uint16_t port = metatrafficPortOf(observer);
+    ASSERT_NE(port, 0);
+    const Foreign cases[] = {
+        {"foreign-2.1", {2, 1}, true},
+        {"foreign-2.4-no-domain", {2, 4}, false},
+        // The header of the message says 2.3 (this system's).
+        {"foreign-unversioned", {0, 0}, false},
+    };
+    const std::string tag = describedWireTag();
+    uint32_t n = 0;
+    for (const Foreign &f : cases) {
+        const PRESGuid guid{0x7b7b0000u + ++n, 0x00c0ffee, 0x00000002, zuv::mig::kEntityParticipant};
+        const std::vector<uint8_t> payload = foreignAnnouncement(f, guid, tag);
+        zuv::mig::MessageBuilder message(zuv::mig::prefixOf(guid), 65000);
+        zuv::mig::DataOut d;
+        d.writerId = zuv::mig::kEntitySpdpWriter;
+        d.sequenceNumber = 1;
+        d.payload = payload.data();
+        d.payloadSize = uint32_t(payload.size());
+        ASSERT_TRUE(message.data(d)) << f.name;
+        sendTo(port, message.flatten());
+    }
+
+    struct Shown {
+        uint8_t version[2];
+        DDS_Long domain;
+    };
+    std::map<std::string, Shown> shown;
+    DDS_DataReader *participants = builtinReader("DCPSParticipant");
+    ASSERT_TRUE(acrossProcesses([&] {
+        shown.clear();
+        readEach<DDS_ParticipantBuiltinTopicData>(
+            participants, [&](const DDS_ParticipantBuiltinTopicData &s, const DDS_SampleInfo &) {
+                if (s.participant_name.name == nullptr) return;
+                shown[s.participant_name.name] = {{s.rtps_protocol_version.major, s.rtps_protocol_version.minor},
+                                                  s.domain_id};
+            });
+        return shown.size() >= 3;
+    }));
+    for (const Foreign &f : cases) {
+        ASSERT_EQ(shown.count(f.name), 1u) << f.name;
+        const Shown &s = shown[f.name];
+        const uint8_t expected[2] = {f.version[0] != 0 ? f.version[0] : zuv::mig::kProtocolMajor,
+                                     f.version[0] != 0 ? f.version[1] : zuv::mig::kProtocolMinor};
+        EXPECT_EQ(s.version[0], expected[0]) << f.name;
+        EXPECT_EQ(s.version[1], expected[1]) << f.name;
+        EXPECT_EQ(s.domain, kDescribedDomain) << f.name;
+    }
 }
 
 }  // namespace
