@@ -2,8 +2,10 @@
 # The greetings example as the README runs it, a subscriber and a
 # publisher in two processes, with a profile in their working directory
 # that keeps both on loopback under a domain tag of their own (one per run:
-# another run on the machine at the same time never joins them).  Prints
-# what both said; the test reads it.
+# another run on the machine at the same time never joins them).  Tests
+# running meanwhile may hold the first participant indices of domain 0 on
+# this host: the peers listed reach past them.  Prints what both said; the
+# test reads it.
 #
 #   greetings_two_processes.sh PATH_TO_GREETINGS
 set -u
@@ -18,7 +20,7 @@ cat >"$dir/USER_QOS_PROFILES.xml" <<PROFILE
     <qos_profile name="Only" is_default_qos="true">
       <domain_participant_qos>
         <discovery>
-          <initial_peers><element>127.0.0.1</element></initial_peers>
+          <initial_peers><element>[0-19]@127.0.0.1</element></initial_peers>
           <multicast_receive_addresses/>
         </discovery>
         <transport_builtin><mask>UDPv4</mask></transport_builtin>

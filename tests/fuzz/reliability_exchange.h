@@ -20,6 +20,7 @@
 #include "rtps/session.h"
 #include "rtps/wire_types.h"
 #include "rtps/wire_writer.h"
+#include "loopback_locator.h"
 
 namespace reliability_exchange {
 
@@ -69,20 +70,11 @@ inline zuv::rtps::OutgoingSample sampleOf(const std::vector<uint8_t> &payload, s
     return s;
 }
 
-inline PRESLocator loopback(uint32_t port) {
-    PRESLocator l{};
-    l.kind = 1;
-    l.port = port;
-    l.address[12] = 127;
-    l.address[15] = 1;
-    return l;
-}
-
 inline zuv::rtps::RemoteEndpoint endpoint(const PRESGuid &participant, uint32_t entity, uint32_t port) {
     zuv::rtps::RemoteEndpoint e;
     e.guid = participant;
     e.guid.objectId = entity;
-    e.locators = {loopback(port)};
+    e.locators = {qolvtest::loopbackLocator(port)};
     e.reliable = true;
     return e;
 }
@@ -102,7 +94,7 @@ struct LoopbackWire {
         property.parent.message_size_max = 1024;
         udp = ZUVNetioConfiguratorUtil_setupUDPv4Plugin(netio, nullptr, "builtin.udpv4", &property, nullptr);
         for (uint32_t attempt = 0; attempt < 64 && !reserved; ++attempt) {
-            locator = loopback(port + attempt * 7);
+            locator = qolvtest::loopbackLocator(port + attempt * 7);
             reserved = ZUVNetioConfigurator_reserveEntryPort(netio, &entry, "", &locator, nullptr) != 0;
         }
         zuv::rtps::SessionConfig config;

@@ -9,8 +9,11 @@
 #include "disc/discovery_data.h"
 #include "mig/parameter_list.h"
 #include "mig/rtps_wire.h"
+#include "loopback_locator.h"
 
 namespace {
+
+using qolvtest::loopbackLocator;
 
 using namespace zuv::disc;
 
@@ -18,15 +21,6 @@ std::vector<uint8_t> bytes(std::initializer_list<int> list) {
     std::vector<uint8_t> out;
     for (int b : list) out.push_back(uint8_t(b));
     return out;
-}
-
-PRESLocator loopback(uint32_t port) {
-    PRESLocator l{};
-    l.kind = 1;
-    l.port = port;
-    l.address[12] = 127;
-    l.address[15] = 1;
-    return l;
 }
 
 const PRESGuid kParticipant{0x01020304, 0x05060708, 0x090a0b0c, 0x000001c1};
@@ -37,8 +31,8 @@ TEST(DiscoveryData, ParticipantAnnouncementIsWrittenByteForByte) {
     p.domainId = 0;
     p.leaseDuration = ZUVNtpTime{10, 0};
     p.builtinEndpoints = 0x3f;
-    p.defaultUnicast = {loopback(7413)};
-    p.metatrafficUnicast = {loopback(7412)};
+    p.defaultUnicast = {loopbackLocator(7413)};
+    p.metatrafficUnicast = {loopbackLocator(7412)};
     const std::vector<uint8_t> expected =
         bytes({0x00, 0x03, 0x00, 0x00, 0x15, 0x00, 0x04, 0x00, 0x02, 0x03, 0x00, 0x00, 0x16, 0x00, 0x04, 0x00,
                0x00, 0x00, 0x00, 0x00, 0x50, 0x00, 0x10, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
@@ -154,7 +148,7 @@ TEST(DiscoveryData, EndpointAnnouncementsCarryWhatMatchingReads) {
     e.presentationScope = 1;
     e.orderedAccess = true;
     e.representations = {0, 2};
-    e.unicast = {loopback(7411)};
+    e.unicast = {loopbackLocator(7411)};
     const std::vector<uint8_t> payload = encodeEndpoint(e);
 
     EndpointAnnouncement back;

@@ -9,23 +9,17 @@
 #include <vector>
 
 #include "disc/locator_pings.h"
+#include "loopback_locator.h"
 
 namespace {
+
+using qolvtest::loopbackLocator;
 
 using zuv::disc::LocatorPing;
 using zuv::disc::LocatorPings;
 using zuv::disc::LocatorPingSettings;
 
 constexpr int64_t kMs = 1'000'000;
-
-PRESLocator udp(uint32_t port) {
-    PRESLocator l{};
-    l.kind = 1;
-    l.port = port;
-    l.address[12] = 127;
-    l.address[15] = 1;
-    return l;
-}
 
 const PRESGuid kRemote{0x0a0b0c0du, 1, 2, 0x1c1};
 const PRESGuid kOther{0x0a0b0c0du, 1, 3, 0x1c1};
@@ -67,13 +61,13 @@ struct Pinger {
         return 0;
     }
     bool answer(const PRESGuid &from, uint32_t port, uint32_t nonce, int64_t atMs) {
-        return pings.answered(zuv::mig::prefixOf(from), udp(port), nonce, atMs * kMs);
+        return pings.answered(zuv::mig::prefixOf(from), loopbackLocator(port), nonce, atMs * kMs);
     }
 };
 
 TEST(LocatorPings, EachLocatorIsPingedOnceAPeriodAndANewOneAtOnce) {
     Pinger p;
-    p.pings.track(kRemote, {udp(7410), udp(7411), udp(7410)});
+    p.pings.track(kRemote, {loopbackLocator(7410), loopbackLocator(7411), loopbackLocator(7410)});
     EXPECT_EQ(p.tick(0), 50 * kMs) << "the next look at changes comes first";
     ASSERT_EQ(p.sent.size(), 2u) << "a locator announced twice is pinged once";
     EXPECT_EQ(p.sent[0].remote, zuv::mig::prefixOf(kRemote));
@@ -81,7 +75,7 @@ TEST(LocatorPings, EachLocatorIsPingedOnceAPeriodAndANewOneAtOnce) {
 
     p.tick(50);
     EXPECT_TRUE(p.sent.empty());
-    p.pings.track(kOther, {udp(7412)});
+    p.pings.track(kOther, {loopbackLocator(7412)});
     p.tick(60);
     ASSERT_EQ(p.sent.size(), 1u) << "a participant learned meanwhile is pinged without waiting";
     EXPECT_EQ(p.sent[0].locator.port, 7412u);
@@ -99,8 +93,8 @@ TEST(LocatorPings, EachLocatorIsPingedOnceAPeriodAndANewOneAtOnce) {
 
 TEST(LocatorPings, OnlyAnAnswerToARecentPingOfThatLocatorCounts) {
     Pinger p;
-    p.pings.track(kRemote, {udp(7410), udp(7411)});
-    p.pings.track(kOther, {udp(7420)});
+    p.pings.track(kRemote, {loopbackLocator(7410), loopbackLocator(7411)});
+    p.pings.track(kOther, {loopbackLocator(7420)});
     p.tick(0);
     const uint32_t first = p.nonceTo(7410);
     p.tick(100);
@@ -127,7 +121,7 @@ TEST(LocatorPings, OnlyAnAnswerToARecentPingOfThatLocatorCounts) {
 
 TEST(LocatorPings, ReachabilityFollowsTheAnswersWithinTheLease) {
     Pinger p;
-    p.pings.track(kRemote, {udp(7410), udp(7411)});
+    p.pings.track(kRemote, {loopbackLocator(7410), loopbackLocator(7411)});
     p.tick(0);
     EXPECT_FALSE(p.reported.has_value()) << "nothing answered yet: no change";
     ASSERT_TRUE(p.answer(kRemote, 7410, p.nonceTo(7410), 10));
@@ -147,7 +141,7 @@ TEST(LocatorPings, ReachabilityFollowsTheAnswersWithinTheLease) {
 
     // A participant announcing other locators keeps the answers of those it
     // still announces; one that is gone takes its locators along.
-    p.pings.track(kRemote, {udp(7410), udp(7412)});
+    p.pings.track(kRemote, {loopbackLocator(7410), loopbackLocator(7412)});
     p.tick(350);
     EXPECT_FALSE(p.reported.has_value());
     p.pings.forget(zuv::mig::prefixOf(kRemote));

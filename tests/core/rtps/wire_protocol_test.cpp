@@ -26,23 +26,17 @@
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
 #include "rtps/wire_writer.h"
+#include "loopback_locator.h"
 
 namespace {
+
+using qolvtest::loopbackLocator;
 
 using namespace zuv::rtps;
 using Clock = std::chrono::steady_clock;
 
 // Each test process has 30 ports of its own.
 uint32_t basePort() { return 41000 + uint32_t(getpid() % 400) * 30; }
-
-PRESLocator loopback(uint32_t port) {
-    PRESLocator l{};
-    l.kind = 1;
-    l.port = port;
-    l.address[12] = 127;
-    l.address[15] = 1;
-    return l;
-}
 
 // A participant's wire on loopback: a configurator with a UDPv4 plug-in
 // held to 127.0.0.1, one entry port and a session.
@@ -53,7 +47,7 @@ constexpr uint32_t kPortStride = 31;
 
 struct Wire {
     // messageSizeMax: the largest datagram (0: the transport's default).
-    Wire(uint32_t port, uint32_t instance, int32_t messageSizeMax = 0) : locator(loopback(port)) {
+    Wire(uint32_t port, uint32_t instance, int32_t messageSizeMax = 0) : locator(loopbackLocator(port)) {
         netio = ZUVNetioConfigurator_newWithConcurrency(nullptr, nullptr, nullptr, nullptr, nullptr);
         QOLV_Transport_UDPv4_Property_t property = QOLV_TRANSPORT_UDPV4_PROPERTY_DEFAULT;
         static char lo[] = "127.0.0.1";
@@ -67,7 +61,7 @@ struct Wire {
         // other sockets take loopback ports of this range too): the next
         // free one is taken, and the locator says which.
         for (uint32_t attempt = 0; attempt < kPortAttempts && !reserved; ++attempt) {
-            locator = loopback(port + attempt * kPortStride);
+            locator = loopbackLocator(port + attempt * kPortStride);
             reserved = ZUVNetioConfigurator_reserveEntryPort(netio, &entry, "", &locator, nullptr) != 0;
         }
         SessionConfig config;
@@ -356,7 +350,7 @@ TEST(WireProtocol, FragmentsTheReaderCannotUseAreDroppedAndCounted) {
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got}, limits);
     RemoteEndpoint writer;
     writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
-    writer.locators = {loopback(basePort() + 20)};  // nobody answers there
+    writer.locators = {loopbackLocator(basePort() + 20)};  // nobody answers there
     writer.reliable = true;
     reader.addWriter(writer);
     FragmentFeed feed{*b.session};
@@ -394,7 +388,7 @@ TEST(WireProtocol, FragmentsTheReaderCannotUseAreDroppedAndCounted) {
 RemoteEndpoint fedWriter(uint32_t nobodyPort) {
     RemoteEndpoint writer;
     writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
-    writer.locators = {loopback(nobodyPort)};
+    writer.locators = {loopbackLocator(nobodyPort)};
     writer.reliable = true;
     return writer;
 }
@@ -1120,7 +1114,7 @@ TEST(WireProtocol, TheSamplesOfADatagramAreAnnouncedOnceAfterAllOfThem) {
     WireReader reader(b.session, 0x107, true, got.sink());
     RemoteEndpoint writer;
     writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
-    writer.locators = {loopback(basePort() + 20)};  // nobody answers there
+    writer.locators = {loopbackLocator(basePort() + 20)};  // nobody answers there
     writer.reliable = true;
     reader.addWriter(writer);
     struct Step {
@@ -1150,7 +1144,7 @@ TEST(WireProtocol, EverySampleReadFromTheSocketIsAnnouncedAtMostOncePerDatagram)
     WireReader reader(b.session, 0x107, false, got.sink());
     RemoteEndpoint writer;
     writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
-    writer.locators = {loopback(basePort() + 20)};
+    writer.locators = {loopbackLocator(basePort() + 20)};
     reader.addWriter(writer);
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
@@ -1216,7 +1210,7 @@ TEST(WireProtocol, HeartbeatsOfOneBurstAreAnsweredOnce) {
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
     RemoteEndpoint writer;
     writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
-    writer.locators = {loopback(basePort() + 27)};
+    writer.locators = {loopbackLocator(basePort() + 27)};
     writer.reliable = true;
     reader.addWriter(writer);
     writerSide.collect();
@@ -1292,7 +1286,7 @@ TEST(WireProtocol, TheDatagramsOfASampleInFragmentsArriveInOrderAndWhole) {
     WireWriter writer(a.session, 0x102, settings);
     RemoteEndpoint reader;
     reader.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x107);
-    reader.locators = {loopback(basePort() + 27)};
+    reader.locators = {loopbackLocator(basePort() + 27)};
     reader.reliable = false;
     writer.addReader(reader);
     const std::vector<uint8_t> payload = largePayload(40003, 9);

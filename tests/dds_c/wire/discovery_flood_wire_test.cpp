@@ -31,8 +31,11 @@
 #include "mig/parameter_list.h"
 #include "peer_process.h"
 #include "test_support.h"
+#include "loopback_locator.h"
 
 namespace flood_wire_test {
+
+using qolvtest::loopbackLocator;
 
 constexpr int kFloodDomain = 83;
 constexpr int kFakes = 10'000;
@@ -51,15 +54,6 @@ void limitRemoteParticipants(DDS_DomainParticipantQos *qos) {
     qos->resource_limits.remote_participant_allocation.initial_count = 4;
     qos->resource_limits.remote_participant_allocation.max_count = kRemoteLimit;
     qos->resource_limits.remote_participant_allocation.incremental_count = 4;
-}
-
-PRESLocator loopbackLocator(uint16_t port) {
-    PRESLocator l{};
-    l.kind = 1;
-    l.port = port;
-    l.address[12] = 127;
-    l.address[15] = 1;
-    return l;
 }
 
 // The sequence number of the participant announcement a datagram carries
