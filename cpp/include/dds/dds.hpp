@@ -105,4 +105,16 @@
 #include "zuv/topic/content_filter.hpp"
 #include "zuv/util/participant_utilities.hpp"
 
+// Topics, content-filtered topics and their listeners.
+#include "dds/core/status/status.hpp"
+#include "dds/topic/any_topic.hpp"
+#include "dds/topic/content_filtered_topic.hpp"
+#include "dds/topic/find.hpp"
+#include "dds/topic/topic.hpp"
+#include "dds/topic/topic_description.hpp"
+#include "dds/topic/topic_fwd.hpp"
+#include "dds/topic/topic_listener.hpp"
+#include "dds/topic/topic_names.hpp"
+#include "zuv/topic/topic_impl.hpp"
+
 #endif
