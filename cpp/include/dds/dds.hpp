@@ -117,4 +117,8 @@
 #include "dds/topic/topic_names.hpp"
 #include "zuv/topic/topic_impl.hpp"
 
+// Publishers, writers and their listeners.
+#include "dds/pub/publisher.hpp"
+#include "zuv/pub/publisher_impl.hpp"
+
 #endif

@@ -7,6 +7,7 @@
 
 #include "dds/core/exception.hpp"
 #include "dds/domain/domain_participant.hpp"
+#include "dds/pub/publisher.hpp"
 #include "dds/topic/any_topic.hpp"
 #include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
@@ -355,6 +356,7 @@ void DomainParticipantImpl::close_contained_entities() {
     // The C++ objects first, each deleting its own C entity (and detaching
     // from it, so that no callback finds it); the C call then deletes what
     // has no C++ object.
+    zuv::pub::close_publishers(participant_);
     zuv::topic::close_content_filtered_topics(participant_);
     zuv::topic::close_topics(participant_);
     // The filters go after the C entities: a filtered topic C code made
