@@ -118,7 +118,10 @@
 #include "zuv/topic/topic_impl.hpp"
 
 // Publishers, writers and their listeners.
+#include "dds/pub/data_writer.hpp"
 #include "dds/pub/publisher.hpp"
+#include "zuv/pub/data_writer_impl.hpp"
 #include "zuv/pub/publisher_impl.hpp"
+#include "zuv/pub/write_params.hpp"
 
 #endif

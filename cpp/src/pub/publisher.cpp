@@ -209,7 +209,4 @@ void close_publishers(DDS_DomainParticipant *participant) {
     }
 }
 
-// No writers yet.
-void PublisherImpl::close_writers() {}
-
 }  // namespace zuv::pub
