@@ -8,6 +8,7 @@
 #include "dds/core/exception.hpp"
 #include "dds/domain/domain_participant.hpp"
 #include "dds/pub/publisher.hpp"
+#include "zuv/pub/data_writer_listener_record.hpp"
 #include "dds/topic/any_topic.hpp"
 #include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
@@ -74,13 +75,16 @@ namespace detail {
 
 dds::core::status::StatusMask forwarded_statuses() {
     return dds::core::status::StatusMask::invalid_local_identity_advance_notice() |
-           dds::core::status::StatusMask::inconsistent_topic();
+           dds::core::status::StatusMask::inconsistent_topic() | zuv::pub::detail::forwarded_writer_statuses();
 }
 
 DDS_DomainParticipantListener create_native_listener(dds::domain::DomainParticipantListener *listener) {
     DDS_DomainParticipantListener record = DDS_DomainParticipantListener_INITIALIZER;
     record.as_topiclistener.listener_data = listener;
     record.as_topiclistener.on_inconsistent_topic = DomainParticipantListenerForwarder::inconsistent_topic_forward;
+    if (listener != nullptr) {
+        record.as_publisherlistener = zuv::pub::detail::create_native_listener(listener);
+    }
     record.on_invalid_local_identity_status_advance_notice =
         DomainParticipantListenerForwarder::invalid_local_identity_status_advance_notice_forward;
     return record;

@@ -9,6 +9,7 @@
 #include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_dynamicdata_type_support.h"
 #include "zuv/core/detail/exception_helpers.hpp"
+#include "zuv/pub/data_writer_listener_record.hpp"
 #include "zuv/pub/data_writer_impl.hpp"
 
 namespace zuv::pub {
@@ -28,15 +29,25 @@ DDS_Time_t sampleTime(const dds::core::Time &time) {
     return native;
 }
 
+using WriterListenerHolder = zuv::core::detail::SharedPtrListenerHolder<dds::pub::DataWriterListener<WrittenData> >;
+
+DDS_StatusMask writerMask(const dds::core::status::StatusMask &mask) {
+    return dds::core::status::StatusMask(mask & detail::forwarded_writer_statuses()).native();
+}
+
 std::pair<DDS_DataWriter *, bool> createNativeWriter(const dds::pub::Publisher &publisher,
                                                      const dds::topic::Topic<WrittenData> &topic,
-                                                     const dds::pub::qos::DataWriterQos *qos) {
+                                                     const dds::pub::qos::DataWriterQos *qos,
+                                                     dds::pub::DataWriterListener<WrittenData> *listener,
+                                                     const dds::core::status::StatusMask &mask) {
     publisher->assert_not_closed();
     topic->assert_not_closed();
     DDS_Boolean enable = DDS_BOOLEAN_FALSE;
+    const DDS_DataWriterListener record = detail::create_native_writer_listener(listener);
     DDS_DataWriter *writer = DDS_Publisher_create_datawriter_disabledI(
         publisher->native_publisher(), &enable, topic->native_topic(),
-        qos != nullptr ? &qos->delegate().native() : &DDS_DATAWRITER_QOS_DEFAULT, nullptr, 0);
+        qos != nullptr ? &qos->delegate().native() : &DDS_DATAWRITER_QOS_DEFAULT,
+        listener != nullptr ? &record : nullptr, listener != nullptr ? writerMask(mask) : 0);
     if (writer == nullptr) zuv::core::detail::throw_create_entity_ex("DataWriter");
     return std::make_pair(writer, enable == DDS_BOOLEAN_TRUE);
 }
@@ -58,21 +69,55 @@ bool writesDynamicData(DDS_DataWriter *writer) {
 using DynamicDataWriterImpl = DataWriterImpl<WrittenData>;
 
 DynamicDataWriterImpl::DataWriterImpl(const dds::pub::Publisher &publisher, const dds::topic::Topic<T> &topic,
-                                      const dds::pub::qos::DataWriterQos *qos)
-    : DataWriterImpl(createNativeWriter(publisher, topic, qos), publisher, topic) {}
+                                      const dds::pub::qos::DataWriterQos *qos, Listener *listener,
+                                      const dds::core::status::StatusMask &mask)
+    : DataWriterImpl(createNativeWriter(publisher, topic, qos, listener, mask), publisher, topic, listener) {}
 
 DynamicDataWriterImpl::DataWriterImpl(const std::pair<DDS_DataWriter *, bool> &created,
-                                      const dds::pub::Publisher &publisher, const dds::topic::Topic<T> &topic)
+                                      const dds::pub::Publisher &publisher, const dds::topic::Topic<T> &topic,
+                                      Listener *listener)
     : UntypedDataWriter(std::make_pair(DDS_DataWriter_as_entity(created.first), created.second),
-                        std::make_shared<zuv::core::detail::ListenerHolder>()),
+                        std::make_shared<WriterListenerHolder>()),
       publisher_(publisher),
       topic_(topic),
       topic_name_(topic.name()),
-      type_name_(topic.type_name()) {}
+      type_name_(topic.type_name()) {
+    if (listener != nullptr) retain_for_listener();
+}
+
+void DynamicDataWriterImpl::listener_impl(Listener *listener, const dds::core::status::StatusMask &mask, bool retain) {
+    assert_legal_listener_setter_call(retain);
+    if (listener == nullptr) {
+        (void)DDS_DataWriter_set_listener(native_writer(), nullptr, 0);
+        if (retain) unretain_for_listener();
+        return;
+    }
+    const DDS_DataWriterListener record = detail::create_native_writer_listener(listener);
+    checkWriterCall(DDS_DataWriter_set_listener(native_writer(), &record, writerMask(mask)), "failed to set listener");
+    if (retain) retain_for_listener();
+}
+
+DynamicDataWriterImpl::Listener *DynamicDataWriterImpl::listener_impl() const {
+    assert_not_closed();
+    return static_cast<Listener *>(DDS_DataWriter_get_listener(native_writer()).listener_data);
+}
+
+void DynamicDataWriterImpl::set_listener(std::shared_ptr<Listener> listener,
+                                         const dds::core::status::StatusMask &mask) {
+    assert_not_closed();
+    listener_impl(listener.get(), mask, false);
+    unretain_for_listener();
+    static_cast<WriterListenerHolder &>(*listener_holder()).listener(std::move(listener));
+}
+
+std::shared_ptr<DynamicDataWriterImpl::Listener> DynamicDataWriterImpl::get_listener() const {
+    assert_not_closed();
+    return static_cast<WriterListenerHolder &>(*listener_holder()).listener();
+}
 
 DynamicDataWriterImpl::DataWriterImpl(DDS_DataWriter *native)
     : UntypedDataWriter(std::make_pair(DDS_DataWriter_as_entity(native), false),
-                        std::make_shared<zuv::core::detail::ListenerHolder>()),
+                        std::make_shared<WriterListenerHolder>()),
       publisher_(dds::pub::Publisher(publisher_from_native(DDS_DataWriter_get_publisher(native), true))),
       topic_(dds::core::null) {
     const char *endpointType = endpointTypeName(native);

@@ -12,6 +12,7 @@
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_domain_endpoints.h"
 #include "zuv/core/detail/exception_helpers.hpp"
+#include "zuv/pub/data_writer_listener_record.hpp"
 
 namespace dds::pub {
 
@@ -38,13 +39,23 @@ DDS_Duration_t nativeDuration(const dds::core::Duration &duration) {
     return DDS_Duration_t{duration.sec(), duration.nanosec()};
 }
 
+using PublisherListenerHolder = zuv::core::detail::SharedPtrListenerHolder<dds::pub::PublisherListener>;
+
+DDS_StatusMask publisherMask(const dds::core::status::StatusMask &mask) {
+    return dds::core::status::StatusMask(mask & detail::forwarded_writer_statuses()).native();
+}
+
 std::pair<DDS_Publisher *, bool> createNativePublisher(const dds::domain::DomainParticipant &participant,
-                                                       const dds::pub::qos::PublisherQos *qos) {
+                                                       const dds::pub::qos::PublisherQos *qos,
+                                                       dds::pub::PublisherListener *listener,
+                                                       const dds::core::status::StatusMask &mask) {
     participant->assert_not_closed();
     DDS_Boolean enable = DDS_BOOLEAN_FALSE;
+    const DDS_PublisherListener record = detail::create_native_listener(listener);
     DDS_Publisher *publisher = DDS_DomainParticipant_create_publisher_disabledI(
         participant->native_participant(), &enable,
-        qos != nullptr ? &qos->delegate().native() : &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0);
+        qos != nullptr ? &qos->delegate().native() : &DDS_PUBLISHER_QOS_DEFAULT,
+        listener != nullptr ? &record : nullptr, listener != nullptr ? publisherMask(mask) : 0);
     if (publisher == nullptr) zuv::core::detail::throw_create_entity_ex("Publisher");
     return std::make_pair(publisher, enable == DDS_BOOLEAN_TRUE);
 }
@@ -57,17 +68,50 @@ dds::domain::DomainParticipant participantOf(DDS_Publisher *publisher) {
 
 }  // namespace
 
-PublisherImpl::PublisherImpl(const dds::domain::DomainParticipant &participant, const dds::pub::qos::PublisherQos *qos)
-    : PublisherImpl(createNativePublisher(participant, qos)) {}
+PublisherImpl::PublisherImpl(const dds::domain::DomainParticipant &participant, const dds::pub::qos::PublisherQos *qos,
+                             Listener *listener, const dds::core::status::StatusMask &mask)
+    : PublisherImpl(createNativePublisher(participant, qos, listener, mask), listener) {}
 
-PublisherImpl::PublisherImpl(const std::pair<DDS_Publisher *, bool> &created)
+PublisherImpl::PublisherImpl(const std::pair<DDS_Publisher *, bool> &created, Listener *listener)
     : Entity(std::make_pair(DDS_Publisher_as_entity(created.first), created.second),
-             std::make_shared<zuv::core::detail::ListenerHolder>()),
-      participant_(participantOf(created.first)) {}
+             std::make_shared<PublisherListenerHolder>()),
+      participant_(participantOf(created.first)) {
+    if (listener != nullptr) retain_for_listener();
+}
 
 PublisherImpl::PublisherImpl(DDS_Publisher *native)
-    : Entity(DDS_Publisher_as_entity(native), std::make_shared<zuv::core::detail::ListenerHolder>()),
+    : Entity(DDS_Publisher_as_entity(native), std::make_shared<PublisherListenerHolder>()),
       participant_(participantOf(native)) {}
+
+void PublisherImpl::listener_impl(Listener *listener, const dds::core::status::StatusMask &mask, bool retain) {
+    assert_legal_listener_setter_call(retain);
+    if (listener == nullptr) {
+        (void)DDS_Publisher_set_listener(native_publisher(), nullptr, 0);
+        if (retain) unretain_for_listener();
+        return;
+    }
+    const DDS_PublisherListener record = detail::create_native_listener(listener);
+    checkPublisherCall(DDS_Publisher_set_listener(native_publisher(), &record, publisherMask(mask)),
+                       "failed to set listener");
+    if (retain) retain_for_listener();
+}
+
+PublisherImpl::Listener *PublisherImpl::listener_impl() const {
+    assert_not_closed();
+    return static_cast<Listener *>(DDS_Publisher_get_listener(native_publisher()).as_datawriterlistener.listener_data);
+}
+
+void PublisherImpl::set_listener(std::shared_ptr<Listener> listener, const dds::core::status::StatusMask &mask) {
+    assert_not_closed();
+    listener_impl(listener.get(), mask, false);
+    unretain_for_listener();
+    static_cast<PublisherListenerHolder &>(*listener_holder()).listener(std::move(listener));
+}
+
+std::shared_ptr<PublisherImpl::Listener> PublisherImpl::get_listener() const {
+    assert_not_closed();
+    return static_cast<PublisherListenerHolder &>(*listener_holder()).listener();
+}
 
 PublisherImpl::~PublisherImpl() {
     zuv::core::detail::call_without_throwing("~PublisherImpl()", [this] { close_impl(false); });

@@ -10,6 +10,7 @@
 
 #include "dds/core/entity.hpp"
 #include "dds/pub/publisher.hpp"
+#include "dds/pub/publisher_listener.hpp"
 #include "dds/pub/qos/data_writer_qos.hpp"
 #include "dds/topic/topic.hpp"
 #include "zuv/pub/data_writer_impl.hpp"
@@ -24,10 +25,16 @@ public:
 
     DataWriter(dds::core::null_type) noexcept : dds::core::TEntity<DELEGATE_T>(dds::core::null) {}
     // With the publisher's default writer QoS.
+    using Listener = DataWriterListener<T>;
+
     DataWriter(const Publisher &publisher, const dds::topic::Topic<T> &topic)
-        : dds::core::TEntity<DELEGATE_T>(new DELEGATE_T(publisher, topic, nullptr)) {}
-    DataWriter(const Publisher &publisher, const dds::topic::Topic<T> &topic, const qos::DataWriterQos &qos)
-        : dds::core::TEntity<DELEGATE_T>(new DELEGATE_T(publisher, topic, &qos)) {}
+        : dds::core::TEntity<DELEGATE_T>(
+              new DELEGATE_T(publisher, topic, nullptr, nullptr, dds::core::status::StatusMask::none())) {}
+    // The listener (may be null) hears the mask's statuses.
+    DataWriter(const Publisher &publisher, const dds::topic::Topic<T> &topic, const qos::DataWriterQos &qos,
+               Listener *listener = nullptr,
+               const dds::core::status::StatusMask &mask = dds::core::status::StatusMask::all())
+        : dds::core::TEntity<DELEGATE_T>(new DELEGATE_T(publisher, topic, &qos, listener, mask)) {}
     DataWriter(dds::core::construct_from_native_tag_t, DELEGATE_T *impl) : dds::core::TEntity<DELEGATE_T>(impl) {}
     explicit DataWriter(const std::shared_ptr<DELEGATE_T> &impl) : dds::core::TEntity<DELEGATE_T>(impl) {}
 
@@ -58,6 +65,18 @@ public:
     void dispose_instance(const zuv::core::InstanceHandle &handle, const dds::core::Time &timestamp) {
         (*this)->dispose_instance(handle, timestamp);
     }
+
+    // The plain-pointer listener: the writer stays alive while it is
+    // installed (null removes it).
+    void listener(Listener *listener, const dds::core::status::StatusMask &mask) {
+        (*this)->listener_impl(listener, mask, true);
+    }
+    Listener *listener() const { return (*this)->listener_impl(); }
+    void set_listener(std::shared_ptr<Listener> listener,
+                      const dds::core::status::StatusMask &mask = dds::core::status::StatusMask::all()) {
+        (*this)->set_listener(std::move(listener), mask);
+    }
+    std::shared_ptr<Listener> get_listener() const { return (*this)->get_listener(); }
 
     qos::DataWriterQos qos() const { return (*this)->qos(); }
     void qos(const qos::DataWriterQos &qos) { (*this)->qos(qos); }

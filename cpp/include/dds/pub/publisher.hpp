@@ -10,6 +10,7 @@
 #include "dds/core/entity.hpp"
 #include "dds/domain/domain_participant.hpp"
 #include "dds/pub/qos/data_writer_qos.hpp"
+#include "dds/pub/publisher_listener.hpp"
 #include "dds/pub/qos/publisher_qos.hpp"
 #include "zuv/core/instance_handle.hpp"
 #include "zuv/pub/publisher_impl.hpp"
@@ -23,9 +24,14 @@ public:
     TPublisher(dds::core::null_type) noexcept : dds::core::TEntity<DELEGATE>(dds::core::null) {}
     // With the participant's default publisher QoS.
     explicit TPublisher(const dds::domain::DomainParticipant &participant)
-        : dds::core::TEntity<DELEGATE>(new DELEGATE(participant, nullptr)) {}
-    TPublisher(const dds::domain::DomainParticipant &participant, const qos::PublisherQos &qos)
-        : dds::core::TEntity<DELEGATE>(new DELEGATE(participant, &qos)) {}
+        : dds::core::TEntity<DELEGATE>(
+              new DELEGATE(participant, nullptr, nullptr, dds::core::status::StatusMask::none())) {}
+    // The listener (may be null) hears the mask's statuses of the writers
+    // that have no listener of their own.
+    TPublisher(const dds::domain::DomainParticipant &participant, const qos::PublisherQos &qos,
+               PublisherListener *listener = nullptr,
+               const dds::core::status::StatusMask &mask = dds::core::status::StatusMask::all())
+        : dds::core::TEntity<DELEGATE>(new DELEGATE(participant, &qos, listener, mask)) {}
     TPublisher(dds::core::construct_from_native_tag_t, DELEGATE *impl) : dds::core::TEntity<DELEGATE>(impl) {}
     explicit TPublisher(const std::shared_ptr<DELEGATE> &impl) : dds::core::TEntity<DELEGATE>(impl) {}
 
@@ -44,6 +50,18 @@ public:
         (*this)->default_writer_qos(qos);
         return *this;
     }
+
+    // The plain-pointer listener: the publisher stays alive while it is
+    // installed (null removes it).
+    void listener(PublisherListener *listener, const dds::core::status::StatusMask &mask) {
+        (*this)->listener_impl(listener, mask, true);
+    }
+    PublisherListener *listener() const { return (*this)->listener_impl(); }
+    void set_listener(std::shared_ptr<PublisherListener> listener,
+                      const dds::core::status::StatusMask &mask = dds::core::status::StatusMask::all()) {
+        (*this)->set_listener(std::move(listener), mask);
+    }
+    std::shared_ptr<PublisherListener> get_listener() const { return (*this)->get_listener(); }
 
     const dds::domain::DomainParticipant &participant() const { return (*this)->participant(); }
     void wait_for_acknowledgments(const dds::core::Duration &max_wait) { (*this)->wait_for_acknowledgments(max_wait); }

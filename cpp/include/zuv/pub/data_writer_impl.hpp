@@ -19,6 +19,7 @@
 #include "dds/core/status/status_mask.hpp"
 #include "dds/core/time.hpp"
 #include "dds/pub/publisher.hpp"
+#include "dds/pub/publisher_listener.hpp"
 #include "dds/pub/qos/data_writer_qos.hpp"
 #include "dds/topic/topic.hpp"
 #include "dds/topic/topic_description.hpp"
@@ -109,11 +110,13 @@ template <>
 class DataWriterImpl<zuv::core::xtypes::DynamicDataImpl> : public UntypedDataWriter {
 public:
     using T = zuv::core::xtypes::DynamicDataImpl;
+    using Listener = dds::pub::DataWriterListener<T>;
 
     // A new C writer of the publisher for the topic (the publisher's
     // default writer QoS when qos is null).
     DataWriterImpl(const dds::pub::Publisher &publisher, const dds::topic::Topic<T> &topic,
-                   const dds::pub::qos::DataWriterQos *qos);
+                   const dds::pub::qos::DataWriterQos *qos, Listener *listener,
+                   const dds::core::status::StatusMask &mask);
     // Around an existing C writer: nothing enabled; InvalidArgumentError
     // when its topic is not of DynamicData samples.
     explicit DataWriterImpl(DDS_DataWriter *native);
@@ -138,11 +141,18 @@ public:
     using UntypedDataWriter::dispose_instance;
     using UntypedDataWriter::unregister_instance;
 
+    // The plain-pointer setter (retain true) keeps the writer alive while
+    // the listener is installed.
+    void listener_impl(Listener *listener, const dds::core::status::StatusMask &mask, bool retain);
+    Listener *listener_impl() const;
+    void set_listener(std::shared_ptr<Listener> listener, const dds::core::status::StatusMask &mask);
+    std::shared_ptr<Listener> get_listener() const;
+
     void close() override { close_impl(true); }
 
 private:
     DataWriterImpl(const std::pair<DDS_DataWriter *, bool> &created, const dds::pub::Publisher &publisher,
-                   const dds::topic::Topic<T> &topic);
+                   const dds::topic::Topic<T> &topic, Listener *listener);
     void close_impl(bool explicit_close);
 
     dds::pub::Publisher publisher_;

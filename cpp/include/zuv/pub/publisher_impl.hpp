@@ -13,6 +13,7 @@
 #include "dds/core/status/status_mask.hpp"
 #include "dds/domain/domain_participant.hpp"
 #include "dds/pub/qos/data_writer_qos.hpp"
+#include "dds/pub/publisher_listener.hpp"
 #include "dds/pub/qos/publisher_qos.hpp"
 #include "dds_c/dds_c_publisher.h"
 #include "zuv/core/detail/native_entity.hpp"
@@ -35,9 +36,13 @@ namespace pub {
 
 class PublisherImpl : public zuv::core::Entity {
 public:
+    using Listener = dds::pub::PublisherListener;
+
     // A new C publisher of the participant (the participant's default QoS
-    // when qos is null).
-    PublisherImpl(const dds::domain::DomainParticipant &participant, const dds::pub::qos::PublisherQos *qos);
+    // when qos is null); the listener (may be null) hears the mask's
+    // statuses of its writers.
+    PublisherImpl(const dds::domain::DomainParticipant &participant, const dds::pub::qos::PublisherQos *qos,
+                  Listener *listener, const dds::core::status::StatusMask &mask);
     // Around an existing C publisher: nothing enabled.
     explicit PublisherImpl(DDS_Publisher *native);
     ~PublisherImpl() override;
@@ -62,11 +67,19 @@ public:
     // Closes the C++ writers, deletes every C entity the publisher holds,
     // then the C publisher (see above).  Should the C publisher's deletion
     // fail, the object stays open and found from its C publisher.
+    // The plain-pointer setter (retain true) keeps the publisher alive
+    // while the listener is installed; IllegalOperationError after a
+    // listener was set by shared pointer.
+    void listener_impl(Listener *listener, const dds::core::status::StatusMask &mask, bool retain);
+    Listener *listener_impl() const;
+    void set_listener(std::shared_ptr<Listener> listener, const dds::core::status::StatusMask &mask);
+    std::shared_ptr<Listener> get_listener() const;
+
     void close() override { close_impl(true); }
     void close_contained_entities();
 
 protected:
-    PublisherImpl(const std::pair<DDS_Publisher *, bool> &created);
+    PublisherImpl(const std::pair<DDS_Publisher *, bool> &created, Listener *listener);
     void close_impl(bool explicit_close);
     // Closes the writers that have a C++ object.
     void close_writers();
