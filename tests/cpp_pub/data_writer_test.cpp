@@ -10,6 +10,7 @@
 #include "dds/dds.hpp"
 #include "dds_c/dds_c.h"
 #include "eventually.h"
+#include "logger_capture.h"
 
 namespace {
 
@@ -162,8 +163,10 @@ TEST_F(WriterFixture, InstancesAreRegisteredLookedUpAndDisposed) {
 TEST_F(WriterFixture, ClosingATopicAWriterUsesClosesOnlyTheCppObject) {
     DataWriter<DynamicData> writer(publisher, topic, reliableQos());
     ASSERT_TRUE(matched(writer));
+    qolvtest::LoggerDeviceCapture log;
     topic.close();
     EXPECT_TRUE(topic->closed());
+    EXPECT_TRUE(log.contains("failed to delete DDS_Topic Sensors")) << "the refusal is logged";
     EXPECT_NE(DDS_DomainParticipant_lookup_topicdescription(participant->native_participant(), "Sensors"), nullptr);
     writer.write(sample(1, 11));
     const std::vector<Taken> taken = takeAtLeast(1);
