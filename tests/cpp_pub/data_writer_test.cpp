@@ -112,6 +112,7 @@ TEST_F(WriterFixture, WrittenSamplesReachTheReaderWithTheirValuesInEveryForm) {
     ASSERT_EQ(subscriptions.size(), 1u);
     EXPECT_EQ(dds::pub::matched_subscription_data(writer, subscriptions.front()).topic_name(), "Sensors");
     EXPECT_EQ(zuv::pub::matched_subscription_data_impl(*writer.delegate()).size(), 1u);
+    EXPECT_TRUE(zuv::pub::is_matched_subscription_active_impl(*writer.delegate(), subscriptions.front()));
 
     writer.write(sample(1, 10));
     writer.write(sample(2, 20), zuv::core::InstanceHandle(DDS_HANDLE_NIL));

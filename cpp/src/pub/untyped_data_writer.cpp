@@ -218,6 +218,33 @@ std::vector<zuv::topic::SubscriptionBuiltinTopicDataImpl> matched_subscription_d
     return result;
 }
 
+zuv::topic::ParticipantBuiltinTopicDataImpl matched_subscription_participant_data_impl(
+    const UntypedDataWriter &writer, const zuv::core::InstanceHandle &handle) {
+    writer.assert_not_closed();
+    zuv::topic::ParticipantBuiltinTopicDataImpl data;
+    checkUntypedWriterCall(DDS_DataWriter_get_matched_subscription_participant_data(writer.native_writer(),
+                                                                                    &data.native(), &handle.native()),
+                           "get matched subscription participant data");
+    return data;
+}
+
+std::vector<zuv::core::Locator> matched_subscriptions_locators_impl(const UntypedDataWriter &writer) {
+    writer.assert_not_closed();
+    DDS_LocatorSeq locators = DDS_SEQUENCE_INITIALIZER;
+    struct SequenceGuard {
+        DDS_LocatorSeq *seq;
+        ~SequenceGuard() { DDS_LocatorSeq_finalize(seq); }
+    } guard{&locators};
+    checkUntypedWriterCall(DDS_DataWriter_get_matched_subscription_locators(writer.native_writer(), &locators),
+                           "get matched subscription locators");
+    std::vector<zuv::core::Locator> result(static_cast<size_t>(DDS_LocatorSeq_get_length(&locators)));
+    for (size_t i = 0; i < result.size(); ++i) {
+        zuv::core::LocatorAdapter::copy(result[i].native(),
+                                        *DDS_LocatorSeq_get_reference(&locators, static_cast<DDS_Long>(i)));
+    }
+    return result;
+}
+
 bool is_matched_subscription_active_impl(const UntypedDataWriter &writer, const zuv::core::InstanceHandle &handle) {
     writer.assert_not_closed();
     DDS_Boolean active = DDS_BOOLEAN_FALSE;

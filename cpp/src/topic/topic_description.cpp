@@ -8,6 +8,7 @@
 #include "dds/topic/topic_names.hpp"
 #include "dds_c/dds_c_builtin.h"
 #include "dds_c/dds_c_content_filtered_topic.h"
+#include "dds_c/dds_c_discovered.h"
 #include "dds_c/dds_c_domain.h"
 #include "dds_c/dds_c_filter_names.h"
 #include "zuv/core/detail/exception_helpers.hpp"
@@ -22,6 +23,18 @@ std::string participant_topic_name() { return DDS_PARTICIPANT_TOPIC_NAME; }
 std::string topic_topic_name() { return DDS_TOPIC_TOPIC_NAME; }
 std::string publication_topic_name() { return DDS_PUBLICATION_TOPIC_NAME; }
 std::string subscription_topic_name() { return DDS_SUBSCRIPTION_TOPIC_NAME; }
+
+zuv::topic::TopicBuiltinTopicDataImpl discover_topic_data(const dds::domain::DomainParticipant &participant,
+                                                          const zuv::core::InstanceHandle &handle) {
+    participant->assert_not_closed();
+    zuv::topic::TopicBuiltinTopicDataImpl data;
+    const DDS_ReturnCode_t code = DDS_DomainParticipant_get_discovered_topic_data(participant->native_participant(),
+                                                                                  &data.native(), &handle.native());
+    if (code != DDS_RETCODE_OK && code != DDS_RETCODE_NO_DATA) {
+        zuv::core::detail::throw_return_code_ex(code, "get discovered topic data");
+    }
+    return data;
+}
 
 void ignore(dds::domain::DomainParticipant &participant, const zuv::core::InstanceHandle &handle) {
     participant->assert_not_closed();

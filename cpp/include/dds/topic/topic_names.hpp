@@ -7,6 +7,7 @@
 
 #include "dds/domain/domain_participant.hpp"
 #include "zuv/core/instance_handle.hpp"
+#include "zuv/topic/builtin_topic_data.hpp"
 #include "zuv/topic/content_filter.hpp"
 
 namespace dds {
@@ -17,6 +18,9 @@ std::string topic_topic_name();
 std::string publication_topic_name();
 std::string subscription_topic_name();
 
+// What the participant discovered of the remote topic of the handle.
+zuv::topic::TopicBuiltinTopicDataImpl discover_topic_data(const dds::domain::DomainParticipant &participant,
+                                                          const zuv::core::InstanceHandle &handle);
 // The participant no longer sees the remote topic of the handle.
 void ignore(dds::domain::DomainParticipant &participant, const zuv::core::InstanceHandle &handle);
 

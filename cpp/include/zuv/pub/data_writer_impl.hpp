@@ -101,6 +101,10 @@ zuv::topic::SubscriptionBuiltinTopicDataImpl matched_subscription_data(const Unt
 // is left out.
 std::vector<zuv::topic::SubscriptionBuiltinTopicDataImpl> matched_subscription_data_impl(
     const UntypedDataWriter &writer);
+zuv::topic::ParticipantBuiltinTopicDataImpl matched_subscription_participant_data_impl(
+    const UntypedDataWriter &writer, const zuv::core::InstanceHandle &handle);
+// Empty when the C layer gives no locators.
+std::vector<zuv::core::Locator> matched_subscriptions_locators_impl(const UntypedDataWriter &writer);
 bool is_matched_subscription_active_impl(const UntypedDataWriter &writer, const zuv::core::InstanceHandle &handle);
 
 template <typename T>
