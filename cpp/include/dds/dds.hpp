@@ -105,4 +105,25 @@
 #include "zuv/topic/content_filter.hpp"
 #include "zuv/util/participant_utilities.hpp"
 
+// Topics, content-filtered topics and their listeners.
+#include "dds/core/status/status.hpp"
+#include "dds/topic/any_topic.hpp"
+#include "dds/topic/content_filtered_topic.hpp"
+#include "dds/topic/find.hpp"
+#include "dds/topic/topic.hpp"
+#include "dds/topic/topic_description.hpp"
+#include "dds/topic/topic_fwd.hpp"
+#include "dds/topic/topic_listener.hpp"
+#include "dds/topic/topic_names.hpp"
+#include "zuv/topic/topic_impl.hpp"
+
+// Publishers, writers and their listeners.
+#include "dds/pub/data_writer.hpp"
+#include "dds/pub/publisher.hpp"
+#include "dds/pub/publisher_listener.hpp"
+#include "zuv/pub/data_writer_impl.hpp"
+#include "zuv/pub/data_writer_listener_record.hpp"
+#include "zuv/pub/publisher_impl.hpp"
+#include "zuv/pub/write_params.hpp"
+
 #endif

@@ -7,6 +7,9 @@
 
 #include "dds/core/exception.hpp"
 #include "dds/domain/domain_participant.hpp"
+#include "dds/pub/publisher.hpp"
+#include "zuv/pub/data_writer_listener_record.hpp"
+#include "dds/topic/any_topic.hpp"
 #include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
 #include "dds_c/dds_c_domain_profiles.h"
@@ -71,12 +74,17 @@ DDS_DomainParticipantFactory *participantFactory() {
 namespace detail {
 
 dds::core::status::StatusMask forwarded_statuses() {
-    return dds::core::status::StatusMask::invalid_local_identity_advance_notice();
+    return dds::core::status::StatusMask::invalid_local_identity_advance_notice() |
+           dds::core::status::StatusMask::inconsistent_topic() | zuv::pub::detail::forwarded_writer_statuses();
 }
 
 DDS_DomainParticipantListener create_native_listener(dds::domain::DomainParticipantListener *listener) {
     DDS_DomainParticipantListener record = DDS_DomainParticipantListener_INITIALIZER;
     record.as_topiclistener.listener_data = listener;
+    record.as_topiclistener.on_inconsistent_topic = DomainParticipantListenerForwarder::inconsistent_topic_forward;
+    if (listener != nullptr) {
+        record.as_publisherlistener = zuv::pub::detail::create_native_listener(listener);
+    }
     record.on_invalid_local_identity_status_advance_notice =
         DomainParticipantListenerForwarder::invalid_local_identity_status_advance_notice_forward;
     return record;
@@ -107,6 +115,21 @@ std::pair<DDS_EntityImpl *, bool> create_native_participant(int32_t domain_id,
     const std::pair<DDS_DomainParticipant *, bool> created =
         create_disabled_participant(domain_id, qos, listener, mask);
     return std::make_pair(DDS_DomainParticipant_as_entity(created.first), created.second);
+}
+
+void DomainParticipantListenerForwarder::inconsistent_topic_forward(void *listener_data, DDS_Topic *topic,
+                                                                    const DDS_InconsistentTopicStatus *status) {
+    try {
+        auto *listener = static_cast<dds::domain::DomainParticipantListener *>(listener_data);
+        // A C topic of another type than DynamicData throws here: logged,
+        // and the listener is not called.
+        dds::topic::AnyTopic found(zuv::topic::any_topic_from_native(topic, true));
+        if (listener == nullptr || found.is_nil() || status == nullptr) return;
+        const dds::core::status::InconsistentTopicStatus value(*status);
+        static_cast<dds::topic::AnyTopicListener *>(listener)->on_inconsistent_topic(found, value);
+    } catch (const std::exception &e) {
+        zuv::core::detail::log_callback_exception("inconsistent_topic_forward", e.what(), __FILE__, __LINE__);
+    } catch (...) {}
 }
 
 void DomainParticipantListenerForwarder::invalid_local_identity_status_advance_notice_forward(
@@ -334,6 +357,12 @@ void DomainParticipantImpl::push_dynamic_data_plugin(std::shared_ptr<DDS_Dynamic
 
 void DomainParticipantImpl::close_contained_entities() {
     assert_not_closed();
+    // The C++ objects first, each deleting its own C entity (and detaching
+    // from it, so that no callback finds it); the C call then deletes what
+    // has no C++ object.
+    zuv::pub::close_publishers(participant_);
+    zuv::topic::close_content_filtered_topics(participant_);
+    zuv::topic::close_topics(participant_);
     // The filters go after the C entities: a filtered topic C code made
     // with one of them holds it (the filter could not be unregistered) and
     // its readers may still call it.

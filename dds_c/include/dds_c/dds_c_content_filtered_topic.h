@@ -91,6 +91,14 @@ DDS_DLLEXPORT DDS_ContentFilteredTopic *DDS_DomainParticipant_create_contentfilt
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_delete_contentfilteredtopic(DDS_DomainParticipant *self,
                                                                                  DDS_ContentFilteredTopic *topic);
 /* The participant's filtered topic of that name, or null. */
+typedef DDS_ContentFilteredTopic *DDS_ContentFilteredTopicPtr;
+DDS_SEQUENCE_DECLARE(DDS_ContentFilteredTopicSeq, DDS_ContentFilteredTopicPtr);
+
+/* Every content-filtered topic of the participant, in creation order.  A
+ * sequence without ownership too short for them gets the first ones and
+ * DDS_RETCODE_OUT_OF_RESOURCES. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DomainParticipant_get_contentfilteredtopics(DDS_DomainParticipant *self,
+                                                                               DDS_ContentFilteredTopicSeq *topics);
 DDS_DLLEXPORT DDS_ContentFilteredTopic *DDS_DomainParticipant_lookup_contentfilteredtopic(DDS_DomainParticipant *self,
                                                                                           const char *name);
 /* Multi-topics are not supported: null / DDS_RETCODE_UNSUPPORTED. */

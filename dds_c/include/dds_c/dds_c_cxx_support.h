@@ -29,6 +29,10 @@
 #include "dds_c/dds_c_domain_factory.h"
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_entity.h"
+#include "dds_c/dds_c_entity_handles.h"
+#include "dds_c/dds_c_guid.h"
+#include "dds_c/dds_c_infrastructure.h"
+#include "dds_c/dds_c_write_params.h"
 #include "dds_c/dds_c_profile_policy.h"
 #include "dds_c/dds_c_publisher_qos.h"
 #include "dds_c/dds_c_sequence.h"
@@ -155,6 +159,92 @@ DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_get_builtin_subscriberI(DDS_
                                                                             DDS_Boolean create, DDS_Long kind);
 /* TRUE when a type of the name is registered with the participant. */
 DDS_DLLEXPORT DDS_Boolean DDS_DomainParticipant_is_type_registered(DDS_DomainParticipant *self, const char *type_name);
+
+/* ---- Topics, publishers and writers made for a binding ------------------------------------ */
+
+struct DDS_TopicListener;
+struct DDS_PublisherListener;
+struct DDS_DataWriterListener;
+
+/* The creations without enable: needs_enable (may be null) tells whether
+ * the caller enables the new entity once it has its binding object.  Null
+ * on failure. */
+DDS_DLLEXPORT DDS_Topic *DDS_DomainParticipant_create_topic_disabledI(DDS_DomainParticipant *self,
+                                                                      DDS_Boolean *needs_enable, const char *topic_name,
+                                                                      const char *type_name, const DDS_TopicQos *qos,
+                                                                      const struct DDS_TopicListener *listener,
+                                                                      DDS_StatusMask mask);
+DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_create_publisher_disabledI(
+    DDS_DomainParticipant *self, DDS_Boolean *needs_enable, const DDS_PublisherQos *qos,
+    const struct DDS_PublisherListener *listener, DDS_StatusMask mask);
+DDS_DLLEXPORT DDS_DataWriter *DDS_Publisher_create_datawriter_disabledI(DDS_Publisher *self, DDS_Boolean *needs_enable,
+                                                                        DDS_Topic *topic, const DDS_DataWriterQos *qos,
+                                                                        const struct DDS_DataWriterListener *listener,
+                                                                        DDS_StatusMask mask);
+/* The built-in publisher; with create false only an existing one (null
+ * when there is none), else it is made (disabled) when missing. */
+DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_get_builtin_publisherI(DDS_DomainParticipant *self,
+                                                                          DDS_Boolean *created,
+                                                                          DDS_Boolean *needs_enable,
+                                                                          DDS_Boolean create);
+/* The description's user storage (null when the participant's user object
+ * settings give it none). */
+DDS_DLLEXPORT void *DDS_TopicDescription_get_user_objectI(DDS_TopicDescription *self);
+
+/* The untyped writer operations: samples are records of the writer's type;
+ * remote_participant and identity may be null. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_write_untyped_generalI(DDS_DataWriter *self,
+                                                                     const DDS_GUID_t *remote_participant,
+                                                                     const DDS_SampleIdentity_t *identity,
+                                                                     const void *instance_data,
+                                                                     const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_write_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
+    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
+/* params gets the assigned identity back when replace_automatic_values is
+ * set. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_write_w_params_untyped_generalI(DDS_DataWriter *self,
+                                                                              const DDS_GUID_t *remote_participant,
+                                                                              const void *instance_data,
+                                                                              struct DDS_WriteParams_t *params);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_dispose_untyped_generalI(DDS_DataWriter *self,
+                                                                       const DDS_GUID_t *remote_participant,
+                                                                       const DDS_SampleIdentity_t *identity,
+                                                                       const void *instance_data,
+                                                                       const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_dispose_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const DDS_SampleIdentity_t *identity,
+    const void *instance_data, const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_dispose_w_params_untyped_generalI(DDS_DataWriter *self,
+                                                                                const DDS_GUID_t *remote_participant,
+                                                                                const void *instance_data,
+                                                                                struct DDS_WriteParams_t *params);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_unregister_instance_untyped_generalI(DDS_DataWriter *self,
+                                                                                   const DDS_GUID_t *remote_participant,
+                                                                                   const void *instance_data,
+                                                                                   const DDS_InstanceHandle_t *handle);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_timestamp_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const void *instance_data,
+    const DDS_InstanceHandle_t *handle, const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_unregister_instance_w_params_untyped_generalI(
+    DDS_DataWriter *self, const DDS_GUID_t *remote_participant, const void *instance_data,
+    struct DDS_WriteParams_t *params);
+/* The registrations write the new handle (nil on failure) into *handle and
+ * return handle; the parameter form writes it into params->handle. */
+DDS_DLLEXPORT DDS_InstanceHandle_t *DDS_DataWriter_register_instance_untypedI(DDS_InstanceHandle_t *handle,
+                                                                              DDS_DataWriter *self,
+                                                                              const void *instance_data);
+DDS_DLLEXPORT DDS_InstanceHandle_t *DDS_DataWriter_register_instance_w_timestamp_untypedI(
+    DDS_InstanceHandle_t *handle, DDS_DataWriter *self, const void *instance_data, const DDS_Time_t *source_timestamp);
+DDS_DLLEXPORT DDS_InstanceHandle_t *DDS_DataWriter_register_instance_w_params_untypedI(
+    DDS_InstanceHandle_t *handle, DDS_DataWriter *self, const void *instance_data, struct DDS_WriteParams_t *params);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_key_value_untypedI(DDS_DataWriter *self, void *key_holder,
+                                                                     const DDS_InstanceHandle_t *handle);
+/* Writes the instance's handle (nil when unknown) into *handle and returns
+ * handle. */
+DDS_DLLEXPORT DDS_InstanceHandle_t *DDS_DataWriter_lookup_instance_untypedI(DDS_DataWriter *self,
+                                                                            DDS_InstanceHandle_t *handle,
+                                                                            const void *key_holder);
 
 /* ---- Language binding slots ------------------------------------------------------------ */
 

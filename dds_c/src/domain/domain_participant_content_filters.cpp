@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "dds_c/dds_c_replication_filter.h"
 #include "domain/domain_participant_impl.h"
@@ -264,6 +265,60 @@ DDS_ContentFilteredTopic *DDS_DomainParticipant_lookup_contentfilteredtopic(DDS_
     PRESContentFilteredTopic *core = PRESParticipant_lookupContentFilteredTopic(
         DDS_DomainParticipant_get_presentation_participantI(self), name, qolv::participant::workerOf(self));
     return core != nullptr ? DDS_ContentFilteredTopic_get_facadeI(core) : nullptr;
+}
+
+DDS_ReturnCode_t DDS_DomainParticipant_get_contentfilteredtopics(DDS_DomainParticipant *self,
+                                                                DDS_ContentFilteredTopicSeq *topics) {
+    static const char *const METHOD_NAME = "DDS_DomainParticipant_get_contentfilteredtopics";
+    if (badParameter(self == nullptr, "self", METHOD_NAME) || badParameter(topics == nullptr, "topics", METHOD_NAME)) {
+        return DDS_RETCODE_BAD_PARAMETER;
+    }
+    PRESParticipant *core = DDS_DomainParticipant_get_presentation_participantI(self);
+    REDAWorker *worker = qolv::participant::workerOf(self);
+    if (core == nullptr || worker == nullptr) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_GET_FAILURE_s, core == nullptr ? "participant" : "worker");
+        return DDS_RETCODE_ERROR;
+    }
+    // The core's list may grow between counting and copying: count again
+    // until it fits.
+    std::vector<PRESContentFilteredTopic *> all;
+    for (;;) {
+        const int32_t count = PRESParticipant_getContentFilteredTopics(core, nullptr, 0, worker);
+        all.resize(static_cast<size_t>(count));
+        const int32_t again = PRESParticipant_getContentFilteredTopics(core, all.data(), count, worker);
+        if (again <= count) {
+            all.resize(static_cast<size_t>(again));
+            break;
+        }
+    }
+    std::vector<DDS_ContentFilteredTopic *> records;
+    for (PRESContentFilteredTopic *t : all) {
+        DDS_ContentFilteredTopic *record = DDS_ContentFilteredTopic_get_facadeI(t);
+        if (record != nullptr) records.push_back(record);
+    }
+    const DDS_Long wanted = static_cast<DDS_Long>(records.size());
+    DDS_Long length = wanted;
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
+    if (DDS_ContentFilteredTopicSeq_get_maximum(topics) < wanted) {
+        if (DDS_ContentFilteredTopicSeq_has_ownership(topics) != DDS_BOOLEAN_FALSE) {
+            if (!DDS_ContentFilteredTopicSeq_set_maximum(topics, wanted)) {
+                DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "maximum");
+                return DDS_RETCODE_ERROR;
+            }
+        } else {
+            DDSLog_warn(SUBMODULE, METHOD_NAME, ZUV_LOG_ANY_FAILURE_s, "sequence out of space");
+            length = DDS_ContentFilteredTopicSeq_get_maximum(topics);
+            result = DDS_RETCODE_OUT_OF_RESOURCES;
+        }
+    }
+    if (!DDS_ContentFilteredTopicSeq_set_length(topics, length)) {
+        DDSLog_exception(SUBMODULE, METHOD_NAME, DDS_LOG_SET_FAILURE_s, "length");
+        return DDS_RETCODE_ERROR;
+    }
+    for (DDS_Long i = 0; i < length; ++i) {
+        *DDS_ContentFilteredTopicSeq_get_reference(topics, i) = records[static_cast<size_t>(i)];
+    }
+    return result;
 }
 
 // ---- Multi-topics ------------------------------------------------------------------------------

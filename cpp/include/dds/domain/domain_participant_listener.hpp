@@ -1,11 +1,14 @@
 // What a participant's listener is told: the participant's own statuses
-// (for now its local identity's coming expiry).  The no-op listener
+// (its local identity's coming expiry) and those of the topics and
+// writers it contains that have no listener of their own.  The no-op listener
 // implements every callback with an empty body, for applications that
 // override only some.
 #ifndef DDS_DOMAIN_DOMAIN_PARTICIPANT_LISTENER_HPP
 #define DDS_DOMAIN_DOMAIN_PARTICIPANT_LISTENER_HPP
 
 #include "dds/core/time.hpp"
+#include "dds/pub/publisher_listener.hpp"
+#include "dds/topic/topic_listener.hpp"
 #include "dds_c/dds_c_domain.h"
 
 namespace zuv {
@@ -44,15 +47,18 @@ namespace domain {
 template <typename DELEGATE>
 class TDomainParticipant;
 
-class DomainParticipantListener {
+class DomainParticipantListener : public virtual dds::pub::PublisherListener,
+                                  public virtual dds::topic::AnyTopicListener {
 public:
-    virtual ~DomainParticipantListener();
+    ~DomainParticipantListener() override;
     virtual void on_invalid_local_identity_advance_notice(
         TDomainParticipant<zuv::domain::DomainParticipantImpl> &participant,
         const zuv::core::status::InvalidLocalIdentityAdvanceNoticeStatus &status) = 0;
 };
 
-class NoOpDomainParticipantListener : public virtual DomainParticipantListener {
+class NoOpDomainParticipantListener : public virtual DomainParticipantListener,
+                                      public virtual dds::pub::NoOpPublisherListener,
+                                      public virtual dds::topic::NoOpAnyTopicListener {
 public:
     ~NoOpDomainParticipantListener() override;
     void on_invalid_local_identity_advance_notice(

@@ -176,6 +176,8 @@ DDS_DomainParticipantListener create_native_listener(dds::domain::DomainParticip
 dds::core::status::StatusMask forwarded_statuses();
 
 struct DomainParticipantListenerForwarder {
+    static void inconsistent_topic_forward(void *listener_data, DDS_Topic *topic,
+                                           const DDS_InconsistentTopicStatus *status);
     static void invalid_local_identity_status_advance_notice_forward(
         void *listener_data, DDS_DomainParticipant *participant,
         const DDS_InvalidLocalIdentityAdvanceNoticeStatus *status);
