@@ -156,6 +156,13 @@ TEST_F(WriterFixture, InstancesAreRegisteredLookedUpAndDisposed) {
     EXPECT_EQ(taken[1].state, DDS_NOT_ALIVE_DISPOSED_INSTANCE_STATE);
     EXPECT_EQ(zuv::core::InstanceHandle(taken[1].instance), zuv::core::InstanceHandle(taken[0].instance));
 
+    // Registered with parameters: the handle is returned and set in them.
+    zuv::pub::WriteParams params;
+    const zuv::core::InstanceHandle withParams = writer.register_instance(sample(9, 0), params);
+    EXPECT_FALSE(withParams.is_nil());
+    EXPECT_EQ(params.handle(), withParams);
+    EXPECT_EQ(writer.lookup_instance(sample(9, 1)), withParams);
+
     // A nil handle names no instance: the C writer refuses it.
     EXPECT_THROW(writer.dispose_instance(zuv::core::InstanceHandle(DDS_HANDLE_NIL)), dds::core::Exception);
     EXPECT_THROW(writer.unregister_instance(zuv::core::InstanceHandle(DDS_HANDLE_NIL)), dds::core::Exception);

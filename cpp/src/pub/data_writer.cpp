@@ -185,6 +185,14 @@ zuv::core::InstanceHandle DynamicDataWriterImpl::register_instance(const T &key,
     return zuv::core::InstanceHandle(handle);
 }
 
+zuv::core::InstanceHandle DynamicDataWriterImpl::register_instance(const T &key, WriteParams &params) {
+    assert_not_closed();
+    // The C call sets the handle in the parameters only.
+    DDS_InstanceHandle_t unused = DDS_HANDLE_NIL;
+    DDS_DataWriter_register_instance_w_params_untypedI(&unused, native_writer(), &key.native(), &params.native());
+    return params.handle();
+}
+
 zuv::core::InstanceHandle DynamicDataWriterImpl::lookup_instance(const T &key) {
     assert_not_closed();
     DDS_InstanceHandle_t handle = DDS_HANDLE_NIL;

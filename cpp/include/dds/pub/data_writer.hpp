@@ -55,6 +55,9 @@ public:
     zuv::core::InstanceHandle register_instance(const T &key, const dds::core::Time &timestamp) {
         return (*this)->register_instance(key, timestamp);
     }
+    zuv::core::InstanceHandle register_instance(const T &key, zuv::pub::WriteParams &params) {
+        return (*this)->register_instance(key, params);
+    }
     zuv::core::InstanceHandle lookup_instance(const T &key) { return (*this)->lookup_instance(key); }
     T &key_value(T &key, const zuv::core::InstanceHandle &handle) { return (*this)->key_value(key, handle); }
     void unregister_instance(const zuv::core::InstanceHandle &handle) { (*this)->unregister_instance(handle); }

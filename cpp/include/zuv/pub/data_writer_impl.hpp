@@ -138,6 +138,8 @@ public:
     void write(const T &sample, WriteParams &params);
     zuv::core::InstanceHandle register_instance(const T &key);
     zuv::core::InstanceHandle register_instance(const T &key, const dds::core::Time &timestamp);
+    // The handle also goes into params.
+    zuv::core::InstanceHandle register_instance(const T &key, WriteParams &params);
     zuv::core::InstanceHandle lookup_instance(const T &key);
     T &key_value(T &key, const zuv::core::InstanceHandle &handle);
     void dispose_instance(const T &key);
