@@ -121,9 +121,11 @@
 #include "dds/pub/data_writer.hpp"
 #include "dds/pub/publisher.hpp"
 #include "dds/pub/publisher_listener.hpp"
+#include "zuv/pub/data_policies.hpp"
 #include "zuv/pub/data_writer_impl.hpp"
 #include "zuv/pub/data_writer_listener_record.hpp"
 #include "zuv/pub/publisher_impl.hpp"
 #include "zuv/pub/write_params.hpp"
+#include "zuv/sub/ack_response_data.hpp"
 
 #endif
