@@ -124,6 +124,7 @@
 #include "zuv/pub/data_policies.hpp"
 #include "zuv/pub/data_writer_impl.hpp"
 #include "zuv/pub/data_writer_listener_record.hpp"
+#include "zuv/pub/flow_controller.hpp"
 #include "zuv/pub/publisher_impl.hpp"
 #include "zuv/pub/write_params.hpp"
 #include "zuv/sub/ack_response_data.hpp"
