@@ -22,6 +22,7 @@
 #include "dds/topic/qos/topic_qos.hpp"
 #include "zuv/core/allocation_settings.hpp"
 #include "zuv/core/builtin_profiles.hpp"
+#include "zuv/core/builtin_topic_types.hpp"
 #include "zuv/core/compression_settings.hpp"
 #include "zuv/core/cookie.hpp"
 #include "zuv/core/default_qos_provider.hpp"
