@@ -22,6 +22,7 @@
 #include "dds/topic/qos/topic_qos.hpp"
 #include "zuv/core/allocation_settings.hpp"
 #include "zuv/core/builtin_profiles.hpp"
+#include "zuv/core/builtin_topic_types.hpp"
 #include "zuv/core/compression_settings.hpp"
 #include "zuv/core/cookie.hpp"
 #include "zuv/core/default_qos_provider.hpp"
@@ -121,9 +122,12 @@
 #include "dds/pub/data_writer.hpp"
 #include "dds/pub/publisher.hpp"
 #include "dds/pub/publisher_listener.hpp"
+#include "zuv/pub/data_policies.hpp"
 #include "zuv/pub/data_writer_impl.hpp"
 #include "zuv/pub/data_writer_listener_record.hpp"
+#include "zuv/pub/flow_controller.hpp"
 #include "zuv/pub/publisher_impl.hpp"
 #include "zuv/pub/write_params.hpp"
+#include "zuv/sub/ack_response_data.hpp"
 
 #endif

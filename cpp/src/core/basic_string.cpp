@@ -1,7 +1,10 @@
-// The core-heap string: copies made with the core heap's array blocks.
+// The core-heap string: copies kept in the core heap's string blocks, the
+// kind the C library's strings are, so that either side may resize or
+// release the other's.
 #include "dds/core/basic_string.hpp"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "dds/core/exception.hpp"
@@ -11,11 +14,10 @@ namespace dds::core {
 namespace {
 
 using CoreHeapString = basic_string<char, zuv::core::memory::OsapiAllocator<char>>;
-using CharAllocator = zuv::core::memory::OsapiAllocator<char>;
-
 char *coreHeapCopyOf(const char *text) {
     const std::size_t n = std::strlen(text);
-    char *copy = CharAllocator::allocate(n + 1);
+    char *copy = nullptr;
+    if (!ZUVOsapiHeap_allocateString(&copy, n)) throw std::bad_alloc();
     std::memcpy(copy, text, n + 1);
     return copy;
 }
@@ -51,7 +53,7 @@ CoreHeapString &CoreHeapString::operator=(basic_string &&other) noexcept {
 }
 
 CoreHeapString::~basic_string() {
-    if (text_ != nullptr) CharAllocator::deallocate(text_);
+    if (text_ != nullptr) ZUVOsapiHeap_freeString(text_);
 }
 
 std::size_t CoreHeapString::size() const noexcept { return text_ != nullptr ? std::strlen(text_) : 0; }

@@ -3,6 +3,7 @@
 // error text.
 #include "zuv/core/detail/exception_helpers.hpp"
 
+#include <new>
 #include <string>
 
 #include "dds/core/exception.hpp"
@@ -29,7 +30,8 @@ std::string textOf(const char *message) { return message != nullptr ? message : 
 CoreHeapString get_last_error_messages() {
     const size_t length = ZUVLog_getLastErrorsLength();
     if (length == 0) return CoreHeapString("");
-    char *buffer = memory::OsapiAllocator<char>::allocate(length + 1);
+    char *buffer = nullptr;
+    if (!ZUVOsapiHeap_allocateString(&buffer, length)) throw std::bad_alloc();
     buffer[0] = '\0';
     CoreHeapString text(CoreHeapString::adopt, buffer);
     (void)ZUVLog_takeLastErrors(buffer, length + 1);

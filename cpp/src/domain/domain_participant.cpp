@@ -18,6 +18,7 @@
 #include "zuv/core/detail/exception_helpers.hpp"
 #include "zuv/domain/domain_participant_config_params.hpp"
 #include "zuv/domain/factory_plugin_support.hpp"
+#include "zuv/pub/flow_controller.hpp"
 
 namespace dds::domain {
 
@@ -363,6 +364,7 @@ void DomainParticipantImpl::close_contained_entities() {
     zuv::pub::close_publishers(participant_);
     zuv::topic::close_content_filtered_topics(participant_);
     zuv::topic::close_topics(participant_);
+    zuv::pub::close_flow_controllers(participant_);
     // The filters go after the C entities: a filtered topic C code made
     // with one of them holds it (the filter could not be unregistered) and
     // its readers may still call it.

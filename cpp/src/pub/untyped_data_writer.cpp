@@ -149,6 +149,16 @@ zuv::core::status::DataWriterProtocolStatus UntypedDataWriter::matched_subscript
     return status;
 }
 
+zuv::core::status::DataWriterProtocolStatus UntypedDataWriter::matched_subscription_datawriter_protocol_status(
+    const zuv::core::Locator &locator) {
+    assert_not_closed();
+    zuv::core::status::DataWriterProtocolStatus status;
+    checkUntypedWriterCall(DDS_DataWriter_get_matched_subscription_datawriter_protocol_status_by_locator(
+                               native_writer(), &status.native(), &locator.native()),
+                           "get DataWriterProtocolStatus");
+    return status;
+}
+
 void UntypedDataWriter::wait_for_acknowledgments(const dds::core::Duration &max_wait) {
     assert_not_closed();
     const DDS_Duration_t wait = writerDuration(max_wait);

@@ -30,6 +30,7 @@
 #include "dds_c/dds_c_domain_participant_qos.h"
 #include "dds_c/dds_c_entity.h"
 #include "dds_c/dds_c_entity_handles.h"
+#include "dds_c/dds_c_flow_controller.h"
 #include "dds_c/dds_c_guid.h"
 #include "dds_c/dds_c_infrastructure.h"
 #include "dds_c/dds_c_write_params.h"
@@ -251,6 +252,12 @@ DDS_DLLEXPORT DDS_InstanceHandle_t *DDS_DataWriter_lookup_instance_untypedI(DDS_
 /* The entity's binding slot: null until the binding stores a pointer. */
 DDS_DLLEXPORT void *DDS_Entity_get_reserved_cxx_dataI(DDS_Entity *self);
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_Entity_set_reserved_cxx_dataI(DDS_Entity *self, void *data);
+
+/* The flow controller's user-object area, which the participant's
+ * user-object QoS reserves (null when it reserves none): assert marks it
+ * in use and returns it; get returns it once asserted, else null. */
+DDS_DLLEXPORT void *DDS_FlowController_assert_user_objectI(DDS_FlowController *self);
+DDS_DLLEXPORT void *DDS_FlowController_get_user_objectI(DDS_FlowController *self);
 
 /* The condition's user object: null until the binding stores a pointer. */
 DDS_DLLEXPORT void *DDS_Condition_get_user_objectI(DDS_Condition *self);

@@ -4,6 +4,7 @@
 #ifndef DDS_C_PUBLICATION_FLOW_CONTROLLER_IMPL_H
 #define DDS_C_PUBLICATION_FLOW_CONTROLLER_IMPL_H
 
+#include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_entity_policies.h"
 #include "dds_c/dds_c_flow_controller.h"
 #include "dds_c/dds_c_policy_property.h"
@@ -41,8 +42,6 @@ DDS_ReturnCode_t DDS_FlowController_destroyI(DDS_FlowController *self);
 DDS_FlowController *DDS_FlowController_lookupI(DDS_DomainParticipant *participant, const char *name);
 DDS_ReturnCode_t DDS_FlowController_getAllFlowControllersI(DDS_DomainParticipant *participant,
                                                            DDS_FlowControllerSeq *sequence);
-void *DDS_FlowController_get_user_objectI(DDS_FlowController *self);
-void *DDS_FlowController_assert_user_objectI(DDS_FlowController *self);
 // The core's finalize hook of a controller (finalizer: a
 // DDS_FlowControllerFinalizer, or null).
 void DDS_FlowController_finalizeI(void *finalizer, void *controller);

@@ -191,7 +191,7 @@ TEST(CoreHeapString, CopiesIntoTheCoreHeapAndRefusesNull) {
     using CoreHeapString = dds::core::basic_string<char, zuv::core::memory::OsapiAllocator<char>>;
     {
         CoreHeapString a("hello");
-        EXPECT_EQ(ZUVOsapiHeap_getBlockKind(a.c_str()), ZUV_OSAPI_HEAP_KIND_ARRAY);
+        EXPECT_EQ(ZUVOsapiHeap_getBlockKind(a.c_str()), ZUV_OSAPI_HEAP_KIND_STRING) << "the C library's kind of string";
         CoreHeapString b(a);
         EXPECT_NE(a.c_str(), b.c_str());
         EXPECT_TRUE(a == b);

@@ -23,7 +23,7 @@ public:
 
     // A copy of text; null throws InvalidArgumentError "null string".
     basic_string(const char *text);
-    // Takes over an array the core heap allocated (null: the empty text).
+    // Takes over a string block of the core heap (null: the empty text).
     basic_string(adopt_t, char *array) noexcept;
     basic_string(const basic_string &other);
     basic_string(basic_string &&other) noexcept;

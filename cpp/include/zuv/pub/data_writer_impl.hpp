@@ -80,6 +80,10 @@ public:
     zuv::core::status::DataWriterProtocolStatus datawriter_protocol_status();
     zuv::core::status::DataWriterProtocolStatus matched_subscription_datawriter_protocol_status(
         const zuv::core::InstanceHandle &subscription);
+    // The status of what the writer sent to one of its matched
+    // subscriptions' locators.
+    zuv::core::status::DataWriterProtocolStatus matched_subscription_datawriter_protocol_status(
+        const zuv::core::Locator &locator);
     zuv::core::status::ServiceRequestAcceptedStatus service_request_accepted_status();
 
     // TimeoutError when the wait runs out.

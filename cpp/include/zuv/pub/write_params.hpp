@@ -14,6 +14,7 @@
 #include "zuv/core/guid.hpp"
 #include "zuv/core/instance_handle.hpp"
 #include "zuv/core/sequence_number.hpp"
+#include "zuv/sub/ack_response_data.hpp"
 
 namespace zuv {
 namespace core {
@@ -136,20 +137,21 @@ private:
     DDS_WriteParams_t native_;
 };
 
-// A reader's acknowledgment of a sample.
+// A reader's acknowledgment of a sample, with the response the reader's
+// application sent back.
 class AcknowledgmentInfo {
 public:
     // std::bad_alloc when the record cannot be copied.
-    explicit AcknowledgmentInfo(const DDS_AcknowledgmentInfo &native) : native_() {
-        DDS_Cookie_t_initialize(&native_.cookie);
-        if (DDS_Cookie_t_copy(&native_.cookie, &native.cookie) == nullptr) throw std::bad_alloc();
-        native_.subscription_handle = native.subscription_handle;
-        native_.sample_identity = native.sample_identity;
-        native_.valid_response_data = native.valid_response_data;
+    explicit AcknowledgmentInfo(const DDS_AcknowledgmentInfo &native) {
+        DDS_AcknowledgmentInfo_initialize(&native_);
+        if (DDS_AcknowledgmentInfo_copy(&native_, &native) == nullptr) {
+            DDS_AcknowledgmentInfo_finalize(&native_);
+            throw std::bad_alloc();
+        }
     }
     AcknowledgmentInfo(const AcknowledgmentInfo &other) : AcknowledgmentInfo(other.native_) {}
     AcknowledgmentInfo &operator=(const AcknowledgmentInfo &) = delete;
-    ~AcknowledgmentInfo() { DDS_Cookie_t_finalize(&native_.cookie); }
+    ~AcknowledgmentInfo() { DDS_AcknowledgmentInfo_finalize(&native_); }
 
     zuv::core::InstanceHandle subscription_handle() const {
         return zuv::core::InstanceHandle(native_.subscription_handle);
@@ -161,6 +163,8 @@ public:
         return value;
     }
     bool valid_response_data() const { return native_.valid_response_data == DDS_BOOLEAN_TRUE; }
+    // std::bad_alloc when the octets cannot be copied.
+    zuv::sub::AckResponseData response_data() const { return zuv::sub::AckResponseData(native_.response_data); }
 
     const DDS_AcknowledgmentInfo &native() const { return native_; }
 
