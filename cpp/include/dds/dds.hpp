@@ -126,4 +126,7 @@
 #include "zuv/pub/publisher_impl.hpp"
 #include "zuv/pub/write_params.hpp"
 
+// Subscribers, readers, their conditions and listeners.
+#include "dds/sub/status/data_state.hpp"
+
 #endif
