@@ -87,6 +87,7 @@ TEST_F(ReaderFixture, MatchesAWriterAndTakesItsSamplesAfterAWaitSetWakes) {
     ASSERT_EQ(publications.size(), 1u);
     EXPECT_EQ(dds::sub::matched_publication_data(reader, publications.front()).topic_name(), "Sensors");
     EXPECT_EQ(zuv::sub::matched_publication_data_impl(*reader.delegate()).size(), 1u);
+    EXPECT_TRUE(zuv::sub::is_matched_publication_alive_impl(*reader.delegate(), publications.front()));
 
     dds::core::cond::StatusCondition condition(reader);
     condition.enabled_statuses(dds::core::status::StatusMask::data_available());
@@ -192,6 +193,12 @@ TEST_F(ReaderFixture, ClosingTheReaderClosesItsConditionsThenRefusesReads) {
         EXPECT_EQ(samples.length(), 0);
         EXPECT_EQ(samples.return_loan(), DDS_RETCODE_OK) << "the loan goes back once";
     }
+    dds::core::cond::WaitSet waitset;
+    waitset += condition;
+    EXPECT_THROW(reader.close(), dds::core::PreconditionNotMetError) << "a condition in a wait set keeps it open";
+    EXPECT_FALSE(reader->closed());
+    EXPECT_EQ(reader.read().length(), 1);
+    waitset -= condition;
     reader.close();
     EXPECT_TRUE(condition.closed());
     EXPECT_TRUE(query.closed());
@@ -265,6 +272,53 @@ TEST(ReaderFromNative, ACReaderGetsOneCppObjectThatOnlyDetachesWhenDropped) {
     again.close();
     EXPECT_EQ(DDS_Subscriber_lookup_datareader(subscriber->native_subscriber(), "Sensors"), nullptr)
         << "an explicit close deletes it";
+    participant.close();
+}
+
+TEST(ReaderFromNative, AReaderOfAnotherSampleTypeIsRefused) {
+    DomainParticipant participant(0);
+    Subscriber subscriber(participant);
+    DDS_Topic *strings = DDS_DomainParticipant_create_topic(
+        participant->native_participant(), "Strings", DDS_KeyedStringTYPENAME, &DDS_TOPIC_QOS_DEFAULT, nullptr, 0);
+    ASSERT_NE(strings, nullptr);
+    DDS_DataReader *native =
+        DDS_Subscriber_create_datareader(subscriber->native_subscriber(), DDS_Topic_as_topicdescription(strings),
+                                         &DDS_DATAREADER_QOS_DEFAULT, nullptr, 0);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(zuv::sub::reader_from_native(native, false), nullptr);
+    EXPECT_EQ(qolvtest::textOf<dds::core::UnsupportedError>([&] { zuv::sub::reader_from_native(native, true); }),
+              "Unsupported error: Can't create an AnyDataReader from a native reader. Try a typed DataReader<T>");
+    EXPECT_THROW(zuv::sub::DataReaderImpl<DynamicData> typed(native), dds::core::InvalidArgumentError);
+    participant.close();
+}
+
+TEST(ContentFilteredReader, ReadsOnlyWhatTheFilterLetsThrough) {
+    DomainParticipant participant(0);
+    const StructType type = sensorType();
+    dds::topic::Topic<DynamicData> topic(participant, "Sensors", type);
+    dds::topic::ContentFilteredTopic<DynamicData> high(topic, "HighSensors",
+                                                       dds::topic::Filter("reading > %0", {"15"}));
+    Subscriber subscriber(participant);
+    dds::sub::qos::DataReaderQos qos = subscriber.default_datareader_qos();
+    qos << dds::core::policy::Reliability::Reliable();
+    DataReader<DynamicData> reader(subscriber, high, qos);
+    EXPECT_EQ(reader.topic_description().name(), "HighSensors");
+    dds::pub::Publisher publisher(participant);
+    dds::pub::qos::DataWriterQos writerQos = publisher.default_datawriter_qos();
+    writerQos << dds::core::policy::Reliability::Reliable();
+    dds::pub::DataWriter<DynamicData> writer(publisher, topic, writerQos);
+    for (int32_t id : {1, 2, 3}) {
+        DynamicData value(type);
+        value.value("id", id);
+        value.value("reading", 10 * id);
+        writer.write(value);
+    }
+    std::vector<int32_t> ids;
+    qolvtest::eventually([&] {
+        for (int32_t id : idsOf(reader.take())) ids.push_back(id);
+        return ids.size() >= 2;
+    });
+    EXPECT_EQ(ids, (std::vector<int32_t>{2, 3}));
     participant.close();
 }
 

@@ -91,6 +91,41 @@ TEST(SubscriberListener, GetsTheReaderOfEachDataAndGoesOnAfterACallbackThrows) {
     participant.close();
 }
 
+// Counts the subscriber's data-on-readers calls.
+class ReadersRecorder : public dds::sub::NoOpSubscriberListener {
+public:
+    void on_data_on_readers(Subscriber &subscriber) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        subscribers_.push_back(subscriber);
+    }
+    std::vector<Subscriber> subscribers() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return subscribers_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Subscriber> subscribers_;
+};
+
+TEST(SubscriberListener, DataOnReadersGetsTheSubscriber) {
+    ReadersRecorder listener;
+    DomainParticipant participant(0);
+    const StructType type = noteType();
+    dds::topic::Topic<DynamicData> topic(participant, "Notes", type);
+    Subscriber subscriber(participant, participant.default_subscriber_qos(), &listener,
+                          dds::core::status::StatusMask::data_on_readers());
+    dds::sub::DataReader<DynamicData> reader(subscriber, topic);
+    dds::pub::Publisher publisher(participant);
+    dds::pub::DataWriter<DynamicData> writer(publisher, topic, reliable(publisher));
+    ASSERT_TRUE(qolvtest::eventually([&] { return reader.subscription_matched_status().current_count() == 1; }));
+    writer.write(note(type, 1));
+    ASSERT_TRUE(qolvtest::eventually([&] { return !listener.subscribers().empty(); }));
+    EXPECT_TRUE(listener.subscribers().front() == subscriber);
+    subscriber.listener(nullptr, dds::core::status::StatusMask::none());
+    participant.close();
+}
+
 TEST(DataReaderListener, TheReadersOwnListenerGetsTheTypedReaderAndNotTheSubscribers) {
     SubscriberRecorder subscriberListener;
     ReaderRecorder readerListener;

@@ -57,6 +57,26 @@ TEST(SubscriberQos, DefaultReaderQosIsKeptAndClosedSubscribersRefuseEveryOperati
     participant.close();
 }
 
+int32_t subscriberCount(const DomainParticipant &participant) {
+    DDS_SubscriberSeq subscribers = DDS_SEQUENCE_INITIALIZER;
+    EXPECT_EQ(DDS_DomainParticipant_get_subscribers(participant->native_participant(), &subscribers), DDS_RETCODE_OK);
+    const int32_t count = DDS_SubscriberSeq_get_length(&subscribers);
+    DDS_SubscriberSeq_finalize(&subscribers);
+    return count;
+}
+
+DDS_Subscriber *namedNativeSubscriber(const DomainParticipant &participant, const char *name) {
+    DDS_SubscriberQos qos;
+    DDS_SubscriberQos_initialize(&qos);
+    DDS_DomainParticipant_get_default_subscriber_qos(participant->native_participant(), &qos);
+    DDS_String_free(qos.subscriber_name.name);
+    qos.subscriber_name.name = DDS_String_dup(name);
+    DDS_Subscriber *subscriber =
+        DDS_DomainParticipant_create_subscriber(participant->native_participant(), &qos, nullptr, 0);
+    DDS_SubscriberQos_finalize(&qos);
+    return subscriber;
+}
+
 TEST(SubscriberClose, ClosesItsCppReadersAndDeletesItsCReadersWithoutMakingTheBuiltinSubscriber) {
     DomainParticipant participant(0);
     dds::topic::Topic<DynamicData> topic(participant, "Points", pointType());
@@ -71,31 +91,30 @@ TEST(SubscriberClose, ClosesItsCppReadersAndDeletesItsCReadersWithoutMakingTheBu
     subscriber.close();
     EXPECT_TRUE(reader->closed());
     EXPECT_EQ(existingBuiltinSubscriber(participant), nullptr) << "closing never creates the built-in subscriber";
-    DDS_SubscriberSeq subscribers = DDS_SEQUENCE_INITIALIZER;
-    ASSERT_EQ(DDS_DomainParticipant_get_subscribers(participant->native_participant(), &subscribers), DDS_RETCODE_OK);
-    EXPECT_EQ(DDS_SubscriberSeq_get_length(&subscribers), 0);
-    DDS_SubscriberSeq_finalize(&subscribers);
+    EXPECT_EQ(subscriberCount(participant), 0);
     participant.close();
 }
 
-TEST(SubscriberClose, ASubscriberFoundForACSubscriberDetachesWhenDroppedAndGoesWhenClosed) {
+TEST(SubscriberClose, AFoundSubscriberDetachesWhenDroppedAndIsDeletedByClose) {
     DomainParticipant participant(0);
-    DDS_Subscriber *native = DDS_DomainParticipant_create_subscriber(participant->native_participant(),
-                                                                     &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, 0);
+    DDS_Subscriber *native = namedNativeSubscriber(participant, "Listener");
     ASSERT_NE(native, nullptr);
     {
-        Subscriber found(zuv::sub::subscriber_from_native(native, true));
+        Subscriber found = zuv::sub::find_subscriber(participant, "Listener");
+        ASSERT_FALSE(found.is_nil());
+        EXPECT_EQ(found->native_subscriber(), native);
         EXPECT_TRUE(found->created_from_native());
+        EXPECT_TRUE(zuv::sub::find_subscriber(participant, "Listener") == found);
     }
-    DDS_SubscriberSeq subscribers = DDS_SEQUENCE_INITIALIZER;
-    ASSERT_EQ(DDS_DomainParticipant_get_subscribers(participant->native_participant(), &subscribers), DDS_RETCODE_OK);
-    EXPECT_EQ(DDS_SubscriberSeq_get_length(&subscribers), 1) << "dropping it left the C subscriber";
-    Subscriber again(zuv::sub::subscriber_from_native(native, true));
+    EXPECT_EQ(subscriberCount(participant), 1) << "dropping it left the C subscriber";
+    Subscriber again = zuv::sub::find_subscriber(participant, "Listener");
     again.close();
-    ASSERT_EQ(DDS_DomainParticipant_get_subscribers(participant->native_participant(), &subscribers), DDS_RETCODE_OK);
-    EXPECT_EQ(DDS_SubscriberSeq_get_length(&subscribers), 0) << "an explicit close deleted it";
-    DDS_SubscriberSeq_finalize(&subscribers);
+    EXPECT_EQ(subscriberCount(participant), 0) << "an explicit close deleted it";
+
+    Subscriber implicit = zuv::sub::implicit_subscriber(participant);
+    EXPECT_TRUE(zuv::sub::implicit_subscriber(participant) == implicit);
     participant.close();
+    EXPECT_THROW(implicit.qos(), dds::core::AlreadyClosedError) << "the participant closes its subscribers";
 }
 
 TEST(SubscriberClose, TheBuiltinSubscribersObjectClosesButItsCSubscriberStays) {

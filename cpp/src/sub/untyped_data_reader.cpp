@@ -267,6 +267,16 @@ std::vector<zuv::topic::PublicationBuiltinTopicDataImpl> matched_publication_dat
     return result;
 }
 
+zuv::topic::ParticipantBuiltinTopicDataImpl matched_publication_participant_data_impl(
+    const UntypedDataReader &reader, const zuv::core::InstanceHandle &handle) {
+    reader.assert_not_closed();
+    zuv::topic::ParticipantBuiltinTopicDataImpl data;
+    checkReaderCall(DDS_DataReader_get_matched_publication_participant_data(reader.native_reader(), &data.native(),
+                                                                            &handle.native()),
+                    "get matched publication participant data");
+    return data;
+}
+
 bool is_matched_publication_alive_impl(const UntypedDataReader &reader, const zuv::core::InstanceHandle &handle) {
     reader.assert_not_closed();
     DDS_Boolean alive = DDS_BOOLEAN_FALSE;

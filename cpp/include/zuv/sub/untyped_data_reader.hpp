@@ -114,6 +114,8 @@ zuv::topic::PublicationBuiltinTopicDataImpl matched_publication_data(const Untyp
 // Every matched publication's data; a publication that went meanwhile is
 // left out.
 std::vector<zuv::topic::PublicationBuiltinTopicDataImpl> matched_publication_data_impl(const UntypedDataReader &reader);
+zuv::topic::ParticipantBuiltinTopicDataImpl matched_publication_participant_data_impl(
+    const UntypedDataReader &reader, const zuv::core::InstanceHandle &handle);
 bool is_matched_publication_alive_impl(const UntypedDataReader &reader, const zuv::core::InstanceHandle &handle);
 
 // The C++ object of a C reader: the existing one, else (with create) a new
