@@ -126,4 +126,8 @@
 #include "zuv/pub/publisher_impl.hpp"
 #include "zuv/pub/write_params.hpp"
 
+// Samples laid out by the application, and their CDR codecs.
+#include "zuv/topic/cdr/core_heap_wstring.hpp"
+#include "zuv/topic/cdr/serialization.hpp"
+
 #endif
