@@ -128,6 +128,8 @@
 
 // Samples laid out by the application, and their CDR codecs.
 #include "zuv/topic/cdr/core_heap_wstring.hpp"
+#include "zuv/topic/cdr/generic_type_plugin.hpp"
+#include "zuv/topic/cdr/generic_type_plugin_factory.hpp"
 #include "zuv/topic/cdr/serialization.hpp"
 
 #endif
