@@ -124,6 +124,7 @@
 #include "zuv/pub/data_writer_impl.hpp"
 #include "zuv/pub/data_writer_listener_record.hpp"
 #include "zuv/pub/publisher_impl.hpp"
+#include "zuv/pub/flat_data_loan.hpp"
 #include "zuv/pub/write_params.hpp"
 
 // Samples laid out by the application, and their CDR codecs.
