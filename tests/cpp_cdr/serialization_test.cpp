@@ -100,6 +100,9 @@ TEST(NarrowStringWire, RoundTripAndAZeroLengthReadsAsEmpty) {
     EXPECT_EQ(b.written(), (Octets{0, 0, 0, 3, 'h', 'i', 0}));
     EXPECT_FALSE(cdr::serialize(&b.stream, std::string("hi"), 2)) << "the maximum counts the terminator";
     EXPECT_FALSE(cdr::serialize(&b.stream, std::string("a\0b", 3), 10)) << "an embedded NUL cannot travel";
+    Buffer tight(6);
+    EXPECT_FALSE(cdr::serialize(&tight.stream, std::string("hi"), 3)) << "no room for the terminator";
+    EXPECT_EQ(tight.position(), 0u);
 
     Buffer r = b.reader();
     std::string s;

@@ -116,7 +116,9 @@ void log_exceed_seq_max_length_error(uint32_t length, uint32_t max_length) {
 bool serialize(ZUVCdrStream *stream, const std::string &value, uint32_t max_length) {
     uint32_t characters = 0;
     if (value.find('\0') != std::string::npos || !charactersAllowed(max_length, &characters)) return false;
-    return ZUVCdrStream_serializeString(stream, value.c_str(), characters) != 0;
+    StreamRollback rollback(stream);
+    if (!ZUVCdrStream_serializeString(stream, value.c_str(), characters)) return false;
+    return rollback.keep();
 }
 
 bool deserialize(ZUVCdrStream *stream, std::string &value, uint32_t max_length) {
