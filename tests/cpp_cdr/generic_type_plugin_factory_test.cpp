@@ -9,6 +9,7 @@
 #include "../cpp_domain/exception_text.h"
 #include "dds/dds.hpp"
 #include "test_support.h"
+#include "warm_up.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(GenericTypePluginFactory, NoMemberOrPluginOnceATypeHasAPlugin) {
 
 TEST(GenericTypePluginFactory, DeletingTheInstancesTwiceIsHarmlessAndLeavesNothing) {
     GenericTypePluginFactory::delete_instance();
+    qolvtest::warmUpTypePlugins();
     qolvtest::HeapCheck heap;
     GenericTypePluginFactory &first = GenericTypePluginFactory::instance();
     auto &type = first.create_struct("Gone", Extensibility::FINAL, 8, {0, 4});
@@ -134,6 +136,7 @@ struct Outer {
 };
 
 TEST(GenericTypePluginFactory, NestedTypesKeepTheirLayout) {
+    qolvtest::warmUpTypePlugins();
     qolvtest::HeapCheck heap;
     {
         GenericTypePluginFactory factory(true);

@@ -11,6 +11,7 @@
 #include "dds/dds.hpp"
 #include "dds_c/dds_c.h"
 #include "test_support.h"
+#include "warm_up.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ struct Record {
 };
 
 TEST(GenericTypePlugin, SamplesWithStringsAndSequencesAreManagedWhole) {
+    qolvtest::warmUpTypePlugins();
     qolvtest::HeapCheck heap;
     GenericTypePluginFactory factory(true);
     auto &values = factory.create_sequence(primitive_type<int32_t>(), 4);
