@@ -85,7 +85,9 @@ public:
     // A plug-in owned by the factory.  PreconditionNotMetError from the
     // factory without accessors, for a type that already has a plug-in, or
     // for a layout with more or fewer offsets than members or an offset
-    // outside the sample size.
+    // outside the sample size; IllegalOperationError ("Failed to create
+    // serialization programs") when a member's value would cross the end
+    // of the sample.
     TypePlugin *create_type_plugin(const zuv::core::xtypes::DynamicTypeImpl &type);
 
     void add_type(zuv::core::xtypes::DynamicTypeImpl *type);
