@@ -299,6 +299,12 @@ ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializeKeyF
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean
 PRESTypePlugin_interpretedSerializeKeyForKeyhashEx(struct ZUVXCdrInterpreterEndpointData *ep, const void *sample,
                                                    struct ZUVCdrStream *stream, uint16_t encapsulationId);
+/* The key members of a serialized sample into sample (an initialized
+ * sample of the type): the whole sample is read, so its other members
+ * take the serialized values too. */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKey(
+    struct ZUVXCdrInterpreterEndpointData *ep, void *sample, struct ZUVCdrStream *stream,
+    ZUVBoolean deserializeEncapsulation, ZUVBoolean deserializeKey, void *endpointQos);
 /* Key hash of a sample: the key for the hash zero-padded to 16 octets
  * when its maximum is at most 16 octets, the endpoint does not force
  * digests and the actual key fits; else its MD5. */
@@ -349,6 +355,13 @@ ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeUnio
     int32_t discriminator, const struct ZUVXCdrInterpreterParameters *params);
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(
     void *elements, const struct ZUVXCdrInterpreterPrograms *programs, uint32_t first, uint32_t last,
+    const struct ZUVXCdrInterpreterParameters *params);
+/* Sets the element count of the sequence member of a structure sample
+ * (member: its index among the structure's members, base members first):
+ * new elements are initialized, a count above the sequence's bound or a
+ * member that is not a sequence is refused. */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_resizeSequenceMember(
+    void *sample, const struct ZUVXCdrInterpreterPrograms *programs, uint32_t member, uint32_t length,
     const struct ZUVXCdrInterpreterParameters *params);
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(
     void *sample, const struct ZUVXCdrInterpreterPrograms *programs, const struct ZUVXCdrInterpreterParameters *params);

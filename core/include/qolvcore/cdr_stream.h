@@ -162,6 +162,22 @@ ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeWstring(struct ZU
                                                                        uint32_t maxLength);
 ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *out,
                                                                          uint32_t outCapacity, uint32_t maxLength);
+/* Reads a wide string into a heap string of 16-bit units (*string, a
+ * block of the core heap or null).  The announced length is checked
+ * against maxLength and the octets left before anything is allocated;
+ * the block is replaced by a larger one only when reallocate is set (and
+ * then the old one is freed), else a string that does not fit in the
+ * block is refused.  On failure the stream and *string are unchanged. */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeWstringEx(struct ZUVCdrStream *me, uint16_t **string,
+                                                                           uint32_t maxLength, ZUVBoolean reallocate);
+
+/* The next aligned 32-bit value, without consuming it (nor the padding
+ * before it).  FALSE when the stream has no room for it. */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_lookUnsignedLong(const struct ZUVCdrStream *me, uint32_t *v);
+/* One 16-bit character in the stream's order, written or read where the
+ * stream stands (no padding: callers keep 2-octet alignment). */
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_serializeWcharFast(struct ZUVCdrStream *me, uint16_t c);
+ZUV_NODISCARD ZUV_CORE_EXPORT ZUVBoolean ZUVCdrStream_deserializeWcharFast(struct ZUVCdrStream *me, uint16_t *c);
 
 /* XCDR1 parameter header.  serialize writes a placeholder header and
  * returns (in *state) what finishing needs; the content follows with the

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "cdr/cdr_stream_impl.h"
+#include "osapi/heap_block.h"
 #include "qolvcore/cdr_md5.h"
+#include "qolvcore/osapi.h"
 
 namespace zuv::cdr {
 
@@ -284,6 +286,84 @@ ZUVBoolean ZUVCdrStream_deserializeWstring(struct ZUVCdrStream *me, uint16_t *ou
         }
         out[i] = uint16_t(c);
     }
+    return 1;
+}
+
+// A wide string's header and characters, checked against the bound and
+// the octets left (and, in XCDR1, each character and the terminator)
+// before the caller sizes anything; the stream is left after the header.
+static bool readWstringHeader(ZUVCdrStream *me, uint32_t maxLength, uint32_t *chars) {
+    uint32_t n;
+    if (!get<4>(me, &n)) return false;
+    if (me->xcdrVersion == 2) {
+        if ((n & 1) || n / 2 > maxLength || n > remaining(me)) return false;
+        *chars = n / 2;
+        return true;
+    }
+    if (n == 0 || n - 1 > maxLength || uint64_t(n) * 4 > remaining(me)) return false;
+    ZUVCdrStream look = *me;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t c = 0;
+        (void)get<4>(&look, &c);
+        if (c > 0xFFFF || (i + 1 == n && c != 0)) return false;
+    }
+    *chars = n - 1;
+    return true;
+}
+
+ZUVBoolean ZUVCdrStream_deserializeWstringEx(struct ZUVCdrStream *me, uint16_t **string, uint32_t maxLength,
+                                             ZUVBoolean reallocate) {
+    if (me == nullptr || string == nullptr) return 0;
+    ZUVCdrStream saved = *me;
+    uint32_t chars = 0;
+    if (!readWstringHeader(me, maxLength, &chars)) {
+        *me = saved;
+        return 0;
+    }
+    const size_t need = (size_t(chars) + 1) * 2;
+    if (qolv::heap::blockRoom(*string) < need) {
+        void *block = nullptr;
+        if (!reallocate ||
+            !ZUVOsapiHeap_reallocateMemoryInternal(&block, need, -1, 0, 0, "ZUVCdrStream_deserializeWstringEx",
+                                                   ZUV_OSAPI_HEAP_KIND_ARRAY, "DDS_Wchar")) {
+            *me = saved;
+            return 0;
+        }
+        if (*string != nullptr) {
+            ZUVOsapiHeap_freeMemoryInternal(*string, 0, "ZUVCdrStream_deserializeWstringEx", ZUV_OSAPI_HEAP_KIND_ARRAY,
+                                            -1);
+        }
+        *string = static_cast<uint16_t *>(block);
+    }
+    uint16_t *out = *string;
+    if (me->xcdrVersion == 2) {
+        copyIn(me, out, chars, 2);
+    } else {
+        for (uint32_t i = 0; i <= chars; ++i) {
+            uint32_t c = 0;
+            (void)get<4>(me, &c);
+            if (i < chars) out[i] = uint16_t(c);
+        }
+    }
+    out[chars] = 0;
+    return 1;
+}
+
+ZUVBoolean ZUVCdrStream_lookUnsignedLong(const struct ZUVCdrStream *me, uint32_t *v) {
+    if (me == nullptr || v == nullptr) return 0;
+    ZUVCdrStream look = *me;
+    return get<4>(&look, v) ? 1 : 0;
+}
+
+ZUVBoolean ZUVCdrStream_serializeWcharFast(struct ZUVCdrStream *me, uint16_t c) {
+    if (me == nullptr || remaining(me) < 2) return 0;
+    copyOut(me, &c, 1, 2);
+    return 1;
+}
+
+ZUVBoolean ZUVCdrStream_deserializeWcharFast(struct ZUVCdrStream *me, uint16_t *c) {
+    if (me == nullptr || c == nullptr || remaining(me) < 2) return 0;
+    copyIn(me, c, 1, 2);
     return 1;
 }
 

@@ -235,6 +235,21 @@ private:
         return !((m.optional || m.external) && m.type->kind != Kind::String && m.type->kind != Kind::WString);
     }
 
+    // A record laid out by the application (C language, its size given):
+    // every member, the discriminator and the base lie within that size,
+    // so that no walk of a sample reaches past the memory it was given.
+    static bool fitsSample(const Type &t) {
+        if (t.dynamic || t.sai->languageBinding != ZUV_XCDR_LANGUAGE_C || t.sai->sampleSize == 0) return true;
+        const uint64_t size = t.sai->sampleSize;
+        if (t.disc != nullptr && t.disc->size > size) return false;
+        if (t.base != nullptr && t.base->size > size) return false;
+        for (const Member &m : t.members) {
+            const uint64_t footprint = heldInPlace(m) ? m.type->size : sizeof(void *);
+            if (uint64_t(m.offset) + footprint > size) return false;
+        }
+        return true;
+    }
+
     bool layout(Type *t) {
         if (t->kind != Kind::Array && t->kind != Kind::Struct && t->kind != Kind::Union) return true;
         auto [it, fresh] = laidOut_.emplace(t, Step::Open);
@@ -267,6 +282,7 @@ private:
                         t->members[i].skip = (entry.flags & ZUV_XCDR_MEMBER_FLAG_SKIP) != 0;
                     }
                 }
+                if (!fitsSample(*t)) return false;
             }
         }
         it->second = Step::Done;

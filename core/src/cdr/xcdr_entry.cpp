@@ -6,6 +6,7 @@
 #include "cdr/cdr_stream_impl.h"
 #include "cdr/xcdr_encode.h"
 #include "qolvcore/cdr_compliance.h"
+#include "qolvcore/cdr_flat_data.h"
 #include "qolvcore/cdr_md5.h"
 #include "qolvcore/cdr_typecode.h"
 #include "qolvcore/osapi.h"
@@ -353,6 +354,12 @@ ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKeyHash(struct ZUVXCdrInt
     return ok ? 1 : 0;
 }
 
+ZUVBoolean PRESTypePlugin_interpretedSerializedSampleToKey(struct ZUVXCdrInterpreterEndpointData *ep, void *sample,
+                                                           struct ZUVCdrStream *stream, ZUVBoolean encap,
+                                                           ZUVBoolean key, void *) {
+    return decode(ep, sample, stream, encap, key, Form::Sample) ? 1 : 0;
+}
+
 uint32_t PRESTypePlugin_interpretedGetSerializedSampleSize(struct ZUVXCdrInterpreterEndpointData *ep, ZUVBoolean encap,
                                                            uint16_t id, uint32_t align, const void *sample) {
     const Type *t;
@@ -457,6 +464,22 @@ ZUVBoolean ZUVXCdrSampleInterpreter_initializeSequenceMembers(void *elements,
     return 1;
 }
 
+ZUVBoolean ZUVXCdrSampleInterpreter_resizeSequenceMember(void *sample,
+                                                         const struct ZUVXCdrInterpreterPrograms *programs,
+                                                         uint32_t member, uint32_t length,
+                                                         const struct ZUVXCdrInterpreterParameters *params) {
+    const Type *t = rootOf(programs);
+    if (t == nullptr || sample == nullptr || t->kind != Kind::Struct || member >= t->all.size()) return 0;
+    const Member &m = *t->all[member];
+    if (m.type->kind != Kind::Sequence || m.reference) return 0;
+    char *buffer = nullptr;
+    bool pointerArray = false;
+    return seqResize(m.type, static_cast<char *>(sample), m.offset, &m.info, m.pointer, length, ctxOf(params, nullptr),
+                     &buffer, &pointerArray)
+               ? 1
+               : 0;
+}
+
 ZUVBoolean ZUVXCdrSampleInterpreter_finalizeSample(void *sample, const struct ZUVXCdrInterpreterPrograms *programs,
                                                    const struct ZUVXCdrInterpreterParameters *params) {
     const Type *t = rootOf(programs);
@@ -488,6 +511,49 @@ ZUVBoolean ZUVXCdrSampleInterpreter_copySample(void *dst, const void *src,
     Ctx ctx = ctxOf(dstParams, nullptr);
     if (srcParams != nullptr && srcParams->memoryContext != nullptr) ctx.readMemoryContext = *srcParams->memoryContext;
     return copyValue(t, static_cast<char *>(dst), static_cast<const char *>(src), ctx) ? 1 : 0;
+}
+
+// ---- Flat-data samples ----------------------------------------------------------
+
+uint16_t ZUVXCdrEncapsulationId_getNativePlainCdr2(void) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return ZUV_CDR_ENCAPSULATION_ID_CDR2_BE;
+#else
+    return ZUV_CDR_ENCAPSULATION_ID_CDR2_LE;
+#endif
+}
+
+ZUVBoolean ZUVXCdrFlatSample_initializeEncapsulation(void *sample, uint32_t size, uint16_t encapsulationId) {
+    if (sample == nullptr || size < ZUV_CDR_ENCAPSULATION_HEADER_SIZE ||
+        !ZUVCdrEncapsulation_isValid(encapsulationId)) {
+        return 0;
+    }
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, static_cast<char *>(sample), ZUV_CDR_ENCAPSULATION_HEADER_SIZE);
+    return ZUVCdrStream_serializeCdrEncapsulation(&s, encapsulationId, 0);
+}
+
+ZUVBoolean ZUVXCdrFlatData_initializeSample(void *buffer, uint32_t size,
+                                            const struct ZUVXCdrInterpreterPrograms *programs) {
+    const Type *t = rootOf(programs);
+    if (t == nullptr || buffer == nullptr) return 0;
+    const Ctx ctx = ctxOf(nullptr, nullptr);
+    void *initial = nullptr;
+    if (!newSample(t, ctx, &initial)) return 0;
+    ZUVCdrStream s;
+    ZUVCdrStream_init(&s, static_cast<char *>(buffer), size);
+    bool ok = ZUVCdrStream_setEncapsulationKind(&s, ZUVXCdrEncapsulationId_getNativePlainCdr2()) &&
+              serialize(&s, t, initial, Form::Sample, ctx);
+    deleteSample(t, ctx, initial);
+    return ok ? 1 : 0;
+}
+
+ZUVBoolean ZUVXCdrFlatData_initializeMutableSample(void *sample, uint32_t size) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return ZUVXCdrFlatSample_initializeEncapsulation(sample, size, ZUV_CDR_ENCAPSULATION_ID_PL_CDR2_BE);
+#else
+    return ZUVXCdrFlatSample_initializeEncapsulation(sample, size, ZUV_CDR_ENCAPSULATION_ID_PL_CDR2_LE);
+#endif
 }
 
 }  // extern "C"

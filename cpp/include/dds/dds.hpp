@@ -127,6 +127,7 @@
 #include "zuv/pub/data_writer_listener_record.hpp"
 #include "zuv/pub/flow_controller.hpp"
 #include "zuv/pub/publisher_impl.hpp"
+#include "zuv/pub/flat_data_loan.hpp"
 #include "zuv/pub/write_params.hpp"
 #include "zuv/sub/ack_response_data.hpp"
 
@@ -146,5 +147,11 @@
 #include "zuv/sub/selector_state.hpp"
 #include "zuv/sub/subscriber_impl.hpp"
 #include "zuv/sub/untyped_data_reader.hpp"
+
+// Samples laid out by the application, and their CDR codecs.
+#include "zuv/topic/cdr/core_heap_wstring.hpp"
+#include "zuv/topic/cdr/generic_type_plugin.hpp"
+#include "zuv/topic/cdr/generic_type_plugin_factory.hpp"
+#include "zuv/topic/cdr/serialization.hpp"
 
 #endif

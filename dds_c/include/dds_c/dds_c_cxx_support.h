@@ -193,6 +193,11 @@ DDS_DLLEXPORT DDS_Publisher *DDS_DomainParticipant_get_builtin_publisherI(DDS_Do
  * settings give it none). */
 DDS_DLLEXPORT void *DDS_TopicDescription_get_user_objectI(DDS_TopicDescription *self);
 
+/* The writer's type plug-in endpoint data (the core's default endpoint
+ * data for the plug-ins of this library), or null for a writer without
+ * one. */
+DDS_DLLEXPORT void *DDS_DataWriter_get_endpoint_dataI(DDS_DataWriter *self);
+
 /* The untyped writer operations: samples are records of the writer's type;
  * remote_participant and identity may be null. */
 DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_write_untyped_generalI(DDS_DataWriter *self,
