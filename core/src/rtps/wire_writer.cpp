@@ -583,12 +583,25 @@ void WireWriter::foldSkipped() {
 
 void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     int64_t wakeBy = INT64_MAX;
+    std::lock_guard<std::mutex> publishing(publishing_);
+    outbox_.count = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         flushLocked();
-        publishLocked(sample, count, false, &wakeBy);
+        publishLocked(sample, count, false, &wakeBy, &outbox_);
     }
+    // The caller holds the sample until this returns: the messages may
+    // still point into its payload.
+    for (size_t i = 0; i < outbox_.count; ++i) session_->send(outbox_.datagrams[i].to, outbox_.datagrams[i].message);
     session_->wakeBy(wakeBy);
+}
+
+mig::MessageBuilder &WireWriter::outgoingTo(Outbox &outbox, const PRESLocator &to) {
+    if (outbox.count == outbox.datagrams.size()) outbox.datagrams.push_back(Outgoing{to, session_->newMessage()});
+    Outgoing &o = outbox.datagrams[outbox.count++];
+    o.to = to;
+    o.message.clear();
+    return o.message;
 }
 
 void WireWriter::publishHeld(const OutgoingSample &sample) {
@@ -669,7 +682,8 @@ void WireWriter::gapFilteredAt(const OutgoingSample &sample, const PRESLocator &
     m.clear();
 }
 
-void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy) {
+void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy,
+                               Outbox *outbox) {
     {
         // A filtered sample goes (or is gapped) reader by reader, after
         // what is held.
@@ -743,7 +757,10 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 sendFragments(run, r->locator);
                 continue;
             }
-            mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;
+            const bool later = !hold && outbox != nullptr;
+            mig::MessageBuilder &m = hold    ? heldMessageFor(r->locator)
+                                     : later ? outgoingTo(*outbox, r->locator)
+                                             : scratch_;
             if (!hold) m.clear();
             const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint);
             // A held message without room goes now; the sample starts the next one.
@@ -759,6 +776,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             if (!added) {
                 m.clear();
+                if (later) --outbox->count;
                 continue;
             }
             if (piggyback) {
@@ -766,7 +784,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, heartbeatCounts_.next(), false,
                             false);
             }
-            if (!hold) session_->send(r->locator, m);
+            if (!hold && !later) session_->send(r->locator, m);
         }
         if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
@@ -908,9 +926,13 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
 }
 
 void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack) {
-    const int64_t before = acknowledgedUpTo();
+    // One lock a message: what was acknowledged before and after is read
+    // under the one that applies it.
+    int64_t before = 0;
+    int64_t after = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        before = minimumAcknowledged();
         const PRESGuid reader = mig::guidOf(source, ackNack.readerId);
         const RepairScope scope(*this, repairTopicOf(reader, 0));
         Reader *r = readerOf(reader);
@@ -937,9 +959,11 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
             sendHeartbeat(*r, false);
         }
         trimAcknowledged();
+        after = minimumAcknowledged();
     }
+    if (after <= before) return;
     room_.notify_all();
-    tellAcknowledged(before);
+    if (listener_.acknowledged != nullptr) listener_.acknowledged(listener_.context, after);
 }
 
 int64_t WireWriter::onTick(int64_t nowNs) {
