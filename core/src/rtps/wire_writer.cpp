@@ -592,16 +592,27 @@ void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     }
     // The caller holds the sample until this returns: the messages may
     // still point into its payload.
-    for (size_t i = 0; i < outbox_.count; ++i) session_->send(outbox_.datagrams[i].to, outbox_.datagrams[i].message);
+    for (size_t i = 0; i < outbox_.count; ++i) {
+        const Outgoing &o = outbox_.datagrams[i];
+        session_->sendToEach(o.to.data(), o.to.size(), o.message);
+    }
     session_->wakeBy(wakeBy);
 }
 
-mig::MessageBuilder &WireWriter::outgoingTo(Outbox &outbox, const PRESLocator &to) {
-    if (outbox.count == outbox.datagrams.size()) outbox.datagrams.push_back(Outgoing{to, session_->newMessage()});
+mig::MessageBuilder *WireWriter::outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash) {
+    for (size_t i = 0; i < outbox.count; ++i) {
+        if (outbox.datagrams[i].byKeyHash == byKeyHash) {
+            outbox.datagrams[i].to.push_back(to);
+            return nullptr;
+        }
+    }
+    if (outbox.count == outbox.datagrams.size())
+        outbox.datagrams.push_back(Outgoing{{}, false, session_->newMessage()});
     Outgoing &o = outbox.datagrams[outbox.count++];
-    o.to = to;
+    o.to.assign(1, to);
+    o.byKeyHash = byKeyHash;
     o.message.clear();
-    return o.message;
+    return &o.message;
 }
 
 void WireWriter::publishHeld(const OutgoingSample &sample) {
@@ -757,12 +768,15 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 sendFragments(run, r->locator);
                 continue;
             }
-            const bool later = !hold && outbox != nullptr;
-            mig::MessageBuilder &m = hold    ? heldMessageFor(r->locator)
-                                     : later ? outgoingTo(*outbox, r->locator)
-                                             : scratch_;
-            if (!hold) m.clear();
             const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint);
+            const bool later = !hold && outbox != nullptr;
+            mig::MessageBuilder *built = &scratch_;
+            if (later) {
+                built = outgoingTo(*outbox, r->locator, d.payload == nullptr && sample.payload != nullptr);
+                if (built == nullptr) continue;  // the same bytes go there too
+            }
+            mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : *built;
+            if (!hold) m.clear();
             // A held message without room goes now; the sample starts the next one.
             if (hold && !m.empty() && m.room() < size_t(sample.size) + kDataOverhead) {
                 session_->send(r->locator, m);
@@ -776,7 +790,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             if (!added) {
                 m.clear();
-                if (later) --outbox->count;
+                if (later) outbox->count--;
                 continue;
             }
             if (piggyback) {

@@ -295,8 +295,11 @@ private:
     // The datagrams of a new sample, built under mutex_ and sent after it
     // is left: a receive thread answering an acknowledgment never waits
     // for the writer's system calls.  One publish at a time uses it.
+    // A message goes to every locator whose readers take the same bytes:
+    // built once, sent to all in one call.
     struct Outgoing {
-        PRESLocator to{};
+        std::vector<PRESLocator> to;
+        bool byKeyHash = false;  // its data says the key by its hash alone
         mig::MessageBuilder message;
     };
     struct Outbox {
@@ -305,7 +308,9 @@ private:
     };
     std::mutex publishing_;  // taken before mutex_, never under it
     Outbox outbox_;          // under publishing_
-    mig::MessageBuilder &outgoingTo(Outbox &outbox, const PRESLocator &to);
+    // The message for a locator (null: one built already carries the same
+    // bytes, and takes the locator too).
+    mig::MessageBuilder *outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash);
     std::vector<mig::MessageBuilder> fragmentMessages_;  // the datagrams of fragments sent together
     std::vector<PRESLocator> sentTo_;
     std::vector<Held> held_;
