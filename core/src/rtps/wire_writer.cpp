@@ -30,6 +30,16 @@ constexpr size_t kFragmentDatagramsPerCall = 8;
 // a stream of large samples is acknowledged as it goes, not only when the
 // writer's window is full.
 constexpr int64_t kHeartbeatEveryOctets = 256 << 10;
+// A writer whose samples not yet acknowledged hold more octets than this
+// waits a moment for its readers before it sends more, whatever room its
+// history has left: what is in flight stays about what the readers' sockets
+// hold, and neither side's memory grows to the history's limit when the
+// readers are merely slower.  Only readers that acknowledged within the
+// patience are waited for, and for no longer than it: a reader that stopped
+// costs the writer one pause, and the history's limit still decides when a
+// write fails.
+constexpr int64_t kInFlightOctets = 2 << 20;
+constexpr int64_t kInFlightPatienceNs = 100'000'000;
 
 uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
     if (configured > 0) return std::max<uint32_t>(configured & ~3u, 4);
@@ -215,6 +225,7 @@ void WireWriter::forget(const OutgoingSample &sample) {
         if (sns.empty()) spareInstance_ = instances_.extract(instance);
     }
     const SampleHolder holder = sample.holder;
+    keptOctets_ -= sample.size;
     kept_.erase(sample.sequenceNumber);
     if (holder.release != nullptr) holder.release(holder.object);
 }
@@ -229,6 +240,7 @@ SequenceRing &WireWriter::instanceOf(const Key &key) {
 
 void WireWriter::keep(const OutgoingSample &sample) {
     if (!kept_.push(sample)) return;  // not newer than what is kept
+    keptOctets_ += sample.size;
     if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
     // A directed sample takes no instance's place: it is kept until its
     // reader has it (or goes).
@@ -357,6 +369,7 @@ void WireWriter::tellAcknowledged(int64_t before) {
 bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
     if (!settings_.reliable || settings_.capacity <= 0) return true;
     std::unique_lock<std::mutex> lock(mutex_);
+    paceInFlight(lock, deadline);
     auto full = [this] {
         return kept_.size() >= size_t(settings_.capacity) && kept_.front().sequenceNumber > minimumAcknowledged();
     };
@@ -365,16 +378,7 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         // what the writer still holds back.
         flushLocked();
         // Ask for acknowledgments at once rather than at the next period.
-        const int64_t now = steadyNanoseconds();
-        for (const auto &r : readers_) {
-            // At the fast period, whatever the regular heartbeats' schedule.
-            if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
-                now - r->askedNs >= settings_.fastHeartbeatPeriodNs) {
-                sendHeartbeat(*r, false);
-                r->askedNs = now;
-                r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
-            }
-        }
+        askBehindReaders(steadyNanoseconds());
         const auto retry = std::chrono::steady_clock::now() + std::chrono::nanoseconds(settings_.fastHeartbeatPeriodNs);
         if (room_.wait_until(lock, std::min(deadline, retry)) == std::cv_status::timeout &&
             std::chrono::steady_clock::now() >= deadline && full()) {
@@ -382,6 +386,34 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         }
     }
     return true;
+}
+
+void WireWriter::askBehindReaders(int64_t now) {
+    for (const auto &r : readers_) {
+        // At the fast period, whatever the regular heartbeats' schedule.
+        if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
+            now - r->askedNs >= settings_.fastHeartbeatPeriodNs) {
+            sendHeartbeat(*r, false);
+            r->askedNs = now;
+            r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
+        }
+    }
+}
+
+void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
+    // A durable writer keeps what was acknowledged too: its octets say
+    // nothing of what is in flight.
+    if (settings_.durable || keptOctets_ <= kInFlightOctets) return;
+    const int64_t now = steadyNanoseconds();
+    const bool acknowledging = std::any_of(readers_.begin(), readers_.end(), [&](const auto &r) {
+        return r->endpoint.reliable && r->reachable && now - r->lastAckNs < kInFlightPatienceNs;
+    });
+    if (!acknowledging) return;
+    flushLocked();
+    askBehindReaders(now);
+    const auto until =
+        std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(kInFlightPatienceNs));
+    while (keptOctets_ > kInFlightOctets && std::chrono::steady_clock::now() < until) room_.wait_until(lock, until);
 }
 
 // ---- Fragments ------------------------------------------------------------------------------------
@@ -566,6 +598,7 @@ bool WireWriter::replaceKept(const OutgoingSample &form) {
     if (form.holder.retain != nullptr) form.holder.retain(form.holder.object);
     if (kept.holder.release != nullptr) kept.holder.release(kept.holder.object);
     kept.payload = form.payload;
+    keptOctets_ += int64_t(form.size) - int64_t(kept.size);
     kept.size = form.size;
     kept.holder = form.holder;
     return true;
@@ -954,6 +987,7 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
         // Counts grow; an old or repeated one says nothing new.
         const int64_t now = steadyNanoseconds();
         if (!r->ackCounts.take(ackNack.count, now)) return;
+        r->lastAckNs = now;
         const int64_t base = std::min(ackNack.state.base, lastSequenceNumber_ + 1);
         if (base > r->acknowledged) r->acknowledged = base;
         bool missing = false;

@@ -170,7 +170,8 @@ private:
         CountWindow ackCounts;
         CountWindow nackFragCounts;
         int64_t nextHeartbeatNs = 0;
-        int64_t askedNs = INT64_MIN / 2;  // when a blocked writer last asked it to acknowledge
+        int64_t askedNs = INT64_MIN / 2;    // when a blocked writer last asked it to acknowledge
+        int64_t lastAckNs = INT64_MIN / 2;  // when it last acknowledged
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
         int64_t lastRepairBase = 0;
         int32_t repeatedRepairs = 0;  // requests of the same first missing sample in a row
@@ -193,6 +194,12 @@ private:
     int64_t minimumAcknowledged() const;            // under mutex_
     int64_t firstAvailable(const Reader &r) const;  // under mutex_
     bool sendHeartbeat(Reader &r, bool final);      // under mutex_
+    // Heartbeats to the reliable readers behind, at most one per fast
+    // period each (under mutex_).
+    void askBehindReaders(int64_t now);
+    // Waits a moment while too many octets are in flight (under mutex_,
+    // through lock).
+    void paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline);
     // Fragments [first, first + count) of a sample (1-based), to one
     // reader (directed) or to every reader at the locator; a reliable
     // stream ends with a HEARTBEAT_FRAG announcing them all.
@@ -267,6 +274,7 @@ private:
     std::condition_variable room_;
     std::vector<std::unique_ptr<Reader>> readers_;
     KeptSamples kept_;
+    int64_t keptOctets_ = 0;                 // the payload octets of kept_
     std::map<Key, SequenceRing> instances_;  // kept sequence numbers per instance
     // An instance's entry whose samples all went, kept for the next
     // instance that starts: a writer whose samples are acknowledged one by
