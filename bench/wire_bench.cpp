@@ -17,19 +17,28 @@
 // side's cycle (its time per ping sent, one in flight) is shown beside it.
 // Both sides take their samples on an application thread woken by a wait
 // set (the tool's default takes them in a listener on its receive thread,
-// which is another way of working than the one measured here).
+// which is another way of working than the one measured here).  Last, the
+// Processes rows run every role of a case in a process of its own, ours
+// and a program of the same shape against the first peer's C API
+// (wire_bench_cyclone) taking turns, and print here/Cyclone for the
+// figure, the processor time per 10^6 samples of all the processes and
+// the peak memory of the writing and the reading process.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -480,6 +489,209 @@ void fastddsThroughput(benchmark::State &state) {
     }
 }
 
+// ---- Both implementations as processes of their own ------------------------------------------
+
+// Every role of a row runs in a process started here, ours
+// (wire_bench_partner) and the peer's (wire_bench_cyclone) taking turns,
+// so that the operating system tells each process's processor time and
+// peak memory (getrusage of the children).  Each row prints the median
+// of the repetitions (QOLV_WIRE_REPS, 5 by default; each measuring for
+// QOLV_WIRE_SECONDS, 2 by default) of both and here/Cyclone.
+
+// A child process started with the arguments given, its standard input a
+// pipe whose closing ends a serving role, its standard output read when
+// wanted.
+class Child {
+public:
+    Child(const std::string &program, const std::vector<std::string> &args, bool readOutput) {
+        int in[2];
+        int out[2] = {-1, -1};
+        if (pipe(in) != 0) return;
+        if (readOutput && pipe(out) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        if (readOutput) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+        }
+        std::vector<std::string> argvText{program};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &a : argvText) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        stdin_ = in[1];
+        if (readOutput) {
+            close(out[1]);
+            output_ = fdopen(out[0], "r");
+        }
+    }
+    ~Child() { finish(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    // What it printed until it ended.
+    std::string output() {
+        std::string text;
+        char buffer[256];
+        while (output_ != nullptr && std::fgets(buffer, sizeof buffer, output_) != nullptr) text += buffer;
+        return text;
+    }
+    // Closes its standard input and reaps it (killed after 5 s): its
+    // processor seconds and peak resident octets.
+    void finish() {
+        if (stdin_ >= 0) close(stdin_);
+        stdin_ = -1;
+        if (output_ != nullptr) fclose(output_);
+        output_ = nullptr;
+        if (pid_ <= 0) return;
+        rusage usage{};
+        bool reaped = false;
+        for (int i = 0; i < 500 && !reaped; ++i) {
+            reaped = wait4(pid_, nullptr, WNOHANG, &usage) == pid_;
+            if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!reaped) {
+            kill(pid_, SIGKILL);
+            wait4(pid_, nullptr, 0, &usage);
+        }
+        pid_ = -1;
+        cpuSeconds_ = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        peakBytes_ = double(usage.ru_maxrss) * 1024;
+    }
+    double cpuSeconds() const { return cpuSeconds_; }
+    double peakBytes() const { return peakBytes_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    FILE *output_ = nullptr;
+    double cpuSeconds_ = 0;
+    double peakBytes_ = 0;
+};
+
+enum class Implementation { kOurs, kCyclone };
+
+std::string programOf(Implementation which) {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+           (which == Implementation::kOurs ? "wire_bench_partner" : "wire_bench_cyclone");
+}
+
+// One run of a row: its figure (round trip seconds or samples per second
+// per reader), the processor seconds per 10^6 samples of all its
+// processes, and the peak memory of the writing and the reading process.
+struct ProcessRun {
+    double figure = 0;
+    double cpuPerMillion = 0;
+    double writerPeak = 0;
+    double readerPeak = 0;
+};
+
+double envNumber(const char *name, double fallback) {
+    const char *text = std::getenv(name);
+    return text != nullptr && std::atof(text) > 0 ? std::atof(text) : fallback;
+}
+
+// kind: "ping" (against one echo) or "pub" (to readers sinks).
+bool runProcesses(Implementation which, const char *kind, int64_t size, int readers, int domain, ProcessRun *out) {
+    const std::string program = programOf(which);
+    const std::string seconds = std::to_string(envNumber("QOLV_WIRE_SECONDS", 2));
+    const bool ping = std::strcmp(kind, "ping") == 0;
+    auto args = [&](const char *role) {
+        return std::vector<std::string>{role,    std::to_string(domain), runTag(), "udp", std::to_string(size),
+                                        seconds, std::to_string(readers)};
+    };
+    std::vector<std::unique_ptr<Child>> servers;
+    for (int i = 0; i < (ping ? 1 : readers); ++i) {
+        servers.push_back(std::make_unique<Child>(program, args(ping ? "echo" : "sink"), false));
+    }
+    Child measurer(program, args(kind), true);
+    const std::string line = measurer.output();
+    measurer.finish();
+    double cpu = measurer.cpuSeconds();
+    double readerPeak = 0;
+    for (auto &s : servers) {
+        s->finish();
+        cpu += s->cpuSeconds();
+        readerPeak = std::max(readerPeak, s->peakBytes());
+    }
+    double value = 0;
+    double count = 0;
+    const char *key = ping ? "round_trip_us" : "samples_per_second";
+    if (!numberAfter(" " + line, std::string(" ") + key + " ", &value) ||
+        !numberAfter(" " + line, ping ? " rounds " : " samples ", &count) || value <= 0 || count <= 0) {
+        return false;
+    }
+    out->figure = ping ? value * 1e-6 : value;
+    out->cpuPerMillion = cpu / count * 1e6;
+    out->writerPeak = measurer.peakBytes();
+    out->readerPeak = readerPeak;
+    return true;
+}
+
+// range(0): 0 round trip, 1 throughput; range(1): sample size; range(2):
+// reader processes.
+void processes(benchmark::State &state) {
+    const bool ping = state.range(0) == 0;
+    const int64_t size = state.range(1);
+    const int readers = int(state.range(2));
+    const bool peer = access(programOf(Implementation::kCyclone).c_str(), X_OK) == 0;
+    const int reps = int(envNumber("QOLV_WIRE_REPS", 5));
+    std::vector<ProcessRun> ours;
+    std::vector<ProcessRun> theirs;
+    for (auto _ : state) {
+        for (int rep = 0; rep < reps; ++rep) {
+            ProcessRun run;
+            if (runProcesses(Implementation::kOurs, ping ? "ping" : "pub", size, readers, 64, &run)) {
+                ours.push_back(run);
+            }
+            if (peer && runProcesses(Implementation::kCyclone, ping ? "ping" : "pub", size, readers, 74, &run)) {
+                theirs.push_back(run);
+            }
+        }
+        if (ours.empty()) {
+            state.SkipWithError("our processes measured nothing");
+            return;
+        }
+        auto medianOf = [](const std::vector<ProcessRun> &runs, double ProcessRun::*field) {
+            std::vector<double> v;
+            for (const ProcessRun &r : runs) v.push_back(r.*field);
+            return median(v);
+        };
+        const double figure = medianOf(ours, &ProcessRun::figure);
+        state.SetIterationTime(ping ? figure : 1.0 / figure);
+        const char *name = ping ? "round_trip_us" : "samples_per_second";
+        const double scale = ping ? 1e6 : 1;
+        std::vector<double> figures;
+        for (const ProcessRun &r : ours) figures.push_back(r.figure);
+        state.counters[name] = figure * scale;
+        state.counters["spread"] =
+            *std::max_element(figures.begin(), figures.end()) / *std::min_element(figures.begin(), figures.end());
+        state.counters["cpu_s_per_1e6"] = medianOf(ours, &ProcessRun::cpuPerMillion);
+        state.counters["rss_writer_MB"] = medianOf(ours, &ProcessRun::writerPeak) / 1e6;
+        state.counters["rss_reader_MB"] = medianOf(ours, &ProcessRun::readerPeak) / 1e6;
+        if (theirs.empty()) continue;
+        // here / Cyclone, each figure beside its peer's.
+        state.counters[std::string("cyclone_") + name] = medianOf(theirs, &ProcessRun::figure) * scale;
+        state.counters["here_over_cyclone"] = figure / medianOf(theirs, &ProcessRun::figure);
+        state.counters["cpu_here_over_cyclone"] =
+            medianOf(ours, &ProcessRun::cpuPerMillion) / medianOf(theirs, &ProcessRun::cpuPerMillion);
+        state.counters["rss_writer_here_over_cyclone"] =
+            medianOf(ours, &ProcessRun::writerPeak) / medianOf(theirs, &ProcessRun::writerPeak);
+        state.counters["rss_reader_here_over_cyclone"] =
+            medianOf(ours, &ProcessRun::readerPeak) / medianOf(theirs, &ProcessRun::readerPeak);
+    }
+}
+
 BENCHMARK(pingPong)->Name("WirePingPongReliable")->Args({16, 0})->Args({1024, 0})->Args({65536, 0})->UseRealTime();
 BENCHMARK(throughput)
     ->Name("WireThroughputReliableKeepAll")
@@ -500,6 +712,30 @@ BENCHMARK(throughput)
     ->Args({65536, 0, 1})
     ->Args({1048576, 0, 1})
     ->UseRealTime();
+// Both implementations' processes, taking turns (see processes above):
+// round trips, 16 B unbatched and 64 KiB throughput, and 1 KiB to 1, 4
+// and 16 reader processes.
+BENCHMARK(processes)
+    ->Name("ProcessesRoundTrip")
+    ->Args({0, 16, 1})
+    ->Args({0, 1024, 1})
+    ->Args({0, 65536, 1})
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(processes)
+    ->Name("ProcessesThroughput")
+    ->Args({1, 16, 1})
+    ->Args({1, 65536, 1})
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(processes)
+    ->Name("ProcessesFanOut")
+    ->Args({1, 1024, 1})
+    ->Args({1, 1024, 4})
+    ->Args({1, 1024, 16})
+    ->Iterations(1)
+    ->UseManualTime();
+
 // Registered after ours: the ratios use what ours measured in this run.
 BENCHMARK(ddsperfPingPong)
     ->Name("DdsperfPingPongReliable")

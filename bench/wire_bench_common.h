@@ -13,6 +13,8 @@ namespace qolvbench {
 
 // sharedMemory: the shared-memory transport alone (discovery through its
 // peer builtin.shmem://) instead of UDPv4 on loopback.
+// Over UDP, peers are looked for at participant indices 0 to 20 of
+// 127.0.0.1: room for a writer and 16 reader processes beside it.
 inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = "qolv-wire-bench",
                                                   bool sharedMemory = false) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
@@ -20,7 +22,7 @@ inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = 
     DDS_DomainParticipantQos_initialize(&qos);
     DDS_DomainParticipantQos_get_defaultI(&qos);
     DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
-    DDS_StringSeq_addElement(&qos.discovery.initial_peers, sharedMemory ? "builtin.shmem://" : "127.0.0.1");
+    DDS_StringSeq_addElement(&qos.discovery.initial_peers, sharedMemory ? "builtin.shmem://" : "20@127.0.0.1");
     DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);
     qos.transport_builtin.mask = sharedMemory ? DDS_TRANSPORTBUILTIN_SHMEM : DDS_TRANSPORTBUILTIN_UDPv4;
     DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.transport.UDPv4.builtin.parent.allow_interfaces",

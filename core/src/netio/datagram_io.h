@@ -29,6 +29,10 @@ bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, 
 // as few system calls as the platform allows; how many went.
 size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const GatheredDatagram *datagrams,
                  size_t count);
+// Sends one datagram to each destination, those of one UDP plug-in in as
+// few system calls as the platform allows; how many destinations it went to.
+size_t sendToEach(ZUVNetioConfigurator *configurator, const PRESLocator *destinations, size_t destinationCount,
+                  const iovec *buffers, size_t count);
 // The largest datagram the plug-in of a kind sends (0: no such plug-in).
 int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind);
 // Whether the locator is a shared-memory queue of this host and user that

@@ -187,6 +187,22 @@ size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destinat
     return sockets != nullptr ? sockets->sender.sendAll(destination, datagrams, count) : 0;
 }
 
+size_t sendToEach(ZUVNetioConfigurator *configurator, const PRESLocator *destinations, size_t destinationCount,
+                  const iovec *buffers, size_t count) {
+    if (configurator == nullptr || configurator->impl == nullptr || destinationCount == 0) return 0;
+    const int32_t kind = destinations[0].kind;
+    const bool oneKind = std::all_of(destinations, destinations + destinationCount,
+                                     [kind](const PRESLocator &d) { return d.kind == kind; });
+    if (oneKind && shmemToSendThrough(configurator->impl, kind) == nullptr) {
+        std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
+        UdpPluginSockets *sockets = socketsForKind(configurator->impl, kind);
+        return sockets != nullptr ? sockets->sender.sendToEach(destinations, destinationCount, buffers, count) : 0;
+    }
+    size_t went = 0;
+    for (size_t i = 0; i < destinationCount; ++i) went += sendTo(configurator, destinations[i], buffers, count) ? 1 : 0;
+    return went;
+}
+
 int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind) {
     if (configurator == nullptr || configurator->impl == nullptr) return 0;
     std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);

@@ -439,6 +439,43 @@ size_t UdpSender::sendAll(const PRESLocator &destination, const GatheredDatagram
     return done;
 }
 
+size_t UdpSender::sendToEach(const PRESLocator *destinations, size_t destinationCount, const iovec *buffers,
+                             size_t count) {
+    constexpr size_t kPerCall = 16;
+    sockaddr_storage addresses[kPerCall];
+    mmsghdr headers[kPerCall];
+    size_t went = 0;
+    size_t next = 0;
+    while (next < destinationCount) {
+        // Destinations nothing can go to are left out of the call.
+        size_t batch = 0;
+        for (; next < destinationCount && batch < kPerCall; ++next) {
+            headers[batch] = mmsghdr{};
+            if (!prepare(destinations[next], &addresses[batch], &headers[batch].msg_hdr.msg_namelen)) continue;
+            headers[batch].msg_hdr.msg_name = &addresses[batch];
+            headers[batch].msg_hdr.msg_iov = const_cast<iovec *>(buffers);
+            headers[batch].msg_hdr.msg_iovlen = count;
+            ++batch;
+        }
+        size_t done = 0;
+        while (done < batch) {
+            const int n = sendmmsg(fd_.load(std::memory_order_relaxed), headers + done, unsigned(batch - done), 0);
+            if (n < 0 && errno == EINTR) continue;
+            // The one that failed is skipped: the others still go.
+            if (n <= 0) {
+                ++done;
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+                sentBytes_.fetch_add(headers[done + size_t(i)].msg_len, std::memory_order_relaxed);
+            sent_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+            done += size_t(n);
+            went += size_t(n);
+        }
+    }
+    return went;
+}
+
 // ---- The drop seam ------------------------------------------------------------------------------
 
 void setReceiveDropShare(double share, uint64_t seed) {

@@ -163,6 +163,10 @@ public:
     // calls as the platform allows; how many went (the first that could
     // not go stops the rest).
     size_t sendAll(const PRESLocator &destination, const GatheredDatagram *datagrams, size_t count);
+    // Sends one datagram made of the buffers to each destination, with as
+    // few system calls as the platform allows (a sample for many readers
+    // goes in one call); how many destinations it went to.
+    size_t sendToEach(const PRESLocator *destinations, size_t destinationCount, const iovec *buffers, size_t count);
     uint64_t sentCount() const { return sent_.load(std::memory_order_relaxed); }
     uint64_t sentBytes() const { return sentBytes_.load(std::memory_order_relaxed); }
 

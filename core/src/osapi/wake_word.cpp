@@ -1,30 +1,13 @@
 // Sleeping on a word until another thread changes it (see word_sleep.h).
 #include "osapi/wake_word.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "osapi/word_sleep.h"
 
 namespace zuv::osapi {
 
-namespace {
-
-// How long a sleeper watches the word before it asks the kernel to sleep.
-// Wakes that come in quick succession (a sample per writer created, say)
-// then cost neither side a system call: the waker finds nobody asleep,
-// and the sleeper sees the change on its next look.
-constexpr auto kWakeWatch = std::chrono::microseconds(50);
-
-}  // namespace
-
-bool WakeWord::changedWhileWatched(uint32_t seen, Clock::time_point deadline) const {
-    return word::watch([&] { return word_.load(std::memory_order_acquire) != seen; },
-                       std::min(deadline, Clock::now() + kWakeWatch));
-}
-
 void WakeWord::sleep(uint32_t seen, Clock::time_point deadline) {
-    if (changedWhileWatched(seen, deadline)) return;
     // Counted before the word is looked at, as the waker changes the word
     // before it looks at the count: one of the two sees the other.
     sleepers_.fetch_add(1, std::memory_order_seq_cst);

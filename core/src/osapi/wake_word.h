@@ -5,8 +5,10 @@
 // a wait set woken for every sample paid that call each time.  Here the
 // sleeper reads the word under its own lock, lets the lock go, sleeps
 // while the word is unchanged, and takes its lock again as any thread
-// does.  A wake costs a system call only while someone sleeps, and a
-// sleeper watches the word a few tens of microseconds before it sleeps.
+// does.  A wake costs a system call only while someone sleeps.  The
+// sleeper goes to the kernel at once: a wait set fed a stream of samples
+// is woken once per burst its reader drains, and a watch before sleeping
+// only burned the processor between bursts.
 #ifndef QOLVCORE_OSAPI_WAKE_WORD_H
 #define QOLVCORE_OSAPI_WAKE_WORD_H
 
@@ -31,10 +33,6 @@ public:
     void wakeAll();
 
 private:
-    // Watches the word a short while (never past the deadline): whether it
-    // changed meanwhile.
-    bool changedWhileWatched(uint32_t seen, Clock::time_point deadline) const;
-
     std::atomic<uint32_t> word_{0};
     std::atomic<int32_t> sleepers_{0};
 };

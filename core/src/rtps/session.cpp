@@ -169,6 +169,22 @@ size_t Session::sendAll(const PRESLocator &destination, const mig::MessageBuilde
     return sent;
 }
 
+size_t Session::sendToEach(const PRESLocator *destinations, size_t count, const mig::MessageBuilder &message) {
+    if (count == 1) return send(destinations[0], message) ? 1 : 0;
+    iovec buffers[mig::MessageBuilder::kMaxBuffers];
+    const size_t pieces = message.gather(buffers, mig::MessageBuilder::kMaxBuffers);
+    if (pieces == 0) return 0;
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return 0;
+    if (config_.capture != nullptr) {
+        for (size_t i = 0; i < count; ++i) {
+            const netio::CaptureEnds ends{&config_.localLocator, &destinations[i]};
+            netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, buffers, pieces);
+        }
+    }
+    return netio::sendToEach(config_.netio, destinations, count, buffers, pieces);
+}
+
 bool Session::sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length) {
     const iovec buffer{const_cast<uint8_t *>(datagram), length};
     return length != 0 && sendGathered(destination, &buffer, 1);

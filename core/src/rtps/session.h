@@ -101,6 +101,9 @@ public:
     // Sends messages to one destination together (one system call where
     // the platform has it); how many went, in order.
     size_t sendAll(const PRESLocator &destination, const mig::MessageBuilder *messages, size_t count);
+    // Sends one message to each destination (one system call for many
+    // where the platform has it); how many destinations it went to.
+    size_t sendToEach(const PRESLocator *destinations, size_t count, const mig::MessageBuilder &message);
     // Sends a message already in one piece.
     bool sendDatagram(const PRESLocator &destination, const uint8_t *datagram, size_t length);
     // Whether a transport of the session sends to the locator's kind.

@@ -30,6 +30,16 @@ constexpr size_t kFragmentDatagramsPerCall = 8;
 // a stream of large samples is acknowledged as it goes, not only when the
 // writer's window is full.
 constexpr int64_t kHeartbeatEveryOctets = 256 << 10;
+// A writer whose samples not yet acknowledged hold more octets than this
+// waits a moment for its readers before it sends more, whatever room its
+// history has left: what is in flight stays about what the readers' sockets
+// hold, and neither side's memory grows to the history's limit when the
+// readers are merely slower.  Only readers that acknowledged within the
+// patience are waited for, and for no longer than it: a reader that stopped
+// costs the writer one pause, and the history's limit still decides when a
+// write fails.
+constexpr int64_t kInFlightOctets = 2 << 20;
+constexpr int64_t kInFlightPatienceNs = 100'000'000;
 
 uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
     if (configured > 0) return std::max<uint32_t>(configured & ~3u, 4);
@@ -215,6 +225,7 @@ void WireWriter::forget(const OutgoingSample &sample) {
         if (sns.empty()) spareInstance_ = instances_.extract(instance);
     }
     const SampleHolder holder = sample.holder;
+    keptOctets_ -= sample.size;
     kept_.erase(sample.sequenceNumber);
     if (holder.release != nullptr) holder.release(holder.object);
 }
@@ -229,6 +240,7 @@ SequenceRing &WireWriter::instanceOf(const Key &key) {
 
 void WireWriter::keep(const OutgoingSample &sample) {
     if (!kept_.push(sample)) return;  // not newer than what is kept
+    keptOctets_ += sample.size;
     if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
     // A directed sample takes no instance's place: it is kept until its
     // reader has it (or goes).
@@ -357,6 +369,7 @@ void WireWriter::tellAcknowledged(int64_t before) {
 bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
     if (!settings_.reliable || settings_.capacity <= 0) return true;
     std::unique_lock<std::mutex> lock(mutex_);
+    paceInFlight(lock, deadline);
     auto full = [this] {
         return kept_.size() >= size_t(settings_.capacity) && kept_.front().sequenceNumber > minimumAcknowledged();
     };
@@ -365,16 +378,7 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         // what the writer still holds back.
         flushLocked();
         // Ask for acknowledgments at once rather than at the next period.
-        const int64_t now = steadyNanoseconds();
-        for (const auto &r : readers_) {
-            // At the fast period, whatever the regular heartbeats' schedule.
-            if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
-                now - r->askedNs >= settings_.fastHeartbeatPeriodNs) {
-                sendHeartbeat(*r, false);
-                r->askedNs = now;
-                r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
-            }
-        }
+        askBehindReaders(steadyNanoseconds());
         const auto retry = std::chrono::steady_clock::now() + std::chrono::nanoseconds(settings_.fastHeartbeatPeriodNs);
         if (room_.wait_until(lock, std::min(deadline, retry)) == std::cv_status::timeout &&
             std::chrono::steady_clock::now() >= deadline && full()) {
@@ -382,6 +386,34 @@ bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
         }
     }
     return true;
+}
+
+void WireWriter::askBehindReaders(int64_t now) {
+    for (const auto &r : readers_) {
+        // At the fast period, whatever the regular heartbeats' schedule.
+        if (r->endpoint.reliable && r->reachable && r->acknowledged <= lastSequenceNumber_ &&
+            now - r->askedNs >= settings_.fastHeartbeatPeriodNs) {
+            sendHeartbeat(*r, false);
+            r->askedNs = now;
+            r->nextHeartbeatNs = now + settings_.fastHeartbeatPeriodNs;
+        }
+    }
+}
+
+void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
+    // A durable writer keeps what was acknowledged too: its octets say
+    // nothing of what is in flight.
+    if (settings_.durable || keptOctets_ <= kInFlightOctets) return;
+    const int64_t now = steadyNanoseconds();
+    const bool acknowledging = std::any_of(readers_.begin(), readers_.end(), [&](const auto &r) {
+        return r->endpoint.reliable && r->reachable && now - r->lastAckNs < kInFlightPatienceNs;
+    });
+    if (!acknowledging) return;
+    flushLocked();
+    askBehindReaders(now);
+    const auto until =
+        std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(kInFlightPatienceNs));
+    while (keptOctets_ > kInFlightOctets && std::chrono::steady_clock::now() < until) room_.wait_until(lock, until);
 }
 
 // ---- Fragments ------------------------------------------------------------------------------------
@@ -566,6 +598,7 @@ bool WireWriter::replaceKept(const OutgoingSample &form) {
     if (form.holder.retain != nullptr) form.holder.retain(form.holder.object);
     if (kept.holder.release != nullptr) kept.holder.release(kept.holder.object);
     kept.payload = form.payload;
+    keptOctets_ += int64_t(form.size) - int64_t(kept.size);
     kept.size = form.size;
     kept.holder = form.holder;
     return true;
@@ -583,12 +616,36 @@ void WireWriter::foldSkipped() {
 
 void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     int64_t wakeBy = INT64_MAX;
+    std::lock_guard<std::mutex> publishing(publishing_);
+    outbox_.count = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         flushLocked();
-        publishLocked(sample, count, false, &wakeBy);
+        publishLocked(sample, count, false, &wakeBy, &outbox_);
+    }
+    // The caller holds the sample until this returns: the messages may
+    // still point into its payload.
+    for (size_t i = 0; i < outbox_.count; ++i) {
+        const Outgoing &o = outbox_.datagrams[i];
+        session_->sendToEach(o.to.data(), o.to.size(), o.message);
     }
     session_->wakeBy(wakeBy);
+}
+
+mig::MessageBuilder *WireWriter::outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash) {
+    for (size_t i = 0; i < outbox.count; ++i) {
+        if (outbox.datagrams[i].byKeyHash == byKeyHash) {
+            outbox.datagrams[i].to.push_back(to);
+            return nullptr;
+        }
+    }
+    if (outbox.count == outbox.datagrams.size())
+        outbox.datagrams.push_back(Outgoing{{}, false, session_->newMessage()});
+    Outgoing &o = outbox.datagrams[outbox.count++];
+    o.to.assign(1, to);
+    o.byKeyHash = byKeyHash;
+    o.message.clear();
+    return &o.message;
 }
 
 void WireWriter::publishHeld(const OutgoingSample &sample) {
@@ -669,7 +726,8 @@ void WireWriter::gapFilteredAt(const OutgoingSample &sample, const PRESLocator &
     m.clear();
 }
 
-void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy) {
+void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy,
+                               Outbox *outbox) {
     {
         // A filtered sample goes (or is gapped) reader by reader, after
         // what is held.
@@ -743,9 +801,15 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 sendFragments(run, r->locator);
                 continue;
             }
-            mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;
-            if (!hold) m.clear();
             const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint);
+            const bool later = !hold && outbox != nullptr;
+            mig::MessageBuilder *built = &scratch_;
+            if (later) {
+                built = outgoingTo(*outbox, r->locator, d.payload == nullptr && sample.payload != nullptr);
+                if (built == nullptr) continue;  // the same bytes go there too
+            }
+            mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : *built;
+            if (!hold) m.clear();
             // A held message without room goes now; the sample starts the next one.
             if (hold && !m.empty() && m.room() < size_t(sample.size) + kDataOverhead) {
                 session_->send(r->locator, m);
@@ -759,6 +823,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             if (!added) {
                 m.clear();
+                if (later) outbox->count--;
                 continue;
             }
             if (piggyback) {
@@ -766,7 +831,7 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, heartbeatCounts_.next(), false,
                             false);
             }
-            if (!hold) session_->send(r->locator, m);
+            if (!hold && !later) session_->send(r->locator, m);
         }
         if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
@@ -908,9 +973,13 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
 }
 
 void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &ackNack) {
-    const int64_t before = acknowledgedUpTo();
+    // One lock a message: what was acknowledged before and after is read
+    // under the one that applies it.
+    int64_t before = 0;
+    int64_t after = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        before = minimumAcknowledged();
         const PRESGuid reader = mig::guidOf(source, ackNack.readerId);
         const RepairScope scope(*this, repairTopicOf(reader, 0));
         Reader *r = readerOf(reader);
@@ -918,6 +987,7 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
         // Counts grow; an old or repeated one says nothing new.
         const int64_t now = steadyNanoseconds();
         if (!r->ackCounts.take(ackNack.count, now)) return;
+        r->lastAckNs = now;
         const int64_t base = std::min(ackNack.state.base, lastSequenceNumber_ + 1);
         if (base > r->acknowledged) r->acknowledged = base;
         bool missing = false;
@@ -937,9 +1007,11 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
             sendHeartbeat(*r, false);
         }
         trimAcknowledged();
+        after = minimumAcknowledged();
     }
+    if (after <= before) return;
     room_.notify_all();
-    tellAcknowledged(before);
+    if (listener_.acknowledged != nullptr) listener_.acknowledged(listener_.context, after);
 }
 
 int64_t WireWriter::onTick(int64_t nowNs) {

@@ -170,7 +170,8 @@ private:
         CountWindow ackCounts;
         CountWindow nackFragCounts;
         int64_t nextHeartbeatNs = 0;
-        int64_t askedNs = INT64_MIN / 2;  // when a blocked writer last asked it to acknowledge
+        int64_t askedNs = INT64_MIN / 2;    // when a blocked writer last asked it to acknowledge
+        int64_t lastAckNs = INT64_MIN / 2;  // when it last acknowledged
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
         int64_t lastRepairBase = 0;
         int32_t repeatedRepairs = 0;  // requests of the same first missing sample in a row
@@ -178,21 +179,27 @@ private:
     using Key = std::array<uint8_t, 16>;
 
     Reader *readerOf(const PRESGuid &guid);
-    void keep(const OutgoingSample &sample);          // under mutex_
-    SequenceRing &instanceOf(const Key &key);         // under mutex_
-    void forget(const OutgoingSample &sample);        // under mutex_
-    void trimAcknowledged();                          // under mutex_
-    void forgetDeliveredDirected();                   // under mutex_
+    void keep(const OutgoingSample &sample);    // under mutex_
+    SequenceRing &instanceOf(const Key &key);   // under mutex_
+    void forget(const OutgoingSample &sample);  // under mutex_
+    void trimAcknowledged();                    // under mutex_
+    void forgetDeliveredDirected();             // under mutex_
     // A directed sample to its reader alone; the others get a GAP.
     void publishDirectedLocked(const OutgoingSample &sample);  // under mutex_
-    void forgetEndedInstances(int64_t acknowledged);  // under mutex_
+    void forgetEndedInstances(int64_t acknowledged);           // under mutex_
     // An ended instance's unregistering sample and what is kept before it.
     void forgetInstanceEndingWith(const OutgoingSample &ending);  // under mutex_
     // Whether the instance's newest kept sample disposes it (alone).
-    bool endsInDispose(const SequenceRing &sns);      // under mutex_
-    int64_t minimumAcknowledged() const;              // under mutex_
-    int64_t firstAvailable(const Reader &r) const;    // under mutex_
-    bool sendHeartbeat(Reader &r, bool final);        // under mutex_
+    bool endsInDispose(const SequenceRing &sns);    // under mutex_
+    int64_t minimumAcknowledged() const;            // under mutex_
+    int64_t firstAvailable(const Reader &r) const;  // under mutex_
+    bool sendHeartbeat(Reader &r, bool final);      // under mutex_
+    // Heartbeats to the reliable readers behind, at most one per fast
+    // period each (under mutex_).
+    void askBehindReaders(int64_t now);
+    // Waits a moment while too many octets are in flight (under mutex_,
+    // through lock).
+    void paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline);
     // Fragments [first, first + count) of a sample (1-based), to one
     // reader (directed) or to every reader at the locator; a reliable
     // stream ends with a HEARTBEAT_FRAG announcing them all.
@@ -243,7 +250,11 @@ private:
         PRESLocator locator{};
         mig::MessageBuilder message;
     };
-    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy);  // under mutex_
+    // outbox: where a sample that goes whole is built, to be sent once the
+    // lock is left (null: sent under the lock).
+    struct Outbox;
+    void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy,
+                       Outbox *outbox = nullptr);  // under mutex_
     // Whether every reader reached at the locator is one the sample's
     // filter verdicts turn it away from; the reliable ones get a GAP.
     bool filteredAwayAt(const OutgoingSample &sample, const PRESLocator &locator) const;  // under mutex_
@@ -263,6 +274,7 @@ private:
     std::condition_variable room_;
     std::vector<std::unique_ptr<Reader>> readers_;
     KeptSamples kept_;
+    int64_t keptOctets_ = 0;                 // the payload octets of kept_
     std::map<Key, SequenceRing> instances_;  // kept sequence numbers per instance
     // An instance's entry whose samples all went, kept for the next
     // instance that starts: a writer whose samples are acknowledged one by
@@ -288,6 +300,25 @@ private:
     bool repairStarted_ = false;  // the answer under way handed a datagram over
     // Reused by publish (under mutex_): no allocation per sample.
     mig::MessageBuilder scratch_;
+    // The datagrams of a new sample, built under mutex_ and sent after it
+    // is left: a receive thread answering an acknowledgment never waits
+    // for the writer's system calls.  One publish at a time uses it.
+    // A message goes to every locator whose readers take the same bytes:
+    // built once, sent to all in one call.
+    struct Outgoing {
+        std::vector<PRESLocator> to;
+        bool byKeyHash = false;  // its data says the key by its hash alone
+        mig::MessageBuilder message;
+    };
+    struct Outbox {
+        std::vector<Outgoing> datagrams;  // kept with their buffers
+        size_t count = 0;
+    };
+    std::mutex publishing_;  // taken before mutex_, never under it
+    Outbox outbox_;          // under publishing_
+    // The message for a locator (null: one built already carries the same
+    // bytes, and takes the locator too).
+    mig::MessageBuilder *outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash);
     std::vector<mig::MessageBuilder> fragmentMessages_;  // the datagrams of fragments sent together
     std::vector<PRESLocator> sentTo_;
     std::vector<Held> held_;

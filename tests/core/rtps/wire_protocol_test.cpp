@@ -1068,6 +1068,39 @@ TEST(WireProtocol, AStreamOfLargeSamplesIsAcknowledgedAsItGoes) {
     EXPECT_GE(writer.acknowledgedUpTo(), 3) << "300 000 octets went without a heartbeat";
 }
 
+// A writer with many octets in flight waits a moment for readers that
+// acknowledge; one whose reader stopped answering is not held by that, and
+// fills its history to the limit as before.
+TEST(WireProtocol, AWriterWhoseReaderStopsAnsweringWritesOnUpToItsHistorysLimit) {
+    Wire a(basePort() + 28, 48);
+    Wire b(basePort() + 29, 49);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    auto reader = std::make_unique<WireReader>(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    WireWriter writer(a.session, 0x102, reliableKeepAll(100));
+    reader->addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 41; ++i) payloads.push_back(largePayload(100'000, i));
+    auto publish = [&](size_t i) {
+        OutgoingSample s;
+        s.sequenceNumber = int64_t(i + 1);
+        s.payload = payloads[i].data();
+        s.size = uint32_t(payloads[i].size());
+        writer.publish(s);
+    };
+    publish(0);
+    ASSERT_TRUE(qolvtest::eventually([&] { return writer.acknowledgedUpTo() >= 1; }));
+    reader.reset();  // acknowledges nothing more
+    // 4 MB more than in flight: every write finds room in the history.
+    for (size_t i = 1; i < payloads.size(); ++i) {
+        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        publish(i);
+    }
+    EXPECT_EQ(writer.keptCount(), payloads.size() - 1);
+    EXPECT_EQ(writer.acknowledgedUpTo(), 1);
+}
+
 // A sink that counts what it is told: samples, and the announcements that
 // follow them (with the samples delivered by then).
 struct Announced {
