@@ -123,6 +123,7 @@ SerializedSample *SamplePool::takeBuffer(uint32_t payload, bool *made) {
             ++sc.taken;
         }
     }
+    if (s != nullptr && s->capacity > kLargestKept) largeKept_.fetch_sub(s->capacity, std::memory_order_relaxed);
     // The next buffer was most likely given back on another thread, its
     // record still in that thread's cache: fetched now, while this one is
     // filled, rather than when it is taken.
@@ -175,15 +176,23 @@ void SamplePool::giveBack(SerializedSample *s) {
         s->keySample = nullptr;
         s->holdsKeySample = false;
     }
-    // Large buffers are not kept: a burst of large samples would otherwise
-    // hold their memory for good.
-    if (closed_.load(std::memory_order_acquire) || s->capacity > kLargestKept) {
+    // Large buffers are kept within the budget alone: a burst of large
+    // samples would otherwise hold their memory for good.
+    if (closed_.load(std::memory_order_acquire) || (s->capacity > kLargestKept && !keepLarge(s->capacity))) {
         freeBuffer(s);
     } else {
         returned_[s->sizeClass].push(s);
     }
     // The last step on the pool: once the count settles the pool may go.
     settle(1);
+}
+
+bool SamplePool::keepLarge(uint64_t capacity) {
+    uint64_t kept = largeKept_.load(std::memory_order_relaxed);
+    do {
+        if (kept + capacity > largeKeptBudget_) return false;
+    } while (!largeKept_.compare_exchange_weak(kept, kept + capacity, std::memory_order_relaxed));
+    return true;
 }
 
 int64_t SamplePool::takenCount() {

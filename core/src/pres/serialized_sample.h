@@ -114,6 +114,12 @@ static_assert(sizeof(SerializedSample) % 8 == 0, "payload stays 8-aligned");
 class SamplePool {
 public:
     SamplePool() = default;
+    // Keeps buffers larger than the pool keeps by size, up to this many
+    // octets in all: a writer's stream of large samples reuses a few
+    // rather than mapping (and clearing) fresh pages for each.  A reader's
+    // pool keeps none, so that its memory goes back down once its large
+    // samples are taken.
+    explicit SamplePool(uint64_t largeKeptBudget) : largeKeptBudget_(largeKeptBudget) {}
     SamplePool(const SamplePool &) = delete;
     SamplePool &operator=(const SamplePool &) = delete;
 
@@ -140,6 +146,8 @@ private:
     static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
     static constexpr uint32_t kSmallest = 64;
     static constexpr uint32_t kLargestKept = 256u << 10;
+    // Counts a large buffer as kept; false when the budget has no room.
+    bool keepLarge(uint64_t capacity);
     static int classOf(uint32_t payload);
     static uint64_t capacityOf(int sizeClass);
     // A new buffer of the class, counted as made (null when memory runs
@@ -168,6 +176,8 @@ private:
     static constexpr int64_t kOpenBias = int64_t(1) << 62;
     alignas(64) std::atomic<int64_t> balance_{kOpenBias};
     std::atomic<bool> closed_{false};
+    const uint64_t largeKeptBudget_ = 0;
+    std::atomic<uint64_t> largeKept_{0};  // octets of large buffers kept
     alignas(64) std::atomic<int64_t> made_{0};
 };
 
