@@ -53,7 +53,8 @@ void wireGuidInto(PRESOctetGuid *out, const PRESGuid &g) {
 
 constexpr PRESOctetSampleIdentity kNoRelatedIdentity{{}, {-1, 0xffffffffu}};
 
-// Octets of large sample buffers a writer keeps for its next samples.
+// Octets of large sample buffers a writer keeps for its next samples,
+// while others are out (in its history, or on their way).
 constexpr uint64_t kWriterLargeBuffersKept = 8u << 20;
 
 }  // namespace

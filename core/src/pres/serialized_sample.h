@@ -115,10 +115,10 @@ class SamplePool {
 public:
     SamplePool() = default;
     // Keeps buffers larger than the pool keeps by size, up to this many
-    // octets in all: a writer's stream of large samples reuses a few
-    // rather than mapping (and clearing) fresh pages for each.  A reader's
-    // pool keeps none, so that its memory goes back down once its large
-    // samples are taken.
+    // octets in all, while others of them are out: a stream of large
+    // samples reuses a few rather than mapping (and clearing) fresh pages
+    // for each, and once the last of them came back the memory goes back
+    // to the heap.
     explicit SamplePool(uint64_t largeKeptBudget) : largeKeptBudget_(largeKeptBudget) {}
     SamplePool(const SamplePool &) = delete;
     SamplePool &operator=(const SamplePool &) = delete;
@@ -148,6 +148,8 @@ private:
     static constexpr uint32_t kLargestKept = 256u << 10;
     // Counts a large buffer as kept; false when the budget has no room.
     bool keepLarge(uint64_t capacity);
+    // Frees the large buffers kept (none of them is out).
+    void freeKeptLarge();
     static int classOf(uint32_t payload);
     static uint64_t capacityOf(int sizeClass);
     // A new buffer of the class, counted as made (null when memory runs
@@ -178,6 +180,7 @@ private:
     std::atomic<bool> closed_{false};
     const uint64_t largeKeptBudget_ = 0;
     std::atomic<uint64_t> largeKept_{0};  // octets of large buffers kept
+    std::atomic<int64_t> largeOut_{0};    // large buffers taken and not given back
     alignas(64) std::atomic<int64_t> made_{0};
 };
 

@@ -52,13 +52,17 @@ TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     kept->release();
 }
 
-// A pool with a budget for large buffers (a writer's) reuses them for a
-// stream of large samples, and a burst of them holds no more than the
-// budget once given back; closed, it frees what it kept.
-TEST(SamplePool, LargeBuffersAreKeptWithinTheBudgetAlone) {
+// A pool with a budget for large buffers reuses them for a stream of
+// large samples, and a burst of them holds no more than the budget once
+// given back; when the last large buffer out comes back (the stream
+// paused) its memory goes back to the heap.
+TEST(SamplePool, LargeBuffersAreKeptWithinTheBudgetWhileOthersAreOut) {
     qolvtest::HeapCheck heap;
     constexpr uint64_t kBudget = 3u << 20;
     SamplePool *pool = new SamplePool(kBudget);
+    ZUVOsapiHeapStats idle{};
+    ZUVOsapiHeap_getStats(&idle);
+    SerializedSample *streaming = pool->get(1u << 20);  // out all along
     SerializedSample *large = pool->get(1u << 20);
     large->release();
     SerializedSample *reused = pool->get(1u << 20);
@@ -80,6 +84,11 @@ TEST(SamplePool, LargeBuffersAreKeptWithinTheBudgetAlone) {
     for (int i = 0; i < 4; ++i) burst.push_back(pool->get(1u << 20));
     EXPECT_EQ(pool->madeCount(), made + 1);
     for (SerializedSample *s : burst) s->release();
+
+    streaming->release();
+    ZUVOsapiHeapStats ended{};
+    ZUVOsapiHeap_getStats(&ended);
+    EXPECT_EQ(ended.liveBytes, idle.liveBytes) << "nothing kept once every large buffer came back";
     pool->close();
 }
 
