@@ -309,6 +309,27 @@ void ShmemQueue::resynchronize() {
 }
 
 ShmemQueue::Take ShmemQueue::take(uint8_t *buffer, uint32_t *length) {
+    const uint8_t *message = nullptr;
+    const Take taken = peek(&message, length);
+    if (taken == Take::kMessage) {
+        std::memcpy(buffer, message, *length);
+        done();
+    }
+    return taken;
+}
+
+void ShmemQueue::done() {
+    if (!peeked_) return;
+    peeked_ = false;
+    release(peekedEnd_);
+}
+
+ShmemQueue::Take ShmemQueue::peek(const uint8_t **message, uint32_t *length) {
+    if (peeked_) {
+        *message = peekedMessage_;
+        *length = peekedLength_;
+        return Take::kMessage;
+    }
     const uint64_t writeSeq = layout_->writeSeq.load(std::memory_order_acquire);
     if (writeSeq == readSeq_) return Take::kEmpty;
     if (writeSeq < readSeq_ || writeSeq - readSeq_ > settings_.slotCount) {
@@ -348,13 +369,18 @@ ShmemQueue::Take ShmemQueue::take(uint8_t *buffer, uint32_t *length) {
         resynchronize();
         return Take::kDropped;
     }
-    // Copied out before it is handed on: the senders may write over the
-    // shared octets at any time, the parser reads what was checked.
-    std::memcpy(buffer, dataOf(layout_, settings_.slotCount) + at, size);
+    // Handed on in place: its room is given to the senders only when the
+    // owner is done with it.  The parser checks the octets as it would a
+    // datagram's; only a process of the same user (the segment is its
+    // alone) could change them meanwhile.
+    peeked_ = true;
+    peekedMessage_ = dataOf(layout_, settings_.slotCount) + at;
+    peekedLength_ = size;
+    peekedEnd_ = offset + align8(size);
+    *message = peekedMessage_;
     *length = size;
     received_.fetch_add(1, std::memory_order_relaxed);
     receivedBytes_.fetch_add(size, std::memory_order_relaxed);
-    release(offset + align8(size));
     return Take::kMessage;
 }
 

@@ -100,8 +100,7 @@ void *ShmemReceiver::run(void *self) {
 }
 
 void ShmemReceiver::loop() {
-    // Each message is copied out of the segment before it is parsed.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[settings_.queue.messageSizeMax]);
+    // Each message is parsed where it lies in the segment.
     PRESLocator source{};
     source.kind = settings_.kind;
     shmemHostAddress(source.address);
@@ -110,11 +109,13 @@ void ShmemReceiver::loop() {
     int inBurst = 0;
     while (running_.load(std::memory_order_acquire)) {
         uint32_t length = 0;
-        const ShmemQueue::Take taken = queue_->take(buffer.get(), &length);
+        const uint8_t *message = nullptr;
+        const ShmemQueue::Take taken = queue_->peek(&message, &length);
         if (taken == ShmemQueue::Take::kMessage && !dropReceived()) {
-            routine_.onDatagram(routine_.data, source, buffer.get(), length);
+            routine_.onDatagram(routine_.data, source, message, length);
             ++inBurst;
         }
+        queue_->done();
         const bool idle = taken == ShmemQueue::Take::kEmpty || taken == ShmemQueue::Take::kPending;
         if ((idle || inBurst >= kBurst) && inBurst > 0) {
             if (routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);

@@ -141,6 +141,29 @@ TEST(ShmemQueue, ASenderWaitingForRoomGoesOnOnceTheOwnerTakes) {
     EXPECT_EQ(take(*q), "second");
 }
 
+// The receive thread parses a message where it lies: its room is not
+// given to the senders until the owner is done with it.
+TEST(ShmemQueue, AMessageReadInPlaceKeepsItsRoomUntilTheOwnerIsDone) {
+    const std::string path = testPath("inplace");
+    auto q = makeQueue(path, small(1, 4096));
+    ASSERT_NE(q, nullptr);
+    auto port = ShmemPort::attach(path);
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(put(*port, "first"), ShmemPort::Put::kSent);
+    const uint8_t *message = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(q->peek(&message, &length), ShmemQueue::Take::kMessage);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(message), length), "first");
+    const uint8_t *again = nullptr;
+    ASSERT_EQ(q->peek(&again, &length), ShmemQueue::Take::kMessage);
+    EXPECT_EQ(again, message) << "the same message until done";
+    EXPECT_EQ(put(*port, "second"), ShmemPort::Put::kFull);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(message), length), "first") << "not written over";
+    q->done();
+    EXPECT_EQ(put(*port, "second"), ShmemPort::Put::kSent);
+    EXPECT_EQ(take(*q), "second");
+}
+
 TEST(ShmemQueue, TheOwnerSleepsUntilASenderWakesIt) {
     const std::string path = testPath("wake");
     auto q = makeQueue(path, small());
