@@ -28,6 +28,10 @@ namespace {
 
 constexpr uint64_t align8(uint64_t n) { return (n + 7) & ~uint64_t(7); }
 
+// A sender waits for room at most this long in all, however steadily the
+// receiver takes messages meanwhile.
+constexpr int64_t kSpaceWaitWhileTakingNs = 1'000'000'000;
+
 size_t segmentSize(uint32_t slotCount, uint32_t dataSize) {
     return sizeof(ShmemSegmentLayout) + size_t(slotCount) * sizeof(ShmemSlot) + dataSize;
 }
@@ -475,6 +479,8 @@ bool ShmemPort::ownerAlive() const {
 ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *sequence, uint64_t *offset) {
     ShmemSegmentLayout *l = layout_;
     const int64_t start = shmemMonotonicNs();
+    uint64_t takenSeen = l->readSeq.load();
+    int64_t takenAt = start;
     for (;;) {
         const int64_t lockLeft = start + writerDurationMaxNs_ - shmemMonotonicNs();
         const int locked = lockWithin(&l->mutex, lockLeft > 0 ? lockLeft : 0);
@@ -529,7 +535,14 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
             return Put::kSent;
         }
         pthread_mutex_unlock(&l->mutex);
-        const int64_t left = start + spaceWaitNs - shmemMonotonicNs();
+        // A receiver that is taking messages is waited for (it is slow, not
+        // gone); the wait ends spaceWaitNs after the last it took.
+        const int64_t now = shmemMonotonicNs();
+        if (readSeq != takenSeen && now - start < kSpaceWaitWhileTakingNs) {
+            takenSeen = readSeq;
+            takenAt = now;
+        }
+        const int64_t left = takenAt + spaceWaitNs - now;
         if (left <= 0 || l->closed.load() != 0) {
             l->spaceWaiters.fetch_sub(1);
             l->droppedBySenders.fetch_add(1, std::memory_order_relaxed);

@@ -174,7 +174,8 @@ public:
 
     enum class Put { kSent, kFull, kTooLarge, kClosed, kFailed };
     // Appends one message made of the buffers and wakes the receiver.
-    // Waits for room at most spaceWaitNs (0: not at all).
+    // Waits for room while the receiver takes messages, until spaceWaitNs
+    // passed without one taken (0: not at all) or a second in all.
     Put put(const iovec *buffers, size_t count, int64_t spaceWaitNs);
     // Whether the segment at the path is still this one.
     bool current() const;

@@ -19,10 +19,13 @@ namespace {
 // never taken for one.
 constexpr uint8_t kAddressMark[4] = {'q', 's', 'h', '1'};
 
-// A sender whose receiver makes no room in this time drops the message,
+// A sender whose receiver takes nothing in this time drops the message,
 // as a full socket buffer would; a receiver that does not drain at all
-// (a dead owner) costs each send no more than this.
-constexpr int64_t kSpaceWaitNs = 20'000'000;
+// (a dead owner) costs each send no more than this.  One that takes
+// messages is waited for: a receive thread kept from its processor a
+// while under load is slow, not gone, and a message dropped on it costs
+// a reliable writer far more in repairs than the wait.
+constexpr int64_t kSpaceWaitNs = 100'000'000;
 // How often an attachment checks that its queue is still the one the name
 // gives (a participant that died and one that took its port since).
 constexpr int64_t kRecheckNs = 1'000'000'000;

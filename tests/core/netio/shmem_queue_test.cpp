@@ -141,6 +141,32 @@ TEST(ShmemQueue, ASenderWaitingForRoomGoesOnOnceTheOwnerTakes) {
     EXPECT_EQ(take(*q), "second");
 }
 
+// A receiver that keeps taking is slow, not gone: its sender waits for
+// room past the patience it gives a receiver that takes nothing, here
+// until three messages went (a tenth of a second apart) to make room for
+// a larger one.
+TEST(ShmemQueue, ASenderWaitsForAReceiverThatKeepsTaking) {
+    const std::string path = testPath("taking");
+    auto q = makeQueue(path, small(16, 4096));
+    ASSERT_NE(q, nullptr);
+    auto port = ShmemPort::attach(path);
+    ASSERT_NE(port, nullptr);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(put(*port, pattern(500, i)), ShmemPort::Put::kSent) << i;
+    std::thread owner([&] {
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(take(*q), pattern(500, i));
+        }
+    });
+    const std::string large = pattern(1024, 9);
+    const iovec one{const_cast<char *>(large.data()), large.size()};
+    EXPECT_EQ(port->put(&one, 1, 200'000'000), ShmemPort::Put::kSent);
+    owner.join();
+    for (int i = 3; i < 8; ++i) EXPECT_EQ(take(*q), pattern(500, i)) << i;
+    EXPECT_EQ(take(*q), large);
+    EXPECT_EQ(q->counters().droppedBySenders, 0u);
+}
+
 // The receive thread parses a message where it lies: its room is not
 // given to the senders until the owner is done with it.
 TEST(ShmemQueue, AMessageReadInPlaceKeepsItsRoomUntilTheOwnerIsDone) {
