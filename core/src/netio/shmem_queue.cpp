@@ -32,6 +32,12 @@ constexpr uint64_t align8(uint64_t n) { return (n + 7) & ~uint64_t(7); }
 // receiver takes messages meanwhile.
 constexpr int64_t kSpaceWaitWhileTakingNs = 1'000'000'000;
 
+// The segment's pages are all made and mapped at once, by its owner and
+// by each sender: otherwise the first pass of messages through the ring
+// faults a page in on both sides every few messages, which costs a
+// message of a kilobyte more than its copy.
+constexpr int kSegmentMapping = MAP_SHARED | MAP_POPULATE;
+
 size_t segmentSize(uint32_t slotCount, uint32_t dataSize) {
     return sizeof(ShmemSegmentLayout) + size_t(slotCount) * sizeof(ShmemSlot) + dataSize;
 }
@@ -94,7 +100,7 @@ int makeSegment(const std::string &temporary, const ShmemQueueSettings &s, Shmem
     *size = segmentSize(s.slotCount, s.dataSize);
     void *mapping = MAP_FAILED;
     if (fchmod(fd, 0600) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd, off_t(*size)) == 0) {
-        mapping = mmap(nullptr, *size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        mapping = mmap(nullptr, *size, PROT_READ | PROT_WRITE, kSegmentMapping, fd, 0);
     }
     if (mapping == MAP_FAILED) {
         unlink(temporary.c_str());
@@ -441,7 +447,7 @@ std::unique_ptr<ShmemPort> ShmemPort::attach(const std::string &path) {
         return nullptr;
     }
     const size_t size = segmentSize(slotCount, dataSize);
-    void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, kSegmentMapping, fd, 0);
     if (mapping == MAP_FAILED) {
         close(fd);
         return nullptr;

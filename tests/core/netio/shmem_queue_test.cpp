@@ -190,6 +190,23 @@ TEST(ShmemQueue, AMessageReadInPlaceKeepsItsRoomUntilTheOwnerIsDone) {
     EXPECT_EQ(take(*q), "second");
 }
 
+// Every page of a queue is made with it: messages going through the ring
+// for the first time fault none in.
+TEST(ShmemQueue, AQueuesPagesAreAllThereFromTheStart) {
+    const std::string path = testPath("pages");
+    const zuv::netio::ShmemQueueSettings settings = small(64, 1u << 20);
+    auto q = makeQueue(path, settings);
+    ASSERT_NE(q, nullptr);
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size =
+        sizeof(zuv::netio::ShmemSegmentLayout) + settings.slotCount * sizeof(zuv::netio::ShmemSlot) + settings.dataSize;
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    ASSERT_EQ(mincore(q->layout(), size, resident.data()), 0);
+    size_t missing = 0;
+    for (unsigned char r : resident) missing += (r & 1) == 0 ? 1 : 0;
+    EXPECT_EQ(missing, 0u) << "of " << resident.size() << " pages";
+}
+
 TEST(ShmemQueue, TheOwnerSleepsUntilASenderWakesIt) {
     const std::string path = testPath("wake");
     auto q = makeQueue(path, small());
