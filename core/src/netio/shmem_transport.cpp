@@ -48,20 +48,37 @@ ShmemSettings shmemSettingsOf(const QOLV_Transport_Shmem_Property_t &property) {
     return s;
 }
 
-void shmemHostAddress(uint8_t address[16]) {
-    uint8_t host[16];
-    ZUVOsapiHost_getUniqueId(host);
-    std::memcpy(address, kAddressMark, 4);
-    std::memcpy(address + 4, host, 8);
-    const uint32_t uid = uint32_t(geteuid());
-    for (int i = 0; i < 4; ++i) address[12 + i] = uint8_t(uid >> (24 - 8 * i));
+namespace {
+
+struct HostAddress {
+    uint8_t octets[16];
+};
+
+// Made once: every send asks whether its locator is this host's, and a
+// system call per send to learn the user again costs more than the copy
+// of a small message.  (Attaching to a queue still checks that its
+// segment is the user's own.)
+const HostAddress &ownHostAddress() {
+    static const HostAddress address = [] {
+        HostAddress a{};
+        uint8_t host[16];
+        ZUVOsapiHost_getUniqueId(host);
+        std::memcpy(a.octets, kAddressMark, 4);
+        std::memcpy(a.octets + 4, host, 8);
+        const uint32_t uid = uint32_t(geteuid());
+        for (int i = 0; i < 4; ++i) a.octets[12 + i] = uint8_t(uid >> (24 - 8 * i));
+        return a;
+    }();
+    return address;
 }
+
+}  // namespace
+
+void shmemHostAddress(uint8_t address[16]) { std::memcpy(address, ownHostAddress().octets, 16); }
 
 bool isLocalShmemLocator(const PRESLocator &locator, int32_t kind) {
     if (locator.kind != kind || locator.port == 0) return false;
-    uint8_t own[16];
-    shmemHostAddress(own);
-    return std::memcmp(locator.address, own, 16) == 0;
+    return std::memcmp(locator.address, ownHostAddress().octets, 16) == 0;
 }
 
 // ---- Receiving ----------------------------------------------------------------------------------
