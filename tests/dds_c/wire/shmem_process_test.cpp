@@ -190,9 +190,11 @@ TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort
     } while (line && *line != "sample k1 v1");
     ASSERT_TRUE(line) << "the other writer's samples arrive";
     EXPECT_LT(Clock::now() - killed, seconds(2));
-    // A participant that starts now takes the killed one's index: its
-    // segments, left behind, are reclaimed, in less than a second more
-    // than a participant takes to start where nothing is left behind.
+    // A participant that starts now on the killed one's index (asked for:
+    // the first free index may meanwhile be another one, where test runs
+    // of other programs come and go on the host) reclaims the segments
+    // left behind, in less than a second more than a participant takes
+    // to start where nothing is left behind.
     const int index = std::stoi(doomedIndex->substr(6));
     const Clock::time_point fresh = Clock::now();
     {
@@ -201,7 +203,7 @@ TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort
     }
     const Clock::duration start = Clock::now() - fresh;
     const Clock::time_point started = Clock::now();
-    HostPeer next(hostRole("index", 65, kHostShmem, {}));
+    HostPeer next(hostRole("index", 65, kHostShmem, {"--participant-id", std::to_string(index)}));
     const std::optional<std::string> nextIndex = next.waitFor("index");
     ASSERT_TRUE(nextIndex && next.waitFor("ready"));
     EXPECT_LT(Clock::now() - started, start + seconds(1));
