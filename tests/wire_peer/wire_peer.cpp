@@ -33,6 +33,7 @@
 //                      (shared memory and UDPv4), builtin.shmem:// a peer
 //                      besides those given
 //   --say-index        tells "index I" once the participant exists
+//   --participant-id I takes participant index I (its ports) or fails
 //   --topic NAME       topic of the keyed string type (default WireSquare)
 //   --reliable         reliable endpoint (default best effort)
 //   --keep-all N       KEEP_ALL history holding at most N samples
@@ -157,6 +158,7 @@ struct Options {
     bool shmem = false;
     bool defaultTransports = false;
     bool sayIndex = false;
+    int participantId = -1;  // -1: the first free index
     std::string topic = "WireSquare";
     bool reliable = false;
     int keepAll = 0;
@@ -214,6 +216,7 @@ Options parse(int argc, char **argv) {
         if (a == "--shmem") o.shmem = true;
         if (a == "--default-transports") o.defaultTransports = true;
         if (a == "--say-index") o.sayIndex = true;
+        if (a == "--participant-id") o.participantId = std::atoi(next().c_str());
         if (a == "--topic") o.topic = next();
         if (a == "--reliable") o.reliable = true;
         if (a == "--keep-all") o.keepAll = std::atoi(next().c_str());
@@ -304,6 +307,7 @@ void loopbackQos(const Options &o, DDS_DomainParticipantQos &qos) {
     }
     qos.transport_builtin.mask = o.udpv6 ? DDS_TRANSPORTBUILTIN_UDPv6 : DDS_TRANSPORTBUILTIN_UDPv4;
     if (o.shmem) qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_SHMEM;
+    if (o.participantId >= 0) qos.wire_protocol.participant_id = o.participantId;
     if (o.defaultTransports) {
         qos.transport_builtin.mask = DDS_TRANSPORTBUILTIN_MASK_DEFAULT;
         DDS_StringSeq_addElement(&qos.discovery.initial_peers, "builtin.shmem://");

@@ -28,6 +28,16 @@ namespace {
 
 constexpr uint64_t align8(uint64_t n) { return (n + 7) & ~uint64_t(7); }
 
+// A sender waits for room at most this long in all, however steadily the
+// receiver takes messages meanwhile.
+constexpr int64_t kSpaceWaitWhileTakingNs = 1'000'000'000;
+
+// The segment's pages are all made and mapped at once, by its owner and
+// by each sender: otherwise the first pass of messages through the ring
+// faults a page in on both sides every few messages, which costs a
+// message of a kilobyte more than its copy.
+constexpr int kSegmentMapping = MAP_SHARED | MAP_POPULATE;
+
 size_t segmentSize(uint32_t slotCount, uint32_t dataSize) {
     return sizeof(ShmemSegmentLayout) + size_t(slotCount) * sizeof(ShmemSlot) + dataSize;
 }
@@ -90,7 +100,7 @@ int makeSegment(const std::string &temporary, const ShmemQueueSettings &s, Shmem
     *size = segmentSize(s.slotCount, s.dataSize);
     void *mapping = MAP_FAILED;
     if (fchmod(fd, 0600) == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && ftruncate(fd, off_t(*size)) == 0) {
-        mapping = mmap(nullptr, *size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        mapping = mmap(nullptr, *size, PROT_READ | PROT_WRITE, kSegmentMapping, fd, 0);
     }
     if (mapping == MAP_FAILED) {
         unlink(temporary.c_str());
@@ -309,6 +319,27 @@ void ShmemQueue::resynchronize() {
 }
 
 ShmemQueue::Take ShmemQueue::take(uint8_t *buffer, uint32_t *length) {
+    const uint8_t *message = nullptr;
+    const Take taken = peek(&message, length);
+    if (taken == Take::kMessage) {
+        std::memcpy(buffer, message, *length);
+        done();
+    }
+    return taken;
+}
+
+void ShmemQueue::done() {
+    if (!peeked_) return;
+    peeked_ = false;
+    release(peekedEnd_);
+}
+
+ShmemQueue::Take ShmemQueue::peek(const uint8_t **message, uint32_t *length) {
+    if (peeked_) {
+        *message = peekedMessage_;
+        *length = peekedLength_;
+        return Take::kMessage;
+    }
     const uint64_t writeSeq = layout_->writeSeq.load(std::memory_order_acquire);
     if (writeSeq == readSeq_) return Take::kEmpty;
     if (writeSeq < readSeq_ || writeSeq - readSeq_ > settings_.slotCount) {
@@ -348,13 +379,18 @@ ShmemQueue::Take ShmemQueue::take(uint8_t *buffer, uint32_t *length) {
         resynchronize();
         return Take::kDropped;
     }
-    // Copied out before it is handed on: the senders may write over the
-    // shared octets at any time, the parser reads what was checked.
-    std::memcpy(buffer, dataOf(layout_, settings_.slotCount) + at, size);
+    // Handed on in place: its room is given to the senders only when the
+    // owner is done with it.  The parser checks the octets as it would a
+    // datagram's; only a process of the same user (the segment is its
+    // alone) could change them meanwhile.
+    peeked_ = true;
+    peekedMessage_ = dataOf(layout_, settings_.slotCount) + at;
+    peekedLength_ = size;
+    peekedEnd_ = offset + align8(size);
+    *message = peekedMessage_;
     *length = size;
     received_.fetch_add(1, std::memory_order_relaxed);
     receivedBytes_.fetch_add(size, std::memory_order_relaxed);
-    release(offset + align8(size));
     return Take::kMessage;
 }
 
@@ -411,7 +447,7 @@ std::unique_ptr<ShmemPort> ShmemPort::attach(const std::string &path) {
         return nullptr;
     }
     const size_t size = segmentSize(slotCount, dataSize);
-    void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, kSegmentMapping, fd, 0);
     if (mapping == MAP_FAILED) {
         close(fd);
         return nullptr;
@@ -449,6 +485,8 @@ bool ShmemPort::ownerAlive() const {
 ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *sequence, uint64_t *offset) {
     ShmemSegmentLayout *l = layout_;
     const int64_t start = shmemMonotonicNs();
+    uint64_t takenSeen = l->readSeq.load();
+    int64_t takenAt = start;
     for (;;) {
         const int64_t lockLeft = start + writerDurationMaxNs_ - shmemMonotonicNs();
         const int locked = lockWithin(&l->mutex, lockLeft > 0 ? lockLeft : 0);
@@ -503,7 +541,14 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
             return Put::kSent;
         }
         pthread_mutex_unlock(&l->mutex);
-        const int64_t left = start + spaceWaitNs - shmemMonotonicNs();
+        // A receiver that is taking messages is waited for (it is slow, not
+        // gone); the wait ends spaceWaitNs after the last it took.
+        const int64_t now = shmemMonotonicNs();
+        if (readSeq != takenSeen && now - start < kSpaceWaitWhileTakingNs) {
+            takenSeen = readSeq;
+            takenAt = now;
+        }
+        const int64_t left = takenAt + spaceWaitNs - now;
         if (left <= 0 || l->closed.load() != 0) {
             l->spaceWaiters.fetch_sub(1);
             l->droppedBySenders.fetch_add(1, std::memory_order_relaxed);

@@ -115,6 +115,11 @@ public:
     // octets): kMessage with its length; kPending while its writer is
     // still copying; kDropped when a slot was dropped (counted).
     Take take(uint8_t *buffer, uint32_t *length);
+    // The same, but the message stays where it is: *message points into
+    // the segment, and its octets stay the owner's (no sender is given
+    // their room) until done().  Until then peek gives the same message.
+    Take peek(const uint8_t **message, uint32_t *length);
+    void done();
     // Sleeps until a sender wakes it, wake() is called or the time passes
     // (nanoseconds).  When running is given and is
     // false it does not sleep (wake() after clearing it ends the wait).
@@ -147,6 +152,11 @@ private:
     // the header is never read back.
     uint64_t readSeq_ = 0;
     uint64_t readOffset_ = 0;
+    // The message peek handed out, until done().
+    bool peeked_ = false;
+    const uint8_t *peekedMessage_ = nullptr;
+    uint32_t peekedLength_ = 0;
+    uint64_t peekedEnd_ = 0;
     std::atomic<uint64_t> received_{0};
     std::atomic<uint64_t> receivedBytes_{0};
     std::atomic<uint64_t> malformed_{0};
@@ -164,7 +174,8 @@ public:
 
     enum class Put { kSent, kFull, kTooLarge, kClosed, kFailed };
     // Appends one message made of the buffers and wakes the receiver.
-    // Waits for room at most spaceWaitNs (0: not at all).
+    // Waits for room while the receiver takes messages, until spaceWaitNs
+    // passed without one taken (0: not at all) or a second in all.
     Put put(const iovec *buffers, size_t count, int64_t spaceWaitNs);
     // Whether the segment at the path is still this one.
     bool current() const;

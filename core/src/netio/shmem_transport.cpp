@@ -19,10 +19,13 @@ namespace {
 // never taken for one.
 constexpr uint8_t kAddressMark[4] = {'q', 's', 'h', '1'};
 
-// A sender whose receiver makes no room in this time drops the message,
+// A sender whose receiver takes nothing in this time drops the message,
 // as a full socket buffer would; a receiver that does not drain at all
-// (a dead owner) costs each send no more than this.
-constexpr int64_t kSpaceWaitNs = 20'000'000;
+// (a dead owner) costs each send no more than this.  One that takes
+// messages is waited for: a receive thread kept from its processor a
+// while under load is slow, not gone, and a message dropped on it costs
+// a reliable writer far more in repairs than the wait.
+constexpr int64_t kSpaceWaitNs = 100'000'000;
 // How often an attachment checks that its queue is still the one the name
 // gives (a participant that died and one that took its port since).
 constexpr int64_t kRecheckNs = 1'000'000'000;
@@ -45,20 +48,37 @@ ShmemSettings shmemSettingsOf(const QOLV_Transport_Shmem_Property_t &property) {
     return s;
 }
 
-void shmemHostAddress(uint8_t address[16]) {
-    uint8_t host[16];
-    ZUVOsapiHost_getUniqueId(host);
-    std::memcpy(address, kAddressMark, 4);
-    std::memcpy(address + 4, host, 8);
-    const uint32_t uid = uint32_t(geteuid());
-    for (int i = 0; i < 4; ++i) address[12 + i] = uint8_t(uid >> (24 - 8 * i));
+namespace {
+
+struct HostAddress {
+    uint8_t octets[16];
+};
+
+// Made once: every send asks whether its locator is this host's, and a
+// system call per send to learn the user again costs more than the copy
+// of a small message.  (Attaching to a queue still checks that its
+// segment is the user's own.)
+const HostAddress &ownHostAddress() {
+    static const HostAddress address = [] {
+        HostAddress a{};
+        uint8_t host[16];
+        ZUVOsapiHost_getUniqueId(host);
+        std::memcpy(a.octets, kAddressMark, 4);
+        std::memcpy(a.octets + 4, host, 8);
+        const uint32_t uid = uint32_t(geteuid());
+        for (int i = 0; i < 4; ++i) a.octets[12 + i] = uint8_t(uid >> (24 - 8 * i));
+        return a;
+    }();
+    return address;
 }
+
+}  // namespace
+
+void shmemHostAddress(uint8_t address[16]) { std::memcpy(address, ownHostAddress().octets, 16); }
 
 bool isLocalShmemLocator(const PRESLocator &locator, int32_t kind) {
     if (locator.kind != kind || locator.port == 0) return false;
-    uint8_t own[16];
-    shmemHostAddress(own);
-    return std::memcmp(locator.address, own, 16) == 0;
+    return std::memcmp(locator.address, ownHostAddress().octets, 16) == 0;
 }
 
 // ---- Receiving ----------------------------------------------------------------------------------
@@ -100,8 +120,7 @@ void *ShmemReceiver::run(void *self) {
 }
 
 void ShmemReceiver::loop() {
-    // Each message is copied out of the segment before it is parsed.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[settings_.queue.messageSizeMax]);
+    // Each message is parsed where it lies in the segment.
     PRESLocator source{};
     source.kind = settings_.kind;
     shmemHostAddress(source.address);
@@ -110,11 +129,13 @@ void ShmemReceiver::loop() {
     int inBurst = 0;
     while (running_.load(std::memory_order_acquire)) {
         uint32_t length = 0;
-        const ShmemQueue::Take taken = queue_->take(buffer.get(), &length);
+        const uint8_t *message = nullptr;
+        const ShmemQueue::Take taken = queue_->peek(&message, &length);
         if (taken == ShmemQueue::Take::kMessage && !dropReceived()) {
-            routine_.onDatagram(routine_.data, source, buffer.get(), length);
+            routine_.onDatagram(routine_.data, source, message, length);
             ++inBurst;
         }
+        queue_->done();
         const bool idle = taken == ShmemQueue::Take::kEmpty || taken == ShmemQueue::Take::kPending;
         if ((idle || inBurst >= kBurst) && inBurst > 0) {
             if (routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);

@@ -53,6 +53,10 @@ void wireGuidInto(PRESOctetGuid *out, const PRESGuid &g) {
 
 constexpr PRESOctetSampleIdentity kNoRelatedIdentity{{}, {-1, 0xffffffffu}};
 
+// Octets of large sample buffers a writer keeps for its next samples,
+// while others are out (in its history, or on their way).
+constexpr uint64_t kWriterLargeBuffersKept = 8u << 20;
+
 }  // namespace
 
 LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descriptor, const WriterConfig &config,
@@ -62,7 +66,7 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
       type_(type),
       self_{guid, config.ownershipStrength},
       reliable_(descriptor.qos.reliability == kReliable),
-      pool_(new SamplePool()),
+      pool_(new SamplePool(kWriterLargeBuffersKept)),
       historyPlugin_(pluginOf(config)),
       history_(makeHistory(historyPlugin_, historyConfigOf(config, descriptor, type)), HistoryRelease{historyPlugin_}),
       filters_(type, config.maxReaderFilters),

@@ -21,6 +21,10 @@ namespace zuv::pres {
 
 namespace {
 
+// Octets of large sample buffers a reader on the wire keeps for the next
+// samples, while others are out.
+constexpr uint64_t kReaderLargeBuffersKept = 8u << 20;
+
 int64_t periodOf(const ZUVNtpTime &t, int64_t fallback) {
     const int64_t ns = toNanoseconds(t);
     return ns > 0 && ns != INT64_MAX ? ns : fallback;
@@ -686,7 +690,7 @@ void LocalWriter::detachRemoteReader(const PRESGuid &reader, bool reliableReader
 // ---- Local readers on the wire -------------------------------------------------------------------
 
 void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
-    auto *pool = new SamplePool();
+    auto *pool = new SamplePool(kReaderLargeBuffersKept);
     auto wire = std::make_unique<rtps::WireReader>(
         session, guid_.objectId, reliable_,
         rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire,

@@ -123,6 +123,7 @@ SerializedSample *SamplePool::takeBuffer(uint32_t payload, bool *made) {
             ++sc.taken;
         }
     }
+    if (s != nullptr && s->capacity > kLargestKept) largeKept_.fetch_sub(s->capacity, std::memory_order_relaxed);
     // The next buffer was most likely given back on another thread, its
     // record still in that thread's cache: fetched now, while this one is
     // filled, rather than when it is taken.
@@ -136,6 +137,7 @@ SerializedSample *SamplePool::takeBuffer(uint32_t payload, bool *made) {
     } else {
         s->refs.store(1, std::memory_order_relaxed);
     }
+    if (s->capacity > kLargestKept) largeOut_.fetch_add(1, std::memory_order_relaxed);
     return s;
 }
 
@@ -175,15 +177,49 @@ void SamplePool::giveBack(SerializedSample *s) {
         s->keySample = nullptr;
         s->holdsKeySample = false;
     }
-    // Large buffers are not kept: a burst of large samples would otherwise
-    // hold their memory for good.
-    if (closed_.load(std::memory_order_acquire) || s->capacity > kLargestKept) {
+    // Large buffers are kept within the budget alone: a burst of large
+    // samples would otherwise hold their memory for good.
+    const bool large = s->capacity > kLargestKept;
+    if (closed_.load(std::memory_order_acquire) || (large && !keepLarge(s->capacity))) {
         freeBuffer(s);
     } else {
         returned_[s->sizeClass].push(s);
     }
+    // The last large buffer out came back: the stream paused (or ended),
+    // and what was kept for it goes.  Those given back meanwhile were kept
+    // before their count went down, so the last one frees them all.
+    if (large && largeOut_.fetch_sub(1, std::memory_order_acq_rel) == 1) freeKeptLarge();
     // The last step on the pool: once the count settles the pool may go.
     settle(1);
+}
+
+bool SamplePool::keepLarge(uint64_t capacity) {
+    uint64_t kept = largeKept_.load(std::memory_order_relaxed);
+    do {
+        if (kept + capacity > largeKeptBudget_) return false;
+    } while (!largeKept_.compare_exchange_weak(kept, kept + capacity, std::memory_order_relaxed));
+    return true;
+}
+
+void SamplePool::freeKeptLarge() {
+    if (largeKept_.load(std::memory_order_relaxed) == 0) return;
+    for (int c = classOf(kLargestKept + 1); c < kClasses; ++c) {
+        SerializedSample *chain = nullptr;
+        {
+            std::lock_guard<SpinLock> lock(classes_[c].mutex);
+            chain = classes_[c].free;
+            classes_[c].free = nullptr;
+        }
+        for (int round = 0; round < 2; ++round) {
+            while (chain != nullptr) {
+                SerializedSample *next = chain->nextFree;
+                largeKept_.fetch_sub(chain->capacity, std::memory_order_relaxed);
+                freeBuffer(chain);
+                chain = next;
+            }
+            chain = returned_[c].takeAll();
+        }
+    }
 }
 
 int64_t SamplePool::takenCount() {

@@ -114,6 +114,12 @@ static_assert(sizeof(SerializedSample) % 8 == 0, "payload stays 8-aligned");
 class SamplePool {
 public:
     SamplePool() = default;
+    // Keeps buffers larger than the pool keeps by size, up to this many
+    // octets in all, while others of them are out: a stream of large
+    // samples reuses a few rather than mapping (and clearing) fresh pages
+    // for each, and once the last of them came back the memory goes back
+    // to the heap.
+    explicit SamplePool(uint64_t largeKeptBudget) : largeKeptBudget_(largeKeptBudget) {}
     SamplePool(const SamplePool &) = delete;
     SamplePool &operator=(const SamplePool &) = delete;
 
@@ -140,6 +146,10 @@ private:
     static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
     static constexpr uint32_t kSmallest = 64;
     static constexpr uint32_t kLargestKept = 256u << 10;
+    // Counts a large buffer as kept; false when the budget has no room.
+    bool keepLarge(uint64_t capacity);
+    // Frees the large buffers kept (none of them is out).
+    void freeKeptLarge();
     static int classOf(uint32_t payload);
     static uint64_t capacityOf(int sizeClass);
     // A new buffer of the class, counted as made (null when memory runs
@@ -168,6 +178,9 @@ private:
     static constexpr int64_t kOpenBias = int64_t(1) << 62;
     alignas(64) std::atomic<int64_t> balance_{kOpenBias};
     std::atomic<bool> closed_{false};
+    const uint64_t largeKeptBudget_ = 0;
+    std::atomic<uint64_t> largeKept_{0};  // octets of large buffers kept
+    std::atomic<int64_t> largeOut_{0};    // large buffers taken and not given back
     alignas(64) std::atomic<int64_t> made_{0};
 };
 

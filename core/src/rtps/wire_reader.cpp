@@ -417,9 +417,12 @@ void WireReader::acknowledge(Writer &w, int64_t last, bool final) {
     mig::MessageBuilder m = session_->newMessage();
     m.infoDst(mig::prefixOf(w.endpoint.guid));
     m.ackNack(entityId_, w.endpoint.guid.objectId, state, ackCounts_.next(), final);
+    // Only samples the heartbeat announced: fragments of a later one may
+    // still be on their way behind it (a burst read on after the
+    // heartbeat), and asking for them would have them sent twice.
     int asked = 0;
     for (auto &[sn, partial] : w.partials) {
-        if (++asked > kNackFragsPerAcknowledgment) break;
+        if (sn > last || ++asked > kNackFragsPerAcknowledgment) break;
         askForFragments(m, w, sn, UINT32_MAX);
     }
     session_->send(w.locator, m);

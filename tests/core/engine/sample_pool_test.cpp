@@ -1,4 +1,5 @@
-// The serialized-sample pool: buffers that fit, reused once given back (large ones freed),
+// The serialized-sample pool: buffers that fit, reused once given back (large ones freed, or kept
+// within the budget a writer's pool has),
 // made ahead of their first use, and a pool that outlives its owner while buffers are out, also when
 // another thread gives them back while the owner closes it.
 #include <gtest/gtest.h>
@@ -49,6 +50,46 @@ TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     pool->close();
     kept->release();
     kept->release();
+}
+
+// A pool with a budget for large buffers reuses them for a stream of
+// large samples, and a burst of them holds no more than the budget once
+// given back; when the last large buffer out comes back (the stream
+// paused) its memory goes back to the heap.
+TEST(SamplePool, LargeBuffersAreKeptWithinTheBudgetWhileOthersAreOut) {
+    qolvtest::HeapCheck heap;
+    constexpr uint64_t kBudget = 3u << 20;
+    SamplePool *pool = new SamplePool(kBudget);
+    ZUVOsapiHeapStats idle{};
+    ZUVOsapiHeap_getStats(&idle);
+    SerializedSample *streaming = pool->get(1u << 20);  // out all along
+    SerializedSample *large = pool->get(1u << 20);
+    large->release();
+    SerializedSample *reused = pool->get(1u << 20);
+    EXPECT_EQ(reused, large);
+    reused->release();
+
+    ZUVOsapiHeapStats before{};
+    ZUVOsapiHeap_getStats(&before);
+    std::vector<SerializedSample *> burst;
+    for (int i = 0; i < 8; ++i) burst.push_back(pool->get(1u << 20));
+    for (SerializedSample *s : burst) s->release();
+    ZUVOsapiHeapStats after{};
+    ZUVOsapiHeap_getStats(&after);
+    EXPECT_LT(after.liveBytes, before.liveBytes + kBudget) << "the one kept before, and two more at most";
+    EXPECT_GT(after.liveBytes, before.liveBytes) << "some kept";
+    // What was kept serves the next burst; the rest is made afresh.
+    const int64_t made = pool->madeCount();
+    burst.clear();
+    for (int i = 0; i < 4; ++i) burst.push_back(pool->get(1u << 20));
+    EXPECT_EQ(pool->madeCount(), made + 1);
+    for (SerializedSample *s : burst) s->release();
+
+    streaming->release();
+    ZUVOsapiHeapStats ended{};
+    ZUVOsapiHeap_getStats(&ended);
+    EXPECT_EQ(ended.liveBytes, idle.liveBytes) << "nothing kept once every large buffer came back";
+    pool->close();
 }
 
 // Buffers made ahead are the ones the first takes of their size find (no

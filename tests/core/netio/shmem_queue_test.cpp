@@ -141,6 +141,72 @@ TEST(ShmemQueue, ASenderWaitingForRoomGoesOnOnceTheOwnerTakes) {
     EXPECT_EQ(take(*q), "second");
 }
 
+// A receiver that keeps taking is slow, not gone: its sender waits for
+// room past the patience it gives a receiver that takes nothing, here
+// until three messages went (a tenth of a second apart) to make room for
+// a larger one.
+TEST(ShmemQueue, ASenderWaitsForAReceiverThatKeepsTaking) {
+    const std::string path = testPath("taking");
+    auto q = makeQueue(path, small(16, 4096));
+    ASSERT_NE(q, nullptr);
+    auto port = ShmemPort::attach(path);
+    ASSERT_NE(port, nullptr);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(put(*port, pattern(500, i)), ShmemPort::Put::kSent) << i;
+    std::thread owner([&] {
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(take(*q), pattern(500, i));
+        }
+    });
+    const std::string large = pattern(1024, 9);
+    const iovec one{const_cast<char *>(large.data()), large.size()};
+    EXPECT_EQ(port->put(&one, 1, 200'000'000), ShmemPort::Put::kSent);
+    owner.join();
+    for (int i = 3; i < 8; ++i) EXPECT_EQ(take(*q), pattern(500, i)) << i;
+    EXPECT_EQ(take(*q), large);
+    EXPECT_EQ(q->counters().droppedBySenders, 0u);
+}
+
+// The receive thread parses a message where it lies: its room is not
+// given to the senders until the owner is done with it.
+TEST(ShmemQueue, AMessageReadInPlaceKeepsItsRoomUntilTheOwnerIsDone) {
+    const std::string path = testPath("inplace");
+    auto q = makeQueue(path, small(1, 4096));
+    ASSERT_NE(q, nullptr);
+    auto port = ShmemPort::attach(path);
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(put(*port, "first"), ShmemPort::Put::kSent);
+    const uint8_t *message = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(q->peek(&message, &length), ShmemQueue::Take::kMessage);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(message), length), "first");
+    const uint8_t *again = nullptr;
+    ASSERT_EQ(q->peek(&again, &length), ShmemQueue::Take::kMessage);
+    EXPECT_EQ(again, message) << "the same message until done";
+    EXPECT_EQ(put(*port, "second"), ShmemPort::Put::kFull);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(message), length), "first") << "not written over";
+    q->done();
+    EXPECT_EQ(put(*port, "second"), ShmemPort::Put::kSent);
+    EXPECT_EQ(take(*q), "second");
+}
+
+// Every page of a queue is made with it: messages going through the ring
+// for the first time fault none in.
+TEST(ShmemQueue, AQueuesPagesAreAllThereFromTheStart) {
+    const std::string path = testPath("pages");
+    const zuv::netio::ShmemQueueSettings settings = small(64, 1u << 20);
+    auto q = makeQueue(path, settings);
+    ASSERT_NE(q, nullptr);
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t size =
+        sizeof(zuv::netio::ShmemSegmentLayout) + settings.slotCount * sizeof(zuv::netio::ShmemSlot) + settings.dataSize;
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    ASSERT_EQ(mincore(q->layout(), size, resident.data()), 0);
+    size_t missing = 0;
+    for (unsigned char r : resident) missing += (r & 1) == 0 ? 1 : 0;
+    EXPECT_EQ(missing, 0u) << "of " << resident.size() << " pages";
+}
+
 TEST(ShmemQueue, TheOwnerSleepsUntilASenderWakesIt) {
     const std::string path = testPath("wake");
     auto q = makeQueue(path, small());

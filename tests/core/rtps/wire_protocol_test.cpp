@@ -1222,6 +1222,9 @@ struct AckCatcher : zuv::mig::MessageHandler {
         }
     }
     void onAckNack(const zuv::mig::ReceiveContext &, const zuv::mig::AckNackIn &a) override { acks.push_back(a); }
+    void onNackFrag(const zuv::mig::ReceiveContext &, const zuv::mig::NackFragIn &n) override {
+        nackFrags.push_back(n);
+    }
     void onData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &) override {}
     void onHeartbeat(const zuv::mig::ReceiveContext &, const zuv::mig::HeartbeatIn &) override {}
     void onGap(const zuv::mig::ReceiveContext &, const zuv::mig::GapIn &) override {}
@@ -1229,6 +1232,7 @@ struct AckCatcher : zuv::mig::MessageHandler {
     bool bound = false;
     zuv::mig::ParseStatistics statistics;
     std::vector<zuv::mig::AckNackIn> acks;
+    std::vector<zuv::mig::NackFragIn> nackFrags;
 };
 
 // Several heartbeats read together (a receive thread that was away while
@@ -1290,6 +1294,69 @@ TEST(WireProtocol, HeartbeatsOfOneBurstAreAnsweredOnce) {
         EXPECT_EQ(missing, c.missing);
         EXPECT_EQ(ack.final, c.missing == 0);
         writerSide.acks.clear();
+    }
+}
+
+// The acknowledgment a heartbeat asks for goes once its burst of
+// datagrams is read, and the fragments of a later sample may have come
+// in that burst: they are asked for only when the heartbeat announced
+// their sample.  Asking for a sample whose fragments are still on their
+// way behind the heartbeat would have the writer send them twice.
+TEST(WireProtocol, AReaderAsksForTheFragmentsOfAnnouncedSamplesAlone) {
+    struct Case {
+        const char *what;
+        int64_t announced;  // the last sample the heartbeat names
+        size_t nackFrags;   // asked for sample 2's fragments
+    } cases[] = {
+        {"a later sample's first fragment read after the heartbeat", 1, 0},
+        {"a sample the heartbeat announced, partly here", 2, 1},
+    };
+    int32_t count = 0;
+    int domain = 47;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Wire b(basePort() + 26, domain++);
+        ASSERT_TRUE(b.session);
+        AckCatcher writerSide(basePort() + 27);
+        ASSERT_TRUE(writerSide.bound);
+        Received got;
+        WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+        RemoteEndpoint writer;
+        writer.guid = zuv::mig::guidOf(FragmentFeed::kSource, 0x102);
+        writer.locators = {loopbackLocator(basePort() + 27)};
+        writer.reliable = true;
+        reader.addWriter(writer);
+        writerSide.collect();
+        writerSide.acks.clear();
+        // Sample 1 whole in three fragments, the heartbeat, then the first
+        // of sample 2's three fragments.
+        const std::vector<uint8_t> payload = largePayload(100, 3);
+        zuv::mig::MessageBuilder m(FragmentFeed::kSource, 65507);
+        auto fragments = [&](int64_t sn, uint32_t first, uint32_t n) {
+            zuv::mig::DataFragOut d;
+            d.writerId = 0x102;
+            d.sequenceNumber = sn;
+            d.payload = payload.data();
+            d.payloadSize = uint32_t(payload.size());
+            d.fragmentSize = 40;
+            d.fragmentStart = first;
+            d.fragmentCount = n;
+            return m.dataFrag(d);
+        };
+        ASSERT_TRUE(fragments(1, 1, 3));
+        ASSERT_TRUE(m.heartbeat(zuv::mig::kEntityUnknown, 0x102, 1, c.announced, ++count, false, false));
+        ASSERT_TRUE(fragments(2, 1, 1));
+        const std::vector<uint8_t> datagram = m.flatten();
+        b.session->receive(datagram.data(), datagram.size());
+        writerSide.collect();
+        ASSERT_EQ(writerSide.acks.size(), 1u);
+        EXPECT_EQ(writerSide.acks.front().state.base, 2);
+        EXPECT_EQ(got.sequenceNumbers, std::vector<int64_t>{1}) << "sample 1 put together";
+        ASSERT_EQ(writerSide.nackFrags.size(), c.nackFrags);
+        if (c.nackFrags == 0) continue;
+        const zuv::mig::NackFragIn &asked = writerSide.nackFrags.front();
+        EXPECT_EQ(asked.sequenceNumber, 2);
+        EXPECT_EQ(asked.missing.base, 2u) << "the fragments after the one that came";
     }
 }
 

@@ -166,17 +166,26 @@ bool hostPathExists(const std::string &path) {
 
 TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort) {
     // Two writers of one topic: one sends 1 MiB samples without pause and
-    // is killed inside a send, the other goes on with small ones.
-    HostPeer sub(
-        hostRole("subscribe", 65, kHostShmem, {"--reliable", "--keep-all", "64", "--say-index", "--seconds", "90"}));
+    // is killed inside a send, the other goes on with small ones.  Their
+    // participant indices are this run's own (ports are the host's: a run
+    // of this test in another build tree would otherwise hold the same).
+    const int base = 3 * (1 + int(getpid() % 30));
+    const std::string peers = "[" + std::to_string(base) + "-" + std::to_string(base + 2) + "]@builtin.shmem://";
+    auto on = [&](int index, std::vector<std::string> args) {
+        args.insert(args.end(), {"--participant-id", std::to_string(index), "--peer", peers});
+        return args;
+    };
+    HostPeer sub(hostRole("subscribe", 65, kHostShmem,
+                          on(base, {"--reliable", "--keep-all", "64", "--say-index", "--seconds", "90"})));
     ASSERT_TRUE(sub.waitFor("ready"));
-    HostPeer doomed(hostRole(
-        "publish", 65, kHostShmem,
-        {"--reliable", "--keep-all", "8", "--count", "100000", "--size", "1048576", "--say-index", "--seconds", "90"}));
+    HostPeer doomed(hostRole("publish", 65, kHostShmem,
+                             on(base + 1, {"--reliable", "--keep-all", "8", "--count", "100000", "--size", "1048576",
+                                           "--say-index", "--seconds", "90"})));
     const std::optional<std::string> doomedIndex = doomed.waitFor("index");
     ASSERT_TRUE(doomedIndex);
-    HostPeer steady(hostRole("publish", 65, kHostShmem,
-                             {"--reliable", "--keep-all", "64", "--count", "5", "--wait-go", "--seconds", "90"}));
+    HostPeer steady(
+        hostRole("publish", 65, kHostShmem,
+                 on(base + 2, {"--reliable", "--keep-all", "64", "--count", "5", "--wait-go", "--seconds", "90"})));
     ASSERT_TRUE(sub.waitFor("sample k1 v2 size 1048576 intact", seconds(60))) << "large samples flow";
     ASSERT_TRUE(steady.waitFor("matched 1"));
     doomed.kill9();
@@ -190,9 +199,9 @@ TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort
     } while (line && *line != "sample k1 v1");
     ASSERT_TRUE(line) << "the other writer's samples arrive";
     EXPECT_LT(Clock::now() - killed, seconds(2));
-    // A participant that starts now takes the killed one's index: its
-    // segments, left behind, are reclaimed, in less than a second more
-    // than a participant takes to start where nothing is left behind.
+    // A participant that starts now on the killed one's index reclaims the
+    // segments left behind, in less than a second more than a participant
+    // takes to start where nothing is left behind.
     const int index = std::stoi(doomedIndex->substr(6));
     const Clock::time_point fresh = Clock::now();
     {
@@ -201,7 +210,7 @@ TEST(WireSharedMemory, AWriterKilledWhileSendingWedgesNeitherItsReaderNorItsPort
     }
     const Clock::duration start = Clock::now() - fresh;
     const Clock::time_point started = Clock::now();
-    HostPeer next(hostRole("index", 65, kHostShmem, {}));
+    HostPeer next(hostRole("index", 65, kHostShmem, {"--participant-id", std::to_string(index)}));
     const std::optional<std::string> nextIndex = next.waitFor("index");
     ASSERT_TRUE(nextIndex && next.waitFor("ready"));
     EXPECT_LT(Clock::now() - started, start + seconds(1));
