@@ -99,6 +99,7 @@
 #include "zuv/core/optional_type.hpp"
 #include "zuv/domain/domain_participant_config_params.hpp"
 #include "zuv/domain/domain_participant_impl.hpp"
+#include "zuv/core/proxy_type_support.hpp"
 #include "zuv/domain/factory_plugin_support.hpp"
 #include "zuv/domain/participant_functions.hpp"
 #include "zuv/topic/builtin_topic_data.hpp"
