@@ -7,15 +7,23 @@
 //  - wait: one guard condition is triggered and a wait returns it
 //    (WaitSet::wait into a kept vector, against DDS_WaitSet_wait into a
 //    kept sequence), then it is reset.
+//  - write and take: one keyed DynamicData sample is written and taken on
+//    loan, its value checked, and the loan returned:
+//    DataWriter<DynamicData>::write and DataReader<DynamicData>::take,
+//    against DDS_DynamicDataWriter_write and DDS_DynamicDataReader_take
+//    with lending sequences, on one topic type.
 // Allocations per round (operator new and the core heap) are counted too;
-// the C++ dispatch should make none up to 32 conditions.
+// the C++ dispatch should make none up to 32 conditions, and the C++ write
+// and take none beyond the C road's.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "rounds_with_allocations.h"
 #include "dds/core/cond/guard_condition.hpp"
 #include "dds/core/cond/waitset.hpp"
+#include "dds/dds.hpp"
 #include "dds_c/dds_c.h"
 
 namespace {
@@ -118,8 +126,98 @@ void BM_Wait_CWaitSet(benchmark::State &state) {
     });
 }
 
+// ---- Write and take of one keyed DynamicData sample ----
+
+using dds::core::xtypes::DynamicData;
+
+dds::core::xtypes::StructType benchSampleType() {
+    return dds::core::xtypes::StructType(
+        "BenchSample", {dds::core::xtypes::Member("id", zuv::core::xtypes::primitive_type<int32_t>()).key(true),
+                        dds::core::xtypes::Member("value", zuv::core::xtypes::primitive_type<int32_t>())});
+}
+
+// A participant with a topic of the bench type (registered for DynamicData
+// samples) and reliable, keep-last-one endpoint QoS for both roads.
+struct DataFlow {
+    DataFlow() {
+        setenv("QOLV_DISCOVERY_PEERS", "builtin.intra://", 1);
+        participant = dds::domain::DomainParticipant(0);
+        topic = dds::topic::Topic<DynamicData>(participant, "BenchSamples", type);
+        publisher = dds::pub::Publisher(participant);
+        subscriber = dds::sub::Subscriber(participant);
+        writerQos = publisher.default_datawriter_qos();
+        writerQos << dds::core::policy::Reliability::Reliable() << dds::core::policy::History::KeepLast(1);
+        readerQos = subscriber.default_datareader_qos();
+        readerQos << dds::core::policy::Reliability::Reliable() << dds::core::policy::History::KeepLast(1);
+    }
+    ~DataFlow() { participant.close(); }
+
+    dds::core::xtypes::StructType type = benchSampleType();
+    dds::domain::DomainParticipant participant{dds::core::null};
+    dds::topic::Topic<DynamicData> topic{dds::core::null};
+    dds::pub::Publisher publisher{dds::core::null};
+    dds::sub::Subscriber subscriber{dds::core::null};
+    dds::pub::qos::DataWriterQos writerQos;
+    dds::sub::qos::DataReaderQos readerQos;
+};
+
+void BM_WriteTake_CppDynamicData(benchmark::State &state) {
+    DataFlow flow;
+    dds::pub::DataWriter<DynamicData> writer(flow.publisher, flow.topic, flow.writerQos);
+    dds::sub::DataReader<DynamicData> reader(flow.subscriber, flow.topic, flow.readerQos);
+    DynamicData sample(flow.type);
+    sample.value("id", int32_t(1));
+    int32_t value = 0;
+    measureRoundsWithAllocations(state, [&] {
+        sample.value("value", ++value);
+        writer.write(sample);
+        dds::sub::LoanedSamples<DynamicData> taken = reader.take();
+        if (taken.length() != 1 || taken[0].data().value<int32_t>("value") != value) {
+            state.SkipWithError("the written sample was not taken");
+        }
+    });
+}
+
+void BM_WriteTake_CDynamicData(benchmark::State &state) {
+    DataFlow flow;
+    DDS_DynamicDataWriter *writer = DDS_DynamicDataWriter_narrow(
+        DDS_Publisher_create_datawriter(flow.publisher->native_publisher(), flow.topic->native_topic(),
+                                        &flow.writerQos.delegate().native(), nullptr, DDS_STATUS_MASK_NONE));
+    DDS_DynamicDataReader *reader = DDS_DynamicDataReader_narrow(DDS_Subscriber_create_datareader(
+        flow.subscriber->native_subscriber(), DDS_Topic_as_topicdescription(flow.topic->native_topic()),
+        &flow.readerQos.delegate().native(), nullptr, DDS_STATUS_MASK_NONE));
+    if (writer == nullptr || reader == nullptr) {
+        state.SkipWithError("could not create the C writer and reader");
+        return;
+    }
+    DynamicData sample(flow.type);
+    DDS_DynamicData_set_long(&sample.native(), "id", 0, 1);
+    DDS_Long value = 0;
+    DDS_DynamicDataSeq taken = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    measureRoundsWithAllocations(state, [&] {
+        DDS_DynamicData_set_long(&sample.native(), "value", 0, ++value);
+        DDS_DynamicDataWriter_write(writer, &sample.native(), &DDS_HANDLE_NIL);
+        // Sequences of maximum 0 receive the samples on loan.
+        const DDS_ReturnCode_t rc =
+            DDS_DynamicDataReader_take(reader, &taken, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                       DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE);
+        DDS_Long got = -1;
+        if (rc != DDS_RETCODE_OK || DDS_DynamicDataSeq_get_length(&taken) != 1 ||
+            DDS_DynamicData_get_long(DDS_DynamicDataSeq_get_reference(&taken, 0), &got, "value", 0) != DDS_RETCODE_OK ||
+            got != value) {
+            state.SkipWithError("the written sample was not taken");
+        }
+        if (rc == DDS_RETCODE_OK) DDS_DynamicDataReader_return_loan(reader, &taken, &infos);
+    });
+    DDS_DynamicDataSeq_finalize(&taken);
+    DDS_SampleInfoSeq_finalize(&infos);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WriteTake_CppDynamicData);
+BENCHMARK(BM_WriteTake_CDynamicData);
 BENCHMARK(BM_Dispatch_CppWaitSet)->Arg(1)->Arg(3)->Arg(32);
 BENCHMARK(BM_Dispatch_CWaitSet)->Arg(1)->Arg(3)->Arg(32);
 BENCHMARK(BM_Wait_CppWaitSet);

@@ -131,4 +131,21 @@
 #include "zuv/pub/write_params.hpp"
 #include "zuv/sub/ack_response_data.hpp"
 
+// Subscribers, readers, their conditions and listeners.
+#include "dds/core/status/reader_status.hpp"
+#include "dds/sub/any_data_reader.hpp"
+#include "dds/sub/cond/read_condition.hpp"
+#include "dds/sub/data_reader.hpp"
+#include "dds/sub/loaned_samples.hpp"
+#include "dds/sub/query.hpp"
+#include "dds/sub/sample_info.hpp"
+#include "dds/sub/status/data_state.hpp"
+#include "dds/sub/subscriber.hpp"
+#include "dds/sub/subscriber_listener.hpp"
+#include "zuv/sub/cond/read_condition_impl.hpp"
+#include "zuv/sub/data_reader_impl.hpp"
+#include "zuv/sub/selector_state.hpp"
+#include "zuv/sub/subscriber_impl.hpp"
+#include "zuv/sub/untyped_data_reader.hpp"
+
 #endif

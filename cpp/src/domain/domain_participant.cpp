@@ -9,6 +9,7 @@
 #include "dds/domain/domain_participant.hpp"
 #include "dds/pub/publisher.hpp"
 #include "zuv/pub/data_writer_listener_record.hpp"
+#include "zuv/sub/subscriber_impl.hpp"
 #include "dds/topic/any_topic.hpp"
 #include "dds_c/dds_c_cxx_support.h"
 #include "dds_c/dds_c_domain_factory_qos.h"
@@ -76,7 +77,8 @@ namespace detail {
 
 dds::core::status::StatusMask forwarded_statuses() {
     return dds::core::status::StatusMask::invalid_local_identity_advance_notice() |
-           dds::core::status::StatusMask::inconsistent_topic() | zuv::pub::detail::forwarded_writer_statuses();
+           dds::core::status::StatusMask::inconsistent_topic() | zuv::pub::detail::forwarded_writer_statuses() |
+           zuv::sub::detail::forwarded_reader_statuses();
 }
 
 DDS_DomainParticipantListener create_native_listener(dds::domain::DomainParticipantListener *listener) {
@@ -85,6 +87,7 @@ DDS_DomainParticipantListener create_native_listener(dds::domain::DomainParticip
     record.as_topiclistener.on_inconsistent_topic = DomainParticipantListenerForwarder::inconsistent_topic_forward;
     if (listener != nullptr) {
         record.as_publisherlistener = zuv::pub::detail::create_native_listener(listener);
+        record.as_subscriberlistener = zuv::sub::detail::create_native_listener(listener);
     }
     record.on_invalid_local_identity_status_advance_notice =
         DomainParticipantListenerForwarder::invalid_local_identity_status_advance_notice_forward;
@@ -361,6 +364,7 @@ void DomainParticipantImpl::close_contained_entities() {
     // The C++ objects first, each deleting its own C entity (and detaching
     // from it, so that no callback finds it); the C call then deletes what
     // has no C++ object.
+    zuv::sub::close_subscribers(participant_);
     zuv::pub::close_publishers(participant_);
     zuv::topic::close_content_filtered_topics(participant_);
     zuv::topic::close_topics(participant_);

@@ -36,6 +36,7 @@
 #include "dds_c/dds_c_write_params.h"
 #include "dds_c/dds_c_profile_policy.h"
 #include "dds_c/dds_c_publisher_qos.h"
+#include "dds_c/dds_c_sample_info.h"
 #include "dds_c/dds_c_sequence.h"
 #include "dds_c/dds_c_subscriber_qos.h"
 #include "dds_c/dds_c_topic_qos.h"
@@ -246,6 +247,85 @@ DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataWriter_get_key_value_untypedI(DDS_DataWri
 DDS_DLLEXPORT DDS_InstanceHandle_t *DDS_DataWriter_lookup_instance_untypedI(DDS_DataWriter *self,
                                                                             DDS_InstanceHandle_t *handle,
                                                                             const void *key_holder);
+
+/* ---- Subscribers and readers made for a binding ---------------------------------------- */
+
+struct DDS_SubscriberListener;
+struct DDS_DataReaderListener;
+
+/* As the topic, publisher and writer creations above: disabled, with
+ * needs_enable (may be null) telling whether the caller enables the new
+ * entity.  Null on failure. */
+DDS_DLLEXPORT DDS_Subscriber *DDS_DomainParticipant_create_subscriber_disabledI(
+    DDS_DomainParticipant *self, DDS_Boolean *needs_enable, const DDS_SubscriberQos *qos,
+    const struct DDS_SubscriberListener *listener, DDS_StatusMask mask);
+DDS_DLLEXPORT DDS_DataReader *DDS_Subscriber_create_datareader_disabledI(DDS_Subscriber *self,
+                                                                        DDS_Boolean *needs_enable,
+                                                                        DDS_TopicDescription *topic,
+                                                                        const DDS_DataReaderQos *qos,
+                                                                        const struct DDS_DataReaderListener *listener,
+                                                                        DDS_StatusMask mask);
+
+/* The untyped reads under every typed reader.  They share their leading
+ * arguments: the reader; out the loan flag, the sample-pointer array and
+ * the count; the information sequence; the data sequence's length,
+ * maximum, ownership and contiguous buffer (the copy target, null when
+ * lending); the size of one sample; the most samples to return.  A data
+ * maximum of 0 lends: the array and the information stay the reader's
+ * until DDS_DataReader_return_loan_untypedI.  The last argument is the
+ * take flag.  DDS_RETCODE_NO_DATA when nothing is selected. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_untypedI(
+    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
+    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
+    DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states,
+    DDS_Boolean take);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_w_condition_untypedI(
+    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
+    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples, DDS_ReadCondition *condition,
+    DDS_Boolean take);
+/* guid: the one writer to read from (null: any). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_untypedI(
+    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
+    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
+    const DDS_InstanceHandle_t *a_handle, const DDS_GUID_t *guid, DDS_SampleStateMask sample_states,
+    DDS_ViewStateMask view_states, DDS_InstanceStateMask instance_states, DDS_Boolean take);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_instance_w_condition_untypedI(
+    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
+    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
+    const DDS_InstanceHandle_t *a_handle, DDS_ReadCondition *condition, DDS_Boolean take);
+/* The instance after previous_handle in the reader's order (nil: the
+ * first). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_untypedI(
+    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
+    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
+    const DDS_InstanceHandle_t *previous_handle, DDS_SampleStateMask sample_states, DDS_ViewStateMask view_states,
+    DDS_InstanceStateMask instance_states, DDS_Boolean take);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_next_instance_w_condition_untypedI(
+    DDS_DataReader *self, DDS_Boolean *is_loan, void ***received_data, DDS_Long *data_count,
+    DDS_SampleInfoSeq *info_seq, DDS_Long data_seq_len, DDS_Long data_seq_max_len, DDS_Boolean data_seq_has_ownership,
+    void *data_seq_contiguous_buffer_for_copy, DDS_Long data_size, DDS_Long max_samples,
+    const DDS_InstanceHandle_t *previous_handle, DDS_ReadCondition *condition, DDS_Boolean take);
+/* Copies the next sample into received_data and its information into
+ * sample_info; DDS_RETCODE_NO_DATA when there is none. */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_read_or_take_next_sample_untypedI(DDS_DataReader *self,
+                                                                                void *received_data,
+                                                                                DDS_SampleInfo *sample_info,
+                                                                                DDS_Boolean take);
+/* Gives back a loan: the lent array, which info_seq's read tokens must
+ * name together with this reader (DDS_RETCODE_PRECONDITION_NOT_MET
+ * otherwise). */
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_return_loan_untypedI(DDS_DataReader *self, void **received_data,
+                                                                   DDS_SampleInfoSeq *info_seq);
+DDS_DLLEXPORT DDS_ReturnCode_t DDS_DataReader_get_key_value_untypedI(DDS_DataReader *self, void *key_holder,
+                                                                     const DDS_InstanceHandle_t *handle);
+/* The instance's handle; nil when the reader does not know it. */
+DDS_DLLEXPORT DDS_InstanceHandle_t DDS_DataReader_lookup_instance_untypedI(DDS_DataReader *self,
+                                                                           const void *key_holder);
 
 /* ---- Language binding slots ------------------------------------------------------------ */
 

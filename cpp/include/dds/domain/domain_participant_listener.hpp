@@ -1,6 +1,6 @@
 // What a participant's listener is told: the participant's own statuses
-// (its local identity's coming expiry) and those of the topics and
-// writers it contains that have no listener of their own.  The no-op listener
+// (its local identity's coming expiry) and those of the topics, writers
+// and readers it contains that have no listener of their own.  The no-op listener
 // implements every callback with an empty body, for applications that
 // override only some.
 #ifndef DDS_DOMAIN_DOMAIN_PARTICIPANT_LISTENER_HPP
@@ -8,6 +8,7 @@
 
 #include "dds/core/time.hpp"
 #include "dds/pub/publisher_listener.hpp"
+#include "dds/sub/subscriber_listener.hpp"
 #include "dds/topic/topic_listener.hpp"
 #include "dds_c/dds_c_domain.h"
 
@@ -48,6 +49,7 @@ template <typename DELEGATE>
 class TDomainParticipant;
 
 class DomainParticipantListener : public virtual dds::pub::PublisherListener,
+                                  public virtual dds::sub::SubscriberListener,
                                   public virtual dds::topic::AnyTopicListener {
 public:
     ~DomainParticipantListener() override;
@@ -58,6 +60,7 @@ public:
 
 class NoOpDomainParticipantListener : public virtual DomainParticipantListener,
                                       public virtual dds::pub::NoOpPublisherListener,
+                                      public virtual dds::sub::NoOpSubscriberListener,
                                       public virtual dds::topic::NoOpAnyTopicListener {
 public:
     ~NoOpDomainParticipantListener() override;
