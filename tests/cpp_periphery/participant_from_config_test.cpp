@@ -22,7 +22,7 @@ using dds::domain::DomainParticipant;
 using zuv::domain::DomainParticipantConfigParams;
 using zuv::domain::FactoryPluginSupport;
 
-constexpr int32_t kDomain = 57;
+constexpr int32_t kConfigDomain = 57;
 
 const std::string kConfiguration =
     "<dds><types><struct name=\"Shape\"><member name=\"color\" type=\"string\" stringMaxLength=\"32\"/>"
@@ -35,7 +35,7 @@ const std::string kConfiguration =
     "<subscriber name=\"sub\"><data_reader name=\"r\" topic_ref=\"T\"/></subscriber>"
     "</domain_participant></domain_participant_library></dds>";
 
-DDS_DomainParticipant *nativeParticipantOf(int32_t domain) {
+DDS_DomainParticipant *nativeParticipantInDomain(int32_t domain) {
     return DDS_DomainParticipantFactory_lookup_participant(DDS_DomainParticipantFactory_get_instance(), domain);
 }
 
@@ -47,7 +47,7 @@ TEST(ParticipantFromConfig, IsOwnedByItsReferencesHasNoListenerAndRegistersTheCo
         DomainParticipant participant =
             provider->create_participant_from_config("PL::P", DomainParticipantConfigParams());
         EXPECT_TRUE(FactoryPluginSupport::is_set);
-        EXPECT_EQ(participant.domain_id(), kDomain);
+        EXPECT_EQ(participant.domain_id(), kConfigDomain);
         EXPECT_EQ(participant.listener(), nullptr);
         EXPECT_EQ(participant.get_listener(), nullptr);
         EXPECT_FALSE(participant->created_from_native());
@@ -57,11 +57,11 @@ TEST(ParticipantFromConfig, IsOwnedByItsReferencesHasNoListenerAndRegistersTheCo
         EXPECT_TRUE(participant->is_type_registered("ShapeType"));
         EXPECT_NE(DDS_DomainParticipant_lookup_datawriter_by_name(participant->native_participant(), "pub::w"),
                   nullptr);
-        EXPECT_TRUE(dds::domain::find(kDomain) == participant);
+        EXPECT_TRUE(dds::domain::find(kConfigDomain) == participant);
         watched = participant.delegate();
     }
     EXPECT_TRUE(watched.expired());
-    EXPECT_EQ(nativeParticipantOf(kDomain), nullptr);
+    EXPECT_EQ(nativeParticipantInDomain(kConfigDomain), nullptr);
 }
 
 TEST(ParticipantFromConfig, TheHooksAreInstalledOncePerFactory) {
@@ -94,7 +94,7 @@ TEST(ParticipantFromConfig, AnUnknownConfigurationCreatesNothing) {
     qolvtest::LogCapture log;
     EXPECT_THROW(provider->create_participant_from_config("PL::Missing", DomainParticipantConfigParams()),
                  dds::core::Error);
-    EXPECT_EQ(nativeParticipantOf(kDomain), nullptr);
+    EXPECT_EQ(nativeParticipantInDomain(kConfigDomain), nullptr);
 }
 
 TEST(FactoryPluginHooks, TheTableHoldsTheTwelveHooksInSlotOrder) {
@@ -117,34 +117,34 @@ TEST(FactoryPluginHooks, TheTableHoldsTheTwelveHooksInSlotOrder) {
 TEST(FactoryPluginHooks, TheParticipantHooksCreateFindAndDeleteParticipants) {
     EXPECT_EQ(FactoryPluginSupport::delete_participant(nullptr), DDS_RETCODE_OK);
 
-    DDS_DomainParticipant *created = FactoryPluginSupport::create_participant(kDomain, nullptr, nullptr, 0);
+    DDS_DomainParticipant *created = FactoryPluginSupport::create_participant(kConfigDomain, nullptr, nullptr, 0);
     ASSERT_NE(created, nullptr);
-    DomainParticipant found = dds::domain::find(kDomain);
+    DomainParticipant found = dds::domain::find(kConfigDomain);
     ASSERT_FALSE(found.is_nil());
     EXPECT_EQ(found->native_participant(), created);
     EXPECT_FALSE(found->created_from_native());
     EXPECT_EQ(FactoryPluginSupport::delete_participant(created), DDS_RETCODE_OK);
     EXPECT_TRUE(found->closed());
-    EXPECT_EQ(nativeParticipantOf(kDomain), nullptr);
+    EXPECT_EQ(nativeParticipantInDomain(kConfigDomain), nullptr);
 }
 
 TEST(FactoryPluginHooks, DeletingAParticipantOfCCodeDeletesItWithWhatItContains) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
-    DDS_DomainParticipant *native =
-        DDS_DomainParticipantFactory_create_participant(factory, kDomain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
+    DDS_DomainParticipant *native = DDS_DomainParticipantFactory_create_participant(
+        factory, kConfigDomain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
     ASSERT_NE(native, nullptr);
     ASSERT_NE(DDS_DomainParticipant_create_publisher(native, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, 0), nullptr);
     // Its C++ object is built on lookup: closing that alone would leave the
     // C participant in place.
-    DomainParticipant found = dds::domain::find(kDomain);
+    DomainParticipant found = dds::domain::find(kConfigDomain);
     ASSERT_TRUE(found->created_from_native());
     EXPECT_EQ(FactoryPluginSupport::delete_participant(native), DDS_RETCODE_OK);
-    EXPECT_EQ(nativeParticipantOf(kDomain), nullptr);
+    EXPECT_EQ(nativeParticipantInDomain(kConfigDomain), nullptr);
     EXPECT_TRUE(found->closed());
 }
 
 TEST(FactoryPluginHooks, AUserProxyCallsItsFunctionAndReportsFailuresAsReturnCodes) {
-    DomainParticipant participant(kDomain);
+    DomainParticipant participant(kConfigDomain);
     struct Case {
         const char *name;
         zuv::core::UserRegistrationFunction function;
@@ -200,7 +200,7 @@ TEST(FactoryPluginHooks, ADynamicDataProxyRegistersItsTypeWithTheDefaultProperty
         FactoryPluginSupport::create_dynamic_data_proxy_type_support(&shape.native(), &property);
     ASSERT_NE(proxy, nullptr);
     {
-        DomainParticipant participant(kDomain);
+        DomainParticipant participant(kConfigDomain);
         EXPECT_EQ(proxy->registerType(participant->native_participant(), "ShapeType", proxy->userData), DDS_RETCODE_OK);
         EXPECT_TRUE(participant->is_type_registered("ShapeType"));
         EXPECT_EQ(zuv::domain::find_type(participant, "ShapeType").name(), "Shape");

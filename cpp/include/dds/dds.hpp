@@ -148,4 +148,8 @@
 #include "zuv/sub/subscriber_impl.hpp"
 #include "zuv/sub/untyped_data_reader.hpp"
 
+// Topic queries, coherent access and the sample processor.
+#include "dds/sub/coherent_access.hpp"
+#include "zuv/sub/topic_query.hpp"
+
 #endif
