@@ -150,6 +150,7 @@
 
 // Topic queries, coherent access and the sample processor.
 #include "dds/sub/coherent_access.hpp"
+#include "zuv/sub/sample_processor.hpp"
 #include "zuv/sub/topic_query.hpp"
 
 #endif
