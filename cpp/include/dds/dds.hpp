@@ -99,6 +99,7 @@
 #include "zuv/core/optional_type.hpp"
 #include "zuv/domain/domain_participant_config_params.hpp"
 #include "zuv/domain/domain_participant_impl.hpp"
+#include "zuv/core/proxy_type_support.hpp"
 #include "zuv/domain/factory_plugin_support.hpp"
 #include "zuv/domain/participant_functions.hpp"
 #include "zuv/topic/builtin_topic_data.hpp"
@@ -153,5 +154,9 @@
 #include "zuv/topic/cdr/generic_type_plugin.hpp"
 #include "zuv/topic/cdr/generic_type_plugin_factory.hpp"
 #include "zuv/topic/cdr/serialization.hpp"
+// Topic queries, coherent access and the sample processor.
+#include "dds/sub/coherent_access.hpp"
+#include "zuv/sub/sample_processor.hpp"
+#include "zuv/sub/topic_query.hpp"
 
 #endif

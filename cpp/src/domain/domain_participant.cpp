@@ -428,8 +428,10 @@ void DomainParticipantImpl::default_participant_qos(const dds::domain::qos::Doma
 }
 
 void DomainParticipantImpl::finalize_participant_factory() {
-    std::lock_guard<std::mutex> providerLock(zuv::core::DefaultQosProvider::mutex());
-    std::lock_guard<std::mutex> pluginLock(FactoryPluginSupport::mutex());
+    std::unique_lock<std::mutex> providerLock(zuv::core::DefaultQosProvider::mutex());
+    // A creation from configuration in progress still uses the installed
+    // table.
+    std::unique_lock<std::mutex> pluginLock = FactoryPluginSupport::lock_when_idle(providerLock);
     // The default provider would otherwise keep the factory's provider,
     // which goes with the factory.
     zuv::core::DefaultQosProvider::finalize();

@@ -98,6 +98,8 @@ void Entity::retain() {
     retain_for(APPLICATION_RETAIN);
 }
 
+void Entity::unretain() { unretain_for(APPLICATION_RETAIN); }
+
 void Entity::retain_for_listener() { retain_for(LISTENER_RETAIN); }
 
 void Entity::unretain_for_listener() { unretain_for(LISTENER_RETAIN); }

@@ -6,7 +6,11 @@
 #include <new>
 
 #include "dds/core/exception.hpp"
+#include "dds/domain/domain_participant.hpp"
+#include "dds_c/dds_c_domain_profiles.h"
 #include "qolvcore/osapi_thread.h"
+#include "zuv/domain/domain_participant_config_params.hpp"
+#include "zuv/domain/factory_plugin_support.hpp"
 #include "zuv/core/detail/exception_helpers.hpp"
 
 namespace zuv::core {
@@ -402,6 +406,37 @@ const xtypes::DynamicTypeImpl &QosProviderImpl::type(const std::string &type_nam
     const std::vector<std::string> libraries = type_libraries();
     if (libraries.empty()) throw dds::core::Error("no <type_library> or <types> in file");
     return type(libraries.front(), type_name);
+}
+
+}  // namespace zuv::core
+
+// ---- Participants from XML configuration ------------------------------------------------
+
+namespace zuv::core {
+
+dds::domain::DomainParticipant QosProviderImpl::create_participant_from_config(
+    const std::string &configuration_name, const zuv::domain::DomainParticipantConfigParams &params) {
+    // Counted as in progress, so that the factory's finalization waits for
+    // it instead of the two sides taking the plug-in and provider locks in
+    // opposite orders.
+    zuv::domain::FactoryPluginSupport::begin_creation();
+    struct CreationEnd {
+        ~CreationEnd() { zuv::domain::FactoryPluginSupport::end_creation(); }
+    } creationEnd;
+    DDS_DomainParticipant *created = nullptr;
+    {
+        ProviderLock locked(resources_.lock());
+        created = DDS_DomainParticipantFactory_create_participant_from_config_w_paramsI(
+            DDS_DomainParticipantFactory_get_instance(), resources_.get(), configuration_name.c_str(), &params.native());
+    }
+    if (created == nullptr) detail::throw_create_entity_ex("DomainParticipant");
+    dds::domain::DomainParticipant participant =
+        detail::create_from_native_entity<dds::domain::DomainParticipant, zuv::domain::DomainParticipantImpl>(created,
+                                                                                                              true);
+    if (participant.is_nil()) throw dds::core::Error("Failed to create DomainParticipant");
+    // The hook's retain is handed over to the references from now on.
+    participant->unretain();
+    return participant;
 }
 
 }  // namespace zuv::core

@@ -42,6 +42,13 @@ public:
         return *this;
     }
 
+    // The expressions and the parameters; the filter names are not
+    // compared.
+    bool operator==(const Filter &other) const {
+        return expression_ == other.expression_ && parameters_ == other.parameters_;
+    }
+    bool operator!=(const Filter &other) const { return !(*this == other); }
+
 private:
     std::string expression_;
     std::vector<std::string> parameters_;

@@ -56,6 +56,8 @@ public:
     // The application's retain: the object lives until close() even when
     // no reference is left.  Counted once however often it is called.
     void retain();
+    // Undoes retain(): the object goes with its last reference.
+    void unretain();
     void retain_for_listener();
     void unretain_for_listener();
     // IllegalOperationError when the plain-pointer listener setter

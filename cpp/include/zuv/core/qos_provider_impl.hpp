@@ -34,6 +34,15 @@
 
 struct ZUVOsapiSemaphore;
 
+namespace dds::domain {
+template <typename DELEGATE>
+class TDomainParticipant;
+}
+namespace zuv::domain {
+class DomainParticipantImpl;
+class DomainParticipantConfigParams;
+}  // namespace zuv::domain
+
 namespace zuv {
 namespace core {
 
@@ -174,6 +183,15 @@ public:
     // Library and profile parts of "library::profile" (split at the first
     // "::"); a name without "::" is a profile of no library.
     static std::pair<std::string, std::string> split_profile_name(const std::string &profile_name);
+
+    // A participant of the XML participant configuration named
+    // "library::participant" in this provider's documents, built with its
+    // C++ object and owned by it: it goes with its last reference.  Its
+    // listener is empty whatever the configuration names.  The first call
+    // in a participant factory installs this library's creation hooks.
+    // Error "Failed to create DomainParticipant" when none is created.
+    dds::domain::TDomainParticipant<zuv::domain::DomainParticipantImpl> create_participant_from_config(
+        const std::string &configuration_name, const zuv::domain::DomainParticipantConfigParams &params);
 
 private:
     void init(const std::string &uri, const QosProviderParams &params);

@@ -40,6 +40,10 @@ class DomainParticipantQosImpl : public zuv::core::detail::EntityQosRecord<detai
 public:
     // Reads the participant factory's current value.
     DomainParticipantQosImpl();
+    // A deep copy of the C record, without reading the factory's value
+    // (so without the default QoS provider's lock); std::bad_alloc when
+    // the copy fails.
+    explicit DomainParticipantQosImpl(const DDS_DomainParticipantQos &native) { copy_from(native); }
     DomainParticipantQosImpl(const DomainParticipantQosImpl &other) = default;
     DomainParticipantQosImpl &operator=(const DomainParticipantQosImpl &other) = default;
     DomainParticipantQosImpl &operator=(DomainParticipantQosImpl &&other) noexcept = default;
