@@ -13,6 +13,7 @@
 #include "dds_c/dds_c_read_condition.h"
 #include "zuv/core/detail/exception_helpers.hpp"
 #include "zuv/sub/cond/read_condition_impl.hpp"
+#include "zuv/sub/topic_query.hpp"
 #include "zuv/sub/untyped_data_reader.hpp"
 
 namespace zuv::sub {
@@ -226,6 +227,7 @@ void UntypedDataReader::close_contained_entities() {
         auto *wrapper = dynamic_cast<cond::ReadConditionImpl *>(base);
         if (wrapper != nullptr) wrapper->close();
     }
+    close_topic_queries(native_reader());
 }
 
 std::vector<zuv::core::InstanceHandle> matched_publications(const UntypedDataReader &reader) {
