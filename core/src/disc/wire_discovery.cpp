@@ -78,9 +78,9 @@ WireDiscovery::WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps:
     random_ = (uint64_t(settings.participant.appId) << 32 | settings.participant.instanceId) | 1;
 }
 
-std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant,
-                                                    std::shared_ptr<rtps::Session> session,
-                                                    const WireDiscoverySettings &settings) {
+std::shared_ptr<WireDiscovery> WireDiscovery::create(PRESParticipant *participant,
+                                                     std::shared_ptr<rtps::Session> session,
+                                                     const WireDiscoverySettings &settings) {
     std::shared_ptr<WireDiscovery> self(new WireDiscovery(participant, std::move(session), settings));
     if (settings.endpointDiscovery) {
         const rtps::WireWriterSettings w = builtinWriterSettings();
@@ -112,9 +112,12 @@ std::shared_ptr<WireDiscovery> WireDiscovery::start(PRESParticipant *participant
                                                rtps::SampleSink{&WireDiscovery::onProtectedSubscription, self.get()});
     }
     self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
-    self->session_->setDiscovery(self.get());
-    self->session_->wake();
     return self;
+}
+
+void WireDiscovery::begin() {
+    session_->setDiscovery(this);
+    session_->wake();
 }
 
 WireDiscovery::~WireDiscovery() { stop(); }
@@ -975,9 +978,14 @@ void startWire(PRESParticipant *participant) {
     s.metatrafficMulticast = listOf(metatrafficMulticast);
     s.destinations = &peersOf;
     s.destinationsContext = manager;
-    std::shared_ptr<WireDiscovery> wire = WireDiscovery::start(participant, session, s);
-    std::lock_guard<std::mutex> lock(wires().mutex);
-    wires().byParticipant[participant] = wire;
+    std::shared_ptr<WireDiscovery> wire = WireDiscovery::create(participant, session, s);
+    {
+        std::lock_guard<std::mutex> lock(wires().mutex);
+        wires().byParticipant[participant] = wire;
+    }
+    // Only now: a peer's first announcement looks this discovery up (a
+    // secure participant reads the peer's identity token from it).
+    wire->begin();
 }
 
 void stopWire(PRESParticipant *participant) {

@@ -66,8 +66,12 @@ struct WireDiscoverySettings {
 
 class WireDiscovery final : public rtps::DiscoveryHooks {
 public:
-    static std::shared_ptr<WireDiscovery> start(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
-                                                const WireDiscoverySettings &settings);
+    // Made without hearing anything yet: `begin` opens it to the session,
+    // once the participant can find it (a remote announcement may arrive at
+    // once, and what it starts looks the discovery up).
+    static std::shared_ptr<WireDiscovery> create(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
+                                                 const WireDiscoverySettings &settings);
+    void begin();
     ~WireDiscovery() override;
     // Tells the peers the participant leaves, then stops the session.
     void stop();
