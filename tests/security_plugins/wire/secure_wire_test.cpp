@@ -13,8 +13,9 @@
 // nothing and learn nothing of Alice's endpoints; where they are allowed,
 // a participant without security receives on the open topic only and
 // never learns of the secret writer.  Bob and Alice exchange their
-// participant keys once authenticated; endpoint keys do not cross between
-// processes yet, so nothing protected matches there.
+// participant keys once authenticated, and the secret writer's key as its
+// pair with a reader of the other process matches: its sealed samples
+// open there.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -1036,7 +1037,14 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedOnlyAuthenticatedPeersMatchA
     EXPECT_FALSE(carol.said("matched reader GuardedData"));
     EXPECT_TRUE(carol.said("matched reader SecretData 1"));
     EXPECT_FALSE(carol.said("sample GuardedData"));
-    EXPECT_FALSE(carol.said("sample SecretData"));
+    // The secret topic asks for no access control: an authenticated peer
+    // gets the writer's key and reads it.
+    EXPECT_TRUE(eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.secret, "secret"));
+            return carol.said("sample SecretData secret", 200ms);
+        },
+        20s));
     EXPECT_EQ(matchedReaders(alice.open), 1);
     EXPECT_EQ(matchedReaders(alice.guarded), 0);
     EXPECT_EQ(matchedReaders(alice.secret), 1);
@@ -1068,8 +1076,9 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
     // Authenticated, each side checks the other's permissions: Bob's
     // readers match the guarded topic (access control alone: its samples
     // go as they are) and the secret one, which the secure twins of
-    // endpoint discovery alone announce.  Secret samples stay sealed under
-    // a key that does not cross between processes yet: none opens at Bob.
+    // endpoint discovery alone announce.  Secret samples are sealed under
+    // the writer's key, which Bob's reader gets as endpoint tokens before
+    // it matches: they open at Bob.
     EXPECT_TRUE(bob.said("matched reader GuardedData 1", 20s));
     EXPECT_TRUE(bob.said("matched reader SecretData 1", 20s));
     EXPECT_TRUE(
@@ -1081,8 +1090,9 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
         },
         20s);
     EXPECT_TRUE(guardedArrived);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(bob.said("sample SecretData"));
+    EXPECT_TRUE(bob.said("sample SecretData secret", 5s));
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
 }
 
 void SecureWire::expectBobAndAliceExchangeKeys() {
