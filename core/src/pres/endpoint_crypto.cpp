@@ -424,24 +424,27 @@ public:
 
 // ---- Pairs with endpoints of peers of other processes ----
 
-// Whether an endpoint under the attribute words has key material a peer
-// needs: a writer's protects its submessages or payloads (and keys), a
-// reader's only its submessages (its acknowledgments).
-bool hasKeyMaterial(bool writer, uint32_t attributes) {
-    if ((attributes & PRES_ENDPOINT_SECURITY_VALID) == 0) return false;
-    const uint32_t used = writer ? PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED |
-                                       PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED | PRES_ENDPOINT_SECURITY_KEY_PROTECTED
-                                 : PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED;
-    return (attributes & used) != 0;
+constexpr uint32_t kKeyedProtection = PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED |
+                                      PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED | PRES_ENDPOINT_SECURITY_KEY_PROTECTED;
+
+// The protection bits of a pair's two attribute words, each counted where
+// it says it is valid.
+uint32_t pairProtection(uint32_t a, uint32_t b) {
+    const uint32_t valid = PRES_ENDPOINT_SECURITY_VALID;
+    return (((a & valid) != 0 ? a : 0) | ((b & valid) != 0 ? b : 0)) & kKeyedProtection;
 }
 
-// Whether the remote endpoint of a pair has key material the local one
-// (of the attribute words) needs.
-bool remoteHasKeyMaterial(uint32_t localAttributes, const RemoteEndpointSide &remote) {
-    const uint32_t valid = PRES_ENDPOINT_SECURITY_VALID;
-    const uint32_t words = ((localAttributes & valid) != 0 ? localAttributes : 0) |
-                           ((remote.securityAttributes & valid) != 0 ? remote.securityAttributes : 0);
-    return hasKeyMaterial(remote.writer, words);
+// Whether an endpoint of a pair so protected sends its tokens: each side
+// of a pair whose submessages, payloads or keys are protected does (peers
+// of other makes wait for a reader's tokens too before they match it).
+bool sendsTokens(uint32_t protection) { return protection != 0; }
+
+// Whether the local endpoint waits for the remote one's tokens before the
+// pair matches: a reader for a writer's (it cannot open its samples
+// without them), a writer for a reader's only where the reader protects
+// its acknowledgments.
+bool waitsForTokens(bool remoteWriter, uint32_t protection) {
+    return remoteWriter ? protection != 0 : (protection & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0;
 }
 
 // The key of a pair of a local endpoint and a remote one.
@@ -569,7 +572,7 @@ bool remotePairAwaitsTokens(const PRESGuid &local, const RemoteEndpointSide &rem
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
     auto l = book().endpoints.find(keyOf(local));
     if (l == book().endpoints.end() || l->second.writer == remote.writer) return false;
-    if (!remoteHasKeyMaterial(l->second.attributes, remote)) return false;
+    if (!waitsForTokens(remote.writer, pairProtection(l->second.attributes, remote.securityAttributes))) return false;
     auto found = book().pairs.find(remotePairKey(local, remote));
     return found == book().pairs.end() || !found->second->tokensIn;
 }
@@ -579,9 +582,7 @@ bool remotePairOffersTokens(const PRESGuid &local, const RemoteEndpointSide &rem
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
     auto l = book().endpoints.find(keyOf(local));
     if (l == book().endpoints.end() || l->second.writer == remote.writer) return false;
-    const uint32_t remoteWords =
-        (remote.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 ? remote.securityAttributes : 0;
-    if (!hasKeyMaterial(l->second.writer, l->second.attributes | remoteWords)) return false;
+    if (!sendsTokens(pairProtection(l->second.attributes, remote.securityAttributes))) return false;
     auto found = book().pairs.find(remotePairKey(local, remote));
     return found == book().pairs.end() || !found->second->tokensSent;
 }
@@ -592,9 +593,7 @@ void offerRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remo
     if (p == nullptr || p->tokensSent) return;
     const Registered &self = localSideOf(*p);
     // Only key material the peer needs is sent.
-    const uint32_t remoteWords =
-        (remote.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 ? remote.securityAttributes : 0;
-    if (!hasKeyMaterial(self.writer, self.attributes | remoteWords)) return;
+    if (!sendsTokens(pairProtection(self.attributes, remote.securityAttributes))) return;
     const int32_t kind = self.writer ? kWriterTokensKind : kReaderTokensKind;
     void *message = newTrustMessage(self.participant, kind);
     if (message == nullptr) return;

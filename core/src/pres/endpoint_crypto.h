@@ -46,12 +46,12 @@ struct RemoteEndpointSide {
     // What the peer announced the endpoint asks of security.
     uint32_t securityAttributes = 0;
 };
-// Whether the remote endpoint has key material the local one needs (a
-// writer protecting its submessages or payloads, a reader its
-// submessages) and its tokens are not in yet.
+// Whether the local endpoint waits for the remote one's tokens (a reader
+// for a writer's where the pair protects anything, a writer for a
+// reader's where it protects submessages) and they are not in yet.
 bool remotePairAwaitsTokens(const PRESGuid &local, const RemoteEndpointSide &remote);
-// Whether the local endpoint has key material the remote one needs and
-// has not sent it yet.
+// Whether the local endpoint of a protected pair has not sent its tokens
+// yet (each side of a pair that protects anything sends them).
 bool remotePairOffersTokens(const PRESGuid &local, const RemoteEndpointSide &remote);
 // Registers the remote endpoint and sends the local endpoint's tokens to
 // it (once per pair).  Calls the plug-ins: the caller holds no lock of

@@ -1203,7 +1203,10 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
         20s);
     EXPECT_TRUE(guardedArrived);
     EXPECT_TRUE(bob.said("sample SecretData secret", 5s));
+    // Bob's secret reader sent Alice its tokens too, as peers of other
+    // makes expect of either side of a protected pair.
     ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_EQ(status.receivedEndpointTokenMessages, 1u);
     EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
 }
 
