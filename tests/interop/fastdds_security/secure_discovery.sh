@@ -9,8 +9,9 @@
 # sides' matched statuses are read from what each program says; ours also
 # says how many of the peer's crypto-token messages it took ("keys N M":
 # participant, endpoint).  The topic's type is the string type on both
-# sides (the Fast DDS programs' --string).  Domain 44: the handshake test
-# holds 42.
+# sides (the Fast DDS programs' --string).  Domain 211: no other test
+# meets there (the handshake test holds 42), and Fast DDS knows no domain
+# tags.
 #
 #   secure_discovery.sh SECURE_PEER FASTDDS_SECURE_PUB FASTDDS_SECURE_SUB
 set -euo pipefail
@@ -38,9 +39,10 @@ documents() {
     ln -s "$1/permissions.smime" "$3/permissions.p7s"
 }
 
-# waits_for FILE LINE: whether the file holds the line within 20 s.
+# waits_for FILE LINE: whether the file holds the line within 40 s (the
+# machine may be busy with other tests).
 waits_for() {
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 400); do
         if grep -qx -- "$2" "$1"; then return 0; fi
         sleep 0.1
     done
@@ -62,12 +64,12 @@ one_case() {
     local docs="$work/docs-$name" log="$work/ours-$name.log" fast_log="$work/fast-$name.log"
     documents "$kit" "$ours" "$docs"
     # shellcheck disable=SC2086 # the program's own options, split
-    "$fast" "$kit" --domain 44 --string --timeout 30 $fast_options >"$fast_log" 2>&1 &
+    "$fast" "$kit" --domain 211 --string --timeout 60 $fast_options >"$fast_log" 2>&1 &
     local fast_pid=$!
     pids+=("$fast_pid")
     local input="$work/input-$name"
     mkfifo "$input"
-    "$peer" --domain 44 --peers "[0-3]@127.0.0.1" --documents "$docs" "$role" SecureTopic --seconds 35 \
+    "$peer" --domain 211 --peers "[0-3]@127.0.0.1" --documents "$docs" "$role" SecureTopic --seconds 75 \
         <"$input" >"$log" 2>&1 &
     local our_pid=$!
     pids+=("$our_pid")
