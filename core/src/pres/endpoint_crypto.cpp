@@ -605,18 +605,20 @@ void offerRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remo
     dropTrustMessage(self.participant, kind, message);
 }
 
-bool takeRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote, const void *message) {
+TokensTaken takeRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote, const void *message) {
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    auto l = book().endpoints.find(keyOf(local));
+    if (l == book().endpoints.end() || l->second.writer == remote.writer) return TokensTaken::kNoSuchEndpoint;
     Pair *p = remotePairOf(local, remote);
-    if (p == nullptr) return false;
-    if (p->tokensIn) return true;  // sent again: the first ones hold
+    if (p == nullptr) return TokensTaken::kRefused;
+    if (p->tokensIn) return TokensTaken::kTaken;  // sent again: the first ones hold
     const Registered &self = localSideOf(*p);
     void *handle = remoteHandleOf(*p);
     p->tokensIn = remote.writer ? self.table->setRemoteDataWriterInterceptorState(self.participant, handle, self.crypto,
                                                                                   message, nullptr) != 0
                                 : self.table->setRemoteDataReaderInterceptorState(self.participant, handle, self.crypto,
                                                                                   message, nullptr) != 0;
-    return p->tokensIn;
+    return p->tokensIn ? TokensTaken::kTaken : TokensTaken::kRefused;
 }
 
 void forgetRemotePair(const PRESGuid &local, const RemoteEndpointSide &remote) {

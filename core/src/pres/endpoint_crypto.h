@@ -58,9 +58,12 @@ bool remotePairOffersTokens(const PRESGuid &local, const RemoteEndpointSide &rem
 // the matching.
 void offerRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote);
 // The peer's tokens for the local endpoint (a generic message of the
-// plug-ins' kind), installed; false when the plug-ins refuse them or the
-// local endpoint has no key material.
-bool takeRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote, const void *message);
+// plug-ins' kind), installed: taken, refused (by the plug-ins, or the
+// peer is not authenticated), or addressed to no endpoint of this kind
+// with key material here (peers send tokens for built-in endpoints a
+// participant may not have: ignored).
+enum class TokensTaken { kTaken, kRefused, kNoSuchEndpoint };
+TokensTaken takeRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote, const void *message);
 // The remote endpoint went (or the pair ended): its handle goes back, a
 // reader's once no sample of the writer is left to open.
 void forgetRemotePair(const PRESGuid &local, const RemoteEndpointSide &remote);

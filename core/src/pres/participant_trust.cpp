@@ -930,14 +930,18 @@ void installEndpointTokens(std::set<int32_t> *domains) {
         all.swap(registry().endpointTokens);
     }
     for (const Registry::EndpointTokens &t : all) {
-        const bool taken = zuv::pres::takeRemotePairTokens(
+        const zuv::pres::TokensTaken taken = zuv::pres::takeRemotePairTokens(
             t.local, zuv::pres::RemoteEndpointSide{t.remote, t.fromWriter, 0}, t.message);
         t.drop(t.message);
+        // Tokens for an endpoint this participant does not have are let
+        // be (peers send them for built-in endpoints it may lack).
+        if (taken == zuv::pres::TokensTaken::kNoSuchEndpoint) continue;
         std::lock_guard<std::recursive_mutex> lock(registry().mutex);
         Member *m = memberOf(t.participant);
         if (m == nullptr) continue;
-        ++(taken ? m->status.receivedEndpointTokenMessages : m->status.refusedKeyExchangeMessages);
-        if (taken) domains->insert(t.participant->domainId);
+        const bool took = taken == zuv::pres::TokensTaken::kTaken;
+        ++(took ? m->status.receivedEndpointTokenMessages : m->status.refusedKeyExchangeMessages);
+        if (took) domains->insert(t.participant->domainId);
     }
 }
 

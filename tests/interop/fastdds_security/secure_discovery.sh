@@ -52,7 +52,7 @@ waits_for() {
 kit="$work/kit-none"
 "$here/make-kit.sh" "$kit" NONE >"$work/kit-none.log" 2>&1
 keyed_kit="$work/kit-data"
-DATA=ENCRYPT "$here/make-kit.sh" "$keyed_kit" NONE >"$work/kit-data.log" 2>&1
+DATA=ENCRYPT LIVELINESS=ENCRYPT "$here/make-kit.sh" "$keyed_kit" NONE >"$work/kit-data.log" 2>&1
 
 failures=0
 # one_case KIT FAST_PROGRAM "FAST_OPTIONS" THEIR_IDENTITY OUR_IDENTITY OUR_ROLE FAST_WANTED OURS_WANTED...
@@ -85,6 +85,10 @@ one_case() {
         echo "Fast DDS never said: $fast_wanted"
         ok=0
     fi
+    if grep -q "^refused" "$log"; then
+        echo "ours refused key-exchange messages"
+        ok=0
+    fi
     if [ "$ok" = 1 ]; then
         echo "ok: $(basename "$kit"), ours as secure_$ours ($role), Fast DDS as secure_$theirs"
     else
@@ -108,8 +112,11 @@ one_case "$kit" "$fast_pub" "--count 4 --period 1000" pub sub --read "pub: match
     "sample SecureTopic secure hello 4"
 one_case "$kit" "$fast_sub" "--count 1" sub pub --write "sub: matched writers 1" \
     "authenticated CN=secure_sub,O=Qolv Test,C=XX" "keys 1 0" "matched writer SecureTopic 1"
-# Under the second the topic's data are encrypted: the writer's and the
-# reader's tokens cross, and each side matches the other's endpoint.
+# Under the second the topic's data are encrypted and its liveliness
+# protected: the writer's and the reader's tokens cross, and each side
+# matches the other's endpoint.  Fast DDS also sends tokens for its
+# protected liveliness endpoints, which ours lacks: they are let be, not
+# refused.
 one_case "$keyed_kit" "$fast_pub" "--count 4 --period 1000" pub sub --read "pub: matched readers 1" \
     "authenticated CN=secure_pub,O=Qolv Test,C=XX" "keys 1 1" "matched reader SecureTopic 1"
 one_case "$keyed_kit" "$fast_sub" "--count 1" sub pub --write "sub: matched writers 1" \

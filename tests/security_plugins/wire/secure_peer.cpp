@@ -23,8 +23,9 @@
 // another participant it learned of), "authenticated SUBJECT" (a
 // participant it authenticated, by its certificate's subject), "keys
 // N M" (N participant and M endpoint crypto-token messages of peers of
-// other processes taken, on each change); "no participant" or "no
-// endpoint" when it could not make one.
+// other processes taken, on each change), "refused N" (key-exchange
+// messages refused, on each change); "no participant" or "no endpoint"
+// when it could not make one.
 #include <poll.h>
 #include <unistd.h>
 
@@ -261,17 +262,19 @@ void reportAuthenticated(DDS_DomainParticipant *p, std::set<std::string> *said) 
     DDS_InstanceHandleSeq_finalize(&handles);
 }
 
-// The crypto-token messages the participant took from peers, said when
-// they changed.
+// The crypto-token messages the participant took from peers, and the
+// key-exchange messages it refused, said when they changed.
 void reportKeys(DDS_DomainParticipant *p, PRESSecureStatus *said) {
     PRESSecureStatus now{};
     if (!PRESParticipant_getSecureStatus(DDS_DomainParticipant_get_presentation_participantI(p), &now)) return;
-    if (now.receivedCryptoTokenMessages == said->receivedCryptoTokenMessages &&
-        now.receivedEndpointTokenMessages == said->receivedEndpointTokenMessages) {
-        return;
+    if (now.refusedKeyExchangeMessages != said->refusedKeyExchangeMessages) {
+        say("refused %u", now.refusedKeyExchangeMessages);
+    }
+    if (now.receivedCryptoTokenMessages != said->receivedCryptoTokenMessages ||
+        now.receivedEndpointTokenMessages != said->receivedEndpointTokenMessages) {
+        say("keys %u %u", now.receivedCryptoTokenMessages, now.receivedEndpointTokenMessages);
     }
     *said = now;
-    say("keys %u %u", now.receivedCryptoTokenMessages, now.receivedEndpointTokenMessages);
 }
 
 bool stdinClosed() {
