@@ -51,8 +51,10 @@ bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
 }
 
-mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId, const RemoteEndpoint &to) {
+mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId, const RemoteEndpoint &to,
+                    bool encodedPayloads) {
     mig::DataOut d;
+    d.encodedPayload = encodedPayloads && !s.keyOnly;  // key forms are never sealed
     d.readerId = readerId;
     d.writerId = writerId;
     d.sequenceNumber = s.sequenceNumber;
@@ -95,6 +97,7 @@ void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &dat
     d.sequenceNumber = data.sequenceNumber;
     d.payload = data.payload;
     d.payloadSize = data.payloadSize;
+    d.encodedPayload = data.encodedPayload;
     d.fragmentSize = fragmentSizeFor(0, session.messageSizeMax());
     d.keyOnly = data.keyOnly;
     d.hasKeyHash = data.hasKeyHash;
@@ -464,6 +467,7 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
     d.sequenceNumber = s.sequenceNumber;
     d.payload = s.payload;
     d.payloadSize = s.size;
+    d.encodedPayload = settings_.encodedPayloads && !s.keyOnly;
     d.fragmentSize = fragmentSize_;
     d.keyOnly = s.keyOnly;
     d.hasKeyHash = s.hasKeyHash;
@@ -801,7 +805,8 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 sendFragments(run, r->locator);
                 continue;
             }
-            const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint);
+            const mig::DataOut d =
+                dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint, settings_.encodedPayloads);
             const bool later = !hold && outbox != nullptr;
             mig::MessageBuilder *built = &scratch_;
             if (later) {
@@ -855,7 +860,7 @@ void WireWriter::publishDirectedLocked(const OutgoingSample &sample) {
         m.infoDst(mig::prefixOf(r->endpoint.guid));
         if (target) {
             if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
-            if (!m.data(dataOf(sample, readerId, entityId_, r->endpoint))) continue;
+            if (!m.data(dataOf(sample, readerId, entityId_, r->endpoint, settings_.encodedPayloads))) continue;
             if (r->endpoint.reliable) {
                 m.heartbeat(readerId, entityId_, firstAvailable(*r), lastSequenceNumber_, heartbeatCounts_.next(),
                             false, false);
@@ -958,7 +963,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
             resendFragmented(r, s);
             continue;
         }
-        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_, r.endpoint);
+        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_, r.endpoint, settings_.encodedPayloads);
         bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
         if (!added) {
             transmit(r.locator, m, true);

@@ -13,6 +13,7 @@
 // read is checked before use, and whatever fails to open is refused.
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -162,6 +163,19 @@ DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     return DDS_BOOLEAN_TRUE;
 }
 
+// Whether a protected payload of length octets holds n plain octets: its
+// header, length, content and tag are whole, and what follows them (the
+// zero count of receiver MACs, with the padding the wire added after it,
+// or short of the octets the wire's reader took for padding) is zeros.
+bool trailedByZeros(const unsigned char *payload, size_t length, size_t n) {
+    constexpr size_t kMostAfterTag = 4 + 3;
+    const size_t tagEnd = kCryptoHeaderSize + 4 + kTagSize;
+    if (n > length || length - n < tagEnd) return false;
+    const size_t after = length - n - tagEnd;
+    if (after > kMostAfterTag) return false;
+    return std::all_of(payload + n + tagEnd, payload + length, [](unsigned char c) { return c == 0; });
+}
+
 // A local endpoint and a remote one of the other kind matched with it.
 RemoteEndpointKeys *matchedRemote(DDS_TrustHandle localHandle, DDS_TrustHandle remoteHandle, bool remoteWriter) {
     const LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
@@ -177,12 +191,10 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
                           DDS_TrustPluginException *ex) {
     RemoteEndpointKeys *writer = matchedRemote(readerHandle, writerHandle, true);
     if (writer == nullptr) return refuse(ex, "not a local reader and a remote writer matched with it");
-    if (!readable(in) || size_t(in->length) < kPayloadOverhead) return refuse(ex, "protected payload too short");
+    if (!readable(in) || size_t(in->length) < kPayloadOverhead - 3) return refuse(ex, "protected payload too short");
     const unsigned char *i = octetsOf(in);
-    const size_t n = size_t(in->length) - kPayloadOverhead;
-    if (wordAt(i + kCryptoHeaderSize) != n || wordAt(i + in->length - 4) != 0) {
-        return refuse(ex, "protected payload's lengths do not hold");
-    }
+    const size_t n = wordAt(i + kCryptoHeaderSize);
+    if (!trailedByZeros(i, size_t(in->length), n)) return refuse(ex, "protected payload's lengths do not hold");
     if (!writable(out, n)) return refuse(ex, "no room for the payload");
     CryptoHeader h;
     std::memcpy(&h, i, kCryptoHeaderSize);
@@ -354,12 +366,10 @@ DDS_Boolean retransform(REDABuffer *out, const REDABuffer *in, DDS_TrustHandle w
                         DDS_TrustPluginException *ex) {
     LocalEndpointKeys *writer = recordOf<LocalEndpointKeys>(writerHandle);
     if (writer == nullptr || !writer->writer) return refuse(ex, "not a local writer's crypto handle");
-    if (!readable(in) || size_t(in->length) < kPayloadOverhead) return refuse(ex, "protected payload too short");
+    if (!readable(in) || size_t(in->length) < kPayloadOverhead - 3) return refuse(ex, "protected payload too short");
     const unsigned char *i = octetsOf(in);
-    const size_t n = size_t(in->length) - kPayloadOverhead;
-    if (wordAt(i + kCryptoHeaderSize) != n || wordAt(i + in->length - 4) != 0) {
-        return refuse(ex, "protected payload's lengths do not hold");
-    }
+    const size_t n = wordAt(i + kCryptoHeaderSize);
+    if (!trailedByZeros(i, size_t(in->length), n)) return refuse(ex, "protected payload's lengths do not hold");
     CryptoHeader h;
     std::memcpy(&h, i, kCryptoHeaderSize);
     KeyMaterial keys;

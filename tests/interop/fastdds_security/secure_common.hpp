@@ -3,6 +3,8 @@
 // Type (IDL):   struct SecureMsg { unsigned long index; string message; };   // @final, keyless
 // Type name:    "SecureMsg"        Topic name: "SecureTopic" (change with --topic)
 // Payload:      CDR_LE (00 01 00 00) + uint32 index + uint32 len + chars + NUL
+// With --string the type is the built-in string type of the participants under test ("DDS::String"):
+// the payload is the message alone (no index), so that they read and write it as strings.
 #pragma once
 
 #include <fastdds/dds/domain/DomainParticipant.hpp>
@@ -30,9 +32,10 @@ struct SecureMsg
 class SecureMsgType : public eprosima::fastdds::dds::TopicDataType
 {
 public:
-    SecureMsgType()
+    explicit SecureMsgType(bool text_only = false)
+        : text_only_(text_only)
     {
-        setName("SecureMsg");
+        setName(text_only ? "DDS::String" : "SecureMsg");
         m_typeSize = 4 + 4 + 4 + 256 + 1 + 3;   // encapsulation + index + length + text
         m_isGetKeyDefined = false;
     }
@@ -48,7 +51,11 @@ public:
         try
         {
             ser.serialize_encapsulation();
-            ser << m->index << m->message;
+            if (!text_only_)
+            {
+                ser << m->index;
+            }
+            ser << m->message;
         }
         catch (...)
         {
@@ -69,7 +76,11 @@ public:
             deser.read_encapsulation();
             payload->encapsulation = deser.endianness() == eprosima::fastcdr::Cdr::BIG_ENDIANNESS ?
                     CDR_BE : CDR_LE;
-            deser >> m->index >> m->message;
+            if (!text_only_)
+            {
+                deser >> m->index;
+            }
+            deser >> m->message;
         }
         catch (...)
         {
@@ -101,6 +112,9 @@ public:
     {
         return false;
     }
+
+private:
+    bool text_only_;
 };
 
 struct Options
@@ -117,13 +131,14 @@ struct Options
     bool verbose = false;             // Fast DDS log at Info level
     bool best_effort = false;
     std::string text = "secure hello";   // pub: sample text is "<text> <index>"
+    bool string_type = false;         // the built-in string type instead of SecureMsg
 };
 
 inline void usage(const char* argv0, bool pub)
 {
     std::fprintf(stderr,
             "usage: %s KITDIR [--domain N] [--topic NAME] [--count N] [--timeout S]%s\n"
-            "       [--peer ADDR|--no-peer] [--shm] [--best-effort] [--seclog FILE] [--verbose]\n"
+            "       [--peer ADDR|--no-peer] [--shm] [--string] [--best-effort] [--seclog FILE] [--verbose]\n"
             "KITDIR holds ca.pem, %s.pem, %s.key, governance.smime, permissions.smime\n",
             argv0, pub ? " [--period MS] [--text STR]" : "", pub ? "pub" : "sub", pub ? "pub" : "sub");
     std::exit(2);
@@ -157,6 +172,7 @@ inline Options parse_args(int argc, char** argv, bool pub)
         else if (a == "--peer") { o.peer = next(); }
         else if (a == "--no-peer") { o.peer.clear(); }
         else if (a == "--shm") { o.shm = true; }
+        else if (a == "--string") { o.string_type = true; }
         else if (a == "--best-effort") { o.best_effort = true; }
         else if (a == "--seclog") { o.seclog = next(); }
         else if (a == "--verbose") { o.verbose = true; }

@@ -21,8 +21,11 @@
 // "shown TOPIC" (the first writer of another participant on that topic
 // its built-in publication reader shows), "announced TOPIC" (a topic of
 // another participant it learned of), "authenticated SUBJECT" (a
-// participant it authenticated, by its certificate's subject); "no
-// participant" or "no endpoint" when it could not make one.
+// participant it authenticated, by its certificate's subject), "keys
+// N M" (N participant and M endpoint crypto-token messages of peers of
+// other processes taken, on each change), "refused N" (key-exchange
+// messages refused, on each change); "no participant" or "no endpoint"
+// when it could not make one.
 #include <poll.h>
 #include <unistd.h>
 
@@ -37,6 +40,8 @@
 #include <vector>
 
 #include "dds_c/dds_c.h"
+#include "infrastructure/participant_access.h"
+#include "qolvcore/pres_participant_trust.h"
 
 namespace {
 
@@ -257,6 +262,21 @@ void reportAuthenticated(DDS_DomainParticipant *p, std::set<std::string> *said) 
     DDS_InstanceHandleSeq_finalize(&handles);
 }
 
+// The crypto-token messages the participant took from peers, and the
+// key-exchange messages it refused, said when they changed.
+void reportKeys(DDS_DomainParticipant *p, PRESSecureStatus *said) {
+    PRESSecureStatus now{};
+    if (!PRESParticipant_getSecureStatus(DDS_DomainParticipant_get_presentation_participantI(p), &now)) return;
+    if (now.refusedKeyExchangeMessages != said->refusedKeyExchangeMessages) {
+        say("refused %u", now.refusedKeyExchangeMessages);
+    }
+    if (now.receivedCryptoTokenMessages != said->receivedCryptoTokenMessages ||
+        now.receivedEndpointTokenMessages != said->receivedEndpointTokenMessages) {
+        say("keys %u %u", now.receivedCryptoTokenMessages, now.receivedEndpointTokenMessages);
+    }
+    *said = now;
+}
+
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return false;
@@ -279,6 +299,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
     std::set<std::string> shown;
     std::set<std::string> announced;
     std::set<std::string> authenticated;
+    PRESSecureStatus keys{};
     const Clock::time_point end = Clock::now() + std::chrono::seconds(o.seconds);
     while (Clock::now() < end && !stdinClosed()) {
         for (Watched &w : watched) {
@@ -287,7 +308,10 @@ int run(const Options &o, DDS_DomainParticipant *p) {
         }
         reportShown(p, &shown);
         reportAnnouncedTopics(p, &announced);
-        if (!o.documents.empty()) reportAuthenticated(p, &authenticated);
+        if (!o.documents.empty()) {
+            reportAuthenticated(p, &authenticated);
+            reportKeys(p, &keys);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
