@@ -133,6 +133,14 @@ struct PRESSecureStatus {
     uint32_t receivedCryptoTokenMessages;
     uint32_t acknowledgedKeyExchangeMessages;
     uint32_t refusedKeyExchangeMessages;
+    /* Whole messages from authenticated peers of other processes:
+     * protected ones opened, protected ones that did not open (dropped),
+     * and clear ones dropped where the governance protects whole messages
+     * and they were not of the exempt kinds (announcements, handshake,
+     * key exchange). */
+    uint32_t openedProtectedMessages;
+    uint32_t refusedProtectedMessages;
+    uint32_t refusedClearMessages;
 };
 
 /* Acts on a reported change of the participant's security state: the

@@ -124,6 +124,9 @@ struct Peer {
     void *exchangeWriterAtReader = nullptr;
     std::shared_ptr<zuv::pres::KeyExchangeChannel> exchange;
     Clock::time_point nextExchangeResend{};
+    // The peer's participant crypto tokens were taken: its protected
+    // messages can be opened.
+    bool messageKeysTaken = false;
 };
 
 struct Member {
@@ -733,6 +736,7 @@ void takeExchangeMessage(Member &m, Peer &peer, const std::vector<uint8_t> &cdr)
                            tableOf(m).setRemoteParticipantInterceptorState(m.participant, peer.remoteCrypto,
                                                                            m.trust.crypto, message, nullptr) != 0;
         ++(taken ? m.status.receivedCryptoTokenMessages : m.status.refusedKeyExchangeMessages);
+        if (taken) peer.messageKeysTaken = true;
     }
     if (message != nullptr) m.trust.dropWireMessage(message);
 }
@@ -963,10 +967,6 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
     if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
-    // Where the governance protects whole messages, nothing goes to a peer
-    // of another process until message keys cross there: it would go in
-    // clear.
-    if (peer->otherProcess && (m.trust.securityAttributes & kRtpsProtected) != 0) return false;
     if (!anyProtected) return true;
     // With a peer of another process: the two endpoints' security info
     // must agree (as peers of other makes require), and no endpoint key
@@ -1186,6 +1186,116 @@ void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {
 }
 
 bool anySecureParticipant() { return secureMembers.load(std::memory_order_acquire) != 0; }
+
+namespace {
+
+// What whole-message protection adds at most: the prefix, the INFO_SRC,
+// the body's framing and padding, the postfix with a receiver MAC or two.
+constexpr size_t kMessageProtectionRoom = 24 + 24 + 8 + 3 + 24 + 2 * 20;
+
+bool sentByItself(const Member &m, const uint8_t *message) {
+    const mig::GuidPrefix own = mig::prefixOf(m.participant->guid);
+    return std::equal(own.begin(), own.end(), message + 8);
+}
+
+// The authenticated peer of another process that sent the message.
+Peer *senderOf(Member &m, const uint8_t *message) {
+    mig::GuidPrefix source;
+    std::copy(message + 8, message + 20, source.begin());
+    auto it = m.peers.find(prefixOf(mig::guidOf(source, PRES_OBJECT_ID_PARTICIPANT)));
+    if (it == m.peers.end() || !it->second.otherProcess || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
+rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                          std::vector<uint8_t> *out) {
+    using Verdict = rtps::MessageGuard::Verdict;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = secureMember(memberOf(participant));
+    if (m == nullptr || (m->trust.securityAttributes & kRtpsProtected) == 0 ||
+        rtps::exemptFromMessageProtection(message, length)) {
+        return Verdict::kAsIs;
+    }
+    const PRESTrustPluginsForwarder &t = tableOf(*m);
+    if (m->trust.crypto == nullptr || t.transformOutgoingRtpsMessage == nullptr) return Verdict::kDropped;
+    out->resize(length + kMessageProtectionRoom);
+    const REDABuffer in{int32_t(length), const_cast<char *>(reinterpret_cast<const char *>(message))};
+    REDABuffer protectedForm{int32_t(out->size()), reinterpret_cast<char *>(out->data())};
+    if (t.transformOutgoingRtpsMessage(m->participant, &protectedForm, &in, 0, m->trust.crypto, nullptr, 1, nullptr) ==
+            0 ||
+        protectedForm.length < 0 || size_t(protectedForm.length) > out->size()) {
+        return Verdict::kDropped;
+    }
+    out->resize(size_t(protectedForm.length));
+    return Verdict::kProtected;
+}
+
+rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                          std::vector<uint8_t> *out) {
+    using Verdict = rtps::MessageGuard::Verdict;
+    if (length < mig::kHeaderSize || std::memcmp(message, "RTPS", 4) != 0) return Verdict::kAsIs;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = secureMember(memberOf(participant));
+    if (m == nullptr) return Verdict::kAsIs;
+    const bool wrapped = rtps::protectedWhole(message, length);
+    // Its own messages come back where it listens to a multicast group.
+    if (sentByItself(*m, message)) return wrapped ? Verdict::kDropped : Verdict::kAsIs;
+    Peer *peer = senderOf(*m, message);
+    if (!wrapped) {
+        // Clear from an authenticated peer: only what goes clear anyway,
+        // where whole messages are protected.
+        if (peer == nullptr || (m->trust.securityAttributes & kRtpsProtected) == 0 ||
+            rtps::exemptFromMessageProtection(message, length)) {
+            return Verdict::kAsIs;
+        }
+        ++m->status.refusedClearMessages;
+        return Verdict::kDropped;
+    }
+    // No key to open it with: a peer not authenticated here, or one whose
+    // keys did not arrive yet (its reliable writers send again).
+    if (peer == nullptr || !peer->messageKeysTaken || peer->remoteCrypto == nullptr) return Verdict::kDropped;
+    const PRESTrustPluginsForwarder &t = tableOf(*m);
+    if (t.transformIncomingRtpsMessage == nullptr) return Verdict::kDropped;
+    out->resize(length);
+    const REDABuffer in{int32_t(length), const_cast<char *>(reinterpret_cast<const char *>(message))};
+    REDABuffer opened{int32_t(out->size()), reinterpret_cast<char *>(out->data())};
+    if (t.transformIncomingRtpsMessage(m->participant, &opened, &in, m->trust.crypto, peer->remoteCrypto, nullptr) ==
+            0 ||
+        opened.length < 0 || size_t(opened.length) > out->size()) {
+        ++m->status.refusedProtectedMessages;
+        return Verdict::kDropped;
+    }
+    out->resize(size_t(opened.length));
+    ++m->status.openedProtectedMessages;
+    return Verdict::kProtected;
+}
+
+class ParticipantMessageGuard final : public rtps::MessageGuard {
+public:
+    explicit ParticipantMessageGuard(PRESParticipant *participant) : participant_(participant) {}
+    Verdict outgoing(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
+        return guardOutgoing(participant_, message, length, out);
+    }
+    Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
+        return guardIncoming(participant_, message, length, out);
+    }
+
+private:
+    PRESParticipant *participant_;
+};
+
+}  // namespace
+
+std::shared_ptr<rtps::MessageGuard> trustMessageGuard(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    if (secureMember(memberOf(participant)) == nullptr) return nullptr;
+    return std::make_shared<ParticipantMessageGuard>(participant);
+}
 
 void trustDescribeSelf(PRESParticipant *participant, disc::ParticipantAnnouncement *out) {
     Registry &r = registry();

@@ -42,6 +42,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_participant_generic_message.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "dds_c/dds_c_utility.h"
 #include "disc/discovery_data.h"
 #include "eventually.h"
 #include "infrastructure/participant_access.h"
@@ -65,8 +66,10 @@ using qolvtest::matchedWriters;
 
 constexpr DDS_DomainId_t kClosedDomain = 7;
 constexpr DDS_DomainId_t kOpenDomain = 61;
-// Whole messages are protected here, so participants exchange their keys.
+// Whole messages are protected here, so participants exchange their keys:
+// encrypted, or signed.
 constexpr DDS_DomainId_t kKeyedDomain = 62;
+constexpr DDS_DomainId_t kSignedDomain = 63;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
@@ -99,7 +102,7 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
-           "</domain_access_rules></dds>\n";
+           domainRule(kSignedDomain, false, true, "SIGN") + "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -111,9 +114,9 @@ std::string carolGovernanceText() {
 
 std::string grant(const std::string &subject, const std::string &topics) {
     const std::string rule = "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" +
-                             std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) +
-                             "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
-                             topics + "</topics></subscribe></allow_rule>";
+                             std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" +
+                             std::to_string(kSignedDomain) + "</id></domains><publish><topics>" + topics +
+                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -259,11 +262,15 @@ protected:
         pki = nullptr;
     }
     void TearDown() override {
+        deleteAlice();
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+    void deleteAlice() {
         if (alice.participant != nullptr) {
             EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(alice.participant), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory(), alice.participant), DDS_RETCODE_OK);
         }
-        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        alice = Alice{};
     }
 
     static DDS_DomainParticipantFactory *factory() { return DDS_DomainParticipantFactory_get_instance(); }
@@ -1107,19 +1114,114 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
     ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
     EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
     EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 1u);
-    // Whole messages are to be protected here, and no message key crosses
-    // between processes yet: nothing matches, so nothing goes in clear.
-    EXPECT_FALSE(bob.said("matched"));
-    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
+    // Whole messages are protected here: once the keys crossed, endpoint
+    // discovery and samples go protected, each side opening the other's.
+    EXPECT_TRUE(eventually([&] { return matchedReaders(alice.guarded) == 1 && matchedReaders(alice.open) == 1; }, 20s));
+    const bool arrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.open, "open"));
+            return bob.said("sample OpenData open", 200ms);
+        },
+        20s);
+    EXPECT_TRUE(arrived);
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
+    EXPECT_GT(status.openedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedClearMessages, 0u);
 }
 
 // Once Bob and Alice authenticated, each one's participant crypto tokens
 // cross on the volatile-secure endpoints, every submessage sealed with the
 // key their handshake gave: Alice takes Bob's, Bob acknowledges hers (he
 // could open them), nothing is refused; also when a tenth of the datagrams
-// is lost.  Their governance protects whole messages, which cannot be
-// protected between processes yet: none of their endpoints match.
+// is lost.  Their governance protects whole messages: endpoint discovery
+// and samples then cross protected, and every protected message opens.
 TEST_F(SecureWire, AuthenticatedPeersOfTwoProcessesExchangeTheirParticipantKeys) { expectBobAndAliceExchangeKeys(); }
+
+// The RTPS messages of a capture file whose first submessage is
+// SRTPS_PREFIX, and those of the other kinds.
+struct CapturedMessages {
+    size_t protectedWhole = 0;
+    size_t other = 0;
+};
+CapturedMessages capturedMessages(const std::string &bytes) {
+    CapturedMessages c;
+    for (size_t at = bytes.find("RTPS"); at != std::string::npos; at = bytes.find("RTPS", at + 4)) {
+        if (at + 21 > bytes.size()) break;
+        ++(uint8_t(bytes[at + 20]) == MIG_RTPS_SRTPS_PREFIX ? c.protectedWhole : c.other);
+    }
+    return c;
+}
+
+std::string fileText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where the governance protects whole messages, Alice's samples reach Bob
+// inside protected messages: her capture (what she sent and received, as
+// on the wire) holds protected messages, never the text of an encrypted
+// one, and the text of a signed one in clear.  Bob's messages open at
+// Alice, none refused.
+TEST_F(SecureWire, WholeMessagesCrossProtectedAndACaptureShowsNoEncryptedText) {
+    char folder[] = "/tmp/qolv-protected-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const auto &[domain, encrypted] : {std::pair{kKeyedDomain, true}, std::pair{kSignedDomain, false}}) {
+        SCOPED_TRACE(encrypted ? "ENCRYPT" : "SIGN");
+        ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+        const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+        makeAlice(domain);
+        const std::string file = std::string(folder) + (encrypted ? "/encrypted.pcap" : "/signed.pcap");
+        ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+        Peer bob(domain, &bobDocuments);
+        ASSERT_TRUE(bob.said("ready", 30s));
+        const std::string text = "protected wire sample";
+        const bool arrived = eventually(
+            [&] {
+                EXPECT_TRUE(write(alice.open, text.c_str()));
+                return bob.said("sample OpenData " + text, 200ms);
+            },
+            30s);
+        EXPECT_TRUE(arrived);
+        EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+        const std::string captured = fileText(file);
+        const CapturedMessages messages = capturedMessages(captured);
+        EXPECT_GT(messages.protectedWhole, 0u);
+        EXPECT_NE(messages.other, 0u) << "announcements, handshake and key exchange go as they are";
+        EXPECT_EQ(captured.find(text) != std::string::npos, !encrypted);
+        PRESSecureStatus status{};
+        ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+        EXPECT_GT(status.openedProtectedMessages, 0u);
+        EXPECT_EQ(status.refusedProtectedMessages, 0u);
+        EXPECT_EQ(status.refusedClearMessages, 0u);
+        deleteAlice();
+        EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+        std::remove(file.c_str());
+    }
+    rmdir(folder);
+}
+
+// A network that damages a fifth of the protected messages: what does not
+// open is dropped and counted, and every sample still arrives, once, by
+// the reliable protocol's repairs.
+TEST_F(SecureWire, DamagedProtectedMessagesAreDroppedCountedAndRepaired) {
+    ASSERT_EQ(setenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT", "20", 1), 0);
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kKeyedDomain);
+    Peer bob(kKeyedDomain, &bobDocuments);
+    unsetenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT");
+    ASSERT_TRUE(bob.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return matchedReaders(alice.open) == 1; }, 30s));
+    for (int n = 0; n < 12; ++n) {
+        const std::string text = "repaired " + std::to_string(n);
+        ASSERT_TRUE(write(alice.open, text.c_str()));
+        EXPECT_TRUE(bob.said("sample OpenData " + text, 20s)) << text;
+    }
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_GT(status.refusedProtectedMessages, 0u) << "damaged messages from Bob were dropped and counted";
+    EXPECT_GT(status.openedProtectedMessages, status.refusedProtectedMessages);
+}
 
 TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
     ASSERT_EQ(setenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT", "10", 1), 0);
