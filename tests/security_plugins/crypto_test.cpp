@@ -441,12 +441,23 @@ TEST_F(Crypto, ShortInputsAndOutputsAreRefused) {
             const Octets in = inputOf(u);
             Octets wire, out;
             ASSERT_TRUE(encode(w, u, in, &wire));
-            for (size_t keep : {size_t(0), size_t(3), size_t(20), size_t(43), wire.size() / 2, wire.size() - 1}) {
+            // A payload's last four octets (its empty list of receiver MACs)
+            // may lose up to three to the wire's padding rule: cut into its
+            // tag, it is refused.
+            const size_t lastCut = u == Unit::payload ? wire.size() - 5 : wire.size() - 1;
+            for (size_t keep : {size_t(0), size_t(3), size_t(20), size_t(43), wire.size() / 2, lastCut}) {
                 EXPECT_FALSE(decodeAtBob(w, u, Octets(wire.begin(), wire.begin() + long(keep)), &out)) << keep;
             }
             Octets longer = wire;
-            longer.push_back(0);
+            // A payload may come with the zero padding the wire added.
+            longer.push_back(u == Unit::payload ? 1 : 0);
             EXPECT_FALSE(decodeAtBob(w, u, longer, &out)) << "an octet more";
+            if (u == Unit::payload) {
+                // A reader of the wire takes off the octets the first word's
+                // low bits name as padding: of the zero count at the end.
+                EXPECT_TRUE(decodeAtBob(w, u, Octets(wire.begin(), wire.end() - 3), &out)) << "padding taken off it";
+                EXPECT_EQ(out, in);
+            }
             if (u == Unit::message) {
                 // A whole submessage after the postfix (as peers append a
                 // vendor submessage) is not protected: dropped, the rest

@@ -153,8 +153,12 @@ void expectTamperingRefused(Form form, const Octets &sealed, UnitOpen &open, siz
             EXPECT_FALSE(openAs(form, open, changed, &out)) << "octet " << at << " bit " << bit;
         }
     }
+    // A payload may lose up to three octets of its zero receiver count to
+    // a reader's padding rule, and still opens; any other cut is refused.
+    const size_t zerosCut = form == Form::payload ? 3 : 0;
     for (size_t keep = 0; keep < sealed.size(); ++keep) {
-        EXPECT_FALSE(openAs(form, open, Octets(sealed.begin(), sealed.begin() + long(keep)), &out)) << keep;
+        const bool opens = keep + zerosCut >= sealed.size();
+        EXPECT_EQ(openAs(form, open, Octets(sealed.begin(), sealed.begin() + long(keep)), &out), opens) << keep;
     }
     Octets otherKey = sealed;
     otherKey[keyIdAt + 3] ^= 0x10;

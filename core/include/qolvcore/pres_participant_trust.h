@@ -133,6 +133,9 @@ struct PRESSecureStatus {
     uint32_t receivedCryptoTokenMessages;
     uint32_t acknowledgedKeyExchangeMessages;
     uint32_t refusedKeyExchangeMessages;
+    /* Endpoint crypto-token messages of peers' endpoints that the plug-ins
+     * took for this participant's endpoints. */
+    uint32_t receivedEndpointTokenMessages;
     /* Whole messages from authenticated peers of other processes:
      * protected ones opened, protected ones that did not open (dropped),
      * and clear ones dropped where the governance protects whole messages

@@ -163,8 +163,8 @@ bool MessageBuilder::data(const DataOut &d) {
         // The encapsulation options tell the padding at the end.
         buffer_.push_back(d.payload[0]);
         buffer_.push_back(d.payload[1]);
-        buffer_.push_back(0);
-        buffer_.push_back(uint8_t(pad));
+        buffer_.push_back(d.encodedPayload ? d.payload[2] : 0);
+        buffer_.push_back(d.encodedPayload ? d.payload[3] : uint8_t(pad));
     }
     own(from);
     if (rest > 0) {
@@ -265,7 +265,8 @@ bool MessageBuilder::dataFrag(const DataFragOut &d) {
     put32(uint32_t(sampleSize));
     if (first) putInlineQos(inlineQos);
     // The encapsulation header with the padding in its options.
-    const uint8_t header[4] = {d.payload[0], d.payload[1], 0, uint8_t(pad)};
+    const uint8_t header[4] = {d.payload[0], d.payload[1], d.encodedPayload ? d.payload[2] : uint8_t(0),
+                               d.encodedPayload ? d.payload[3] : uint8_t(pad)};
     for (uint64_t at = from; at < std::min<uint64_t>(to, 4); ++at) buffer_.push_back(header[at]);
     own(start);
     const uint64_t externalFrom = std::max<uint64_t>(from, 4);

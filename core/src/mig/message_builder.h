@@ -23,6 +23,10 @@ struct DataOut {
     const uint8_t *payload = nullptr;
     uint32_t payloadSize = 0;
     bool keyOnly = false;  // the payload is the key form
+    // The payload is a protected sample, not an encapsulated one: its
+    // first four octets go as they are (they are no encapsulation header);
+    // the padding after it is zero octets its opener ignores.
+    bool encodedPayload = false;
     bool hasKeyHash = false;
     uint8_t keyHash[16] = {};
     uint32_t statusInfo = 0;  // 1 disposed, 2 unregistered; 0: not sent
@@ -49,6 +53,7 @@ struct DataFragOut {
     uint32_t fragmentStart = 1;
     uint32_t fragmentCount = 1;
     bool keyOnly = false;
+    bool encodedPayload = false;  // as in DataOut
     bool hasKeyHash = false;
     uint8_t keyHash[16] = {};
     uint32_t statusInfo = 0;

@@ -54,6 +54,8 @@ struct Registered {
     // Its submessages, payloads or keys are protected: its pairs need
     // each other's tokens.
     bool protectsData = false;
+    // Its attribute words' protection bits.
+    uint32_t attributes = 0;
 };
 
 // The handles each side of a writer-reader pair holds for the other.
@@ -73,6 +75,12 @@ struct Pair {
     std::atomic<bool> writerGone{false};
     // Out of the book, its handles given back.
     std::atomic<bool> released{false};
+    // One side is an endpoint of a peer of another process (its record
+    // names only its GUID and kind): its tokens come over the wire, and
+    // the pair serves samples once they are in.
+    bool remote = false;
+    bool tokensSent = false;
+    bool tokensIn = false;
 };
 
 using PairRef = std::shared_ptr<Pair>;
@@ -167,7 +175,10 @@ Pair *pairOf(const PRESGuid &reader, const PRESGuid &writer) {
     Book &b = book();
     const auto key = std::make_pair(keyOf(reader), keyOf(writer));
     auto found = b.pairs.find(key);
-    if (found != b.pairs.end()) return found->second.get();
+    if (found != b.pairs.end()) {
+        const Pair &p = *found->second;
+        return p.remote && !p.tokensIn ? nullptr : found->second.get();
+    }
     auto r = b.endpoints.find(keyOf(reader));
     auto w = b.endpoints.find(keyOf(writer));
     if (r == b.endpoints.end() || w == b.endpoints.end()) return nullptr;
@@ -411,6 +422,71 @@ public:
     bool open(const PRESGuid &, const uint8_t *, uint32_t, std::vector<uint8_t> &) override { return false; }
 };
 
+// ---- Pairs with endpoints of peers of other processes ----
+
+// Whether an endpoint under the attribute words has key material a peer
+// needs: a writer's protects its submessages or payloads (and keys), a
+// reader's only its submessages (its acknowledgments).
+bool hasKeyMaterial(bool writer, uint32_t attributes) {
+    if ((attributes & PRES_ENDPOINT_SECURITY_VALID) == 0) return false;
+    const uint32_t used = writer ? PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED |
+                                       PRES_ENDPOINT_SECURITY_PAYLOAD_PROTECTED | PRES_ENDPOINT_SECURITY_KEY_PROTECTED
+                                 : PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED;
+    return (attributes & used) != 0;
+}
+
+// Whether the remote endpoint of a pair has key material the local one
+// (of the attribute words) needs.
+bool remoteHasKeyMaterial(uint32_t localAttributes, const RemoteEndpointSide &remote) {
+    const uint32_t valid = PRES_ENDPOINT_SECURITY_VALID;
+    const uint32_t words = ((localAttributes & valid) != 0 ? localAttributes : 0) |
+                           ((remote.securityAttributes & valid) != 0 ? remote.securityAttributes : 0);
+    return hasKeyMaterial(remote.writer, words);
+}
+
+// The key of a pair of a local endpoint and a remote one.
+std::pair<GuidKey, GuidKey> remotePairKey(const PRESGuid &local, const RemoteEndpointSide &remote) {
+    return remote.writer ? std::make_pair(keyOf(local), keyOf(remote.guid))
+                         : std::make_pair(keyOf(remote.guid), keyOf(local));
+}
+
+// The local side of a remote pair.
+Registered &localSideOf(Pair &p) { return p.writer.participant != nullptr ? p.writer : p.reader; }
+
+// The local endpoint's handle for the remote one.
+void *&remoteHandleOf(Pair &p) {
+    return p.writer.participant != nullptr ? p.remoteReaderAtWriter : p.remoteWriterAtReader;
+}
+
+// The pair of a registered local endpoint and a remote one of the other
+// kind, made (with the remote endpoint registered against the peer's
+// participant handle) when it was not yet; null when it cannot be.
+Pair *remotePairOf(const PRESGuid &local, const RemoteEndpointSide &remote) {
+    Book &b = book();
+    auto l = b.endpoints.find(keyOf(local));
+    if (l == b.endpoints.end() || l->second.writer == remote.writer) return nullptr;
+    const auto key = remotePairKey(local, remote);
+    auto found = b.pairs.find(key);
+    if (found != b.pairs.end()) return found->second->remote ? found->second.get() : nullptr;
+    const Registered &self = l->second;
+    void *crypto = nullptr;
+    void *secret = nullptr;
+    if (!peerCryptoOf(self.participant, remote.guid, &crypto, &secret)) return nullptr;
+    void *handle = self.table->registerMatchedRemoteEndpoint(self.participant, self.crypto, crypto, secret,
+                                                             remote.writer ? kRemoteWriter : kRemoteReader, nullptr);
+    if (handle == nullptr) return nullptr;
+    auto p = std::make_shared<Pair>();
+    p->remote = true;
+    Registered other;
+    other.guid = remote.guid;
+    other.writer = remote.writer;
+    other.protectsData = protectsData(remote.securityAttributes);
+    p->writer = remote.writer ? other : self;
+    p->reader = remote.writer ? self : other;
+    remoteHandleOf(*p) = handle;
+    return b.pairs.emplace(key, std::move(p)).first->second.get();
+}
+
 }  // namespace
 
 void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
@@ -444,6 +520,7 @@ void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
     self.guid = e->head.guid;
     self.writer = e->writer;
     self.protectsData = protectsData(security.attributes);
+    self.attributes = security.attributes;
     {
         std::lock_guard<std::recursive_mutex> lock(book().mutex);
         book().endpoints[keyOf(e->head.guid)] = self;
@@ -486,5 +563,108 @@ void unregisterEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
                      : table.unregisterDataReader(e->participant, e->crypto, worker));
     e->crypto = nullptr;
 }
+
+bool remotePairAwaitsTokens(const PRESGuid &local, const RemoteEndpointSide &remote) {
+    if (isParticipantMessageEndpoint(local) || isParticipantMessageEndpoint(remote.guid)) return false;
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    auto l = book().endpoints.find(keyOf(local));
+    if (l == book().endpoints.end() || l->second.writer == remote.writer) return false;
+    if (!remoteHasKeyMaterial(l->second.attributes, remote)) return false;
+    auto found = book().pairs.find(remotePairKey(local, remote));
+    return found == book().pairs.end() || !found->second->tokensIn;
+}
+
+bool remotePairOffersTokens(const PRESGuid &local, const RemoteEndpointSide &remote) {
+    if (isParticipantMessageEndpoint(local) || isParticipantMessageEndpoint(remote.guid)) return false;
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    auto l = book().endpoints.find(keyOf(local));
+    if (l == book().endpoints.end() || l->second.writer == remote.writer) return false;
+    const uint32_t remoteWords =
+        (remote.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 ? remote.securityAttributes : 0;
+    if (!hasKeyMaterial(l->second.writer, l->second.attributes | remoteWords)) return false;
+    auto found = book().pairs.find(remotePairKey(local, remote));
+    return found == book().pairs.end() || !found->second->tokensSent;
+}
+
+void offerRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    Pair *p = remotePairOf(local, remote);
+    if (p == nullptr || p->tokensSent) return;
+    const Registered &self = localSideOf(*p);
+    // Only key material the peer needs is sent.
+    const uint32_t remoteWords =
+        (remote.securityAttributes & PRES_ENDPOINT_SECURITY_VALID) != 0 ? remote.securityAttributes : 0;
+    if (!hasKeyMaterial(self.writer, self.attributes | remoteWords)) return;
+    const int32_t kind = self.writer ? kWriterTokensKind : kReaderTokensKind;
+    void *message = newTrustMessage(self.participant, kind);
+    if (message == nullptr) return;
+    // Addressed from the local endpoint to the remote one.
+    p->tokensSent =
+        self.table->assertLocalEndpointInterceptorState(self.participant, message, self.crypto, remoteHandleOf(*p),
+                                                        &self.guid, &remote.guid, nullptr) != 0 &&
+        trustPostToPeer(self.participant, remote.guid, message);
+    dropTrustMessage(self.participant, kind, message);
+}
+
+bool takeRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote, const void *message) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    Pair *p = remotePairOf(local, remote);
+    if (p == nullptr) return false;
+    if (p->tokensIn) return true;  // sent again: the first ones hold
+    const Registered &self = localSideOf(*p);
+    void *handle = remoteHandleOf(*p);
+    p->tokensIn = remote.writer ? self.table->setRemoteDataWriterInterceptorState(self.participant, handle, self.crypto,
+                                                                                  message, nullptr) != 0
+                                : self.table->setRemoteDataReaderInterceptorState(self.participant, handle, self.crypto,
+                                                                                  message, nullptr) != 0;
+    return p->tokensIn;
+}
+
+void forgetRemotePair(const PRESGuid &local, const RemoteEndpointSide &remote) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    auto found = book().pairs.find(remotePairKey(local, remote));
+    if (found == book().pairs.end() || !found->second->remote) return;
+    Pair &p = *found->second;
+    // A reader keeps what it holds for a writer that went while samples
+    // of it are left to read.
+    if (remote.writer) {
+        p.writerGone.store(true);
+        if (p.kept.load() > 0) return;
+    }
+    dropPair(p);
+    book().pairs.erase(found);
+}
+
+void forgetRemotePairsOfPeer(const PRESGuid &localParticipant, const PRESGuid &remoteParticipant) {
+    std::vector<std::pair<PRESGuid, RemoteEndpointSide>> pairs;
+    {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        const auto samePrefix = [](const PRESGuid &a, const PRESGuid &b) {
+            return a.hostId == b.hostId && a.appId == b.appId && a.instanceId == b.instanceId;
+        };
+        for (const auto &[key, p] : book().pairs) {
+            if (!p->remote) continue;
+            const Registered &self = p->writer.participant != nullptr ? p->writer : p->reader;
+            const Registered &other = p->writer.participant != nullptr ? p->reader : p->writer;
+            if (samePrefix(self.guid, localParticipant) && samePrefix(other.guid, remoteParticipant)) {
+                pairs.emplace_back(self.guid, RemoteEndpointSide{other.guid, other.writer, 0});
+            }
+        }
+    }
+    for (const auto &[local, remote] : pairs) forgetRemotePair(local, remote);
+}
+
+bool remoteEndpointCryptoOf(const PRESGuid &local, const PRESGuid &remote, bool remoteWriter,
+                            RemoteEndpointCrypto *out) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    auto found = book().pairs.find(remotePairKey(local, RemoteEndpointSide{remote, remoteWriter, 0}));
+    if (found == book().pairs.end() || !found->second->remote || !found->second->tokensIn) return false;
+    Pair &p = *found->second;
+    const Registered &self = localSideOf(p);
+    *out = RemoteEndpointCrypto{self.participant, self.table, self.crypto, remoteHandleOf(p)};
+    return true;
+}
+
+bool submessagesProtectedBetweenProcesses() { return false; }
 
 }  // namespace zuv::pres

@@ -6,7 +6,12 @@
 #ifndef QOLVCORE_SRC_PRES_ENDPOINT_CRYPTO_H
 #define QOLVCORE_SRC_PRES_ENDPOINT_CRYPTO_H
 
-struct PRESGuid;
+#include <cstdint>
+
+#include "qolvcore/base_types.h"
+
+struct PRESParticipant;
+struct PRESTrustPluginsForwarder;
 struct REDAWorker;
 
 namespace zuv::pres {
@@ -30,6 +35,53 @@ bool pairAwaitsTokens(const PRESGuid &writer, const PRESGuid &reader);
 // (once per pair); false when that cannot be done (nothing is kept then).
 // Calls the plug-ins: the caller holds no lock of the matching.
 bool exchangePairTokens(const PRESGuid &writer, const PRESGuid &reader);
+
+// Pairs of a local endpoint and one of an authenticated peer of another
+// process.  Each side registers the other endpoint against the peer's
+// participant handle and sends its own endpoint's tokens over the pair's
+// key exchange; the pair serves samples once the peer's tokens are in.
+struct RemoteEndpointSide {
+    PRESGuid guid{};
+    bool writer = false;
+    // What the peer announced the endpoint asks of security.
+    uint32_t securityAttributes = 0;
+};
+// Whether the remote endpoint has key material the local one needs (a
+// writer protecting its submessages or payloads, a reader its
+// submessages) and its tokens are not in yet.
+bool remotePairAwaitsTokens(const PRESGuid &local, const RemoteEndpointSide &remote);
+// Whether the local endpoint has key material the remote one needs and
+// has not sent it yet.
+bool remotePairOffersTokens(const PRESGuid &local, const RemoteEndpointSide &remote);
+// Registers the remote endpoint and sends the local endpoint's tokens to
+// it (once per pair).  Calls the plug-ins: the caller holds no lock of
+// the matching.
+void offerRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote);
+// The peer's tokens for the local endpoint (a generic message of the
+// plug-ins' kind), installed; false when the plug-ins refuse them or the
+// local endpoint has no key material.
+bool takeRemotePairTokens(const PRESGuid &local, const RemoteEndpointSide &remote, const void *message);
+// The remote endpoint went (or the pair ended): its handle goes back, a
+// reader's once no sample of the writer is left to open.
+void forgetRemotePair(const PRESGuid &local, const RemoteEndpointSide &remote);
+// Every pair of the local participant's endpoints with the peer's: the
+// peer is no longer trusted, or went.
+void forgetRemotePairsOfPeer(const PRESGuid &localParticipant, const PRESGuid &remoteParticipant);
+// What protects the traffic of a pair with a remote endpoint whose tokens
+// are in: the local endpoint's key material and its handle for the
+// remote one.
+struct RemoteEndpointCrypto {
+    PRESParticipant *participant = nullptr;
+    const PRESTrustPluginsForwarder *table = nullptr;
+    void *localCrypto = nullptr;
+    void *remoteCrypto = nullptr;
+};
+bool remoteEndpointCryptoOf(const PRESGuid &local, const PRESGuid &remote, bool remoteWriter,
+                            RemoteEndpointCrypto *out);
+// Whether the session protects the submessages of pairs with peers of
+// other processes; until it does, pairs that ask for it do not match
+// there, as their submessages would leave in clear.
+bool submessagesProtectedBetweenProcesses();
 
 }  // namespace zuv::pres
 

@@ -99,10 +99,13 @@ EndpointDirectory::PairReport::~PairReport() {
 
 void EndpointDirectory::settleAwaitingKeys() {
     std::vector<std::pair<PRESGuid, PRESGuid>> pairs;
+    std::vector<AwaitingRemote> remotePairs;
     {
         std::lock_guard lock(mutex_);
         pairs.swap(awaitingKeys_);
+        remotePairs.swap(awaitingRemoteKeys_);
     }
+    if (!remotePairs.empty()) settleAwaitingRemoteKeys(remotePairs);
     if (pairs.empty()) return;
     // One that fails still matches: its reader then tries again with the
     // first sample and keeps none it cannot open.

@@ -238,12 +238,25 @@ private:
     // Without the lock: the pairs that wait exchange their tokens, then
     // are matched (or found not to match any more).
     void settleAwaitingKeys();
+    // A pair of a local endpoint and a remote one waiting for the peer's
+    // endpoint tokens (the remote one's kind and announced security info).
+    struct AwaitingRemote {
+        PRESGuid local;
+        PRESGuid remote;
+        bool remoteWriter;
+        uint32_t remoteSecurity;
+    };
+    void settleAwaitingRemoteKeys(const std::vector<AwaitingRemote> &pairs);
+    // Under mutex_: whether the matching pair waits for the peer's tokens
+    // (noted to be offered ours).
+    bool awaitsRemoteTokens(const LocalEndpoint *local, const RemoteEndpointProxy &remote);
     void connect(LocalWriter *writer, LocalReader *reader);
     void disconnect(LocalWriter *writer, LocalReader *reader);
     bool matchedLocked(const LocalWriter *writer, const LocalReader *reader) const;
     // Under mutex_: a local endpoint against a remote one of its participant.
     void evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy *remote);
     void disconnectRemote(LocalEndpoint *local, RemoteEndpointProxy *remote);
+    void forgetRemoteKeys(const RemoteEndpointProxy &remote);
     void evaluateRemotes(LocalEndpoint *local);
     // Under mutex_: a proxy added (or one of the same owner and GUID
     // replaced) and matched.
@@ -299,6 +312,9 @@ private:
     // Protected pairs that match once they exchanged their tokens
     // (writer, reader); while they are evaluated again none waits.
     std::vector<std::pair<PRESGuid, PRESGuid>> awaitingKeys_;
+    // The same for pairs with endpoints of other processes: they match
+    // once the peer's tokens are in.
+    std::vector<AwaitingRemote> awaitingRemoteKeys_;
     bool settling_ = false;
     std::map<LocatorKey, int> writerLocators_;
     struct RemoteChannel {

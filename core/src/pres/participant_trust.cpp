@@ -23,9 +23,10 @@
 // volatile-secure writer and reader, each submessage sealed with the
 // pair's key-exchange key, reliably; the pair's endpoint discovery (its
 // secure twins included) opens, and protected endpoints match as each
-// side's permissions allow.  Endpoint keys do not cross yet: pairs whose
-// submessages must be protected do not match there, and sealed payloads
-// stay sealed.
+// side's permissions allow.  A local and a remote endpoint of such a pair
+// that protect their data send each other their endpoint tokens on the
+// same exchange; what the peer sends is installed once the registry's
+// lock is let go (the endpoints' key book takes its own lock first).
 //
 // Messages between participants of the process are handed from one to
 // the other on the sending thread, so that a whole handshake may run
@@ -51,6 +52,7 @@
 #include "disc/wire_discovery.h"
 #include "mig/rtps_wire.h"
 #include "pres/endpoint_access_record.h"
+#include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
 #include "pres/history_reseal.h"
 #include "pres/key_exchange_channel.h"
@@ -73,6 +75,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char *kGenericMessageChannel = "[ParticipantGenericMessage]";
 constexpr int32_t kHandshakeKind = 1;
 constexpr int32_t kCryptoTokensKind = 3;
+constexpr int32_t kWriterTokensKind = 4;
+constexpr int32_t kReaderTokensKind = 5;
 constexpr int32_t kKeyRevisionTokensKind = 7;
 constexpr auto kResendPeriod = std::chrono::seconds(1);
 constexpr auto kDefaultTimeout = std::chrono::seconds(30);
@@ -168,6 +172,17 @@ struct Registry {
     // longer trusts: its secure endpoint discovery is told once the lock
     // is let go.
     std::vector<std::tuple<PRESGuid, PRESGuid, bool, bool>> admissions;
+    // Endpoint tokens peers of other processes sent, installed once the
+    // lock is let go.
+    struct EndpointTokens {
+        PRESParticipant *participant;
+        PRESGuid local;
+        PRESGuid remote;
+        bool fromWriter;
+        void *message;
+        void (*drop)(void *message);
+    };
+    std::vector<EndpointTokens> endpointTokens;
     bool tickerRunning = false;
     bool stopTicker = false;
 };
@@ -651,18 +666,23 @@ bool sealForPeer(Member &m, Peer &peer, bool writer, const std::vector<uint8_t> 
     return true;
 }
 
-// The participant crypto tokens made for the peer, posted on its channel.
-void postParticipantTokens(Member &m, Peer &peer) {
-    if (peer.cryptoTokens == nullptr || peer.exchange == nullptr) return;
+// A generic message in CDR, posted on the peer's channel; false when it
+// cannot be written.
+bool postOnExchange(Member &m, Peer &peer, void *message) {
+    if (message == nullptr || peer.exchange == nullptr) return false;
     const PRESMessageIdentity none{};
     const int64_t sn = ++m.messageSn;
     uint32_t length = 0;
-    if (m.trust.messageToCdr(peer.cryptoTokens, sn, &none, nullptr, &length) == 0 || length == 0) return;
+    if (m.trust.messageToCdr(message, sn, &none, nullptr, &length) == 0 || length == 0) return false;
     std::vector<uint8_t> cdr(length);
-    if (m.trust.messageToCdr(peer.cryptoTokens, sn, &none, cdr.data(), &length) == 0) return;
+    if (m.trust.messageToCdr(message, sn, &none, cdr.data(), &length) == 0) return false;
     cdr.resize(length);
     peer.exchange->post(std::move(cdr));
+    return true;
 }
+
+// The participant crypto tokens made for the peer, posted on its channel.
+void postParticipantTokens(Member &m, Peer &peer) { (void)postOnExchange(m, peer, peer.cryptoTokens); }
 
 // The pair authenticated: the peer's counterparts are keyed with the
 // handshake's secret and the participant's tokens go to it.  Without the
@@ -718,9 +738,20 @@ bool underExchangeKey(const std::vector<uint8_t> &octets) {
            octets[kKeyIdAt + 3] == 0;
 }
 
+// Endpoint tokens from one of the peer's endpoints (the source) to one of
+// this participant's (the destination), kept for installing.
+bool keepEndpointTokens(Member &m, const Peer &peer, const PRESParticipantGenericMessage &header, bool fromWriter,
+                        void *message) {
+    const PRESGuid &to = header.destinationEndpointKey;
+    const PRESGuid &from = header.sourceEndpointKey;
+    if (prefixOf(to) != prefixOf(m.participant->guid) || prefixOf(from) != prefixOf(peer.remote)) return false;
+    registry().endpointTokens.push_back({m.participant, to, from, fromWriter, message, m.trust.dropWireMessage});
+    return true;
+}
+
 // A message the peer's volatile-secure writer delivered: participant
-// crypto tokens addressed to this participant go to cryptography.
-// Endpoint tokens wait for endpoint discovery between processes.
+// crypto tokens addressed to this participant go to cryptography,
+// endpoint tokens are kept for the endpoints' key book.
 void takeExchangeMessage(Member &m, Peer &peer, const std::vector<uint8_t> &cdr) {
     PRESParticipantGenericMessage header{};
     int32_t kind = 0;
@@ -737,6 +768,9 @@ void takeExchangeMessage(Member &m, Peer &peer, const std::vector<uint8_t> &cdr)
                                                                            m.trust.crypto, message, nullptr) != 0;
         ++(taken ? m.status.receivedCryptoTokenMessages : m.status.refusedKeyExchangeMessages);
         if (taken) peer.messageKeysTaken = true;
+    } else if (kind == kWriterTokensKind || kind == kReaderTokensKind) {
+        if (keepEndpointTokens(m, peer, header, kind == kWriterTokensKind, message)) return;
+        ++m.status.refusedKeyExchangeMessages;
     }
     if (message != nullptr) m.trust.dropWireMessage(message);
 }
@@ -890,6 +924,27 @@ void tick() {
     }
 }
 
+// The endpoint tokens peers sent, installed (each message given back);
+// a domain where a pair got its tokens is matched again.  Called without
+// the lock.
+void installEndpointTokens(std::set<int32_t> *domains) {
+    std::vector<Registry::EndpointTokens> all;
+    {
+        std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+        all.swap(registry().endpointTokens);
+    }
+    for (const Registry::EndpointTokens &t : all) {
+        const bool taken = zuv::pres::takeRemotePairTokens(
+            t.local, zuv::pres::RemoteEndpointSide{t.remote, t.fromWriter, 0}, t.message);
+        t.drop(t.message);
+        std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+        Member *m = memberOf(t.participant);
+        if (m == nullptr) continue;
+        ++(taken ? m->status.receivedEndpointTokenMessages : m->status.refusedKeyExchangeMessages);
+        if (taken) domains->insert(t.participant->domainId);
+    }
+}
+
 // Called without the lock: the directory matches under its own, and the
 // built-in readers show what the pairs' new states let them see.
 void rematchDomains(std::set<int32_t> domains) {
@@ -899,9 +954,13 @@ void rematchDomains(std::set<int32_t> domains) {
         admissions.swap(registry().admissions);
     }
     for (const auto &[local, remote, admitted, unauthenticatedAdmitted] : admissions) {
+        // Keys registered for the endpoints of a peer no longer trusted go
+        // back; a peer that authenticates again sends new ones.
+        if (!admitted) zuv::pres::forgetRemotePairsOfPeer(local, remote);
         std::shared_ptr<zuv::disc::WireDiscovery> wire = zuv::disc::wireOf(local);
         if (wire != nullptr) wire->admitSecure(remote, admitted, unauthenticatedAdmitted);
     }
+    installEndpointTokens(&domains);
     for (int32_t domain : domains) {
         zuv::pres::EndpointDirectory::ofDomain(domain).rematchAll();
         zuv::pres::announceDiscoveryChange(domain);
@@ -969,12 +1028,13 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
     }
     if (!anyProtected) return true;
     // With a peer of another process: the two endpoints' security info
-    // must agree (as peers of other makes require), and no endpoint key
-    // crosses yet, so a pair whose submessages must be protected is not
-    // served there (sealed payloads stay sealed under keys the peer does
-    // not have: such a pair matches, and no sample opens).
+    // must agree (as peers of other makes require), and a pair whose
+    // submessages must be protected is served there only where the wire
+    // protects them.  Protected pairs match once their endpoint tokens are
+    // in (the directory waits for them).
     if (peer->otherProcess &&
-        (!sameSecurityInfo(local, remote) || protectsSubmessages(local) || protectsSubmessages(remote))) {
+        (!sameSecurityInfo(local, remote) || (!zuv::pres::submessagesProtectedBetweenProcesses() &&
+                                              (protectsSubmessages(local) || protectsSubmessages(remote))))) {
         return false;
     }
     // A topic this participant protects: the peer's permissions must
@@ -1161,7 +1221,7 @@ void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, c
 
 void trustReceiveSecure(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &octets) {
     Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    std::unique_lock<std::recursive_mutex> lock(r.mutex);
     Member *self = secureMember(memberOf(participant));
     if (self == nullptr || !self->joined || !underExchangeKey(octets)) return;
     auto it = self->peers.find(prefixOf(from));
@@ -1172,6 +1232,9 @@ void trustReceiveSecure(PRESParticipant *participant, const PRESGuid &from, cons
         return;
     }
     receiveExchange(*self, it->second, octets);
+    if (r.endpointTokens.empty()) return;
+    lock.unlock();
+    rematchDomains({});
 }
 
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {
@@ -1366,6 +1429,21 @@ void dropTrustMessage(PRESParticipant *participant, int32_t kind, void *message)
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *m = memberOf(participant);
     if (m != nullptr) dropMessage(*m, kind, &message);
+}
+
+bool trustPostToPeer(PRESParticipant *participant, const PRESGuid &peer, void *message) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = secureMember(memberOf(participant));
+    if (m == nullptr || message == nullptr || !crossesProcesses(*m)) return false;
+    auto it = m->peers.find(prefixOf(peer));
+    if (it == m->peers.end() || !it->second.otherProcess || it->second.state != PRES_TRUST_PEER_AUTHENTICATED ||
+        it->second.exchange == nullptr) {
+        return false;
+    }
+    if (!postOnExchange(*m, it->second, message)) return false;
+    startTicker();
+    return true;
 }
 
 }  // namespace zuv::pres

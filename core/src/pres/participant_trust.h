@@ -100,6 +100,10 @@ bool peerCryptoOf(PRESParticipant *participant, const PRESGuid &peer, void **cry
 // return.
 void *newTrustMessage(PRESParticipant *participant, int32_t kind);
 void dropTrustMessage(PRESParticipant *participant, int32_t kind, void *message);
+// A generic message (endpoint tokens) posted on the key exchange with the
+// authenticated peer of another process that owns the GUID; false when
+// there is none or the message cannot be written.
+bool trustPostToPeer(PRESParticipant *participant, const PRESGuid &peer, void *message);
 
 }  // namespace zuv::pres
 

@@ -9,9 +9,11 @@
 #include "disc/wire_discovery.h"
 #include "mig/content_filter_info.h"
 #include "mig/parameter_list.h"
+#include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
 #include "pres/endpoint_visibility.h"
 #include "pres/ignore_lists.h"
+#include "pres/participant_trust.h"
 #include "qolvcore/result.h"
 #include "rtps/session.h"
 #include "rtps/wire_reader.h"
@@ -207,6 +209,7 @@ void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy
     } else if (known != remoteIncompatible_.end()) {
         remoteIncompatible_.erase(known);
     }
+    if (match && !was && awaitsRemoteTokens(local, *remote)) return;
     if (match && !was) {
         if (localWriter) {
             static_cast<LocalWriter *>(local)->attachRemoteReader(*remote);
@@ -224,6 +227,38 @@ void EndpointDirectory::evaluateRemote(LocalEndpoint *local, RemoteEndpointProxy
     if (!match && was) disconnectRemote(local, remote);
     // A matched reader announced again may have changed its filter.
     if (match && was && localWriter) static_cast<LocalWriter *>(local)->filterForRemoteReader(*remote);
+}
+
+// A protected pair matches once the peer's endpoint tokens are in; the
+// local side offers its own (where the peer needs them) outside the lock.
+bool EndpointDirectory::awaitsRemoteTokens(const LocalEndpoint *local, const RemoteEndpointProxy &remote) {
+    if (!anySecureParticipant()) return false;
+    const RemoteEndpointSide side{remote.guid, remote.writer, remote.descriptor.securityAttributes};
+    const bool awaits = remotePairAwaitsTokens(local->guid(), side);
+    if (!settling_ && (awaits || remotePairOffersTokens(local->guid(), side))) {
+        awaitingRemoteKeys_.push_back(
+            AwaitingRemote{local->guid(), remote.guid, remote.writer, remote.descriptor.securityAttributes});
+    }
+    return awaits;
+}
+
+void EndpointDirectory::settleAwaitingRemoteKeys(const std::vector<AwaitingRemote> &pairs) {
+    for (const AwaitingRemote &p : pairs) {
+        offerRemotePairTokens(p.local, RemoteEndpointSide{p.remote, p.remoteWriter, p.remoteSecurity});
+    }
+    // The peer's tokens may have come first.
+    PairReport report(this);
+    std::lock_guard lock(mutex_);
+    settling_ = true;
+    for (const AwaitingRemote &p : pairs) {
+        LocalEndpoint *local = const_cast<LocalEndpoint *>(localOf(p.local, !p.remoteWriter));
+        if (local == nullptr) continue;
+        const auto [first, last] = remoteIndex_.equal_range(keyOf(p.remote));
+        for (auto i = first; i != last; ++i) {
+            if (i->second->writer == p.remoteWriter) evaluateRemote(local, i->second);
+        }
+    }
+    settling_ = false;
 }
 
 void EndpointDirectory::disconnectRemote(LocalEndpoint *local, RemoteEndpointProxy *remote) {
@@ -265,12 +300,28 @@ void EndpointDirectory::evaluateRemotes(LocalEndpoint *local) {
     for (const auto &remote : remotes_) evaluateRemote(local, remote.get());
 }
 
+// What the owner's endpoints registered for a remote endpoint that goes
+// is given back.
+void EndpointDirectory::forgetRemoteKeys(const RemoteEndpointProxy &remote) {
+    const RemoteEndpointSide side{remote.guid, remote.writer, 0};
+    if (remote.writer) {
+        for (const LocalReader *r : readers_) {
+            if (samePrefix(r->descriptor().participantGuid, remote.owner)) forgetRemotePair(r->guid(), side);
+        }
+        return;
+    }
+    for (const LocalWriter *w : writers_) {
+        if (samePrefix(w->descriptor().participantGuid, remote.owner)) forgetRemotePair(w->guid(), side);
+    }
+}
+
 void EndpointDirectory::dropRemote(std::vector<std::unique_ptr<RemoteEndpointProxy>>::iterator it) {
     RemoteEndpointProxy *remote = it->get();
     for (const RemotePair &p : std::vector<RemotePair>(remoteMatches_)) {
         if (p.second == remote) disconnectRemote(p.first, remote);
     }
     std::erase_if(remoteIncompatible_, [remote](const RemotePair &p) { return p.second == remote; });
+    if (anySecureParticipant()) forgetRemoteKeys(*remote);
     unindexRemote(remote);
     remotes_.erase(it);
 }
@@ -453,6 +504,7 @@ void LocalWriter::attachSession(const std::shared_ptr<rtps::Session> &session) {
     // is not kept on the wire either.
     s.forgetsEndedInstances = config_.purgeUnregisteredInstances;
     s.keyed = type_.keyed;
+    s.encodedPayloads = payloadCrypto() != nullptr;
     s.depth = config_.history.historyKind == kKeepAll ? 0 : std::max(config_.history.historyDepth, 1);
     s.capacity =
         config_.history.historyKind == kKeepAll && config_.history.maxSamples > 0 ? config_.history.maxSamples : 0;

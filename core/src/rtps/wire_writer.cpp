@@ -41,8 +41,10 @@ bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
 }
 
-mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId, const RemoteEndpoint &to) {
+mig::DataOut dataOf(const OutgoingSample &s, uint32_t readerId, uint32_t writerId, const RemoteEndpoint &to,
+                    bool encodedPayloads) {
     mig::DataOut d;
+    d.encodedPayload = encodedPayloads && !s.keyOnly;  // key forms are never sealed
     d.readerId = readerId;
     d.writerId = writerId;
     d.sequenceNumber = s.sequenceNumber;
@@ -85,6 +87,7 @@ void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &dat
     d.sequenceNumber = data.sequenceNumber;
     d.payload = data.payload;
     d.payloadSize = data.payloadSize;
+    d.encodedPayload = data.encodedPayload;
     d.fragmentSize = fragmentSizeFor(0, session.messageSizeMax());
     d.keyOnly = data.keyOnly;
     d.hasKeyHash = data.hasKeyHash;
@@ -432,6 +435,7 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
     d.sequenceNumber = s.sequenceNumber;
     d.payload = s.payload;
     d.payloadSize = s.size;
+    d.encodedPayload = settings_.encodedPayloads && !s.keyOnly;
     d.fragmentSize = fragmentSize_;
     d.keyOnly = s.keyOnly;
     d.hasKeyHash = s.hasKeyHash;
@@ -745,7 +749,8 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             }
             mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : scratch_;
             if (!hold) m.clear();
-            const mig::DataOut d = dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint);
+            const mig::DataOut d =
+                dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint, settings_.encodedPayloads);
             // A held message without room goes now; the sample starts the next one.
             if (hold && !m.empty() && m.room() < size_t(sample.size) + kDataOverhead) {
                 session_->send(r->locator, m);
@@ -790,7 +795,7 @@ void WireWriter::publishDirectedLocked(const OutgoingSample &sample) {
         m.infoDst(mig::prefixOf(r->endpoint.guid));
         if (target) {
             if (sample.sourceTimestamp.sec >= 0) m.infoTs(sample.sourceTimestamp);
-            if (!m.data(dataOf(sample, readerId, entityId_, r->endpoint))) continue;
+            if (!m.data(dataOf(sample, readerId, entityId_, r->endpoint, settings_.encodedPayloads))) continue;
             if (r->endpoint.reliable) {
                 m.heartbeat(readerId, entityId_, firstAvailable(*r), lastSequenceNumber_, heartbeatCounts_.next(),
                             false, false);
@@ -893,7 +898,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
             resendFragmented(r, s);
             continue;
         }
-        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_, r.endpoint);
+        const mig::DataOut d = dataOf(s, r.endpoint.guid.objectId, entityId_, r.endpoint, settings_.encodedPayloads);
         bool added = (s.sourceTimestamp.sec < 0 || m.infoTs(s.sourceTimestamp)) && m.data(d);
         if (!added) {
             transmit(r.locator, m, true);

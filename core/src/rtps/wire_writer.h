@@ -36,6 +36,9 @@ struct WireWriterSettings {
     // comes later never knew the instance and needs nothing of it.
     bool forgetsEndedInstances = false;
     bool keyed = true;
+    // Its samples are protected ones (sealed by the security plug-ins), not
+    // encapsulated: they go as they are.
+    bool encodedPayloads = false;
     int32_t depth = 1;     // samples kept per instance (KEEP_LAST); 0: keep all
     int32_t capacity = 0;  // samples kept in all (KEEP_ALL); 0: unlimited
     int64_t heartbeatPeriodNs = 3'000'000'000;

@@ -473,8 +473,17 @@ bool sealPayload(UnitSeal &seal, unsigned char kind, const unsigned char *payloa
     return true;
 }
 
-bool openPayload(UnitOpen &open, const unsigned char *in, size_t n, unsigned char *out, size_t room, size_t *written) {
-    if (in == nullptr || out == nullptr || n < kPayloadFraming || n % 4 != 0 || wordAt(in + n - 4) != 0) return false;
+bool openPayload(UnitOpen &open, const unsigned char *in, size_t length, unsigned char *out, size_t room,
+                 size_t *written) {
+    // The form is a multiple of four octets; a reader of the wire may have
+    // taken up to three off its end as padding (as the low bits of its
+    // first word name): octets of the zero receiver count, whose octets
+    // still there must be zeros.
+    const size_t n = padded(length);
+    if (in == nullptr || out == nullptr || n < kPayloadFraming) return false;
+    for (size_t i = n - 4; i < length; ++i) {
+        if (in[i] != 0) return false;
+    }
     CryptoHeader h;
     std::memcpy(&h, in, kCryptoHeaderSize);
     if (!isKnownKind(h)) return false;

@@ -224,7 +224,9 @@ size_t sealedPayloadSize(size_t n);
 bool sealPayload(UnitSeal &seal, unsigned char kind, const unsigned char *payload, size_t n, unsigned char *out,
                  size_t room, size_t *written);
 // Opens an encoded payload into out (room octets); a SIGN payload's plain
-// length is the one (of the four its padding allows) whose MAC holds.
+// length is the one (of the four its padding allows) whose MAC holds.  Up
+// to three octets of its zero receiver count may be missing at the end, as
+// readers that take the first word's low bits for padding leave it.
 bool openPayload(UnitOpen &open, const unsigned char *in, size_t n, unsigned char *out, size_t room, size_t *written);
 
 }  // namespace qolvsecurity

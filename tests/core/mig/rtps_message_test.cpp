@@ -360,6 +360,36 @@ TEST(RtpsMessage, FragmentsParseBackIntoTheirSample) {
     EXPECT_EQ(whole, expected);
 }
 
+// A sealed sample starts with the header of its protection, not with an
+// encapsulation header: its first four octets go as they are, whole or in
+// fragments, and what the reader takes keeps them and the whole sample
+// (the zero padding after it is the opener's to skip).
+TEST(RtpsMessage, ASealedSampleKeepsItsLeadingOctets) {
+    const std::vector<uint8_t> sealed = bytes({0x00, 0x00, 0x00, 0x04, 0x81, 0x94, 0xb9, 0x41, 0x2a, 0xee, 0xe8});
+    MessageBuilder m(kPrefix, 1500);
+    DataOut d;
+    d.writerId = 0x102;
+    d.sequenceNumber = 1;
+    d.payload = sealed.data();
+    d.payloadSize = uint32_t(sealed.size());
+    d.encodedPayload = true;
+    ASSERT_TRUE(m.data(d));
+    DataFragOut f = keyedFragments(1, 2);
+    f.payload = sealed.data();
+    f.payloadSize = uint32_t(sealed.size());
+    f.encodedPayload = true;
+    ASSERT_TRUE(m.dataFrag(f));
+    const std::vector<uint8_t> datagram = m.flatten();
+    Recorder r;
+    ASSERT_EQ(parseMessage(datagram.data(), datagram.size(), r, nullptr), ParseOutcome::kParsed);
+    ASSERT_EQ(r.payloads.size(), 1u);
+    std::vector<uint8_t> padded = sealed;
+    padded.push_back(0);
+    EXPECT_EQ(r.payloads[0], padded);
+    ASSERT_EQ(r.fragmentOctets.size(), 1u);
+    EXPECT_EQ(r.fragmentOctets[0], padded);
+}
+
 TEST(RtpsMessage, FragmentsThatContradictTheirSampleAreRefused) {
     MessageBuilder m(kPrefix, 1500);
     ASSERT_TRUE(m.dataFrag(keyedFragments(2, 2)));

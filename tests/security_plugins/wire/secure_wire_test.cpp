@@ -13,13 +13,16 @@
 // nothing and learn nothing of Alice's endpoints; where they are allowed,
 // a participant without security receives on the open topic only and
 // never learns of the secret writer.  Bob and Alice exchange their
-// participant keys once authenticated; endpoint keys do not cross between
-// processes yet, so nothing protected matches there.
+// participant keys once authenticated, and the secret writer's key as its
+// pair with a reader of the other process matches: its sealed samples
+// open there.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <poll.h>
@@ -385,6 +388,7 @@ protected:
 
     void expectBobAndAliceAuthenticate(std::chrono::milliseconds within);
     void expectBobAndAliceExchangeKeys();
+    void expectExpiredIdentityRefused(DDS_DomainId_t domain);
 
     // The GUIDs of the participants Alice discovered.
     std::vector<PRESGuid> discoveredGuids() {
@@ -541,6 +545,53 @@ DDS_BinaryProperty_t *binaryPropertyOf(DDS_DataHolder *token, const char *name) 
         if (std::strcmp(p->name, name) == 0) return p;
     }
     return nullptr;
+}
+
+// A certificate of the same subject and key as the credentials, issued by
+// the CA for thirty days that ended yesterday; in PEM.
+std::string expiredCertificateOf(const Credentials &who, const Credentials &ca) {
+    X509 *c = X509_new();
+    auto *key = static_cast<EVP_PKEY *>(who.key.get());
+    const bool made = c != nullptr && X509_set_version(c, 2) && ASN1_INTEGER_set(X509_get_serialNumber(c), 0x5eed) &&
+                      X509_set_subject_name(c, X509_get_subject_name(static_cast<X509 *>(who.x509.get()))) &&
+                      X509_set_issuer_name(c, X509_get_subject_name(static_cast<X509 *>(ca.x509.get()))) &&
+                      X509_gmtime_adj(X509_getm_notBefore(c), -31L * 86400) &&
+                      X509_gmtime_adj(X509_getm_notAfter(c), -86400) && X509_set_pubkey(c, key) &&
+                      X509_sign(c, static_cast<EVP_PKEY *>(ca.key.get()), EVP_sha256()) > 0;
+    std::string pem;
+    BIO *bio = made ? BIO_new(BIO_s_mem()) : nullptr;
+    if (bio != nullptr && PEM_write_bio_X509(bio, c)) {
+        char *text = nullptr;
+        const long n = BIO_get_mem_data(bio, &text);
+        pem.assign(text, size_t(n));
+    }
+    BIO_free(bio);
+    X509_free(c);
+    return pem;
+}
+
+// The big-endian CDR of the token's binary properties named "c.*", in
+// their order: what hash_c1 and hash_c2 are taken over.
+std::vector<uint8_t> certifiedPropertiesCdr(DDS_DataHolder *token) {
+    std::vector<uint8_t> out(4, 0);
+    const auto word = [&](uint32_t w) {
+        while (out.size() % 4 != 0) out.push_back(0);
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(w >> shift));
+    };
+    uint32_t count = 0;
+    for (DDS_Long i = 0; i < DDS_BinaryPropertySeq_get_length(&token->binary_properties); ++i) {
+        DDS_BinaryProperty_t *p = DDS_BinaryPropertySeq_get_reference(&token->binary_properties, i);
+        if (std::strncmp(p->name, "c.", 2) != 0) continue;
+        ++count;
+        word(uint32_t(std::strlen(p->name) + 1));
+        out.insert(out.end(), p->name, p->name + std::strlen(p->name) + 1);
+        word(uint32_t(DDS_OctetSeq_get_length(&p->value)));
+        for (DDS_Long k = 0; k < DDS_OctetSeq_get_length(&p->value); ++k) {
+            out.push_back(*DDS_OctetSeq_get_reference(&p->value, k));
+        }
+    }
+    for (int b = 0; b < 4; ++b) out[size_t(b)] = uint8_t(count >> (24 - 8 * b));
+    return out;
 }
 
 // A protected submessage (AES-256-GCM, the key id given) whose content
@@ -1009,6 +1060,68 @@ TEST_F(SecureWire, AlteredHandshakeMessagesAreRefusedAndCounted) {
     EXPECT_EQ(PRESParticipant_getRemoteParticipantTrustState(core, &genuine), PRES_TRUST_PEER_AUTHENTICATED);
 }
 
+// A request that shows a certificate of Alice's CA whose validity ended
+// (same subject and key as a valid one, its hash_c1 taken again) is
+// refused and counted, and Alice holds its sender as failed, never as
+// authenticated: also where governance admits unauthenticated
+// participants, which then treats it as one of them.
+void SecureWire::expectExpiredIdentityRefused(DDS_DomainId_t domain) {
+    using Message = HandshakeForger::Message;
+    const Credentials rupert = pkitest::issue(pki->ca, "Rupert");
+    const std::string expired = expiredCertificateOf(rupert, pki->ca);
+    ASSERT_FALSE(expired.empty());
+    HandshakeForger forger(domain, rupert, pki->ca, pki->permissions);
+    ASSERT_TRUE(forger.ready());
+    makeAlice(domain);
+    const std::optional<zuv::disc::ParticipantAnnouncement> heard = forger.next(10s);
+    ASSERT_TRUE(heard.has_value());
+    const auto showExpired = [&](Message m, DDS_DataHolder *token, std::vector<uint8_t> *) {
+        DDS_BinaryProperty_t *id =
+            token != nullptr && m == Message::request ? binaryPropertyOf(token, "c.id") : nullptr;
+        DDS_BinaryProperty_t *hash = id != nullptr ? binaryPropertyOf(token, "hash_c1") : nullptr;
+        if (hash == nullptr) return;
+        DDS_OctetSeq_from_array(&id->value, reinterpret_cast<const DDS_Octet *>(expired.data()),
+                                DDS_Long(expired.size()));
+        const std::vector<uint8_t> cdr = certifiedPropertiesCdr(token);
+        DDS_Octet digest[SHA256_DIGEST_LENGTH];
+        SHA256(cdr.data(), cdr.size(), digest);
+        DDS_OctetSeq_from_array(&hash->value, digest, SHA256_DIGEST_LENGTH);
+    };
+    PRESParticipant *core = coreOf(alice.participant);
+    ASSERT_TRUE(forger.meet(*heard, 1, showExpired));
+    const PRESGuid forged = forger.guid();
+    ASSERT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &forged) != PRES_TRUST_PEER_UNKNOWN; }));
+    PRESSecureStatus before{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &before));
+    ASSERT_TRUE(forger.begin());
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &forged) == PRES_TRUST_PEER_FAILED; }, 5s));
+    PRESSecureStatus after{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &after));
+    EXPECT_EQ(after.refusedHandshakeMessages, before.refusedHandshakeMessages + 1);
+    EXPECT_FALSE(forger.finish()) << "Alice answered a request of an expired identity";
+    EXPECT_NE(PRESParticipant_getRemoteParticipantTrustState(core, &forged), PRES_TRUST_PEER_AUTHENTICATED);
+    EXPECT_TRUE(authenticatedSubjects().empty());
+
+    // Shown whole, the same identity authenticates.
+    ASSERT_TRUE(forger.meet(*heard, 2, {}));
+    const PRESGuid genuine = forger.guid();
+    ASSERT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &genuine) != PRES_TRUST_PEER_UNKNOWN; }));
+    ASSERT_TRUE(forger.begin());
+    EXPECT_TRUE(forger.finish());
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &genuine) == PRES_TRUST_PEER_AUTHENTICATED; },
+        5s));
+}
+
+TEST_F(SecureWire, AnExpiredIdentityIsRefusedOnTheWire) { expectExpiredIdentityRefused(kClosedDomain); }
+
+TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedAnExpiredIdentityIsNeverAuthenticated) {
+    expectExpiredIdentityRefused(kOpenDomain);
+}
+
 // Where unauthenticated participants are refused, Mallory (another CA)
 // never authenticates and learns and matches nothing.  Carol
 // authenticates and then matches the open topic, and the secret one (no
@@ -1043,7 +1156,14 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreRefusedOnlyAuthenticatedPeersMatchA
     EXPECT_FALSE(carol.said("matched reader GuardedData"));
     EXPECT_TRUE(carol.said("matched reader SecretData 1"));
     EXPECT_FALSE(carol.said("sample GuardedData"));
-    EXPECT_FALSE(carol.said("sample SecretData"));
+    // The secret topic asks for no access control: an authenticated peer
+    // gets the writer's key and reads it.
+    EXPECT_TRUE(eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.secret, "secret"));
+            return carol.said("sample SecretData secret", 200ms);
+        },
+        20s));
     EXPECT_EQ(matchedReaders(alice.open), 1);
     EXPECT_EQ(matchedReaders(alice.guarded), 0);
     EXPECT_EQ(matchedReaders(alice.secret), 1);
@@ -1075,8 +1195,9 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
     // Authenticated, each side checks the other's permissions: Bob's
     // readers match the guarded topic (access control alone: its samples
     // go as they are) and the secret one, which the secure twins of
-    // endpoint discovery alone announce.  Secret samples stay sealed under
-    // a key that does not cross between processes yet: none opens at Bob.
+    // endpoint discovery alone announce.  Secret samples are sealed under
+    // the writer's key, which Bob's reader gets as endpoint tokens before
+    // it matches: they open at Bob.
     EXPECT_TRUE(bob.said("matched reader GuardedData 1", 20s));
     EXPECT_TRUE(bob.said("matched reader SecretData 1", 20s));
     EXPECT_TRUE(
@@ -1088,8 +1209,9 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
         },
         20s);
     EXPECT_TRUE(guardedArrived);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(bob.said("sample SecretData"));
+    EXPECT_TRUE(bob.said("sample SecretData secret", 5s));
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
 }
 
 void SecureWire::expectBobAndAliceExchangeKeys() {
@@ -1103,28 +1225,38 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
     const bool exchanged = eventually(
         [&] {
             return PRESParticipant_getSecureStatus(core, &status) && status.receivedCryptoTokenMessages == 1 &&
-                   status.acknowledgedKeyExchangeMessages == 1;
+                   status.acknowledgedKeyExchangeMessages >= 1;
         },
         30s);
     EXPECT_TRUE(exchanged) << status.receivedCryptoTokenMessages << " tokens taken, "
                            << status.acknowledgedKeyExchangeMessages << " acknowledged";
     EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
-    // Each message is taken once, however often it was sent.
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
-    EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
-    EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 1u);
     // Whole messages are protected here: once the keys crossed, endpoint
-    // discovery and samples go protected, each side opening the other's.
-    EXPECT_TRUE(eventually([&] { return matchedReaders(alice.guarded) == 1 && matchedReaders(alice.open) == 1; }, 20s));
+    // discovery and samples go protected, each side opening the other's;
+    // the payload-protected pair exchanges its endpoint keys as well.
+    EXPECT_TRUE(eventually(
+        [&] {
+            return matchedReaders(alice.guarded) == 1 && matchedReaders(alice.open) == 1 &&
+                   matchedReaders(alice.secret) == 1;
+        },
+        20s));
     const bool arrived = eventually(
         [&] {
-            EXPECT_TRUE(write(alice.open, "open"));
-            return bob.said("sample OpenData open", 200ms);
+            EXPECT_TRUE(write(alice.open, "open") && write(alice.secret, "secret"));
+            return bob.said("sample OpenData open", 200ms) && bob.said("sample SecretData secret", 200ms);
         },
         20s);
     EXPECT_TRUE(arrived);
+    // Each message is taken once, however often it was sent: Bob's
+    // participant tokens (his reader of the secret topic, whose
+    // submessages are not protected, has no keys to send), and he
+    // acknowledged Alice's and her secret writer's.
+    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
+    EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
+    EXPECT_EQ(status.receivedEndpointTokenMessages, 0u);
+    EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 2u);
+    EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
     EXPECT_GT(status.openedProtectedMessages, 0u);
     EXPECT_EQ(status.refusedProtectedMessages, 0u);
     EXPECT_EQ(status.refusedClearMessages, 0u);
@@ -1135,7 +1267,8 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
 // key their handshake gave: Alice takes Bob's, Bob acknowledges hers (he
 // could open them), nothing is refused; also when a tenth of the datagrams
 // is lost.  Their governance protects whole messages: endpoint discovery
-// and samples then cross protected, and every protected message opens.
+// and samples then cross protected, every protected message opens, and
+// the payload-protected pair exchanges its endpoint keys too.
 TEST_F(SecureWire, AuthenticatedPeersOfTwoProcessesExchangeTheirParticipantKeys) { expectBobAndAliceExchangeKeys(); }
 
 // The RTPS messages of a capture file whose first submessage is
