@@ -144,6 +144,13 @@ struct PRESSecureStatus {
     uint32_t openedProtectedMessages;
     uint32_t refusedProtectedMessages;
     uint32_t refusedClearMessages;
+    /* Submessages of peers' endpoints: protected ones opened, and those
+     * refused (protected ones that did not open or spoke for an endpoint
+     * other than their key's, clear ones where the pair protects its
+     * submessages).  Protected ones under a key not known (yet) are
+     * dropped uncounted: their writers send them again. */
+    uint32_t openedProtectedSubmessages;
+    uint32_t refusedSubmessages;
 };
 
 /* Acts on a reported change of the participant's security state: the

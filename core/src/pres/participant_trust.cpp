@@ -58,6 +58,7 @@
 #include "pres/key_exchange_channel.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "pres/submessage_protection.h"
 #include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/pres_endpoint_property.h"
@@ -1275,12 +1276,23 @@ Peer *senderOf(Member &m, const uint8_t *message) {
 rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const uint8_t *message, size_t length,
                                           std::vector<uint8_t> *out) {
     using Verdict = rtps::MessageGuard::Verdict;
+    // Protected endpoints' submessages first (the endpoint book's lock,
+    // not the registry's), then the whole message.
+    thread_local std::vector<uint8_t> sealed;
+    bool changed = false;
+    if (!sealEndpointSubmessages(message, length, &sealed, &changed)) return Verdict::kDropped;
+    if (changed) {
+        message = sealed.data();
+        length = sealed.size();
+    }
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *m = secureMember(memberOf(participant));
     if (m == nullptr || (m->trust.securityAttributes & kRtpsProtected) == 0 ||
         rtps::exemptFromMessageProtection(message, length)) {
-        return Verdict::kAsIs;
+        if (!changed) return Verdict::kAsIs;
+        out->assign(message, message + length);
+        return Verdict::kProtected;
     }
     const PRESTrustPluginsForwarder &t = tableOf(*m);
     if (m->trust.crypto == nullptr || t.transformOutgoingRtpsMessage == nullptr) return Verdict::kDropped;
@@ -1296,10 +1308,12 @@ rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const ui
     return Verdict::kProtected;
 }
 
-rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const uint8_t *message, size_t length,
-                                          std::vector<uint8_t> *out) {
+// The whole message opened (or let through as it is), and the handles its
+// submessages are opened with: the participant's and, for an
+// authenticated peer, the peer's.
+rtps::MessageGuard::Verdict openWhole(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                      std::vector<uint8_t> *out, void **localCrypto, void **peerCrypto) {
     using Verdict = rtps::MessageGuard::Verdict;
-    if (length < mig::kHeaderSize || std::memcmp(message, "RTPS", 4) != 0) return Verdict::kAsIs;
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *m = secureMember(memberOf(participant));
@@ -1308,6 +1322,8 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
     // Its own messages come back where it listens to a multicast group.
     if (sentByItself(*m, message)) return wrapped ? Verdict::kDropped : Verdict::kAsIs;
     Peer *peer = senderOf(*m, message);
+    *localCrypto = m->trust.crypto;
+    *peerCrypto = peer != nullptr ? peer->remoteCrypto : nullptr;
     if (!wrapped) {
         // Clear from an authenticated peer: only what goes clear anyway,
         // where whole messages are protected.
@@ -1335,6 +1351,37 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
     out->resize(size_t(opened.length));
     ++m->status.openedProtectedMessages;
     return Verdict::kProtected;
+}
+
+rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                          std::vector<uint8_t> *out) {
+    using Verdict = rtps::MessageGuard::Verdict;
+    if (length < mig::kHeaderSize || std::memcmp(message, "RTPS", 4) != 0) return Verdict::kAsIs;
+    thread_local std::vector<uint8_t> whole;
+    void *localCrypto = nullptr;
+    void *peerCrypto = nullptr;
+    const Verdict v = openWhole(participant, message, length, &whole, &localCrypto, &peerCrypto);
+    if (v == Verdict::kDropped || localCrypto == nullptr) return v;
+    if (v == Verdict::kProtected) {
+        message = whole.data();
+        length = whole.size();
+    }
+    // The endpoints' submessages, outside the registry's lock (the
+    // endpoint book takes its own).
+    bool changed = false;
+    zuv::pres::SubmessageTally tally;
+    openEndpointSubmessages(participant, localCrypto, peerCrypto, message, length, out, &changed, &tally);
+    if (tally.opened != 0 || tally.refused != 0) {
+        Registry &r = registry();
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        if (Member *m = secureMember(memberOf(participant))) {
+            m->status.openedProtectedSubmessages += tally.opened;
+            m->status.refusedSubmessages += tally.refused;
+        }
+    }
+    if (changed) return Verdict::kProtected;
+    if (v == Verdict::kProtected) out->swap(whole);
+    return v;
 }
 
 class ParticipantMessageGuard final : public rtps::MessageGuard {

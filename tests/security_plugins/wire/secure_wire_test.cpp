@@ -73,17 +73,22 @@ constexpr DDS_DomainId_t kOpenDomain = 61;
 // encrypted, or signed.
 constexpr DDS_DomainId_t kKeyedDomain = 62;
 constexpr DDS_DomainId_t kSignedDomain = 63;
+// Submessages are protected here (the guarded topic's signed, the secret
+// one's encrypted), whole messages not.
+constexpr DDS_DomainId_t kSubmessageDomain = 64;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
-std::string topicRule(const char *expression, bool accessControl, bool discoveryProtected, const char *data) {
+std::string topicRule(const char *expression, bool accessControl, bool discoveryProtected, const char *data,
+                      const char *metadata = "NONE") {
     const std::string control = accessControl ? "true" : "false";
     return std::string("<topic_rule><topic_expression>") + expression +
            "</topic_expression><enable_discovery_protection>" + (discoveryProtected ? "true" : "false") +
            "</enable_discovery_protection><enable_liveliness_protection>false</enable_liveliness_protection>"
            "<enable_read_access_control>" +
            control + "</enable_read_access_control><enable_write_access_control>" + control +
-           "</enable_write_access_control><metadata_protection_kind>NONE</metadata_protection_kind>"
+           "</enable_write_access_control><metadata_protection_kind>" + metadata +
+           "</metadata_protection_kind>"
            "<data_protection_kind>" +
            data + "</data_protection_kind></topic_rule>";
 }
@@ -102,10 +107,22 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
            topicRule("*", false, false, "NONE") + "</topic_access_rules></domain_rule>";
 }
 
+std::string submessageDomainRule() {
+    return "<domain_rule><domains><id>" + std::to_string(kSubmessageDomain) +
+           "</id></domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
+           topicRule("Guarded*", false, false, "NONE", "SIGN") +
+           topicRule("Secret*", false, false, "ENCRYPT", "ENCRYPT") + topicRule("*", false, false, "NONE") +
+           "</topic_access_rules></domain_rule>";
+}
+
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
-           domainRule(kSignedDomain, false, true, "SIGN") + "</domain_access_rules></dds>\n";
+           domainRule(kSignedDomain, false, true, "SIGN") + submessageDomainRule() + "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -118,8 +135,9 @@ std::string carolGovernanceText() {
 std::string grant(const std::string &subject, const std::string &topics) {
     const std::string rule = "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" +
                              std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" +
-                             std::to_string(kSignedDomain) + "</id></domains><publish><topics>" + topics +
-                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
+                             std::to_string(kSignedDomain) + "</id><id>" + std::to_string(kSubmessageDomain) +
+                             "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
+                             topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -1331,6 +1349,58 @@ TEST_F(SecureWire, WholeMessagesCrossProtectedAndACaptureShowsNoEncryptedText) {
         EXPECT_TRUE(QOLV_Utility_disable_network_capture());
         std::remove(file.c_str());
     }
+    rmdir(folder);
+}
+
+// Where topics protect their submessages, each DATA, HEARTBEAT, GAP and
+// ACKNACK of their pairs crosses sealed under its endpoint's key (the
+// whole message clear): Bob reads every topic, Alice's capture shows
+// sealed submessages, the signed topic's text and never the encrypted
+// one's, and Bob's sealed acknowledgments open at Alice, none refused.
+TEST_F(SecureWire, ProtectedSubmessagesCrossSealedAndOpenAtThePeer) {
+    char folder[] = "/tmp/qolv-protected-submessages-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kSubmessageDomain);
+    const std::string file = std::string(folder) + "/submessages.pcap";
+    ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+    Peer bob(kSubmessageDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    const struct {
+        DDS_DataWriter *writer;
+        std::string said;
+        std::string text;
+    } topics[] = {{alice.guarded, "sample GuardedData ", "signed submessage text"},
+                  {alice.secret, "sample SecretData ", "sealed submessage text"},
+                  {alice.open, "sample OpenData ", "clear submessage text"}};
+    for (const auto &t : topics) {
+        const bool arrived = eventually(
+            [&] {
+                EXPECT_TRUE(write(t.writer, t.text.c_str()));
+                return bob.said(t.said + t.text, 200ms);
+            },
+            30s);
+        EXPECT_TRUE(arrived) << t.text;
+    }
+    PRESSecureStatus status{};
+    EXPECT_TRUE(eventually(
+        [&] {
+            return PRESParticipant_getSecureStatus(coreOf(alice.participant), &status) &&
+                   status.openedProtectedSubmessages > 0;
+        },
+        10s))
+        << "Bob's readers of the protected topics acknowledge sealed";
+    EXPECT_EQ(status.refusedSubmessages, 0u);
+    EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+    const std::string captured = fileText(file);
+    EXPECT_NE(captured.find("signed submessage text"), std::string::npos);
+    EXPECT_EQ(captured.find("sealed submessage text"), std::string::npos);
+    EXPECT_NE(captured.find("clear submessage text"), std::string::npos);
+    EXPECT_NE(captured.find(std::string("\x31\x01\x14\x00", 4)), std::string::npos) << "SEC_PREFIX";
+    deleteAlice();
+    EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+    std::remove(file.c_str());
     rmdir(folder);
 }
 
