@@ -1273,9 +1273,41 @@ Peer *senderOf(Member &m, const uint8_t *message) {
     return &it->second;
 }
 
+// A message cut at its submessages into messages of at most limit octets,
+// each after the first starting again with the destination and time
+// stamp then in force.
+void splitMessage(const uint8_t *message, size_t length, size_t limit, std::vector<std::vector<uint8_t>> *pieces) {
+    constexpr uint8_t kInfoTs = 0x09;
+    constexpr uint8_t kInfoDst = 0x0e;
+    std::vector<uint8_t> destination;
+    std::vector<uint8_t> timestamp;
+    std::vector<uint8_t> piece(message, message + mig::kHeaderSize);
+    size_t context = piece.size();
+    for (size_t at = mig::kHeaderSize; at + 4 <= length;) {
+        const bool little = (message[at + 1] & 0x01) != 0;
+        size_t body =
+            little ? size_t(message[at + 2] | message[at + 3] << 8) : size_t(message[at + 3] | message[at + 2] << 8);
+        if (body == 0 || body > length - at - 4) body = length - at - 4;
+        const size_t whole = 4 + body;
+        if (piece.size() + whole > limit && piece.size() > context) {
+            pieces->push_back(std::move(piece));
+            piece.assign(message, message + mig::kHeaderSize);
+            piece.insert(piece.end(), destination.begin(), destination.end());
+            piece.insert(piece.end(), timestamp.begin(), timestamp.end());
+            context = piece.size();
+        }
+        if (message[at] == kInfoDst) destination.assign(message + at, message + at + whole);
+        if (message[at] == kInfoTs) timestamp.assign(message + at, message + at + whole);
+        piece.insert(piece.end(), message + at, message + at + whole);
+        at += whole;
+    }
+    pieces->push_back(std::move(piece));
+}
+
 rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const uint8_t *message, size_t length,
-                                          std::vector<uint8_t> *out) {
+                                          size_t limit, std::vector<std::vector<uint8_t>> *out) {
     using Verdict = rtps::MessageGuard::Verdict;
+    out->clear();
     // Protected endpoints' submessages first (the endpoint book's lock,
     // not the registry's), then the whole message.
     thread_local std::vector<uint8_t> sealed;
@@ -1288,23 +1320,32 @@ rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const ui
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     Member *m = secureMember(memberOf(participant));
-    if (m == nullptr || (m->trust.securityAttributes & kRtpsProtected) == 0 ||
-        rtps::exemptFromMessageProtection(message, length)) {
-        if (!changed) return Verdict::kAsIs;
-        out->assign(message, message + length);
-        return Verdict::kProtected;
+    const bool whole = m != nullptr && (m->trust.securityAttributes & kRtpsProtected) != 0 &&
+                       !rtps::exemptFromMessageProtection(message, length);
+    const size_t pieceLimit = whole && limit > kMessageProtectionRoom ? limit - kMessageProtectionRoom : limit;
+    if (!whole && !changed) return Verdict::kAsIs;
+    // Sealing makes submessages longer: a message may need cutting.
+    if (length > pieceLimit) {
+        splitMessage(message, length, pieceLimit, out);
+    } else {
+        out->emplace_back(message, message + length);
     }
+    if (!whole) return Verdict::kProtected;
     const PRESTrustPluginsForwarder &t = tableOf(*m);
     if (m->trust.crypto == nullptr || t.transformOutgoingRtpsMessage == nullptr) return Verdict::kDropped;
-    out->resize(length + kMessageProtectionRoom);
-    const REDABuffer in{int32_t(length), const_cast<char *>(reinterpret_cast<const char *>(message))};
-    REDABuffer protectedForm{int32_t(out->size()), reinterpret_cast<char *>(out->data())};
-    if (t.transformOutgoingRtpsMessage(m->participant, &protectedForm, &in, 0, m->trust.crypto, nullptr, 1, nullptr) ==
-            0 ||
-        protectedForm.length < 0 || size_t(protectedForm.length) > out->size()) {
-        return Verdict::kDropped;
+    std::vector<uint8_t> protectedForm;
+    for (std::vector<uint8_t> &piece : *out) {
+        protectedForm.resize(piece.size() + kMessageProtectionRoom);
+        const REDABuffer in{int32_t(piece.size()), reinterpret_cast<char *>(piece.data())};
+        REDABuffer sealedWhole{int32_t(protectedForm.size()), reinterpret_cast<char *>(protectedForm.data())};
+        if (t.transformOutgoingRtpsMessage(m->participant, &sealedWhole, &in, 0, m->trust.crypto, nullptr, 1,
+                                           nullptr) == 0 ||
+            sealedWhole.length < 0 || size_t(sealedWhole.length) > protectedForm.size()) {
+            return Verdict::kDropped;
+        }
+        protectedForm.resize(size_t(sealedWhole.length));
+        piece.swap(protectedForm);
     }
-    out->resize(size_t(protectedForm.length));
     return Verdict::kProtected;
 }
 
@@ -1387,8 +1428,9 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
 class ParticipantMessageGuard final : public rtps::MessageGuard {
 public:
     explicit ParticipantMessageGuard(PRESParticipant *participant) : participant_(participant) {}
-    Verdict outgoing(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
-        return guardOutgoing(participant_, message, length, out);
+    Verdict outgoing(const uint8_t *message, size_t length, size_t limit,
+                     std::vector<std::vector<uint8_t>> *out) override {
+        return guardOutgoing(participant_, message, length, limit, out);
     }
     Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
         return guardIncoming(participant_, message, length, out);

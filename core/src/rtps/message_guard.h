@@ -23,8 +23,10 @@ public:
         kProtected,  // the protected form (or the opened message) is in out
         kDropped,    // must not go (or was refused, and counted)
     };
-    // A message (header first) to be sent.
-    virtual Verdict outgoing(const uint8_t *message, size_t length, std::vector<uint8_t> *out) = 0;
+    // A message (header first) to be sent; its protected form may take
+    // several messages of at most limit octets each, to be sent in order.
+    virtual Verdict outgoing(const uint8_t *message, size_t length, size_t limit,
+                             std::vector<std::vector<uint8_t>> *out) = 0;
     // A message received.
     virtual Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) = 0;
 };

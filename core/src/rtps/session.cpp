@@ -73,8 +73,6 @@ std::shared_ptr<Session> Session::start(const SessionConfig &config) {
     applyTestLoss();
     const int32_t largest = std::max(netio::messageSizeMax(config.netio, 1), netio::messageSizeMax(config.netio, 2));
     if (largest > 0) self->messageSizeMax_ = size_t(largest);
-    // Room for what protection adds, where a guard may protect messages.
-    constexpr size_t kProtectionRoom = 256;
     if (self->config_.guard != nullptr) {
         self->messageSizeMax_ -= kProtectionRoom;
         self->tamperPeriod_ = testTamperPeriod();
@@ -197,33 +195,7 @@ bool Session::sendDatagram(const PRESLocator &destination, const uint8_t *datagr
     return length != 0 && sendGathered(destination, &buffer, 1);
 }
 
-bool Session::guarded(const iovec **buffers, size_t *count, std::vector<uint8_t> *out, iovec *one) {
-    thread_local std::vector<uint8_t> whole;
-    whole.clear();
-    for (size_t i = 0; i < *count; ++i) {
-        const auto *b = static_cast<const uint8_t *>((*buffers)[i].iov_base);
-        whole.insert(whole.end(), b, b + (*buffers)[i].iov_len);
-    }
-    switch (config_.guard->outgoing(whole.data(), whole.size(), out)) {
-        case MessageGuard::Verdict::kAsIs: return true;
-        case MessageGuard::Verdict::kDropped: return false;
-        case MessageGuard::Verdict::kProtected: break;
-    }
-    if (tamperPeriod_ != 0 && tampered_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
-        tamper(out->data(), out->size());
-    }
-    *one = iovec{out->data(), out->size()};
-    *buffers = one;
-    *count = 1;
-    return true;
-}
-
-bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
-    std::shared_lock<std::shared_mutex> lock(sending_);
-    if (stopped_) return false;
-    thread_local std::vector<uint8_t> protectedForm;
-    iovec one{};
-    if (config_.guard != nullptr && !guarded(&buffers, &count, &protectedForm, &one)) return false;
+bool Session::sendOne(const PRESLocator &destination, const iovec *buffers, size_t count) {
     if (config_.capture != nullptr) {
         const netio::CaptureEnds ends{&config_.localLocator, &destination};
         netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, buffers, count);
@@ -231,27 +203,47 @@ bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers,
     return netio::sendTo(config_.netio, destination, buffers, count);
 }
 
+bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    thread_local std::vector<uint8_t> whole;
+    thread_local std::vector<std::vector<uint8_t>> pieces;
+    whole.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const auto *b = static_cast<const uint8_t *>(buffers[i].iov_base);
+        whole.insert(whole.end(), b, b + buffers[i].iov_len);
+    }
+    switch (config_.guard->outgoing(whole.data(), whole.size(), messageSizeMax_ + kProtectionRoom, &pieces)) {
+        case MessageGuard::Verdict::kAsIs: return sendOne(destination, buffers, count);
+        case MessageGuard::Verdict::kDropped: return false;
+        case MessageGuard::Verdict::kProtected: break;
+    }
+    for (std::vector<uint8_t> &piece : pieces) {
+        if (tamperPeriod_ != 0 && tampered_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
+            tamper(piece.data(), piece.size());
+        }
+        const iovec one{piece.data(), piece.size()};
+        if (!sendOne(destination, &one, 1)) return false;
+    }
+    return true;
+}
+
+bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return false;
+    if (config_.guard != nullptr) return sendGuarded(destination, buffers, count);
+    return sendOne(destination, buffers, count);
+}
+
 size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams,
                                 size_t count) {
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return 0;
-    // Each message in the guard's form; one that must not go ends the
-    // batch there.
-    constexpr size_t kGuardedMax = 8;
-    thread_local std::vector<uint8_t> protectedForms[kGuardedMax];
-    iovec ones[kGuardedMax];
-    netio::GatheredDatagram guardedDatagrams[kGuardedMax];
+    // Each message in the guard's form, one after the other; one that does
+    // not go ends the batch there.
     if (config_.guard != nullptr) {
-        count = std::min(count, kGuardedMax);
         for (size_t i = 0; i < count; ++i) {
-            guardedDatagrams[i] = datagrams[i];
-            if (!guarded(&guardedDatagrams[i].buffers, &guardedDatagrams[i].count, &protectedForms[i], &ones[i])) {
-                count = i;
-                break;
-            }
+            if (!sendGuarded(destination, datagrams[i].buffers, datagrams[i].count)) return i;
         }
-        datagrams = guardedDatagrams;
-        if (count == 0) return 0;
+        return count;
     }
     if (config_.capture != nullptr) {
         const netio::CaptureEnds ends{&config_.localLocator, &destination};

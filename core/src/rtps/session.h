@@ -133,9 +133,14 @@ private:
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
     bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
-    // The guard's form of a gathered message into out: false when it must
-    // not go; *buffers and *count then name what goes.
-    bool guarded(const iovec **buffers, size_t *count, std::vector<uint8_t> *out, iovec *one);
+    // One message captured and sent as it is.
+    bool sendOne(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // A message in the guard's form (one or more messages); false when
+    // it, or a part of it, did not go.
+    bool sendGuarded(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // Room kept in each message for what protection adds, where a guard
+    // may protect messages.
+    static constexpr size_t kProtectionRoom = 256;
     size_t sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams, size_t count);
     void parse(const uint8_t *datagram, size_t length);
     // The readers that took samples since the last call are told of them.
