@@ -1383,6 +1383,19 @@ TEST_F(SecureWire, ProtectedSubmessagesCrossSealedAndOpenAtThePeer) {
             30s);
         EXPECT_TRUE(arrived) << t.text;
     }
+    // A burst that a keep-all writer sends (and repairs) together, many
+    // sealed samples to a message: the last one arrives.
+    DDS_DataWriterQos qos;
+    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
+    qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    DDS_DataWriter *burst = DDS_DomainParticipant_create_datawriter(alice.participant, topic("SecretData"), &qos,
+                                                                    nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&qos);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(burst) == 1; }, 30s));
+    for (int n = 0; n < 300; ++n) ASSERT_TRUE(write(burst, ("burst " + std::to_string(n)).c_str()));
+    EXPECT_TRUE(bob.said("sample SecretData burst 299", 30s));
     PRESSecureStatus status{};
     EXPECT_TRUE(eventually(
         [&] {
