@@ -139,10 +139,15 @@ Opening open(PRESParticipant *participant, const PRESTrustPluginsForwarder &t, v
         !pairOfRemoteHandle(remote, &localGuid, &remoteGuid)) {
         return Opening::kRefused;
     }
+    // The key is the remote endpoint's own, whichever local endpoint's
+    // record of it was found: the submessage must come from that endpoint,
+    // and go to a local endpoint paired with it (several may be).
     const uint32_t remoteId = fromWriter ? writerId : readerId;
     const uint32_t localId = fromWriter ? readerId : writerId;
+    RemoteEndpointCrypto paired;
     if (mig::prefixOf(remoteGuid) != source || remoteGuid.objectId != remoteId ||
-        (localId != mig::kEntityUnknown && localGuid.objectId != localId)) {
+        (localId != mig::kEntityUnknown && localGuid.objectId != localId &&
+         !remoteEndpointCryptoOf(mig::guidOf(mig::prefixOf(localGuid), localId), remoteGuid, fromWriter, &paired))) {
         return Opening::kRefused;
     }
     append(out, clear.data(), clear.size());

@@ -336,7 +336,7 @@ void Session::parse(const uint8_t *datagram, size_t length) {
         thread_local std::vector<uint8_t> opened;
         thread_local std::vector<uint8_t> damaged;
         if (tamperPeriod_ != 0 && protectedWhole(datagram, length) &&
-            tampered_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
+            tamperedIn_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
             damaged.assign(datagram, datagram + length);
             tamper(damaged.data(), damaged.size());
             datagram = damaged.data();

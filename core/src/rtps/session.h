@@ -174,6 +174,7 @@ private:
     // Under test: every so many protected messages are damaged (0: none).
     uint32_t tamperPeriod_ = 0;
     std::atomic<uint32_t> tampered_{0};
+    std::atomic<uint32_t> tamperedIn_{0};
 
     // Discovery is called without the routing lock: what it learns may
     // change the routes.

@@ -1434,8 +1434,13 @@ TEST_F(SecureWire, DamagedProtectedMessagesAreDroppedCountedAndRepaired) {
         EXPECT_TRUE(bob.said("sample OpenData " + text, 20s)) << text;
     }
     PRESSecureStatus status{};
-    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
-    EXPECT_GT(status.refusedProtectedMessages, 0u) << "damaged messages from Bob were dropped and counted";
+    EXPECT_TRUE(eventually(
+        [&] {
+            return PRESParticipant_getSecureStatus(coreOf(alice.participant), &status) &&
+                   status.refusedProtectedMessages > 0;
+        },
+        10s))
+        << "damaged messages from Bob were dropped and counted";
     EXPECT_GT(status.openedProtectedMessages, status.refusedProtectedMessages);
 }
 
