@@ -22,6 +22,7 @@ constexpr size_t kSubmessageHeaderSize = 4;
 constexpr uint8_t kAckNack = 0x06;
 constexpr uint8_t kHeartbeat = 0x07;
 constexpr uint8_t kGap = 0x08;
+constexpr uint8_t kInfoTs = 0x09;
 constexpr uint8_t kNackFrag = 0x12;
 constexpr uint8_t kHeartbeatFrag = 0x13;
 constexpr uint8_t kData = 0x15;
@@ -127,9 +128,16 @@ Opening open(PRESParticipant *participant, const PRESTrustPluginsForwarder &t, v
                        : t.transformIncomingDataReaderSubmessage(participant, &opened, &in, local, remote, nullptr);
     if (ok == 0 || opened.length < 0 || size_t(opened.length) > clear.size()) return Opening::kRefused;
     clear.resize(size_t(opened.length));
+    // A writer's key may seal the time stamp before its DATA (as peers of
+    // other makes do): taken as it is, as receiver state.
+    Unit inner;
+    if (fromWriter && unitAt(clear.data(), clear.size(), 0, &inner) && inner.whole == clear.size() &&
+        inner.id == kInfoTs) {
+        append(out, clear.data(), clear.size());
+        return Opening::kOpened;
+    }
     // The submessage inside is of the kind and the pair the key belongs
     // to: a peer's key never speaks for another of its endpoints.
-    Unit inner;
     uint32_t readerId = 0;
     uint32_t writerId = 0;
     PRESGuid localGuid{};
@@ -141,14 +149,15 @@ Opening open(PRESParticipant *participant, const PRESTrustPluginsForwarder &t, v
     }
     // The key is the remote endpoint's own, whichever local endpoint's
     // record of it was found: the submessage must come from that endpoint,
-    // and go to a local endpoint paired with it (several may be).
+    // and go to a local endpoint paired with it (several may be; one whose
+    // pair has not taken the tokens yet drops it, as for a key not known).
     const uint32_t remoteId = fromWriter ? writerId : readerId;
     const uint32_t localId = fromWriter ? readerId : writerId;
+    if (mig::prefixOf(remoteGuid) != source || remoteGuid.objectId != remoteId) return Opening::kRefused;
     RemoteEndpointCrypto paired;
-    if (mig::prefixOf(remoteGuid) != source || remoteGuid.objectId != remoteId ||
-        (localId != mig::kEntityUnknown && localGuid.objectId != localId &&
-         !remoteEndpointCryptoOf(mig::guidOf(mig::prefixOf(localGuid), localId), remoteGuid, fromWriter, &paired))) {
-        return Opening::kRefused;
+    if (localId != mig::kEntityUnknown && localGuid.objectId != localId &&
+        !remoteEndpointCryptoOf(mig::guidOf(mig::prefixOf(localGuid), localId), remoteGuid, fromWriter, &paired)) {
+        return Opening::kUnknownKey;
     }
     append(out, clear.data(), clear.size());
     return Opening::kOpened;

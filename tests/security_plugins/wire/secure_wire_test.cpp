@@ -1268,7 +1268,11 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
     // Each message is taken once, however often it was sent: Bob's
     // participant tokens (his reader of the secret topic, whose
     // submessages are not protected, has no keys to send), and he
-    // acknowledged Alice's and her secret writer's.
+    // acknowledged Alice's and her secret writer's (an acknowledgment lost
+    // comes again with the next resend).
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getSecureStatus(core, &status) && status.acknowledgedKeyExchangeMessages >= 2; },
+        15s));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
     EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
@@ -1417,30 +1421,33 @@ TEST_F(SecureWire, ProtectedSubmessagesCrossSealedAndOpenAtThePeer) {
     rmdir(folder);
 }
 
-// A network that damages a fifth of the protected messages: what does not
-// open is dropped and counted, and every sample still arrives, once, by
-// the reliable protocol's repairs.
+// A network that damages a fifth of the protected messages Alice sends
+// and receives: what does not open is dropped and counted, and every
+// sample still arrives, once, by the reliable protocol's repairs.
 TEST_F(SecureWire, DamagedProtectedMessagesAreDroppedCountedAndRepaired) {
+    // Alice's side of the network damages what she sends and receives
+    // (Bob's does not: two damages of one message could undo each other).
     ASSERT_EQ(setenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT", "20", 1), 0);
     const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
     makeAlice(kKeyedDomain);
-    Peer bob(kKeyedDomain, &bobDocuments);
     unsetenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT");
+    Peer bob(kKeyedDomain, &bobDocuments);
     ASSERT_TRUE(bob.said("ready", 30s));
     ASSERT_TRUE(eventually([&] { return matchedReaders(alice.open) == 1; }, 30s));
-    for (int n = 0; n < 12; ++n) {
+    // Samples written one at a time, each once, until some of Bob's
+    // acknowledgments came damaged (the first he sends may come before
+    // his keys, and are dropped uncounted).
+    PRESSecureStatus status{};
+    int n = 0;
+    for (; n < 12 || (status.refusedProtectedMessages == 0 && n < 60); ++n) {
         const std::string text = "repaired " + std::to_string(n);
         ASSERT_TRUE(write(alice.open, text.c_str()));
         EXPECT_TRUE(bob.said("sample OpenData " + text, 20s)) << text;
+        ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
     }
-    PRESSecureStatus status{};
-    EXPECT_TRUE(eventually(
-        [&] {
-            return PRESParticipant_getSecureStatus(coreOf(alice.participant), &status) &&
-                   status.refusedProtectedMessages > 0;
-        },
-        10s))
-        << "damaged messages from Bob were dropped and counted";
+    EXPECT_GT(status.refusedProtectedMessages, 0u)
+        << "damaged messages from Bob were dropped and counted; opened " << status.openedProtectedMessages
+        << ", clear refused " << status.refusedClearMessages << ", tokens " << status.receivedCryptoTokenMessages;
     EXPECT_GT(status.openedProtectedMessages, status.refusedProtectedMessages);
 }
 
