@@ -1,8 +1,8 @@
 // A received datagram goes through what a participant does with it: the
 // message parser, then the discovery payloads of its DATA submessages
 // (secure participants' tokens and security info among them), the
-// protected submessages it frames, and the
-// reassembly of its fragments.  What is parsed must stay within the
+// protected submessages it frames, whether whole-message protection lets
+// it through clear, and the reassembly of its fragments.  What is parsed must stay within the
 // datagram, what discovery reads must read back the same once written
 // again, and fragments fill their sample no further than its size.
 //
@@ -14,6 +14,7 @@
 #include "mig/message_parser.h"
 #include "mig/parameter_list.h"
 #include "rtps/fragment_assembly.h"
+#include "rtps/message_guard.h"
 #include "sample_checks.h"
 
 namespace {
@@ -113,5 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const mig::ParseOutcome outcome = mig::parseMessage(data, size, h, &stats);
     QOLV_FUZZ_CHECK((outcome == mig::ParseOutcome::kNotRtps) == (stats.notRtps.load() == 1));
     QOLV_FUZZ_CHECK((outcome == mig::ParseOutcome::kMalformed) == (stats.malformed.load() == 1));
+    // A protected message is never one of the kinds that go clear.
+    const bool exempt = rtps::exemptFromMessageProtection(data, size);
+    QOLV_FUZZ_CHECK(!(exempt && rtps::protectedWhole(data, size)));
     return 0;
 }

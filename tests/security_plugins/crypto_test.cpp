@@ -382,12 +382,12 @@ TEST_F(Crypto, OutputsHaveTheirExactSizeAndFraming) {
         SCOPED_TRACE(nameOf(p));
         const bool encrypted = p == Protection::encrypt;
         Octets wire;
-        // Payload: header, length, content, tag, no receiver tags; the
-        // size query gives the same.
+        // Payload: header, length (encrypted only), content, tag, no
+        // receiver tags; the size query leaves room for padding too.
         ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &wire));
-        EXPECT_EQ(wire.size(), kSecretText.size() + 44);
+        EXPECT_EQ(wire.size(), kSecretText.size() + (encrypted ? 44 : 40));
         EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, DDS_Long(kSecretText.size())),
-                  DDS_Long(wire.size()));
+                  DDS_Long(kSecretText.size() + 47));
         EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, -1), -1);
         EXPECT_EQ(crypto->get_transformed_outgoing_serialized_sample_size(crypto, 0x7fffffff), -1);
         EXPECT_EQ(wire[3], encrypted ? 4 : 3) << "transformation kind";
@@ -399,12 +399,19 @@ TEST_F(Crypto, OutputsHaveTheirExactSizeAndFraming) {
         EXPECT_EQ(wire[0], 0x31);
         EXPECT_EQ(wire[24], encrypted ? 0x30 : 0x15);
         EXPECT_EQ(wire[wire.size() - 24], 0x32);
-        // Message: the RTPS header kept, then SRTPS_PREFIX ... SRTPS_POSTFIX.
+        // Message: the RTPS header kept, then SRTPS_PREFIX, an INFO_SRC
+        // repeating the header and the submessages (in a SEC_BODY or in
+        // clear), SRTPS_POSTFIX.
         const Octets message = messageOf(kSecretText);
         ASSERT_TRUE(encode(w, Unit::message, message, &wire));
-        ASSERT_EQ(wire.size(), 20 + 24 + (encrypted ? 8 : 0) + (message.size() - 20) + 24);
+        ASSERT_EQ(wire.size(), 20 + 24 + (encrypted ? 8 : 0) + 24 + (message.size() - 20) + 24);
         EXPECT_TRUE(std::equal(message.begin(), message.begin() + 20, wire.begin()));
         EXPECT_EQ(wire[20], 0x33);
+        if (!encrypted) {
+            const Octets infoSource = {0x0c, 0x01, 0x14, 0x00, 0, 0, 0, 0};
+            EXPECT_TRUE(std::equal(infoSource.begin(), infoSource.end(), wire.begin() + 44));
+            EXPECT_TRUE(std::equal(message.begin() + 4, message.begin() + 20, wire.begin() + 52));
+        }
         EXPECT_EQ(wire[wire.size() - 24], 0x34);
     }
 }
@@ -446,11 +453,19 @@ TEST_F(Crypto, ShortInputsAndOutputsAreRefused) {
             longer.push_back(u == Unit::payload ? 1 : 0);
             EXPECT_FALSE(decodeAtBob(w, u, longer, &out)) << "an octet more";
             if (u == Unit::payload) {
-                Octets padded = wire;
-                padded.insert(padded.end(), 3, 0);
-                EXPECT_TRUE(decodeAtBob(w, u, padded, &out)) << "zero padding after it";
-                EXPECT_EQ(out, in);
+                // A reader of the wire takes off the octets the first word's
+                // low bits name as padding: of the zero count at the end.
                 EXPECT_TRUE(decodeAtBob(w, u, Octets(wire.begin(), wire.end() - 3), &out)) << "padding taken off it";
+                EXPECT_EQ(out, in);
+            }
+            if (u == Unit::message) {
+                // A whole submessage after the postfix (as peers append a
+                // vendor submessage) is not protected: dropped, the rest
+                // opens.
+                Octets trailed = wire;
+                const Octets vendor = {0x80, 0x01, 0x04, 0x00, 1, 2, 3, 4};
+                trailed.insert(trailed.end(), vendor.begin(), vendor.end());
+                EXPECT_TRUE(decodeAtBob(w, u, trailed, &out));
                 EXPECT_EQ(out, in);
             }
             EXPECT_FALSE(decodeAtBob(w, u, wire, &out, in.size() - 1)) << "no room for the clear unit";
@@ -478,7 +493,7 @@ TEST_F(Crypto, AWriterWhoseKeysTheReaderWasNotGivenIsRefused) {
     // another key id.
     DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
     const Octets in = octetsOf(kSecretText);
-    Octets wire(in.size() + 44), out;
+    Octets wire(in.size() + 47), out;
     REDABuffer o{int32_t(wire.size()), chars(wire.data())};
     const REDABuffer i{int32_t(in.size()), chars(in.data())};
     ASSERT_TRUE(crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, other, nullptr, nullptr));
@@ -500,8 +515,8 @@ TEST_F(Crypto, TwoEncodingsOfOneInputDifferInTheirInitializationVector) {
 }
 
 TEST_F(Crypto, SessionsRenewBeforeTheirBlockLimitAndStillDecode) {
-    // 44 octets take 4 blocks, the header one: two units fit in 12 blocks.
-    const World w = world(Protection::encrypt, "12");
+    // 44 octets take 3 blocks, the tag one: two units fit in 8 blocks.
+    const World w = world(Protection::encrypt, "8");
     std::vector<Octets> sessions;
     for (int n = 0; n < 6; ++n) {
         Octets wire, out;
@@ -543,10 +558,11 @@ TEST_F(Crypto, AKeyRevisionSharedWithDaveOnlyLeavesBobUnableToRead) {
     }
     // A sample sealed before the revision, as a durable history keeps it,
     // is sealed again under the revision.
-    Octets again(before.size());
+    Octets again(before.size() + 3);
     REDABuffer o{int32_t(again.size()), chars(again.data())};
     const REDABuffer i{int32_t(before.size()), chars(before.data())};
     ASSERT_TRUE(crypto->retransform_outgoing_serialized_data(crypto, &o, &i, w.writer, nullptr, nullptr));
+    again.resize(size_t(o.length));
     EXPECT_NE(again, before);
     EXPECT_TRUE(decodeAtDave(w, Unit::payload, again, &out));
     EXPECT_EQ(out, octetsOf(kSecretText));

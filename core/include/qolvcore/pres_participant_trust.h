@@ -136,6 +136,21 @@ struct PRESSecureStatus {
     /* Endpoint crypto-token messages of peers' endpoints that the plug-ins
      * took for this participant's endpoints. */
     uint32_t receivedEndpointTokenMessages;
+    /* Whole messages from authenticated peers of other processes:
+     * protected ones opened, protected ones that did not open (dropped),
+     * and clear ones dropped where the governance protects whole messages
+     * and they were not of the exempt kinds (announcements, handshake,
+     * key exchange). */
+    uint32_t openedProtectedMessages;
+    uint32_t refusedProtectedMessages;
+    uint32_t refusedClearMessages;
+    /* Submessages of peers' endpoints: protected ones opened, and those
+     * refused (protected ones that did not open or spoke for an endpoint
+     * other than their key's, clear ones where the pair protects its
+     * submessages).  Protected ones under a key not known (yet) are
+     * dropped uncounted: their writers send them again. */
+    uint32_t openedProtectedSubmessages;
+    uint32_t refusedSubmessages;
 };
 
 /* Acts on a reported change of the participant's security state: the

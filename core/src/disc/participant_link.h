@@ -15,6 +15,7 @@
 #include "disc/topic_announcement.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/disc.h"
+#include "rtps/message_guard.h"
 
 struct ZUVNetioCapManager;
 
@@ -132,6 +133,9 @@ public:
     // A protected submessage (prefix through postfix) from a participant
     // discovery knows; called on discovery's thread.
     virtual void secureSubmessage(const PRESGuid & /*from*/, const std::vector<uint8_t> & /*octets*/) {}
+    // What protects the participant's whole messages between processes
+    // (null: nothing).
+    virtual std::shared_ptr<rtps::MessageGuard> messageGuard() { return nullptr; }
     // A built-in reader of the participant was registered for that kind of
     // discovery data: discovery fills it from now on.
     virtual bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) = 0;

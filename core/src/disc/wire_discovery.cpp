@@ -953,6 +953,7 @@ void startWire(PRESParticipant *participant) {
     config.receiveThreads.cpus = receive.cpuBitmap;
     config.capture = link.networkCapture();
     config.localLocator = captureLocatorOf(link);
+    config.guard = link.messageGuard();
     std::shared_ptr<rtps::Session> session = rtps::Session::start(config);
     if (session == nullptr) return;
 

@@ -666,6 +666,43 @@ bool remoteEndpointCryptoOf(const PRESGuid &local, const PRESGuid &remote, bool 
     return true;
 }
 
-bool submessagesProtectedBetweenProcesses() { return false; }
+bool submessagesProtectedBetweenProcesses() { return true; }
+
+bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    auto l = book().endpoints.find(keyOf(local));
+    if (l == book().endpoints.end() || (l->second.attributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) == 0) {
+        return false;
+    }
+    const Registered &self = l->second;
+    *out = RemoteEndpointCrypto{self.participant, self.table, self.crypto, nullptr};
+    return true;
+}
+
+bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *remote) {
+    if (remoteCrypto == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    for (const auto &[key, p] : book().pairs) {
+        if (!p->remote || p->released.load() || remoteHandleOf(*p) != remoteCrypto) continue;
+        *local = localSideOf(*p).guid;
+        *remote = (p->writer.participant != nullptr ? p->reader : p->writer).guid;
+        return true;
+    }
+    return false;
+}
+
+bool pairedWithProtectedSubmessages(const PRESGuid &remote) {
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    for (const auto &[key, p] : book().pairs) {
+        if (!p->remote) continue;
+        const Registered &self = localSideOf(*p);
+        const Registered &other = p->writer.participant != nullptr ? p->reader : p->writer;
+        if (keyOf(other.guid) == keyOf(remote) &&
+            (self.attributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace zuv::pres

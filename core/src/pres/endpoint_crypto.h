@@ -85,6 +85,17 @@ bool remoteEndpointCryptoOf(const PRESGuid &local, const PRESGuid &remote, bool 
 // other processes; until it does, pairs that ask for it do not match
 // there, as their submessages would leave in clear.
 bool submessagesProtectedBetweenProcesses();
+// A local endpoint whose submessages are protected: what seals them (no
+// remote handle); false for one whose submessages go clear.
+bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out);
+// The pair with a peer's endpoint whose handle (as the local endpoint's
+// record of it) is given: the local and the remote endpoint; false when
+// no pair of a local endpoint with a peer of another process holds it.
+bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *remote);
+// Whether a local endpoint paired with the peer's endpoint has its
+// submessages protected: the peer's clear submessages of that endpoint
+// are then refused.
+bool pairedWithProtectedSubmessages(const PRESGuid &remote);
 
 }  // namespace zuv::pres
 

@@ -242,6 +242,8 @@ void DiscoveryLink::secureSubmessage(const PRESGuid &from, const std::vector<uin
     trustReceiveSecure(participant_, from, octets);
 }
 
+std::shared_ptr<zuv::rtps::MessageGuard> DiscoveryLink::messageGuard() { return trustMessageGuard(participant_); }
+
 bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
     return trustMeetRemote(participant_, participant);
 }

@@ -104,6 +104,7 @@ public:
     void remoteParticipantsChanged() override;
     void statelessMessage(const PRESGuid &from, const std::vector<uint8_t> &message) override;
     void secureSubmessage(const PRESGuid &from, const std::vector<uint8_t> &octets) override;
+    std::shared_ptr<zuv::rtps::MessageGuard> messageGuard() override;
     void remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;

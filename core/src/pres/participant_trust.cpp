@@ -58,6 +58,7 @@
 #include "pres/key_exchange_channel.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
+#include "pres/submessage_protection.h"
 #include "qolvcore/disc_builtin.h"
 #include "qolvcore/pres_discovered.h"
 #include "qolvcore/pres_endpoint_property.h"
@@ -128,6 +129,9 @@ struct Peer {
     void *exchangeWriterAtReader = nullptr;
     std::shared_ptr<zuv::pres::KeyExchangeChannel> exchange;
     Clock::time_point nextExchangeResend{};
+    // The peer's participant crypto tokens were taken: its protected
+    // messages can be opened.
+    bool messageKeysTaken = false;
 };
 
 struct Member {
@@ -764,6 +768,7 @@ void takeExchangeMessage(Member &m, Peer &peer, const std::vector<uint8_t> &cdr)
                            tableOf(m).setRemoteParticipantInterceptorState(m.participant, peer.remoteCrypto,
                                                                            m.trust.crypto, message, nullptr) != 0;
         ++(taken ? m.status.receivedCryptoTokenMessages : m.status.refusedKeyExchangeMessages);
+        if (taken) peer.messageKeysTaken = true;
     } else if (kind == kWriterTokensKind || kind == kReaderTokensKind) {
         if (keepEndpointTokens(m, peer, header, kind == kWriterTokensKind, message)) return;
         ++m.status.refusedKeyExchangeMessages;
@@ -1026,10 +1031,6 @@ bool sideAllows(Member &m, const zuv::pres::EndpointDescriptor &local, const zuv
     if (peer == nullptr || peer->state != PRES_TRUST_PEER_AUTHENTICATED) {
         return m.trust.allowUnauthenticated != 0 && !anyProtected;
     }
-    // Where the governance protects whole messages, nothing goes to a peer
-    // of another process until message keys cross there: it would go in
-    // clear.
-    if (peer->otherProcess && (m.trust.securityAttributes & kRtpsProtected) != 0) return false;
     if (!anyProtected) return true;
     // With a peer of another process: the two endpoints' security info
     // must agree (as peers of other makes require), and a pair whose
@@ -1253,6 +1254,204 @@ void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote) {
 }
 
 bool anySecureParticipant() { return secureMembers.load(std::memory_order_acquire) != 0; }
+
+namespace {
+
+// What whole-message protection adds at most: the prefix, the INFO_SRC,
+// the body's framing and padding, the postfix with a receiver MAC or two.
+constexpr size_t kMessageProtectionRoom = 24 + 24 + 8 + 3 + 24 + 2 * 20;
+
+bool sentByItself(const Member &m, const uint8_t *message) {
+    const mig::GuidPrefix own = mig::prefixOf(m.participant->guid);
+    return std::equal(own.begin(), own.end(), message + 8);
+}
+
+// The authenticated peer of another process that sent the message.
+Peer *senderOf(Member &m, const uint8_t *message) {
+    mig::GuidPrefix source;
+    std::copy(message + 8, message + 20, source.begin());
+    auto it = m.peers.find(prefixOf(mig::guidOf(source, PRES_OBJECT_ID_PARTICIPANT)));
+    if (it == m.peers.end() || !it->second.otherProcess || it->second.state != PRES_TRUST_PEER_AUTHENTICATED) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// A message cut at its submessages into messages of at most limit octets,
+// each after the first starting again with the destination and time
+// stamp then in force.
+void splitMessage(const uint8_t *message, size_t length, size_t limit, std::vector<std::vector<uint8_t>> *pieces) {
+    constexpr uint8_t kInfoTs = 0x09;
+    constexpr uint8_t kInfoDst = 0x0e;
+    std::vector<uint8_t> destination;
+    std::vector<uint8_t> timestamp;
+    std::vector<uint8_t> piece(message, message + mig::kHeaderSize);
+    size_t context = piece.size();
+    for (size_t at = mig::kHeaderSize; at + 4 <= length;) {
+        const bool little = (message[at + 1] & 0x01) != 0;
+        size_t body =
+            little ? size_t(message[at + 2] | message[at + 3] << 8) : size_t(message[at + 3] | message[at + 2] << 8);
+        if (body == 0 || body > length - at - 4) body = length - at - 4;
+        const size_t whole = 4 + body;
+        if (piece.size() + whole > limit && piece.size() > context) {
+            pieces->push_back(std::move(piece));
+            piece.assign(message, message + mig::kHeaderSize);
+            piece.insert(piece.end(), destination.begin(), destination.end());
+            piece.insert(piece.end(), timestamp.begin(), timestamp.end());
+            context = piece.size();
+        }
+        if (message[at] == kInfoDst) destination.assign(message + at, message + at + whole);
+        if (message[at] == kInfoTs) timestamp.assign(message + at, message + at + whole);
+        piece.insert(piece.end(), message + at, message + at + whole);
+        at += whole;
+    }
+    pieces->push_back(std::move(piece));
+}
+
+rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                          size_t limit, std::vector<std::vector<uint8_t>> *out) {
+    using Verdict = rtps::MessageGuard::Verdict;
+    out->clear();
+    // Protected endpoints' submessages first (the endpoint book's lock,
+    // not the registry's), then the whole message.
+    thread_local std::vector<uint8_t> sealed;
+    bool changed = false;
+    if (!sealEndpointSubmessages(message, length, &sealed, &changed)) return Verdict::kDropped;
+    if (changed) {
+        message = sealed.data();
+        length = sealed.size();
+    }
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = secureMember(memberOf(participant));
+    const bool whole = m != nullptr && (m->trust.securityAttributes & kRtpsProtected) != 0 &&
+                       !rtps::exemptFromMessageProtection(message, length);
+    const size_t pieceLimit = whole && limit > kMessageProtectionRoom ? limit - kMessageProtectionRoom : limit;
+    if (!whole && !changed) return Verdict::kAsIs;
+    // Sealing makes submessages longer: a message may need cutting.
+    if (length > pieceLimit) {
+        splitMessage(message, length, pieceLimit, out);
+    } else {
+        out->emplace_back(message, message + length);
+    }
+    if (!whole) return Verdict::kProtected;
+    const PRESTrustPluginsForwarder &t = tableOf(*m);
+    if (m->trust.crypto == nullptr || t.transformOutgoingRtpsMessage == nullptr) return Verdict::kDropped;
+    std::vector<uint8_t> protectedForm;
+    for (std::vector<uint8_t> &piece : *out) {
+        protectedForm.resize(piece.size() + kMessageProtectionRoom);
+        const REDABuffer in{int32_t(piece.size()), reinterpret_cast<char *>(piece.data())};
+        REDABuffer sealedWhole{int32_t(protectedForm.size()), reinterpret_cast<char *>(protectedForm.data())};
+        if (t.transformOutgoingRtpsMessage(m->participant, &sealedWhole, &in, 0, m->trust.crypto, nullptr, 1,
+                                           nullptr) == 0 ||
+            sealedWhole.length < 0 || size_t(sealedWhole.length) > protectedForm.size()) {
+            return Verdict::kDropped;
+        }
+        protectedForm.resize(size_t(sealedWhole.length));
+        piece.swap(protectedForm);
+    }
+    return Verdict::kProtected;
+}
+
+// The whole message opened (or let through as it is), and the handles its
+// submessages are opened with: the participant's and, for an
+// authenticated peer, the peer's.
+rtps::MessageGuard::Verdict openWhole(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                      std::vector<uint8_t> *out, void **localCrypto, void **peerCrypto) {
+    using Verdict = rtps::MessageGuard::Verdict;
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    Member *m = secureMember(memberOf(participant));
+    if (m == nullptr) return Verdict::kAsIs;
+    const bool wrapped = rtps::protectedWhole(message, length);
+    // Its own messages come back where it listens to a multicast group.
+    if (sentByItself(*m, message)) return wrapped ? Verdict::kDropped : Verdict::kAsIs;
+    Peer *peer = senderOf(*m, message);
+    *localCrypto = m->trust.crypto;
+    *peerCrypto = peer != nullptr ? peer->remoteCrypto : nullptr;
+    if (!wrapped) {
+        // Clear from an authenticated peer: only what goes clear anyway,
+        // where whole messages are protected.
+        if (peer == nullptr || (m->trust.securityAttributes & kRtpsProtected) == 0 ||
+            rtps::exemptFromMessageProtection(message, length)) {
+            return Verdict::kAsIs;
+        }
+        ++m->status.refusedClearMessages;
+        return Verdict::kDropped;
+    }
+    // No key to open it with: a peer not authenticated here, or one whose
+    // keys did not arrive yet (its reliable writers send again).
+    if (peer == nullptr || !peer->messageKeysTaken || peer->remoteCrypto == nullptr) return Verdict::kDropped;
+    const PRESTrustPluginsForwarder &t = tableOf(*m);
+    if (t.transformIncomingRtpsMessage == nullptr) return Verdict::kDropped;
+    out->resize(length);
+    const REDABuffer in{int32_t(length), const_cast<char *>(reinterpret_cast<const char *>(message))};
+    REDABuffer opened{int32_t(out->size()), reinterpret_cast<char *>(out->data())};
+    if (t.transformIncomingRtpsMessage(m->participant, &opened, &in, m->trust.crypto, peer->remoteCrypto, nullptr) ==
+            0 ||
+        opened.length < 0 || size_t(opened.length) > out->size()) {
+        ++m->status.refusedProtectedMessages;
+        return Verdict::kDropped;
+    }
+    out->resize(size_t(opened.length));
+    ++m->status.openedProtectedMessages;
+    return Verdict::kProtected;
+}
+
+rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                          std::vector<uint8_t> *out) {
+    using Verdict = rtps::MessageGuard::Verdict;
+    if (length < mig::kHeaderSize || std::memcmp(message, "RTPS", 4) != 0) return Verdict::kAsIs;
+    thread_local std::vector<uint8_t> whole;
+    void *localCrypto = nullptr;
+    void *peerCrypto = nullptr;
+    const Verdict v = openWhole(participant, message, length, &whole, &localCrypto, &peerCrypto);
+    if (v == Verdict::kDropped || localCrypto == nullptr) return v;
+    if (v == Verdict::kProtected) {
+        message = whole.data();
+        length = whole.size();
+    }
+    // The endpoints' submessages, outside the registry's lock (the
+    // endpoint book takes its own).
+    bool changed = false;
+    zuv::pres::SubmessageTally tally;
+    openEndpointSubmessages(participant, localCrypto, peerCrypto, message, length, out, &changed, &tally);
+    if (tally.opened != 0 || tally.refused != 0) {
+        Registry &r = registry();
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        if (Member *m = secureMember(memberOf(participant))) {
+            m->status.openedProtectedSubmessages += tally.opened;
+            m->status.refusedSubmessages += tally.refused;
+        }
+    }
+    if (changed) return Verdict::kProtected;
+    if (v == Verdict::kProtected) out->swap(whole);
+    return v;
+}
+
+class ParticipantMessageGuard final : public rtps::MessageGuard {
+public:
+    explicit ParticipantMessageGuard(PRESParticipant *participant) : participant_(participant) {}
+    Verdict outgoing(const uint8_t *message, size_t length, size_t limit,
+                     std::vector<std::vector<uint8_t>> *out) override {
+        return guardOutgoing(participant_, message, length, limit, out);
+    }
+    Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
+        return guardIncoming(participant_, message, length, out);
+    }
+
+private:
+    PRESParticipant *participant_;
+};
+
+}  // namespace
+
+std::shared_ptr<rtps::MessageGuard> trustMessageGuard(PRESParticipant *participant) {
+    Registry &r = registry();
+    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    if (secureMember(memberOf(participant)) == nullptr) return nullptr;
+    return std::make_shared<ParticipantMessageGuard>(participant);
+}
 
 void trustDescribeSelf(PRESParticipant *participant, disc::ParticipantAnnouncement *out) {
     Registry &r = registry();

@@ -4,9 +4,11 @@
 #define QOLVCORE_SRC_PRES_PARTICIPANT_TRUST_H
 
 #include <cstdint>
+#include <memory>
 
 #include "disc/discovery_data.h"
 #include "pres/matching.h"
+#include "rtps/message_guard.h"
 
 struct PRESParticipant;
 struct PRESGuid;
@@ -42,6 +44,15 @@ void trustReceiveStateless(PRESParticipant *participant, const PRESGuid &from, c
 // taken in (crypto tokens to the plug-ins, acknowledgments to what this
 // side sent); anything else is dropped, one that does not open counted.
 void trustReceiveSecure(PRESParticipant *participant, const PRESGuid &from, const std::vector<uint8_t> &octets);
+// Whole-message protection between processes (see rtps/message_guard.h),
+// for a secure participant: a message to send is protected under its
+// message key where its governance protects whole messages (those of the
+// exempt kinds go as they are); a message received that is protected is
+// opened with the key its sending participant sent (a peer authenticated
+// here), and one in clear from such a peer is taken only where whole
+// messages are not protected or it is of the exempt kinds.  What does not
+// open, or may not come clear, is dropped and counted.
+std::shared_ptr<rtps::MessageGuard> trustMessageGuard(PRESParticipant *participant);
 // The participant of another process went: what was held for it goes
 // back, and it is met afresh if it comes again.
 void trustForgetRemote(PRESParticipant *participant, const PRESGuid &remote);

@@ -34,6 +34,23 @@ void applyTestLoss() {
 }
 std::atomic<uint64_t> gDroppedDirected{0};
 
+// Under test, QOLV_TEST_TAMPER_PROTECTED_PERCENT makes a secure session
+// flip one bit in about that share of the protected messages it sends and
+// receives (every so many of them), as a network that damages datagrams
+// would: the receiver must drop them and the senders repair.
+uint32_t testTamperPeriod() {
+    const char *testing = std::getenv("QOLV_TEST");
+    const char *share = std::getenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT");
+    if (testing == nullptr || share == nullptr) return 0;
+    const int percent = std::clamp(std::atoi(share), 0, 100);
+    return percent > 0 ? uint32_t(100 / percent) : 0;
+}
+
+// Flips a bit in the middle of the message: inside what protection covers.
+void tamper(uint8_t *message, size_t length) {
+    if (length > mig::kHeaderSize) message[mig::kHeaderSize + (length - mig::kHeaderSize) / 2] ^= 0x10;
+}
+
 }  // namespace
 
 int64_t steadyNanoseconds() {
@@ -56,6 +73,10 @@ std::shared_ptr<Session> Session::start(const SessionConfig &config) {
     applyTestLoss();
     const int32_t largest = std::max(netio::messageSizeMax(config.netio, 1), netio::messageSizeMax(config.netio, 2));
     if (largest > 0) self->messageSizeMax_ = size_t(largest);
+    if (self->config_.guard != nullptr) {
+        self->messageSizeMax_ -= kProtectionRoom;
+        self->tamperPeriod_ = testTamperPeriod();
+    }
     self->timerFactory_ = config.eventThreads != nullptr ? config.eventThreads : ZUVOsapiThreadFactory_newDefault();
     const std::string name = config.threadPrefix + "Ev";
     self->timerThread_ = ZUVOsapiThreadFactory_createThread(
@@ -190,9 +211,7 @@ bool Session::sendDatagram(const PRESLocator &destination, const uint8_t *datagr
     return length != 0 && sendGathered(destination, &buffer, 1);
 }
 
-bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
-    std::shared_lock<std::shared_mutex> lock(sending_);
-    if (stopped_) return false;
+bool Session::sendOne(const PRESLocator &destination, const iovec *buffers, size_t count) {
     if (config_.capture != nullptr) {
         const netio::CaptureEnds ends{&config_.localLocator, &destination};
         netio::captureMessage(config_.capture.get(), ZUV_NETIO_CAP_TRAFFIC_OUTBOUND, ends, buffers, count);
@@ -200,10 +219,48 @@ bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers,
     return netio::sendTo(config_.netio, destination, buffers, count);
 }
 
+bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    thread_local std::vector<uint8_t> whole;
+    thread_local std::vector<std::vector<uint8_t>> pieces;
+    whole.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const auto *b = static_cast<const uint8_t *>(buffers[i].iov_base);
+        whole.insert(whole.end(), b, b + buffers[i].iov_len);
+    }
+    switch (config_.guard->outgoing(whole.data(), whole.size(), messageSizeMax_ + kProtectionRoom, &pieces)) {
+        case MessageGuard::Verdict::kAsIs: return sendOne(destination, buffers, count);
+        case MessageGuard::Verdict::kDropped: return false;
+        case MessageGuard::Verdict::kProtected: break;
+    }
+    for (std::vector<uint8_t> &piece : pieces) {
+        if (tamperPeriod_ != 0 && tampered_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
+            tamper(piece.data(), piece.size());
+        }
+        const iovec one{piece.data(), piece.size()};
+        if (!sendOne(destination, &one, 1)) return false;
+    }
+    return true;
+}
+
+bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return false;
+    if (config_.guard != nullptr) return sendGuarded(destination, buffers, count);
+    return sendOne(destination, buffers, count);
+}
+
 size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams,
                                 size_t count) {
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return 0;
+    // Each message in the guard's form, one after the other; one that does
+    // not go ends the batch there.
+    if (config_.guard != nullptr) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!sendGuarded(destination, datagrams[i].buffers, datagrams[i].count)) return i;
+        }
+        return count;
+    }
     if (config_.capture != nullptr) {
         const netio::CaptureEnds ends{&config_.localLocator, &destination};
         for (size_t i = 0; i < count; ++i) {
@@ -291,6 +348,24 @@ void Session::announceDeliveries() {
 }
 
 void Session::parse(const uint8_t *datagram, size_t length) {
+    if (config_.guard != nullptr) {
+        thread_local std::vector<uint8_t> opened;
+        thread_local std::vector<uint8_t> damaged;
+        if (tamperPeriod_ != 0 && protectedWhole(datagram, length) &&
+            tamperedIn_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
+            damaged.assign(datagram, datagram + length);
+            tamper(damaged.data(), damaged.size());
+            datagram = damaged.data();
+        }
+        switch (config_.guard->incoming(datagram, length, &opened)) {
+            case MessageGuard::Verdict::kAsIs: break;
+            case MessageGuard::Verdict::kDropped: return;
+            case MessageGuard::Verdict::kProtected:
+                datagram = opened.data();
+                length = opened.size();
+                break;
+        }
+    }
     if (mig::parseMessage(datagram, length, *this, &statistics_) == mig::ParseOutcome::kNotRtps) return;
     if (length < mig::kHeaderSize) return;
     mig::GuidPrefix source;

@@ -23,6 +23,7 @@
 #include "netio/udp_socket.h"
 #include "qolvcore/base_types.h"
 #include "rtps/fragment_assembly.h"
+#include "rtps/message_guard.h"
 
 struct ZUVNetioCapManager;
 struct ZUVNetioConfigurator;
@@ -44,6 +45,9 @@ struct SessionConfig {
     // captured frames give as this end.
     std::shared_ptr<ZUVNetioCapManager> capture;
     PRESLocator localLocator{};
+    // A secure participant's whole-message protection (null: none); the
+    // capture sees messages as they are on the wire.
+    std::shared_ptr<MessageGuard> guard;
 };
 
 // What the participant's discovery takes from the session.
@@ -132,6 +136,14 @@ private:
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
     bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // One message captured and sent as it is.
+    bool sendOne(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // A message in the guard's form (one or more messages); false when
+    // it, or a part of it, did not go.
+    bool sendGuarded(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // Room kept in each message for what protection adds, where a guard
+    // may protect messages.
+    static constexpr size_t kProtectionRoom = 256;
     size_t sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams, size_t count);
     void parse(const uint8_t *datagram, size_t length);
     // The readers that took samples since the last call are told of them.
@@ -162,6 +174,10 @@ private:
     size_t messageSizeMax_ = 65507;
     mig::ParseStatistics statistics_;
     SourceAssembly announcements_{SourceAssembly::Limits{}};
+    // Under test: every so many protected messages are damaged (0: none).
+    uint32_t tamperPeriod_ = 0;
+    std::atomic<uint32_t> tampered_{0};
+    std::atomic<uint32_t> tamperedIn_{0};
 
     // Discovery is called without the routing lock: what it learns may
     // change the routes.

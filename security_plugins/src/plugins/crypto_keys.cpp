@@ -37,12 +37,11 @@ bool mac(const unsigned char key[32], const char *label, const unsigned char *a,
     return ok;
 }
 
-bool sessionKeyOf(const KeyMaterial &k, const unsigned char sessionId[4], unsigned char key[32]) {
-    return mac(k.masterKey, "SessionKey", k.masterSalt, sizeof k.masterSalt, sessionId, 4, key);
+bool sessionKeyOfMaterial(const KeyMaterial &k, const unsigned char sessionId[4], unsigned char key[32]) {
+    return sessionKeyOf(k.masterKey, k.masterSalt, sessionId, key);
 }
 
-// Blocks of 16 octets that a unit of n octets (and its authenticated
-// extra) takes.
+// Blocks of 16 octets that a unit of n octets takes (and one for its tag).
 std::uint64_t blocksOf(size_t n) { return (std::uint64_t(n) + 15) / 16 + 1; }
 
 // An IV is the session id (fixed for the session) then an 8-octet
@@ -50,7 +49,6 @@ std::uint64_t blocksOf(size_t n) { return (std::uint64_t(n) + 15) / 16 + 1; }
 // names its invocation field: the context makes the next one when
 // sealing (counting up from a random start, as TLS does) and takes the
 // one the header carries when opening, with no cipher set-up per unit.
-constexpr size_t kIvSize = 12;
 constexpr size_t kInvocationSize = 8;
 
 // One octet-string parameter of the cipher context, set or read.
@@ -164,7 +162,7 @@ bool Sealer::renewSession() {
     unsigned char id[4];
     unsigned char key[32];
     putWord(id, sessionId_);
-    const bool ok = sessionKeyOf(keys_, id, key) &&
+    const bool ok = sessionKeyOfMaterial(keys_, id, key) &&
                     EVP_EncryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1 && fixIvPart(ctx_, id);
     OPENSSL_cleanse(key, sizeof key);
     inSession_ = ok;
@@ -172,10 +170,10 @@ bool Sealer::renewSession() {
     return ok;
 }
 
-bool Sealer::protect(unsigned char kind, const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n,
-                     CryptoHeader *header, unsigned char *out, unsigned char tag[kTagSize]) {
+bool Sealer::protect(unsigned char kind, const unsigned char *in, size_t n, CryptoHeader *header, unsigned char *out,
+                     unsigned char tag[kTagSize]) {
     if (ctx_ == nullptr || !isProtecting(kind) || n > size_t(INT32_MAX)) return false;
-    const std::uint64_t need = blocksOf(n) + blocksOf(aadLength);
+    const std::uint64_t need = blocksOf(n);
     if (!inSession_ || blocks_ + need > blockLimit_) {
         if (!renewSession()) return false;
     }
@@ -188,10 +186,8 @@ bool Sealer::protect(unsigned char kind, const unsigned char *aad, size_t aadLen
     std::memcpy(header->sessionId, iv, 4);
     std::memcpy(header->ivSuffix, iv + 4, kInvocationSize);
     int length = 0;
-    const auto *h = reinterpret_cast<const unsigned char *>(header);
-    bool ok = (!headerAuthenticated_ || EVP_EncryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1) &&
-              (aadLength == 0 || EVP_EncryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
-    if (ok && n != 0) {
+    bool ok = true;
+    if (n != 0) {
         ok = kind == kAes256Gcm ? EVP_EncryptUpdate(ctx_, out, &length, in, int(n)) == 1 && size_t(length) == n
                                 : EVP_EncryptUpdate(ctx_, nullptr, &length, in, int(n)) == 1;
     }
@@ -211,8 +207,8 @@ void Opener::rekey(const KeyMaterial &keys) {
     inSession_ = false;
 }
 
-bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t aadLength, const unsigned char *content,
-                  size_t n, unsigned char *out, const unsigned char tag[kTagSize]) {
+bool Opener::open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
+                  const unsigned char tag[kTagSize]) {
     const unsigned char kind = header.kind[3];
     if (ctx_ == nullptr || !isProtecting(kind) || header.kind[0] != 0 || header.kind[1] != 0 || header.kind[2] != 0 ||
         std::memcmp(header.keyId, keys_.senderKeyId, 4) != 0 || n > size_t(INT32_MAX)) {
@@ -220,7 +216,7 @@ bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t a
     }
     if (!inSession_ || std::memcmp(sessionId_, header.sessionId, 4) != 0) {
         unsigned char key[32];
-        inSession_ = sessionKeyOf(keys_, header.sessionId, key) &&
+        inSession_ = sessionKeyOfMaterial(keys_, header.sessionId, key) &&
                      EVP_DecryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, key, nullptr) == 1 &&
                      fixIvPart(ctx_, header.sessionId);
         OPENSSL_cleanse(key, sizeof key);
@@ -228,10 +224,7 @@ bool Opener::open(const CryptoHeader &header, const unsigned char *aad, size_t a
         std::memcpy(sessionId_, header.sessionId, 4);
     }
     int length = 0;
-    const auto *h = reinterpret_cast<const unsigned char *>(&header);
-    bool ok = setInvocation(ctx_, header.ivSuffix) &&
-              (!headerAuthenticated_ || EVP_DecryptUpdate(ctx_, nullptr, &length, h, int(kCryptoHeaderSize)) == 1) &&
-              (aadLength == 0 || EVP_DecryptUpdate(ctx_, nullptr, &length, aad, int(aadLength)) == 1);
+    bool ok = setInvocation(ctx_, header.ivSuffix);
     if (ok && n != 0) {
         ok = kind == kAes256Gcm ? EVP_DecryptUpdate(ctx_, out, &length, content, int(n)) == 1 && size_t(length) == n
                                 : EVP_DecryptUpdate(ctx_, nullptr, &length, content, int(n)) == 1;

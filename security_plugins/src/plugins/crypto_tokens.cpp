@@ -110,14 +110,12 @@ DDS_TrustHandle newKeyExchangeEndpoint(bool writer, const LocalEndpointKeys *loc
     std::memcpy(e->keys.masterKey, participant->kxMasterKey, sizeof e->keys.masterKey);
     e->hasKeys = true;
     e->opener.rekey(e->keys);
-    e->opener.leaveHeaderOut();
     e->exchangeSealer = std::make_unique<Sealer>();
     if (!e->exchangeSealer->ready()) {
         delete e;
         return refuse(ex, "no cipher for the key exchange"), nullptr;
     }
     e->exchangeSealer->rekey(e->keys, local->blockLimit);
-    e->exchangeSealer->leaveHeaderOut();
     return handleOf(e);
 }
 

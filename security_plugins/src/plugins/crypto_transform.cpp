@@ -1,43 +1,29 @@
-// Cryptography's transformations.  A serialized payload becomes the crypto
-// header (kind, key id, session id, IV suffix), the content's length, the
-// ciphertext (ENCRYPT) or the clear data (SIGN), the 16-octet tag and an
-// empty list of receiver-specific tags: always 44 octets more than the
-// input, the size the core reserves.  A submessage is framed by a
-// SEC_PREFIX, a SEC_BODY (ENCRYPT) or the clear submessage (SIGN), and a
-// SEC_POSTFIX; a whole message keeps its RTPS header (authenticated) and
-// frames what follows it by SRTPS_PREFIX and SRTPS_POSTFIX.  The framing
-// is the participant library's, reached through its call-backs.  The
+// Cryptography's transformations, in the forms peers of other makes put on
+// the wire (see protected_forms.h): an encoded payload is the crypto
+// header, the plain length and ciphertext (ENCRYPT) or the payload in
+// clear (SIGN, made a multiple of four octets first), the tag, padding and
+// an empty list of receiver MACs, at most 47 octets more than the input,
+// the size the core reserves; a submessage is framed by SEC_PREFIX, a
+// SEC_BODY (ENCRYPT) or the clear submessage (SIGN), and SEC_POSTFIX; a
+// whole message keeps its RTPS header and protects an INFO_SRC repeating
+// it with its submessages between SRTPS_PREFIX and SRTPS_POSTFIX.  The
 // participant's volatile-secure writer and reader seal for one peer at a
-// time under the pair's key-exchange key (AES-256-GCM, the header not
-// authenticated, as peers of other makes expect).  Every length
-// read is checked before use, and whatever fails to open is refused.
+// time under the pair's key-exchange key (AES-256-GCM).  Every length read
+// is checked before use, and whatever fails to open is refused.
 #include <openssl/crypto.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "dds_c/dds_c_trust_submessages.h"
 #include "participant_keys.h"
-#include "qolvcore/mig_trust_submessage.h"
+#include "protected_forms.h"
 #include "qolvcore/pres_type_plugin.h"
 
 namespace qolvsecurity {
 
 namespace {
 
-static_assert(sizeof(CryptoHeader) == kCryptoHeaderSize, "the crypto header is its 20 octets");
-
-constexpr size_t kPayloadOverhead = kCryptoHeaderSize + 4 + kTagSize + 4;
-constexpr size_t kRtpsHeaderSize = MIG_RTPS_TRUST_RTPS_HEADER_SIZE;
-// Framing of one protected submessage or message body: prefix and
-// postfix, and the body's header and length when encrypted.
-constexpr size_t kPrefixSize = 4 + kCryptoHeaderSize;
-constexpr size_t kPostfixSize = 4 + kTagSize + 4;
-constexpr size_t kBodyFraming = 4 + 4;
-// The largest content a SEC_BODY holds.
-constexpr size_t kBodyContentMax = 0xffff - 4 - 3;
-constexpr int kLittleEndian = 1;
+constexpr size_t kSubmessageHeaderSize = 4;
 
 unsigned char *octetsOf(const REDABuffer *b) { return reinterpret_cast<unsigned char *>(b->pointer); }
 
@@ -50,89 +36,49 @@ bool writable(const REDABuffer *b, size_t need) {
     return b != nullptr && b->pointer != nullptr && b->length >= 0 && size_t(b->length) >= need;
 }
 
-size_t padded(size_t n) { return (n + 3) & ~size_t(3); }
-
-// The room a framed body of n octets takes.
-size_t framedSize(unsigned char kind, size_t n) {
-    return kPrefixSize + (kind == kAes256Gcm ? kBodyFraming + padded(n) : n) + kPostfixSize;
-}
-
-CryptoHeader headerOf(const MIGRtpsTrustPrefix &p) {
-    CryptoHeader h;
-    std::memcpy(h.kind, p.transformationKind, 4);
-    std::memcpy(h.keyId, p.keyId, 4);
-    std::memcpy(h.sessionId, p.sessionId, 4);
-    std::memcpy(h.ivSuffix, p.ivSuffix, 8);
-    return h;
-}
-
-// Seals n octets of in into the stream as prefix, body (or the clear
-// octets) and postfix; aad is authenticated with them.
-bool sealFramed(Sealer *sealer, unsigned char kind, std::uint8_t prefixId, std::uint8_t postfixId,
-                const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n, MIGRtpsTrustStream *s) {
-    if (s->remaining < framedSize(kind, n) || (kind == kAes256Gcm && n > kBodyContentMax)) return false;
-    CryptoHeader h;
-    unsigned char tag[kTagSize];
-    // Encrypted straight to where the body's content goes.
-    unsigned char *cipher = s->position + kPrefixSize + kBodyFraming;
-    if (!sealer->protect(kind, aad, aadLength, in, n, &h, cipher, tag)) return false;
-    if (!DDS_DomainParticipantTrustPlugins_serialize_prefix_submsg(s, prefixId, h.kind, h.keyId, h.sessionId,
-                                                                   h.ivSuffix, 0, kLittleEndian)) {
-        return false;
+// The plug-in's sealers and openers as the forms call them.  The caller
+// holds the sealer's or opener's lock.
+class SealerSeal : public UnitSeal {
+public:
+    explicit SealerSeal(Sealer *sealer) : sealer_(sealer) {}
+    bool seal(unsigned char kind, const unsigned char *in, size_t n, CryptoHeader *header, unsigned char *out,
+              unsigned char tag[kTagSize]) override {
+        return sealer_->protect(kind, in, n, header, out, tag);
     }
-    if (kind == kAes256Gcm) {
-        if (!DDS_DomainParticipantTrustPlugins_serialize_body_submsg(s, cipher, std::uint32_t(n), kLittleEndian))
-            return false;
-    } else {
-        std::memcpy(s->position, in, n);
-        s->position += n;
-        s->remaining -= std::uint32_t(n);
-    }
-    return DDS_DomainParticipantTrustPlugins_serialize_postfix_submsg(s, postfixId, tag, kLittleEndian) != 0;
-}
 
-// What a framed unit holds once parsed: its header, its content (cipher
-// or clear) and tag.
-struct Framed {
-    CryptoHeader header;
-    const unsigned char *content = nullptr;
-    size_t length = 0;
-    unsigned char tag[kTagSize];
+private:
+    Sealer *sealer_;
 };
 
-// Parses prefix, body (or clear submessages up to the postfix) and
-// postfix, which must end the stream.
-bool parseFramed(MIGRtpsTrustStream *s, std::uint8_t prefixId, std::uint8_t postfixId, Framed *f) {
-    MIGRtpsTrustPrefix prefix{};
-    if (!DDS_DomainParticipantTrustPlugins_deserialize_prefix_submsg(s, prefixId, &prefix)) return false;
-    f->header = headerOf(prefix);
-    if (f->header.kind[3] == kAes256Gcm) {
-        std::uint32_t length = 0;
-        if (!DDS_DomainParticipantTrustPlugins_deserialize_body(s, &f->content, &length)) return false;
-        f->length = length;
-    } else {
-        MIGRtpsTrustStream rest = *s;
-        if (!DDS_DomainParticipantTrustPlugins_skip_to_submsg(&rest, postfixId) || rest.position == s->position)
-            return false;
-        f->content = s->position;
-        f->length = size_t(rest.position - s->position);
-        *s = rest;
+class OpenerOpen : public UnitOpen {
+public:
+    explicit OpenerOpen(Opener *opener) : opener_(opener) {}
+    bool open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
+              const FooterView &footer) override {
+        return opener_->open(header, content, n, out, footer.commonMac);
     }
-    return DDS_DomainParticipantTrustPlugins_deserialize_postfix_submsg(s, postfixId, f->tag) && s->remaining == 0;
-}
 
-// Opens a parsed unit into out (clear octets copied when signed).
-bool openFramed(Opener *opener, const Framed &f, const unsigned char *aad, size_t aadLength, unsigned char *out) {
-    if (!opener->open(f.header, aad, aadLength, f.content, f.length, out, f.tag)) return false;
-    if (f.header.kind[3] != kAes256Gcm && f.length != 0) std::memcpy(out, f.content, f.length);
-    return true;
-}
+private:
+    Opener *opener_;
+};
 
-MIGRtpsTrustStream streamOf(const REDABuffer *b) { return {octetsOf(b), std::uint32_t(b->length)}; }
+// A remote endpoint's opener, keyed first to the material the header's key
+// id names.
+class RemoteEndpointOpen : public UnitOpen {
+public:
+    explicit RemoteEndpointOpen(RemoteEndpointKeys *remote) : remote_(remote) {}
+    bool open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
+              const FooterView &footer) override {
+        return remote_->selectKeys(header.keyId) && remote_->opener.open(header, content, n, out, footer.commonMac);
+    }
+
+private:
+    RemoteEndpointKeys *remote_;
+};
 
 DDS_Long transformedSampleSize(DDS_TrustInterceptorPlugin *, DDS_Long size) {
-    if (size < 0 || size_t(size) > size_t(INT_MAX) - kPayloadOverhead) return -1;
-    return DDS_Long(size_t(size) + kPayloadOverhead);
+    if (size < 0 || sealedPayloadSize(size_t(size)) > size_t(INT_MAX)) return -1;
+    return DDS_Long(sealedPayloadSize(size_t(size)));
 }
 
 DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long keyRevision,
@@ -140,40 +86,22 @@ DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     LocalEndpointKeys *writer = recordOf<LocalEndpointKeys>(writerHandle);
     if (writer == nullptr || !writer->writer) return refuse(ex, "not a local writer's crypto handle");
     if (writer->payloadKind == kNoTransformation) return refuse(ex, "the writer's payload is not protected");
-    if (keyRevision < 0 || !readable(in) || size_t(in->length) > size_t(INT_MAX) - kPayloadOverhead ||
-        !writable(out, size_t(in->length) + kPayloadOverhead)) {
+    if (keyRevision < 0 || !readable(in) || sealedPayloadSize(size_t(in->length)) > size_t(INT_MAX) ||
+        !writable(out, sealedPayloadSize(size_t(in->length)))) {
         return refuse(ex, "payload buffers unusable or too small");
     }
-    const size_t n = size_t(in->length);
-    unsigned char *o = octetsOf(out);
-    CryptoHeader h;
-    unsigned char *content = o + kCryptoHeaderSize + 4;
+    size_t written = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(writer->sealer.lock);
+        SealerSeal seal(&writer->sealer);
         ok = writer->followRevision(std::uint32_t(keyRevision)) &&
-             writer->sealer.protect(writer->payloadKind, nullptr, 0, octetsOf(in), n, &h, content, content + n);
+             sealPayload(seal, writer->payloadKind, octetsOf(in), size_t(in->length), octetsOf(out),
+                         size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "cannot protect the payload");
-    if (writer->payloadKind != kAes256Gcm && n != 0) std::memcpy(content, octetsOf(in), n);
-    std::memcpy(o, &h, kCryptoHeaderSize);
-    putWord(o + kCryptoHeaderSize, std::uint32_t(n));
-    putWord(content + n + kTagSize, 0);
-    out->length = DDS_Long(n + kPayloadOverhead);
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
-}
-
-// Whether a protected payload of length octets holds n plain octets: its
-// header, length, content and tag are whole, and what follows them (the
-// zero count of receiver MACs, with the padding the wire added after it,
-// or short of the octets the wire's reader took for padding) is zeros.
-bool trailedByZeros(const unsigned char *payload, size_t length, size_t n) {
-    constexpr size_t kMostAfterTag = 4 + 3;
-    const size_t tagEnd = kCryptoHeaderSize + 4 + kTagSize;
-    if (n > length || length - n < tagEnd) return false;
-    const size_t after = length - n - tagEnd;
-    if (after > kMostAfterTag) return false;
-    return std::all_of(payload + n + tagEnd, payload + length, [](unsigned char c) { return c == 0; });
 }
 
 // A local endpoint and a remote one of the other kind matched with it.
@@ -191,26 +119,20 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
                           DDS_TrustPluginException *ex) {
     RemoteEndpointKeys *writer = matchedRemote(readerHandle, writerHandle, true);
     if (writer == nullptr) return refuse(ex, "not a local reader and a remote writer matched with it");
-    if (!readable(in) || size_t(in->length) < kPayloadOverhead - 3) return refuse(ex, "protected payload too short");
-    const unsigned char *i = octetsOf(in);
-    const size_t n = wordAt(i + kCryptoHeaderSize);
-    if (!trailedByZeros(i, size_t(in->length), n)) return refuse(ex, "protected payload's lengths do not hold");
-    if (!writable(out, n)) return refuse(ex, "no room for the payload");
-    CryptoHeader h;
-    std::memcpy(&h, i, kCryptoHeaderSize);
-    if (h.kind[3] < recordOf<LocalEndpointKeys>(readerHandle)->payloadKind) {
+    if (!readable(in) || size_t(in->length) < kCryptoHeaderSize) return refuse(ex, "protected payload too short");
+    if (!writable(out, 0)) return refuse(ex, "no room for the payload");
+    if (octetsOf(in)[3] < recordOf<LocalEndpointKeys>(readerHandle)->payloadKind) {
         return refuse(ex, "payload less protected than its topic asks");
     }
-    const unsigned char *content = i + kCryptoHeaderSize + 4;
+    size_t written = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(writer->opener.lock);
-        if (!writer->selectKeys(h.keyId)) return refuse(ex, "unknown key id");
-        ok = writer->opener.open(h, nullptr, 0, content, n, octetsOf(out), content + n);
+        RemoteEndpointOpen open(writer);
+        ok = openPayload(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "protected payload refused");
-    if (h.kind[3] != kAes256Gcm && n != 0) std::memcpy(octetsOf(out), content, n);
-    out->length = DDS_Long(n);
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -223,18 +145,19 @@ DDS_Boolean encodeExchangeSubmessage(const LocalEndpointKeys *local, REDABuffer 
     if (peer == nullptr || !peer->keyExchange || peer->local != local || peer->exchangeSealer == nullptr) {
         return refuse(ex, "not the peer counterpart of the key-exchange endpoint");
     }
-    if (!readable(in) || size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE || !writable(out, 0)) {
+    if (!readable(in) || size_t(in->length) < kSubmessageHeaderSize || !writable(out, 0)) {
         return refuse(ex, "submessage buffers unusable");
     }
-    MIGRtpsTrustStream s = streamOf(out);
+    size_t written = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(peer->exchangeSealer->lock);
-        ok = sealFramed(peer->exchangeSealer.get(), kAes256Gcm, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, nullptr, 0,
-                        octetsOf(in), size_t(in->length), &s);
+        SealerSeal seal(peer->exchangeSealer.get());
+        ok = sealSubmessage(seal, kAes256Gcm, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length),
+                            &written);
     }
     if (!ok) return refuse(ex, "cannot protect the key-exchange submessage, or no room for it");
-    out->length = DDS_Long(s.position - octetsOf(out));
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -244,20 +167,19 @@ DDS_Boolean encodeSubmessage(bool writer, REDABuffer *out, const REDABuffer *in,
     if (local == nullptr || local->writer != writer) return refuse(ex, "not a local endpoint's crypto handle");
     if (local->keyExchange) return encodeExchangeSubmessage(local, out, in, remotes, ex);
     if (local->submessageKind == kNoTransformation) return refuse(ex, "the endpoint's submessages are not protected");
-    if (receiverIndex < 0 || !readable(in) || size_t(in->length) < MIG_RTPS_TRUST_SUBMESSAGE_HEADER_SIZE ||
-        !writable(out, 0)) {
+    if (receiverIndex < 0 || !readable(in) || size_t(in->length) < kSubmessageHeaderSize || !writable(out, 0)) {
         return refuse(ex, "submessage buffers unusable");
     }
-    MIGRtpsTrustStream s = streamOf(out);
+    size_t written = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(local->sealer.lock);
-        ok = local->followRevision(0) &&
-             sealFramed(&local->sealer, local->submessageKind, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, nullptr, 0,
-                        octetsOf(in), size_t(in->length), &s);
+        SealerSeal seal(&local->sealer);
+        ok = local->followRevision(0) && sealSubmessage(seal, local->submessageKind, octetsOf(in), size_t(in->length),
+                                                        octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "cannot protect the submessage, or no room for it");
-    out->length = DDS_Long(s.position - octetsOf(out));
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -276,21 +198,25 @@ DDS_Boolean decodeSubmessage(bool remoteWriter, REDABuffer *out, const REDABuffe
     RemoteEndpointKeys *remote = matchedRemote(localHandle, remoteHandle, remoteWriter);
     if (remote == nullptr) return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     if (!readable(in) || !writable(out, 0)) return refuse(ex, "submessage buffers unusable");
-    MIGRtpsTrustStream s = streamOf(in);
-    Framed f;
-    if (!parseFramed(&s, MIG_RTPS_SEC_PREFIX, MIG_RTPS_SEC_POSTFIX, &f))
+    SecurePrefix prefix;
+    if (!readSecurePrefix(octetsOf(in), size_t(in->length), kSecPrefix, &prefix)) {
         return refuse(ex, "secure submessage malformed");
-    if (size_t(out->length) < f.length) return refuse(ex, "no room for the submessage");
-    if (f.header.kind[3] < recordOf<LocalEndpointKeys>(localHandle)->submessageKind) {
+    }
+    if (prefix.header.kind[3] < recordOf<LocalEndpointKeys>(localHandle)->submessageKind) {
         return refuse(ex, "submessage less protected than its topic asks");
     }
+    size_t written = 0;
+    size_t consumed = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(remote->opener.lock);
-        ok = remote->selectKeys(f.header.keyId) && openFramed(&remote->opener, f, nullptr, 0, octetsOf(out));
+        RemoteEndpointOpen open(remote);
+        ok = openSubmessage(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written,
+                            &consumed);
     }
-    if (!ok) return refuse(ex, "secure submessage refused");
-    out->length = DDS_Long(f.length);
+    // The secure submessage is all the input holds.
+    if (!ok || consumed != size_t(in->length)) return refuse(ex, "secure submessage refused");
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -306,10 +232,6 @@ DDS_Boolean decodeReaderSubmessage(DDS_TrustInterceptorPlugin *, REDABuffer *out
     return decodeSubmessage(false, out, in, writer, reader, ex);
 }
 
-bool isRtpsMessage(const REDABuffer *b) {
-    return readable(b) && size_t(b->length) >= kRtpsHeaderSize && std::memcmp(b->pointer, "RTPS", 4) == 0;
-}
-
 DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const REDABuffer *in, DDS_Long receiverIndex,
                           DDS_TrustHandle participantHandle, void *, DDS_Boolean, REDAWorker *,
                           DDS_TrustPluginException *ex) {
@@ -317,19 +239,16 @@ DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     if (local == nullptr) return refuse(ex, "not a local participant's crypto handle");
     const unsigned char kind = local->keys.transformationKind[3];
     if (kind == kNoTransformation) return refuse(ex, "the participant's messages are not protected");
-    if (receiverIndex < 0 || !isRtpsMessage(in) || !writable(out, kRtpsHeaderSize)) {
-        return refuse(ex, "message buffers unusable");
-    }
-    std::memcpy(octetsOf(out), octetsOf(in), kRtpsHeaderSize);
-    MIGRtpsTrustStream s{octetsOf(out) + kRtpsHeaderSize, std::uint32_t(out->length) - std::uint32_t(kRtpsHeaderSize)};
+    if (receiverIndex < 0 || !readable(in) || !writable(out, 0)) return refuse(ex, "message buffers unusable");
+    size_t written = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(local->messages.lock);
-        ok = sealFramed(&local->messages, kind, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, octetsOf(in),
-                        kRtpsHeaderSize, octetsOf(in) + kRtpsHeaderSize, size_t(in->length) - kRtpsHeaderSize, &s);
+        SealerSeal seal(&local->messages);
+        ok = sealMessage(seal, kind, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "cannot protect the message, or no room for it");
-    out->length = DDS_Long(s.position - octetsOf(out));
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -340,21 +259,17 @@ DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     if (recordOf<LocalKeys>(localHandle) == nullptr || remote == nullptr) {
         return refuse(ex, "not participant crypto handles");
     }
-    if (!isRtpsMessage(in) || !writable(out, kRtpsHeaderSize)) return refuse(ex, "message buffers unusable");
-    MIGRtpsTrustStream s{octetsOf(in) + kRtpsHeaderSize, std::uint32_t(in->length) - std::uint32_t(kRtpsHeaderSize)};
-    Framed f;
-    if (!parseFramed(&s, MIG_RTPS_SRTPS_PREFIX, MIG_RTPS_SRTPS_POSTFIX, &f))
-        return refuse(ex, "secure message malformed");
-    if (size_t(out->length) - kRtpsHeaderSize < f.length) return refuse(ex, "no room for the message");
+    if (!readable(in) || !writable(out, 0)) return refuse(ex, "message buffers unusable");
+    size_t written = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(remote->messages.lock);
+        OpenerOpen open(&remote->messages);
         ok = remote->hasKeys &&
-             openFramed(&remote->messages, f, octetsOf(in), kRtpsHeaderSize, octetsOf(out) + kRtpsHeaderSize);
+             openMessage(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "secure message refused");
-    std::memcpy(octetsOf(out), octetsOf(in), kRtpsHeaderSize);
-    out->length = DDS_Long(kRtpsHeaderSize + f.length);
+    out->length = DDS_Long(written);
     return DDS_BOOLEAN_TRUE;
 }
 
@@ -366,26 +281,23 @@ DDS_Boolean retransform(REDABuffer *out, const REDABuffer *in, DDS_TrustHandle w
                         DDS_TrustPluginException *ex) {
     LocalEndpointKeys *writer = recordOf<LocalEndpointKeys>(writerHandle);
     if (writer == nullptr || !writer->writer) return refuse(ex, "not a local writer's crypto handle");
-    if (!readable(in) || size_t(in->length) < kPayloadOverhead - 3) return refuse(ex, "protected payload too short");
-    const unsigned char *i = octetsOf(in);
-    const size_t n = wordAt(i + kCryptoHeaderSize);
-    if (!trailedByZeros(i, size_t(in->length), n)) return refuse(ex, "protected payload's lengths do not hold");
+    if (!readable(in) || size_t(in->length) < kCryptoHeaderSize) return refuse(ex, "protected payload too short");
     CryptoHeader h;
-    std::memcpy(&h, i, kCryptoHeaderSize);
+    std::memcpy(&h, octetsOf(in), kCryptoHeaderSize);
     KeyMaterial keys;
     if (given != nullptr) {
         keys = *given;
     } else if (!writer->ownKeys(h.keyId, &keys)) {
         return refuse(ex, "unknown key id");
     }
-    Bytes clear(n + 1);
+    Bytes clear(size_t(in->length) + 1);
+    size_t n = 0;
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(writer->own.lock);
         writer->own.rekey(keys);
-        const unsigned char *content = i + kCryptoHeaderSize + 4;
-        ok = writer->own.open(h, nullptr, 0, content, n, clear.data(), content + n);
-        if (ok && h.kind[3] != kAes256Gcm && n != 0) std::memcpy(clear.data(), content, n);
+        OpenerOpen open(&writer->own);
+        ok = openPayload(open, octetsOf(in), size_t(in->length), clear.data(), clear.size(), &n);
     }
     OPENSSL_cleanse(&keys, sizeof keys);
     const REDABuffer plain{std::int32_t(n), reinterpret_cast<char *>(clear.data())};

@@ -17,35 +17,14 @@
 #include <vector>
 
 #include "plugins.h"
+#include "protected_forms.h"
 #include "qolvcore/osapi_spin_lock.h"
 
 namespace qolvsecurity {
 
-// Transformation kinds: none, AES-256 GMAC (signing) and AES-256 GCM
-// (encrypting).
-constexpr unsigned char kNoTransformation = 0;
-constexpr unsigned char kAes256Gmac = 3;
-constexpr unsigned char kAes256Gcm = 4;
-
-// Whether a transformation kind protects anything (signs or encrypts).
-inline bool isProtecting(unsigned char kind) { return kind == kAes256Gcm || kind == kAes256Gmac; }
-
 constexpr const char kCryptoTokenClass[] = "DDS:Crypto:AES_GCM_GMAC";
 constexpr const char kKeyMaterialProperty[] = "dds.cryp.keymat";
 constexpr const char kRevisionProperty[] = "dds.cryp.revision";
-
-// Octets of the crypto header (kind, key id, session id, IV suffix) and of
-// the tag.
-constexpr size_t kCryptoHeaderSize = 20;
-constexpr size_t kTagSize = 16;
-
-// The big-endian words of key ids, session ids and lengths on the wire.
-inline std::uint32_t wordAt(const unsigned char *b) {
-    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-}
-inline void putWord(unsigned char *b, std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(word >> (24 - 8 * i));
-}
 
 // Sessions are renewed before they protect this many 16-octet blocks,
 // unless the participant's properties say fewer.
@@ -76,14 +55,6 @@ bool revisedKeyMaterial(const KeyMaterial &revision, const KeyMaterial &base, Ke
 // The key id alone of that material: what a submessage under it carries.
 bool revisedKeyId(const KeyMaterial &revision, const unsigned char baseKeyId[4], unsigned char out[4]);
 
-// What a crypto header says.
-struct CryptoHeader {
-    unsigned char kind[4];
-    unsigned char keyId[4];
-    unsigned char sessionId[4];
-    unsigned char ivSuffix[8];
-};
-
 // The lock of one sealer or opener: held while one unit is sealed or
 // opened, a few hundred nanoseconds for a small sample.
 using UnitLock = zuv::osapi::SpinLock;
@@ -93,9 +64,8 @@ using UnitLock = zuv::osapi::SpinLock;
 // context counts up, so no IV repeats), and the session, with its key
 // derived from the master key and salt, is renewed before it protects
 // more blocks than its limit.  ENCRYPT seals with AES-256-GCM, SIGN
-// computes the GMAC over the clear data; the header and the caller's
-// extra octets are authenticated either way, unless the header is left
-// out (as the key exchange between participants has it).
+// computes the GMAC over the clear data.  Nothing else is authenticated
+// with a unit (not its crypto header), as peers of other makes seal.
 class Sealer {
 public:
     Sealer();
@@ -106,17 +76,14 @@ public:
     // Takes new key material; a new random session follows.
     void rekey(const KeyMaterial &keys, std::uint64_t blockLimit);
     const KeyMaterial &keys() const { return keys_; }
-    // Fills the header, then encrypts in into out (kind ENCRYPT) or
-    // authenticates it (SIGN, out unused); aad is authenticated too.
-    bool protect(unsigned char kind, const unsigned char *aad, size_t aadLength, const unsigned char *in, size_t n,
-                 CryptoHeader *header, unsigned char *out, unsigned char tag[kTagSize]);
-    // The crypto header is no longer authenticated with each unit.
-    void leaveHeaderOut() { headerAuthenticated_ = false; }
+    // Fills the header, then encrypts in into out (kind ENCRYPT; out may
+    // be in) or authenticates it (SIGN, out unused).
+    bool protect(unsigned char kind, const unsigned char *in, size_t n, CryptoHeader *header, unsigned char *out,
+                 unsigned char tag[kTagSize]);
     UnitLock lock;
 
 private:
     bool renewSession();
-    bool headerAuthenticated_ = true;
     KeyMaterial keys_;
     std::uint64_t blockLimit_ = kDefaultBlockLimit;
     std::uint64_t blocks_ = 0;
@@ -138,14 +105,11 @@ public:
     const KeyMaterial &keys() const { return keys_; }
     // Decrypts content into out (ENCRYPT) or checks the GMAC of the clear
     // content (SIGN, out unused).  On failure out is wiped.
-    bool open(const CryptoHeader &header, const unsigned char *aad, size_t aadLength, const unsigned char *content,
-              size_t n, unsigned char *out, const unsigned char tag[kTagSize]);
-    // The crypto header is not authenticated with each unit.
-    void leaveHeaderOut() { headerAuthenticated_ = false; }
+    bool open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
+              const unsigned char tag[kTagSize]);
     UnitLock lock;
 
 private:
-    bool headerAuthenticated_ = true;
     KeyMaterial keys_;
     unsigned char sessionId_[4] = {};
     bool inSession_ = false;

@@ -12,12 +12,22 @@
 //                     permissions_ca.pem, governance.p7s, permissions.p7s
 //   --read TOPIC      a reliable reader of the topic (repeatable)
 //   --write TOPIC     a writer of the topic, which writes nothing (repeatable)
+//   --msg-read TOPIC  a reliable reader of the kit type SecureMsg
+//                     { unsigned long index; string message; } (final,
+//                     as the peers of other makes in the interop kit)
+//   --msg-write TOPIC a writer of it, which writes --msg-count values
+//                     (default 3) "--msg-text N" (default "qolv hello")
+//                     with index N, one every 250 ms from a second
+//                     after a reader matched (the reader's side may
+//                     still be taking the writer's keys)
 //   --peers LOCATOR   initial peers (default [0-40]@127.0.0.1)
 //   --seconds N       ends after N seconds (default 60)
 //
 // Lines written: "ready" once every endpoint exists, then on each change
 // "matched reader TOPIC N" or "matched writer TOPIC N" (a count other
-// than the last one said, which starts at 0), "sample TOPIC VALUE" and
+// than the last one said, which starts at 0), "sample TOPIC VALUE" (and
+// "msg TOPIC INDEX MESSAGE" for the kit type, "wrote TOPIC N" for each
+// value written) and
 // "shown TOPIC" (the first writer of another participant on that topic
 // its built-in publication reader shows), "announced TOPIC" (a topic of
 // another participant it learned of), "authenticated SUBJECT" (a
@@ -55,6 +65,10 @@ struct Options {
     std::vector<std::string> writes;
     std::string peers = "[0-40]@127.0.0.1";
     int seconds = 60;
+    std::string msgRead;
+    std::string msgWrite;
+    int msgCount = 3;
+    std::string msgText = "qolv hello";
 };
 
 Options parse(int argc, char **argv) {
@@ -69,6 +83,10 @@ Options parse(int argc, char **argv) {
         if (a == "--write") o.writes.push_back(next());
         if (a == "--peers") o.peers = next();
         if (a == "--seconds") o.seconds = std::atoi(next().c_str());
+        if (a == "--msg-read") o.msgRead = next();
+        if (a == "--msg-write") o.msgWrite = next();
+        if (a == "--msg-count") o.msgCount = std::atoi(next().c_str());
+        if (a == "--msg-text") o.msgText = next();
     }
     return o;
 }
@@ -277,6 +295,130 @@ void reportKeys(DDS_DomainParticipant *p, PRESSecureStatus *said) {
     *said = now;
 }
 
+// The kit's type, SecureMsg, as run-time type: its reader and writer.
+struct KitType {
+    DDS_TypeCode *string = nullptr;
+    DDS_TypeCode *type = nullptr;
+    DDS_DynamicDataTypeSupport *support = nullptr;
+    DDS_DynamicDataReader *reader = nullptr;
+    DDS_DynamicDataWriter *writer = nullptr;
+    std::string readTopic;
+    std::string writeTopic;
+    int written = 0;
+    bool matched = false;
+    Clock::time_point nextWrite{};
+    ~KitType() {
+        if (support != nullptr) DDS_DynamicDataTypeSupport_delete(support);
+        DDS_TypeCodeFactory *f = DDS_TypeCodeFactory_get_instance();
+        DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+        if (type != nullptr) DDS_TypeCodeFactory_delete_tc(f, type, &ex);
+        if (string != nullptr) DDS_TypeCodeFactory_delete_tc(f, string, &ex);
+    }
+};
+
+bool makeKitType(DDS_DomainParticipant *p, const Options &o, KitType *k) {
+    if (o.msgRead.empty() && o.msgWrite.empty()) return true;
+    DDS_TypeCodeFactory *f = DDS_TypeCodeFactory_get_instance();
+    DDS_ExceptionCode_t ex = DDS_EXCEPTION_CODE_OK;
+    k->string = DDS_TypeCodeFactory_create_string_tc(f, 0x7FFFFFFF, &ex);
+    DDS_StructMember members[] = {
+        {const_cast<char *>("index"), &DDS_g_tc_ulong, DDS_BOOLEAN_FALSE, DDS_TYPECODE_NOT_BITFIELD, DDS_BOOLEAN_FALSE,
+         0, DDS_BOOLEAN_FALSE},
+        {const_cast<char *>("message"), k->string, DDS_BOOLEAN_FALSE, DDS_TYPECODE_NOT_BITFIELD, DDS_BOOLEAN_FALSE, 1,
+         DDS_BOOLEAN_FALSE},
+    };
+    if (k->string == nullptr) return false;
+    k->type = DDS_TypeCodeFactory_create_struct_tc_arrayI(f, "SecureMsg", DDS_EXTENSIBILITY_FINAL, members, 2, &ex);
+    if (k->type == nullptr) return false;
+    k->support = DDS_DynamicDataTypeSupport_new(k->type, &DDS_DYNAMIC_DATA_TYPE_PROPERTY_DEFAULT);
+    if (k->support == nullptr ||
+        DDS_DynamicDataTypeSupport_register_type(k->support, p, "SecureMsg") != DDS_RETCODE_OK) {
+        return false;
+    }
+    auto topic = [&](const std::string &name) {
+        DDS_Topic *t = DDS_DomainParticipant_find_topic(p, name.c_str(), &DDS_DURATION_ZERO);
+        return t != nullptr ? t
+                            : DDS_DomainParticipant_create_topic(p, name.c_str(), "SecureMsg", &DDS_TOPIC_QOS_DEFAULT,
+                                                                 nullptr, DDS_STATUS_MASK_NONE);
+    };
+    if (!o.msgRead.empty()) {
+        DDS_Topic *t = topic(o.msgRead);
+        DDS_DataReaderQos qos;
+        DDS_DataReaderQos_initialize(&qos);
+        DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        qos.history.depth = 100;
+        k->reader = t == nullptr ? nullptr
+                                 : DDS_DynamicDataReader_narrow(DDS_DomainParticipant_create_datareader(
+                                       p, DDS_Topic_as_topicdescription(t), &qos, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataReaderQos_finalize(&qos);
+        k->readTopic = o.msgRead;
+        if (k->reader == nullptr) return false;
+    }
+    if (!o.msgWrite.empty()) {
+        DDS_Topic *t = topic(o.msgWrite);
+        DDS_DataWriterQos qos;
+        DDS_DataWriterQos_initialize(&qos);
+        DDS_DomainParticipant_get_default_datawriter_qos(p, &qos);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        qos.history.depth = 100;
+        k->writer = t == nullptr ? nullptr
+                                 : DDS_DynamicDataWriter_narrow(DDS_DomainParticipant_create_datawriter(
+                                       p, t, &qos, nullptr, DDS_STATUS_MASK_NONE));
+        DDS_DataWriterQos_finalize(&qos);
+        k->writeTopic = o.msgWrite;
+        if (k->writer == nullptr) return false;
+    }
+    return true;
+}
+
+void reportKitSamples(KitType &k) {
+    if (k.reader == nullptr) return;
+    DDS_DynamicDataSeq data = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_DynamicDataReader_take(k.reader, &data, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                   DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) != DDS_RETCODE_OK) {
+        return;
+    }
+    for (DDS_Long i = 0; i < DDS_DynamicDataSeq_get_length(&data); ++i) {
+        if (!DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) continue;
+        const DDS_DynamicData *d = DDS_DynamicDataSeq_get_reference(&data, i);
+        DDS_UnsignedLong index = 0;
+        char *text = nullptr;
+        DDS_UnsignedLong size = 0;
+        if (DDS_DynamicData_get_ulong(d, &index, "index", 0) == DDS_RETCODE_OK &&
+            DDS_DynamicData_get_string(d, &text, &size, "message", 0) == DDS_RETCODE_OK) {
+            say("msg %s %u %s", k.readTopic.c_str(), unsigned(index), text);
+        }
+        DDS_String_free(text);
+    }
+    DDS_DynamicDataReader_return_loan(k.reader, &data, &infos);
+}
+
+void writeKitSample(KitType &k, const Options &o) {
+    if (k.writer == nullptr || k.written >= o.msgCount || Clock::now() < k.nextWrite) return;
+    DDS_PublicationMatchedStatus s{};
+    DDS_DataWriter_get_publication_matched_status(DDS_DynamicDataWriter_as_datawriter(k.writer), &s);
+    if (s.current_count == 0) return;
+    if (!k.matched) {
+        k.matched = true;
+        k.nextWrite = Clock::now() + std::chrono::seconds(1);
+        return;
+    }
+    DDS_DynamicData *d = DDS_DynamicDataWriter_create_data_w_property(k.writer, &DDS_DYNAMIC_DATA_PROPERTY_DEFAULT);
+    if (d == nullptr) return;
+    const int n = k.written + 1;
+    const std::string text = o.msgText + " " + std::to_string(n);
+    if (DDS_DynamicData_set_ulong(d, "index", 0, DDS_UnsignedLong(n)) == DDS_RETCODE_OK &&
+        DDS_DynamicData_set_string(d, "message", 0, text.c_str()) == DDS_RETCODE_OK &&
+        DDS_DynamicDataWriter_write(k.writer, d, &DDS_HANDLE_NIL) == DDS_RETCODE_OK) {
+        k.written = n;
+        say("wrote %s %d", k.writeTopic.c_str(), n);
+    }
+    DDS_DynamicDataWriter_delete_data(k.writer, d);
+    k.nextWrite = Clock::now() + std::chrono::milliseconds(250);
+}
+
 bool stdinClosed() {
     pollfd in{0, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return false;
@@ -295,6 +437,11 @@ int run(const Options &o, DDS_DomainParticipant *p) {
             return 4;
         }
     }
+    KitType kit;
+    if (!makeKitType(p, o, &kit)) {
+        say("no endpoint");
+        return 4;
+    }
     say("ready");
     std::set<std::string> shown;
     std::set<std::string> announced;
@@ -306,6 +453,8 @@ int run(const Options &o, DDS_DomainParticipant *p) {
             reportMatches(w);
             if (w.reader != nullptr) reportSamples(w);
         }
+        reportKitSamples(kit);
+        writeKitSample(kit, o);
         reportShown(p, &shown);
         reportAnnouncedTopics(p, &announced);
         if (!o.documents.empty()) {

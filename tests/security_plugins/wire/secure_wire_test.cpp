@@ -45,6 +45,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_participant_generic_message.h"
 #include "dds_c/dds_c_trust_plugins.h"
+#include "dds_c/dds_c_utility.h"
 #include "disc/discovery_data.h"
 #include "eventually.h"
 #include "infrastructure/participant_access.h"
@@ -68,19 +69,26 @@ using qolvtest::matchedWriters;
 
 constexpr DDS_DomainId_t kClosedDomain = 7;
 constexpr DDS_DomainId_t kOpenDomain = 61;
-// Whole messages are protected here, so participants exchange their keys.
+// Whole messages are protected here, so participants exchange their keys:
+// encrypted, or signed.
 constexpr DDS_DomainId_t kKeyedDomain = 62;
+constexpr DDS_DomainId_t kSignedDomain = 63;
+// Submessages are protected here (the guarded topic's signed, the secret
+// one's encrypted), whole messages not.
+constexpr DDS_DomainId_t kSubmessageDomain = 64;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
-std::string topicRule(const char *expression, bool accessControl, bool discoveryProtected, const char *data) {
+std::string topicRule(const char *expression, bool accessControl, bool discoveryProtected, const char *data,
+                      const char *metadata = "NONE") {
     const std::string control = accessControl ? "true" : "false";
     return std::string("<topic_rule><topic_expression>") + expression +
            "</topic_expression><enable_discovery_protection>" + (discoveryProtected ? "true" : "false") +
            "</enable_discovery_protection><enable_liveliness_protection>false</enable_liveliness_protection>"
            "<enable_read_access_control>" +
            control + "</enable_read_access_control><enable_write_access_control>" + control +
-           "</enable_write_access_control><metadata_protection_kind>NONE</metadata_protection_kind>"
+           "</enable_write_access_control><metadata_protection_kind>" + metadata +
+           "</metadata_protection_kind>"
            "<data_protection_kind>" +
            data + "</data_protection_kind></topic_rule>";
 }
@@ -99,10 +107,22 @@ std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool gu
            topicRule("*", false, false, "NONE") + "</topic_access_rules></domain_rule>";
 }
 
+std::string submessageDomainRule() {
+    return "<domain_rule><domains><id>" + std::to_string(kSubmessageDomain) +
+           "</id></domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>NONE</rtps_protection_kind><topic_access_rules>" +
+           topicRule("Guarded*", false, false, "NONE", "SIGN") +
+           topicRule("Secret*", false, false, "ENCRYPT", "ENCRYPT") + topicRule("*", false, false, "NONE") +
+           "</topic_access_rules></domain_rule>";
+}
+
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
-           "</domain_access_rules></dds>\n";
+           domainRule(kSignedDomain, false, true, "SIGN") + submessageDomainRule() + "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -114,7 +134,8 @@ std::string carolGovernanceText() {
 
 std::string grant(const std::string &subject, const std::string &topics) {
     const std::string rule = "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" +
-                             std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) +
+                             std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" +
+                             std::to_string(kSignedDomain) + "</id><id>" + std::to_string(kSubmessageDomain) +
                              "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
                              topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
@@ -262,11 +283,15 @@ protected:
         pki = nullptr;
     }
     void TearDown() override {
+        deleteAlice();
+        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+    }
+    void deleteAlice() {
         if (alice.participant != nullptr) {
             EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(alice.participant), DDS_RETCODE_OK);
             EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory(), alice.participant), DDS_RETCODE_OK);
         }
-        EXPECT_EQ(DDS_DomainParticipantFactory_finalize_instance(), DDS_RETCODE_OK);
+        alice = Alice{};
     }
 
     static DDS_DomainParticipantFactory *factory() { return DDS_DomainParticipantFactory_get_instance(); }
@@ -1221,30 +1246,213 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
     const bool exchanged = eventually(
         [&] {
             return PRESParticipant_getSecureStatus(core, &status) && status.receivedCryptoTokenMessages == 1 &&
-                   status.acknowledgedKeyExchangeMessages == 1;
+                   status.acknowledgedKeyExchangeMessages >= 1;
         },
         30s);
     EXPECT_TRUE(exchanged) << status.receivedCryptoTokenMessages << " tokens taken, "
                            << status.acknowledgedKeyExchangeMessages << " acknowledged";
     EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
-    // Each message is taken once, however often it was sent.
+    // Whole messages are protected here: once the keys crossed, endpoint
+    // discovery and samples go protected, each side opening the other's;
+    // the payload-protected pair exchanges its endpoint keys as well.
+    EXPECT_TRUE(eventually(
+        [&] {
+            return matchedReaders(alice.guarded) == 1 && matchedReaders(alice.open) == 1 &&
+                   matchedReaders(alice.secret) == 1;
+        },
+        20s));
+    const bool arrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.open, "open") && write(alice.secret, "secret"));
+            return bob.said("sample OpenData open", 200ms) && bob.said("sample SecretData secret", 200ms);
+        },
+        20s);
+    EXPECT_TRUE(arrived);
+    // Each message is taken once, however often it was sent: Bob's
+    // participant tokens (his reader of the secret topic, whose
+    // submessages are not protected, has no keys to send), and he
+    // acknowledged Alice's and her secret writer's (an acknowledgment lost
+    // comes again with the next resend).
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getSecureStatus(core, &status) && status.acknowledgedKeyExchangeMessages >= 2; },
+        15s));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
     EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
-    EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 1u);
-    // Whole messages are to be protected here, and no message key crosses
-    // between processes yet: nothing matches, so nothing goes in clear.
-    EXPECT_FALSE(bob.said("matched"));
-    for (DDS_DataWriter *w : {alice.guarded, alice.secret, alice.open}) EXPECT_EQ(matchedReaders(w), 0);
+    EXPECT_EQ(status.receivedEndpointTokenMessages, 0u);
+    EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 2u);
+    EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
+    EXPECT_GT(status.openedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedClearMessages, 0u);
 }
 
 // Once Bob and Alice authenticated, each one's participant crypto tokens
 // cross on the volatile-secure endpoints, every submessage sealed with the
 // key their handshake gave: Alice takes Bob's, Bob acknowledges hers (he
 // could open them), nothing is refused; also when a tenth of the datagrams
-// is lost.  Their governance protects whole messages, which cannot be
-// protected between processes yet: none of their endpoints match.
+// is lost.  Their governance protects whole messages: endpoint discovery
+// and samples then cross protected, every protected message opens, and
+// the payload-protected pair exchanges its endpoint keys too.
 TEST_F(SecureWire, AuthenticatedPeersOfTwoProcessesExchangeTheirParticipantKeys) { expectBobAndAliceExchangeKeys(); }
+
+// The RTPS messages of a capture file whose first submessage is
+// SRTPS_PREFIX, and those of the other kinds.
+struct CapturedMessages {
+    size_t protectedWhole = 0;
+    size_t other = 0;
+};
+CapturedMessages capturedMessages(const std::string &bytes) {
+    CapturedMessages c;
+    for (size_t at = bytes.find("RTPS"); at != std::string::npos; at = bytes.find("RTPS", at + 4)) {
+        if (at + 21 > bytes.size()) break;
+        ++(uint8_t(bytes[at + 20]) == MIG_RTPS_SRTPS_PREFIX ? c.protectedWhole : c.other);
+    }
+    return c;
+}
+
+std::string fileText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where the governance protects whole messages, Alice's samples reach Bob
+// inside protected messages: her capture (what she sent and received, as
+// on the wire) holds protected messages, never the text of an encrypted
+// one, and the text of a signed one in clear.  Bob's messages open at
+// Alice, none refused.
+TEST_F(SecureWire, WholeMessagesCrossProtectedAndACaptureShowsNoEncryptedText) {
+    char folder[] = "/tmp/qolv-protected-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const auto &[domain, encrypted] : {std::pair{kKeyedDomain, true}, std::pair{kSignedDomain, false}}) {
+        SCOPED_TRACE(encrypted ? "ENCRYPT" : "SIGN");
+        ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+        const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+        makeAlice(domain);
+        const std::string file = std::string(folder) + (encrypted ? "/encrypted.pcap" : "/signed.pcap");
+        ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+        Peer bob(domain, &bobDocuments);
+        ASSERT_TRUE(bob.said("ready", 30s));
+        const std::string text = "protected wire sample";
+        const bool arrived = eventually(
+            [&] {
+                EXPECT_TRUE(write(alice.open, text.c_str()));
+                return bob.said("sample OpenData " + text, 200ms);
+            },
+            30s);
+        EXPECT_TRUE(arrived);
+        EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+        const std::string captured = fileText(file);
+        const CapturedMessages messages = capturedMessages(captured);
+        EXPECT_GT(messages.protectedWhole, 0u);
+        EXPECT_NE(messages.other, 0u) << "announcements, handshake and key exchange go as they are";
+        EXPECT_EQ(captured.find(text) != std::string::npos, !encrypted);
+        PRESSecureStatus status{};
+        ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+        EXPECT_GT(status.openedProtectedMessages, 0u);
+        EXPECT_EQ(status.refusedProtectedMessages, 0u);
+        EXPECT_EQ(status.refusedClearMessages, 0u);
+        deleteAlice();
+        EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+        std::remove(file.c_str());
+    }
+    rmdir(folder);
+}
+
+// Where topics protect their submessages, each DATA, HEARTBEAT, GAP and
+// ACKNACK of their pairs crosses sealed under its endpoint's key (the
+// whole message clear): Bob reads every topic, Alice's capture shows
+// sealed submessages, the signed topic's text and never the encrypted
+// one's, and Bob's sealed acknowledgments open at Alice, none refused.
+TEST_F(SecureWire, ProtectedSubmessagesCrossSealedAndOpenAtThePeer) {
+    char folder[] = "/tmp/qolv-protected-submessages-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kSubmessageDomain);
+    const std::string file = std::string(folder) + "/submessages.pcap";
+    ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+    Peer bob(kSubmessageDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    const struct {
+        DDS_DataWriter *writer;
+        std::string said;
+        std::string text;
+    } topics[] = {{alice.guarded, "sample GuardedData ", "signed submessage text"},
+                  {alice.secret, "sample SecretData ", "sealed submessage text"},
+                  {alice.open, "sample OpenData ", "clear submessage text"}};
+    for (const auto &t : topics) {
+        const bool arrived = eventually(
+            [&] {
+                EXPECT_TRUE(write(t.writer, t.text.c_str()));
+                return bob.said(t.said + t.text, 200ms);
+            },
+            30s);
+        EXPECT_TRUE(arrived) << t.text;
+    }
+    // A burst that a keep-all writer sends (and repairs) together, many
+    // sealed samples to a message: the last one arrives.
+    DDS_DataWriterQos qos;
+    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
+    qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    DDS_DataWriter *burst = DDS_DomainParticipant_create_datawriter(alice.participant, topic("SecretData"), &qos,
+                                                                    nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&qos);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(burst) == 1; }, 30s));
+    for (int n = 0; n < 300; ++n) ASSERT_TRUE(write(burst, ("burst " + std::to_string(n)).c_str()));
+    EXPECT_TRUE(bob.said("sample SecretData burst 299", 30s));
+    PRESSecureStatus status{};
+    EXPECT_TRUE(eventually(
+        [&] {
+            return PRESParticipant_getSecureStatus(coreOf(alice.participant), &status) &&
+                   status.openedProtectedSubmessages > 0;
+        },
+        10s))
+        << "Bob's readers of the protected topics acknowledge sealed";
+    EXPECT_EQ(status.refusedSubmessages, 0u);
+    EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+    const std::string captured = fileText(file);
+    EXPECT_NE(captured.find("signed submessage text"), std::string::npos);
+    EXPECT_EQ(captured.find("sealed submessage text"), std::string::npos);
+    EXPECT_NE(captured.find("clear submessage text"), std::string::npos);
+    EXPECT_NE(captured.find(std::string("\x31\x01\x14\x00", 4)), std::string::npos) << "SEC_PREFIX";
+    deleteAlice();
+    EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+    std::remove(file.c_str());
+    rmdir(folder);
+}
+
+// A network that damages a fifth of the protected messages Alice sends
+// and receives: what does not open is dropped and counted, and every
+// sample still arrives, once, by the reliable protocol's repairs.
+TEST_F(SecureWire, DamagedProtectedMessagesAreDroppedCountedAndRepaired) {
+    // Alice's side of the network damages what she sends and receives
+    // (Bob's does not: two damages of one message could undo each other).
+    ASSERT_EQ(setenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT", "20", 1), 0);
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kKeyedDomain);
+    unsetenv("QOLV_TEST_TAMPER_PROTECTED_PERCENT");
+    Peer bob(kKeyedDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return matchedReaders(alice.open) == 1; }, 30s));
+    // Samples written one at a time, each once, until some of Bob's
+    // acknowledgments came damaged (the first he sends may come before
+    // his keys, and are dropped uncounted).
+    PRESSecureStatus status{};
+    int n = 0;
+    for (; n < 12 || (status.refusedProtectedMessages == 0 && n < 60); ++n) {
+        const std::string text = "repaired " + std::to_string(n);
+        ASSERT_TRUE(write(alice.open, text.c_str()));
+        EXPECT_TRUE(bob.said("sample OpenData " + text, 20s)) << text;
+        ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    }
+    EXPECT_GT(status.refusedProtectedMessages, 0u)
+        << "damaged messages from Bob were dropped and counted; opened " << status.openedProtectedMessages
+        << ", clear refused " << status.refusedClearMessages << ", tokens " << status.receivedCryptoTokenMessages;
+    EXPECT_GT(status.openedProtectedMessages, status.refusedProtectedMessages);
+}
 
 TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
     ASSERT_EQ(setenv("QOLV_TEST_DATAGRAM_LOSS_PERCENT", "10", 1), 0);

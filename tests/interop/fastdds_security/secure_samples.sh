@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Samples of a protected topic cross between a secure participant of this
+# project and one of Fast DDS over loopback, in both directions: whole
+# messages, submessages and payloads all encrypted, then all signed.
+# Discovery and liveliness protection stay off in these kits: the secure
+# endpoint discovery announcements travel in clear on their secure
+# endpoints.  Fast DDS 2.9.1 cannot verify a signed payload whose length
+# is not a multiple of four octets, so its publisher's text in the signed
+# case makes 28-octet payloads; our writers pad signed payloads themselves.
+# Origin authentication (receiver-specific MACs) is not exercised: the
+# bundled cryptography has no receiver-specific keys.
+#
+#   secure_samples.sh SECURE_PEER FASTDDS_SECURE_PUB FASTDDS_SECURE_SUB
+set -euo pipefail
+peer=$1
+fast_pub=$2
+fast_sub=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/qolvtest-fastdds-samples-XXXXXX)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# documents KIT WHO DIR: the kit's files under the names the peer reads.
+documents() {
+    mkdir -p "$3"
+    ln -s "$1/ca.pem" "$3/identity_ca.pem"
+    ln -s "$1/$2.pem" "$3/identity.pem"
+    ln -s "$1/$2.key" "$3/identity_key.pem"
+    ln -s "$1/ca.pem" "$3/permissions_ca.pem"
+    ln -s "$1/governance.smime" "$3/governance.p7s"
+    ln -s "$1/permissions.smime" "$3/permissions.p7s"
+}
+
+failures=0
+report() {
+    echo "FAILED: $1; ours said:"
+    grep -v 'SUBJECT NAME' "$2" || true
+    echo "Fast DDS said:"
+    cat "$3"
+    failures=$((failures + 1))
+}
+
+# from_fast KIND KIT TEXT: Fast DDS publishes three samples, ours reads.
+from_fast() {
+    local kind=$1 kit=$2 text=$3
+    local docs="$work/docs-$kind-sub" log="$work/ours-$kind-reads.log" fast_log="$work/fast-$kind-pub.log"
+    documents "$kit" sub "$docs"
+    local input="$work/input-$kind-reads"
+    mkfifo "$input"
+    "$peer" --domain 42 --peers "[0-3]@127.0.0.1" --documents "$docs" --msg-read SecureTopic --seconds 40 \
+        <"$input" >"$log" 2>&1 &
+    local our_pid=$!
+    pids+=("$our_pid")
+    exec 3>"$input"
+    "$fast_pub" "$kit" --domain 42 --count 3 --period 300 --timeout 30 --text "$text" >"$fast_log" 2>&1 || true
+    local found=0
+    for _ in $(seq 1 50); do
+        if grep -q "^msg SecureTopic 3 $text 3\$" "$log"; then
+            found=1
+            break
+        fi
+        sleep 0.1
+    done
+    if [ "$found" = 1 ] && grep -q "^msg SecureTopic 1 $text 1\$" "$log" &&
+        grep -q "^msg SecureTopic 2 $text 2\$" "$log"; then
+        echo "ok: $kind, Fast DDS to ours"
+    else
+        report "$kind, Fast DDS to ours" "$log" "$fast_log"
+    fi
+    exec 3>&-
+    wait "$our_pid" 2>/dev/null || true
+}
+
+# to_fast KIND KIT: ours publishes three samples, Fast DDS reads them all.
+to_fast() {
+    local kind=$1 kit=$2
+    local docs="$work/docs-$kind-pub" log="$work/ours-$kind-writes.log" fast_log="$work/fast-$kind-sub.log"
+    documents "$kit" pub "$docs"
+    local input="$work/input-$kind-writes"
+    mkfifo "$input"
+    "$peer" --domain 42 --peers "[0-3]@127.0.0.1" --documents "$docs" --msg-write SecureTopic --msg-count 3 \
+        --msg-text "qolv hello" --seconds 40 <"$input" >"$log" 2>&1 &
+    local our_pid=$!
+    pids+=("$our_pid")
+    exec 3>"$input"
+    if "$fast_sub" "$kit" --domain 42 --count 3 --timeout 30 >"$fast_log" 2>&1 &&
+        grep -q "received 3 'qolv hello 3'" "$fast_log"; then
+        echo "ok: $kind, ours to Fast DDS"
+    else
+        report "$kind, ours to Fast DDS" "$log" "$fast_log"
+    fi
+    exec 3>&-
+    wait "$our_pid" 2>/dev/null || true
+}
+
+for kind in ENCRYPT SIGN; do
+    kit="$work/kit-$kind"
+    DISCOVERY=NONE LIVELINESS=NONE "$here/make-kit.sh" "$kit" "$kind" >"$work/kit-$kind.log" 2>&1
+    text="secure hello"
+    if [ "$kind" = SIGN ]; then text="secure hello!"; fi
+    from_fast "$kind" "$kit" "$text"
+    to_fast "$kind" "$kit"
+done
+exit "$failures"
