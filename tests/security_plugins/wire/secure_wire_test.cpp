@@ -1269,17 +1269,17 @@ void SecureWire::expectBobAndAliceExchangeKeys() {
         20s);
     EXPECT_TRUE(arrived);
     // Each message is taken once, however often it was sent: Bob's
-    // participant tokens (his reader of the secret topic, whose
-    // submessages are not protected, has no keys to send), and he
-    // acknowledged Alice's and her secret writer's (an acknowledgment lost
-    // comes again with the next resend).
+    // participant tokens and his secret reader's endpoint tokens (either
+    // side of a protected pair sends them), and he acknowledged Alice's and
+    // her secret writer's (an acknowledgment lost comes again with the next
+    // resend).
     EXPECT_TRUE(eventually(
         [&] { return PRESParticipant_getSecureStatus(core, &status) && status.acknowledgedKeyExchangeMessages >= 2; },
         15s));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
     EXPECT_EQ(status.receivedCryptoTokenMessages, 1u);
-    EXPECT_EQ(status.receivedEndpointTokenMessages, 0u);
+    EXPECT_EQ(status.receivedEndpointTokenMessages, 1u);
     EXPECT_EQ(status.acknowledgedKeyExchangeMessages, 2u);
     EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
     EXPECT_GT(status.openedProtectedMessages, 0u);
