@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dds/dds.hpp"
 #include "dds_c/dds_c.h"
@@ -211,6 +212,46 @@ TEST(FactoryPluginHooks, ADynamicDataProxyRegistersItsTypeWithTheDefaultProperty
 // Creating from a configuration and finalizing the factory take the
 // default QoS provider's lock and the plug-in lock: never in opposite
 // orders, and a finalization never pulls the table from under a creation.
+// What C code's registration function was called for.
+std::vector<std::string> g_c_registrations;
+
+DDS_ReturnCode_t registerStringsAs(DDS_DomainParticipant *participant, const char *type_name) {
+    g_c_registrations.emplace_back(type_name);
+    return DDS_StringTypeSupport_register_type(participant, type_name);
+}
+
+TEST(ParticipantFromConfig, CCodeRegistersItsTypeSupportOnceTheCppHooksAreInstalled) {
+    qolvtest::ProfileSandbox sandbox;
+    dds::core::QosProvider provider(sandbox.write("config.xml", kConfiguration));
+    // Installs this library's hooks in the factory.
+    (void)provider->create_participant_from_config("PL::P", DomainParticipantConfigParams());
+    ASSERT_TRUE(FactoryPluginSupport::is_set);
+    g_c_registrations.clear();
+    DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
+    ASSERT_EQ(DDS_DomainParticipantFactory_register_type_support(factory, registerStringsAs, "Notes"), DDS_RETCODE_OK);
+
+    // The factory's own profiles hold the topic of that type.
+    DDS_DomainParticipantFactoryQos kept, qos;
+    DDS_DomainParticipantFactoryQos_initialize(&kept);
+    DDS_DomainParticipantFactoryQos_initialize(&qos);
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_qos(factory, &kept), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipantFactory_get_qos(factory, &qos), DDS_RETCODE_OK);
+    DDS_StringSeq_addElement(&qos.profile.string_profile,
+                             "<dds><domain_participant_library name=\"NL\"><domain_participant name=\"P\">"
+                             "<register_type name=\"Notes\"/><topic name=\"Memo\" register_type_ref=\"Notes\"/>"
+                             "</domain_participant></domain_participant_library></dds>");
+    ASSERT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &qos), DDS_RETCODE_OK);
+    DomainParticipant participant(kConfigDomain);
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic_from_config(participant->native_participant(), "NL::P::Memo");
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(g_c_registrations, (std::vector<std::string>{"Notes"}));
+    EXPECT_TRUE(participant->is_type_registered("Notes"));
+    participant.close();
+    EXPECT_EQ(DDS_DomainParticipantFactory_set_qos(factory, &kept), DDS_RETCODE_OK);
+    DDS_DomainParticipantFactoryQos_finalize(&kept);
+    DDS_DomainParticipantFactoryQos_finalize(&qos);
+}
+
 TEST(ParticipantFromConfigConcurrency, CreationsFinalizationsAndDefaultQosReadsRunSideBySide) {
     qolvtest::ProfileSandbox sandbox;
     dds::core::QosProvider provider(sandbox.write("config.xml", kConfiguration));

@@ -122,10 +122,11 @@ DDS_ProxyTypeSupportInfo *DDS_FactoryXmlPlugin_addProxyTypeSupportInfo(DDS_Facto
     return info;
 }
 
-DDS_ReturnCode_t DDS_FactoryXmlPlugin_addUserTypeInfo(DDS_FactoryXmlPlugin *self, void *user_data,
-                                                      const char *registered_type_name) {
+namespace {
+
+DDS_ReturnCode_t addUserProxy(DDS_FactoryXmlPlugin *self, DDS_ProxyTypeSupport *proxy,
+                              const char *registered_type_name) {
     static const char *const METHOD = "DDS_FactoryXmlPlugin_addUserTypeInfo";
-    DDS_ProxyTypeSupport *proxy = self->support.createUserProxyTypeSupport(user_data);
     if (proxy == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, ZUV_LOG_CREATION_FAILURE_s, "UserProxyTypeSupport");
         return DDS_RETCODE_ERROR;
@@ -138,6 +139,19 @@ DDS_ReturnCode_t DDS_FactoryXmlPlugin_addUserTypeInfo(DDS_FactoryXmlPlugin *self
         return DDS_RETCODE_ERROR;
     }
     return DDS_RETCODE_OK;
+}
+
+}  // namespace
+
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_addUserTypeInfo(DDS_FactoryXmlPlugin *self, void *user_data,
+                                                      const char *registered_type_name) {
+    return addUserProxy(self, self->support.createUserProxyTypeSupport(user_data), registered_type_name);
+}
+
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_addCUserTypeInfo(DDS_FactoryXmlPlugin *self,
+                                                       DDS_DomainParticipantFactory_RegisterTypeFunction register_type,
+                                                       const char *registered_type_name) {
+    return addUserProxy(self, DDS_UserProxyTypeSupport_new(register_type), registered_type_name);
 }
 
 void DDS_FactoryXmlPlugin_removeParticipantTypeInfosI(DDS_FactoryXmlPlugin *self,

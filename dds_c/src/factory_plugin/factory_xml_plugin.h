@@ -81,6 +81,12 @@ struct DDS_ProxyTypeSupportInfo *DDS_FactoryXmlPlugin_findProxyTypeSupportInfoI(
 // The caller holds the factory lock.
 DDS_ReturnCode_t DDS_FactoryXmlPlugin_addUserTypeInfo(struct DDS_FactoryXmlPlugin *self, void *user_data,
                                                       const char *registered_type_name);
+// The same for a C registration function, whatever proxy hooks are
+// installed (those of another language binding read their user data as
+// that binding's own callable); the caller holds the factory lock.
+DDS_ReturnCode_t DDS_FactoryXmlPlugin_addCUserTypeInfo(struct DDS_FactoryXmlPlugin *self,
+                                                       DDS_DomainParticipantFactory_RegisterTypeFunction register_type,
+                                                       const char *registered_type_name);
 // Deletes the records (and proxies) made for that participant only; the
 // caller holds the factory lock.
 void DDS_FactoryXmlPlugin_removeParticipantTypeInfosI(struct DDS_FactoryXmlPlugin *self,
