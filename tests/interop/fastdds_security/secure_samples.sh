@@ -88,8 +88,10 @@ to_fast() {
     local our_pid=$!
     pids+=("$our_pid")
     exec 3>"$input"
-    if "$fast_sub" "$kit" --domain 42 --count 3 --timeout 30 >"$fast_log" 2>&1 &&
-        grep -q "received 3 'qolv hello 3'" "$fast_log"; then
+    # What it received decides, not how it ended: built with the address
+    # sanitizer, Fast DDS's own teardown aborts on a delete of the wrong size.
+    "$fast_sub" "$kit" --domain 42 --count 3 --timeout 30 >"$fast_log" 2>&1 || true
+    if grep -q "received 3 'qolv hello 3'" "$fast_log"; then
         echo "ok: $kind, ours to Fast DDS"
     else
         report "$kind, ours to Fast DDS" "$log" "$fast_log"
