@@ -133,6 +133,18 @@ public:
     // A protected submessage (prefix through postfix) from a participant
     // discovery knows; called on discovery's thread.
     virtual void secureSubmessage(const PRESGuid & /*from*/, const std::vector<uint8_t> & /*octets*/) {}
+    // Key material for one of the secure twins of endpoint discovery,
+    // where the participant's discovery is protected (encrypted, or else
+    // signed): its submessages are sealed from then on.  False when it
+    // cannot have any (the twins then do not run).
+    virtual bool sealBuiltinEndpoint(const PRESGuid & /*endpoint*/, bool /*writer*/, bool /*encrypted*/) {
+        return false;
+    }
+    // Gives that key material back.
+    virtual void releaseBuiltinEndpoint(const PRESGuid & /*endpoint*/) {}
+    // A sealed twin met an authenticated peer's: its tokens go to it.
+    // Called holding no lock.
+    virtual void offerBuiltinTokens(const PRESGuid & /*local*/, const PRESGuid & /*remote*/, bool /*remoteWriter*/) {}
     // What protects the participant's whole messages between processes
     // (null: nothing).
     virtual std::shared_ptr<rtps::MessageGuard> messageGuard() { return nullptr; }

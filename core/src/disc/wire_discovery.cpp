@@ -4,6 +4,7 @@
 #include "disc/wire_discovery.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -98,7 +99,8 @@ std::shared_ptr<WireDiscovery> WireDiscovery::create(PRESParticipant *participan
         self->topicsReader_ = std::make_unique<rtps::WireReader>(self->session_, mig::kEntityTopicsReader, true,
                                                                  rtps::SampleSink{&WireDiscovery::onTopic, self.get()});
     }
-    if (settings.endpointDiscovery && settings.secureEndpointDiscovery) {
+    if (settings.endpointDiscovery && settings.secureEndpointDiscovery &&
+        (!settings.sealedEndpointDiscovery || self->sealTwins())) {
         const rtps::WireWriterSettings w = builtinWriterSettings();
         self->publicationsSecureWriter_ =
             std::make_unique<rtps::WireWriter>(self->session_, mig::kEntityPublicationsSecureWriter, w);
@@ -118,6 +120,29 @@ std::shared_ptr<WireDiscovery> WireDiscovery::create(PRESParticipant *participan
 void WireDiscovery::begin() {
     session_->setDiscovery(this);
     session_->wake();
+}
+
+// The twins' own guids, writers first.
+const std::array<std::pair<uint32_t, bool>, 4> kSealedTwins = {{{mig::kEntityPublicationsSecureWriter, true},
+                                                                {mig::kEntitySubscriptionsSecureWriter, true},
+                                                                {mig::kEntityPublicationsSecureReader, false},
+                                                                {mig::kEntitySubscriptionsSecureReader, false}}};
+
+bool WireDiscovery::sealTwins() {
+    ParticipantLink &link = linkOf(participant_);
+    for (size_t i = 0; i < kSealedTwins.size(); ++i) {
+        const auto &[entity, writer] = kSealedTwins[i];
+        if (!link.sealBuiltinEndpoint(mig::guidOf(mig::prefixOf(settings_.participant), entity), writer,
+                                      settings_.encryptedEndpointDiscovery)) {
+            // Without keys for every twin none runs: nothing goes clear.
+            for (size_t j = 0; j < i; ++j) {
+                link.releaseBuiltinEndpoint(mig::guidOf(mig::prefixOf(settings_.participant), kSealedTwins[j].first));
+            }
+            return false;
+        }
+    }
+    twinsSealed_ = true;
+    return true;
 }
 
 WireDiscovery::~WireDiscovery() { stop(); }
@@ -141,6 +166,12 @@ void WireDiscovery::stop() {
     subscriptionsWriter_.reset();
     topicsWriter_.reset();
     session_->stop();
+    // Their keys go once nothing is sent any more.
+    if (twinsSealed_) {
+        for (const auto &[entity, writer] : kSealedTwins) {
+            linkOf(participant_).releaseBuiltinEndpoint(mig::guidOf(mig::prefixOf(settings_.participant), entity));
+        }
+    }
 }
 
 size_t WireDiscovery::remoteParticipantCount() {
@@ -857,6 +888,37 @@ void WireDiscovery::admitSecure(const PRESGuid &remote, bool admitted, bool unau
     if (set & mig::kBuiltinSubscriptionsSecureAnnouncer) {
         subscriptionsSecureReader_->addWriter(endpoint(mig::kEntitySubscriptionsSecureWriter));
     }
+    if (twinsSealed_) offerTwinTokens(remote, set);
+}
+
+// Each sealed twin's tokens go to the peer's twin it talks to; until the
+// peer's come back its sealed submessages are not opened there, and the
+// reliable twins send them again.
+void WireDiscovery::offerTwinTokens(const PRESGuid &remote, uint32_t set) {
+    ParticipantLink &link = linkOf(participant_);
+    const mig::GuidPrefix self = mig::prefixOf(settings_.participant);
+    const mig::GuidPrefix peer = mig::prefixOf(remote);
+    struct Twin {
+        uint32_t peerBit;
+        uint32_t local;
+        uint32_t remote;
+        bool remoteWriter;
+    };
+    const Twin twins[] = {
+        {mig::kBuiltinPublicationsSecureDetector, mig::kEntityPublicationsSecureWriter,
+         mig::kEntityPublicationsSecureReader, false},
+        {mig::kBuiltinSubscriptionsSecureDetector, mig::kEntitySubscriptionsSecureWriter,
+         mig::kEntitySubscriptionsSecureReader, false},
+        {mig::kBuiltinPublicationsSecureAnnouncer, mig::kEntityPublicationsSecureReader,
+         mig::kEntityPublicationsSecureWriter, true},
+        {mig::kBuiltinSubscriptionsSecureAnnouncer, mig::kEntitySubscriptionsSecureReader,
+         mig::kEntitySubscriptionsSecureWriter, true},
+    };
+    for (const Twin &t : twins) {
+        if ((set & t.peerBit) != 0) {
+            link.offerBuiltinTokens(mig::guidOf(self, t.local), mig::guidOf(peer, t.remote), t.remoteWriter);
+        }
+    }
 }
 
 void WireDiscovery::announceTopic(const TopicAnnouncement &topic) {
@@ -898,20 +960,22 @@ std::vector<PRESLocator> peersOf(void *context) {
 
 }  // namespace
 
-// Whether the participant is a secure one whose endpoint discovery is not
-// protected by submessage keys (its announced security info says so):
-// only then do the secure twins run, in clear, as peers of other makes do
-// for that governance.  Sealing them needs endpoint keys between
-// processes; until then a participant that asks for it keeps its
-// discovery-protected endpoints to its own process.
-bool securesEndpointDiscovery(ParticipantLink &link) {
+// Whether the participant is a secure one (its announced security info
+// says so): then the secure twins run, in clear where its endpoint
+// discovery is not protected (as peers of other makes do for that
+// governance), sealed under keys of their own where it is.
+void secureEndpointDiscoveryOf(ParticipantLink &link, WireDiscoverySettings *s) {
     constexpr uint32_t kValid = 0x80000000u;
     constexpr uint32_t kDiscoveryProtected = 0x2u;
+    constexpr uint32_t kDiscoveryEncrypted = 0x2u;
     ParticipantAnnouncement self;
     self.builtinEndpoints = mig::kBuiltinPublicationsAnnouncer;
     link.describeSelf(&self);
-    return (self.builtinEndpoints & mig::kBuiltinPublicationsSecureAnnouncer) != 0 &&
-           (self.securityAttributes & kValid) != 0 && (self.securityAttributes & kDiscoveryProtected) == 0;
+    s->secureEndpointDiscovery = (self.builtinEndpoints & mig::kBuiltinPublicationsSecureAnnouncer) != 0 &&
+                                 (self.securityAttributes & kValid) != 0;
+    s->sealedEndpointDiscovery = s->secureEndpointDiscovery && (self.securityAttributes & kDiscoveryProtected) != 0;
+    s->encryptedEndpointDiscovery = s->sealedEndpointDiscovery && (self.securityPluginAttributes & kValid) != 0 &&
+                                    (self.securityPluginAttributes & kDiscoveryEncrypted) != 0;
 }
 
 // The locator captured frames give as the participant's end: its first
@@ -967,7 +1031,7 @@ void startWire(PRESParticipant *participant) {
     s.initialMinNs = nanosecondsOf(property.minInitialParticipantAnnouncementPeriod);
     s.initialMaxNs = nanosecondsOf(property.maxInitialParticipantAnnouncementPeriod);
     s.endpointDiscovery = discoversEndpoints(participant);
-    s.secureEndpointDiscovery = securesEndpointDiscovery(link);
+    secureEndpointDiscoveryOf(link, &s);
     s.acceptUnknownPeers = property.acceptUnknownPeers != 0;
     s.maxRemoteParticipants = property.remoteParticipants.participants.maximal;
     PRESLocatorQosPolicy defaultUnicast{};

@@ -43,10 +43,13 @@ struct WireDiscoverySettings {
     int64_t initialMinNs = 10'000'000;
     int64_t initialMaxNs = 1'000'000'000;
     bool endpointDiscovery = true;
-    // A secure participant whose discovery is not protected by submessage
-    // keys: the secure twins of endpoint discovery carry its
-    // discovery-protected endpoints to the peers it authenticated.
+    // A secure participant: the secure twins of endpoint discovery carry
+    // its discovery-protected endpoints to the peers it authenticated.
     bool secureEndpointDiscovery = false;
+    // Where its discovery is protected, the twins' submessages are sealed
+    // under keys of their own, encrypted or else signed.
+    bool sealedEndpointDiscovery = false;
+    bool encryptedEndpointDiscovery = false;
     bool acceptUnknownPeers = true;
     // The most remote participants known at once (negative: no limit);
     // announcements of more are refused until some leave or expire.
@@ -134,6 +137,10 @@ public:
     uint64_t refusedLocatorPings() const { return refusedPings_.load(); }
 
 private:
+    // Key material for the secure twins where discovery is protected;
+    // false when any could not have it.
+    bool sealTwins();
+    void offerTwinTokens(const PRESGuid &remote, uint32_t peerBuiltinEndpoints);
     WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
                   const WireDiscoverySettings &settings);
     struct Remote {
@@ -144,7 +151,7 @@ private:
         bool reachable = false;
         std::vector<uint8_t> encoded;  // the announcement as this side writes it, to see it change
         uint64_t changes = 0;
-        bool admitted = false;  // the participant's authentication let it in
+        bool admitted = false;   // the participant's authentication let it in
         bool replyOwed = false;  // met anew, its reply held back by the budget
     };
     // A received announcement waiting for the timer thread.
@@ -152,7 +159,7 @@ private:
         enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless, kSecure } kind;
         bool alive = true;
         std::vector<uint8_t> payload;
-        PRESGuid key{};  // of a disposed instance, or the stateless or protected message's sender
+        PRESGuid key{};           // of a disposed instance, or the stateless or protected message's sender
         uint8_t version[2] = {};  // of the message that brought a participant announcement
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
@@ -219,6 +226,7 @@ private:
     int32_t fastAnnouncementsLeft_ = 0;
     uint64_t random_ = 0;
     bool stopped_ = false;
+    bool twinsSealed_ = false;
 };
 
 // ---- The participants of the process that speak RTPS ----------------------------

@@ -539,6 +539,50 @@ void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
     }
 }
 
+bool registerBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGuid &endpoint, bool writer,
+                                   bool encrypted) {
+    PRESParticipantTrust trust{};
+    if (!trustRecordOf(participant, &trust) || trust.crypto == nullptr || trust.forwarder == nullptr) return false;
+    constexpr uint32_t kPluginValid = 0x80000000u;
+    constexpr uint32_t kPluginSubmessageEncrypted = 0x1u;
+    PRESEndpointSecurityAttributes attributes{};
+    attributes.mask = PRES_ENDPOINT_SECURITY_VALID | PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED;
+    attributes.pluginAttributes = kPluginValid | (encrypted ? kPluginSubmessageEncrypted : 0u);
+    PRESEndpointTrustAlgorithmInfo algorithms{};
+    const PRESSequenceProperty none{0, 0, nullptr, nullptr, 0};
+    const PRESTrustPluginsForwarder &table = *trust.forwarder;
+    void *crypto = writer ? table.registerLocalDataWriter(participant, &algorithms, trust.crypto, &none, &attributes,
+                                                          &endpoint, nullptr)
+                          : table.registerLocalDataReader(participant, &algorithms, trust.crypto, &none, &attributes,
+                                                          &endpoint, nullptr);
+    if (crypto == nullptr) return false;
+    Registered self;
+    self.participant = participant;
+    self.table = trust.forwarder;
+    self.crypto = crypto;
+    self.guid = endpoint;
+    self.writer = writer;
+    self.protectsData = true;
+    self.attributes = attributes.mask;
+    std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    book().endpoints[keyOf(endpoint)] = self;
+    return true;
+}
+
+void unregisterBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGuid &endpoint) {
+    Registered self;
+    {
+        std::lock_guard<std::recursive_mutex> lock(book().mutex);
+        auto l = book().endpoints.find(keyOf(endpoint));
+        if (l == book().endpoints.end() || l->second.participant != participant) return;
+        self = l->second;
+        forgetPairs(endpoint, self.writer);
+        book().endpoints.erase(l);
+    }
+    (void)(self.writer ? self.table->unregisterDataWriter(participant, self.crypto, nullptr)
+                       : self.table->unregisterDataReader(participant, self.crypto, nullptr));
+}
+
 bool pairAwaitsTokens(const PRESGuid &writer, const PRESGuid &reader) {
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
     return protectedPair(writer, reader) && book().pairs.count(std::make_pair(keyOf(reader), keyOf(writer))) == 0;

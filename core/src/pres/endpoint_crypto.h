@@ -27,6 +27,16 @@ void registerEndpointCrypto(PsEndpoint *endpoint, REDAWorker *worker);
 // plug-in does so).  Idempotent.
 void unregisterEndpointCrypto(PsEndpoint *endpoint, REDAWorker *worker);
 
+// A built-in endpoint whose submessages are protected (the secure twins
+// of endpoint discovery, where the participant's discovery is protected):
+// registered with key material of its own (encrypted or signed), its
+// submessages sealed and its pairs with a peer's twins keyed as a
+// protected user endpoint's are.  False when the plug-in gives it no key
+// material (the twin must then not talk to other processes).
+bool registerBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGuid &endpoint, bool writer, bool encrypted);
+// Gives such an endpoint's key material and its pairs back.  Idempotent.
+void unregisterBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGuid &endpoint);
+
 // Whether a writer and a reader that are about to match still lack each
 // other's tokens: both hold key material, one of them protects what they
 // exchange, and the two have not exchanged tokens yet.

@@ -9,6 +9,7 @@
 
 #include "disc/disc_private.h"
 #include "pres/discovered_records.h"
+#include "pres/endpoint_crypto.h"
 #include "pres/endpoint_directory.h"
 #include "pres/endpoint_visibility.h"
 #include "pres/flow_controller.h"
@@ -243,6 +244,18 @@ void DiscoveryLink::secureSubmessage(const PRESGuid &from, const std::vector<uin
 }
 
 std::shared_ptr<zuv::rtps::MessageGuard> DiscoveryLink::messageGuard() { return trustMessageGuard(participant_); }
+
+bool DiscoveryLink::sealBuiltinEndpoint(const PRESGuid &endpoint, bool writer, bool encrypted) {
+    return zuv::pres::registerBuiltinEndpointCrypto(participant_, endpoint, writer, encrypted);
+}
+
+void DiscoveryLink::releaseBuiltinEndpoint(const PRESGuid &endpoint) {
+    zuv::pres::unregisterBuiltinEndpointCrypto(participant_, endpoint);
+}
+
+void DiscoveryLink::offerBuiltinTokens(const PRESGuid &local, const PRESGuid &remote, bool remoteWriter) {
+    zuv::pres::offerRemotePairTokens(local, zuv::pres::RemoteEndpointSide{remote, remoteWriter, 0});
+}
 
 bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
     return trustMeetRemote(participant_, participant);

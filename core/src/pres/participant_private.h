@@ -105,6 +105,9 @@ public:
     void statelessMessage(const PRESGuid &from, const std::vector<uint8_t> &message) override;
     void secureSubmessage(const PRESGuid &from, const std::vector<uint8_t> &octets) override;
     std::shared_ptr<zuv::rtps::MessageGuard> messageGuard() override;
+    bool sealBuiltinEndpoint(const PRESGuid &endpoint, bool writer, bool encrypted) override;
+    void releaseBuiltinEndpoint(const PRESGuid &endpoint) override;
+    void offerBuiltinTokens(const PRESGuid &local, const PRESGuid &remote, bool remoteWriter) override;
     void remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;

@@ -9,7 +9,8 @@
 # sides' matched statuses are read from what each program says; ours also
 # says how many of the peer's crypto-token messages it took ("keys N M":
 # participant, endpoint).  The topic's type is the string type on both
-# sides (the Fast DDS programs' --string).  Domain 211: no other test
+# sides (the Fast DDS programs' --string).  Where the governance protects
+# endpoint discovery, the secure endpoint discovery runs sealed.  Domain 211: no other test
 # meets there (the handshake test holds 42), and Fast DDS knows no domain
 # tags.
 #
@@ -121,4 +122,17 @@ one_case "$keyed_kit" "$fast_pub" "--count 4 --period 1000" pub sub --read "pub:
     "authenticated CN=secure_pub,O=Qolv Test,C=XX" "keys 1 1" "matched reader SecureTopic 1"
 one_case "$keyed_kit" "$fast_sub" "--count 1" sub pub --write "sub: matched writers 1" \
     "authenticated CN=secure_sub,O=Qolv Test,C=XX" "keys 1 1" "matched writer SecureTopic 1"
+# Under the third the endpoint discovery itself is protected (encrypted,
+# then signed): the secure endpoint-discovery writers and readers exchange
+# their own tokens and seal what they send, and the topic still matches
+# both ways with its samples arriving.
+for discovery in ENCRYPT SIGN; do
+    sealed_kit="$work/kit-discovery-$discovery"
+    DISCOVERY=$discovery "$here/make-kit.sh" "$sealed_kit" NONE >"$sealed_kit.log" 2>&1
+    one_case "$sealed_kit" "$fast_pub" "--count 4 --period 1000" pub sub --read "pub: matched readers 1" \
+        "authenticated CN=secure_pub,O=Qolv Test,C=XX" "matched reader SecureTopic 1" \
+        "sample SecureTopic secure hello 4"
+    one_case "$sealed_kit" "$fast_sub" "--count 1" sub pub --write "sub: matched writers 1" \
+        "authenticated CN=secure_sub,O=Qolv Test,C=XX" "matched writer SecureTopic 1"
+done
 exit "$failures"

@@ -76,6 +76,9 @@ constexpr DDS_DomainId_t kSignedDomain = 63;
 // Submessages are protected here (the guarded topic's signed, the secret
 // one's encrypted), whole messages not.
 constexpr DDS_DomainId_t kSubmessageDomain = 64;
+// Endpoint discovery is protected here: encrypted, or signed.
+constexpr DDS_DomainId_t kSealedDiscoveryDomain = 65;
+constexpr DDS_DomainId_t kSignedDiscoveryDomain = 66;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
@@ -95,11 +98,13 @@ std::string topicRule(const char *expression, bool accessControl, bool discovery
 
 // guardedControlled false: the guarded topic is open under these rules.
 std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool guardedControlled = true,
-                       const std::string &rtpsProtection = "NONE") {
+                       const std::string &rtpsProtection = "NONE", const std::string &discoveryProtection = "NONE") {
     return "<domain_rule><domains><id>" + std::to_string(domain) +
            "</id></domains><allow_unauthenticated_participants>" + (allowUnauthenticated ? "true" : "false") +
            "</allow_unauthenticated_participants><enable_join_access_control>true</enable_join_access_control>"
-           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<discovery_protection_kind>" +
+           discoveryProtection +
+           "</discovery_protection_kind>"
            "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
            "<rtps_protection_kind>" +
            rtpsProtection + "</rtps_protection_kind><topic_access_rules>" +
@@ -122,7 +127,9 @@ std::string submessageDomainRule() {
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
-           domainRule(kSignedDomain, false, true, "SIGN") + submessageDomainRule() + "</domain_access_rules></dds>\n";
+           domainRule(kSignedDomain, false, true, "SIGN") + submessageDomainRule() +
+           domainRule(kSealedDiscoveryDomain, false, true, "NONE", "ENCRYPT") +
+           domainRule(kSignedDiscoveryDomain, false, true, "NONE", "SIGN") + "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -136,8 +143,9 @@ std::string grant(const std::string &subject, const std::string &topics) {
     const std::string rule = "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" +
                              std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" +
                              std::to_string(kSignedDomain) + "</id><id>" + std::to_string(kSubmessageDomain) +
-                             "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
-                             topics + "</topics></subscribe></allow_rule>";
+                             "</id><id>" + std::to_string(kSealedDiscoveryDomain) + "</id><id>" +
+                             std::to_string(kSignedDiscoveryDomain) + "</id></domains><publish><topics>" + topics +
+                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -1421,6 +1429,55 @@ TEST_F(SecureWire, ProtectedSubmessagesCrossSealedAndOpenAtThePeer) {
     deleteAlice();
     EXPECT_TRUE(QOLV_Utility_disable_network_capture());
     std::remove(file.c_str());
+    rmdir(folder);
+}
+
+// Where endpoint discovery is protected, the secure twins of endpoint
+// discovery run sealed under keys of their own: the discovery-protected
+// topic matches between the processes and its samples arrive; Alice's
+// capture holds sealed submessages and never the protected topic's name
+// where discovery is encrypted (in clear beside its signature where it is
+// signed); Bob's sealed announcements and acknowledgments open at Alice,
+// none refused.
+TEST_F(SecureWire, SealedEndpointDiscoveryMatchesTheProtectedTopicBetweenProcesses) {
+    char folder[] = "/tmp/qolv-sealed-discovery-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const auto &[domain, encrypted] :
+         {std::pair{kSealedDiscoveryDomain, true}, std::pair{kSignedDiscoveryDomain, false}}) {
+        SCOPED_TRACE(encrypted ? "ENCRYPT" : "SIGN");
+        ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+        const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+        makeAlice(domain);
+        const std::string file = std::string(folder) + (encrypted ? "/encrypted.pcap" : "/signed.pcap");
+        ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+        Peer bob(domain, &bobDocuments);
+        ASSERT_TRUE(bob.said("ready", 30s));
+        EXPECT_TRUE(eventually([&] { return matchedReaders(alice.secret) == 1; }, 30s));
+        const std::string text = "sample of a sealed discovery";
+        const bool arrived = eventually(
+            [&] {
+                EXPECT_TRUE(write(alice.secret, text.c_str()));
+                return bob.said("sample SecretData " + text, 200ms);
+            },
+            30s);
+        EXPECT_TRUE(arrived);
+        PRESSecureStatus status{};
+        EXPECT_TRUE(eventually(
+            [&] {
+                return PRESParticipant_getSecureStatus(coreOf(alice.participant), &status) &&
+                       status.openedProtectedSubmessages > 0;
+            },
+            10s));
+        EXPECT_EQ(status.refusedSubmessages, 0u);
+        EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+        const std::string captured = fileText(file);
+        EXPECT_NE(captured.find(std::string("\x31\x01\x14\x00", 4)), std::string::npos) << "SEC_PREFIX";
+        EXPECT_EQ(captured.find("SecretData") != std::string::npos, !encrypted);
+        EXPECT_NE(captured.find("OpenData"), std::string::npos) << "open topics are announced in clear";
+        deleteAlice();
+        EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+        std::remove(file.c_str());
+    }
     rmdir(folder);
 }
 
