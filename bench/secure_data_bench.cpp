@@ -6,17 +6,32 @@
 // EVP time.  Then a write and take between two secure participants of
 // this process on an ENCRYPT topic beside the same on an open topic: the
 // difference is the time protection adds to a sample's road, again meant
-// to stay within 1.5 times the bare EVP seal and open.
+// to stay within 1.5 times the bare EVP seal and open.  Last, a secure
+// participant and one of another process (wire_bench_partner) where
+// governance encrypts whole messages, submessages and payloads, beside
+// two participants without security in the same run: round trips and
+// throughput over loopback, each protected row giving its time over the
+// clear one's (meant to stay within 1.5 at 1 KiB, 1.2 at 64 KiB).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -30,6 +45,9 @@
 #include "plugins.h"
 #include "secure_qos.h"
 #include "test_pki.h"
+#include "wire_bench_common.h"
+
+extern char **environ;
 
 namespace {
 
@@ -156,6 +174,28 @@ BENCHMARK(EvpSealOpen)->Arg(1024)->Arg(65536);
 // writes "SecretData" (ENCRYPT) and "OpenData" (open), Bob reads both.
 constexpr DDS_DomainId_t kFlowDomain = 41;
 
+// Between processes: whole messages, and every topic's submessages and
+// payloads, encrypted.
+constexpr DDS_DomainId_t kSealedDomain = 45;
+constexpr DDS_DomainId_t kClearDomain = 46;
+
+std::string sealedDomainRule() {
+    return "<domain_rule><domains><id>45</id></domains>"
+           "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>ENCRYPT</rtps_protection_kind><topic_access_rules>"
+           "<topic_rule><topic_expression>*</topic_expression>"
+           "<enable_discovery_protection>false</enable_discovery_protection>"
+           "<enable_liveliness_protection>false</enable_liveliness_protection>"
+           "<enable_read_access_control>false</enable_read_access_control>"
+           "<enable_write_access_control>false</enable_write_access_control>"
+           "<metadata_protection_kind>ENCRYPT</metadata_protection_kind>"
+           "<data_protection_kind>ENCRYPT</data_protection_kind></topic_rule>"
+           "</topic_access_rules></domain_rule>";
+}
+
 std::string governanceText() {
     const auto rule = [](const char *topic, const char *data) {
         return std::string("<topic_rule><topic_expression>") + topic +
@@ -166,8 +206,9 @@ std::string governanceText() {
                "<metadata_protection_kind>NONE</metadata_protection_kind><data_protection_kind>" +
                data + "</data_protection_kind></topic_rule>";
     };
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules><domain_rule><domains><id>41</id>"
-           "</domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + sealedDomainRule() +
+           "<domain_rule><domains><id>41</id></domains><allow_unauthenticated_participants>false</"
+           "allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>NONE</discovery_protection_kind>"
            "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
@@ -179,12 +220,13 @@ std::string governanceText() {
 std::string permissionsText() {
     std::string grants;
     for (const char *subject : {"CN=Alice,O=Qolv Test,C=US", "CN=Bob,O=Qolv Test,C=US"}) {
-        grants += std::string("<grant name=\"") + subject + "\"><subject_name>" + subject +
-                  "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
-                  "<not_after>2090-01-01T00:00:00</not_after></validity><allow_rule><domains><id>41</id></domains>"
-                  "<publish><topics><topic>*</topic></topics></publish>"
-                  "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
-                  "<default>DENY</default></grant>";
+        grants +=
+            std::string("<grant name=\"") + subject + "\"><subject_name>" + subject +
+            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
+            "<not_after>2090-01-01T00:00:00</not_after></validity><allow_rule><domains><id>41</id><id>45</id></domains>"
+            "<publish><topics><topic>*</topic></topics></publish>"
+            "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
+            "<default>DENY</default></grant>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grants + "</permissions></dds>\n";
 }
@@ -316,5 +358,241 @@ void SecureWriteTake(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(payload.size()));
 }
 BENCHMARK(SecureWriteTake)->ArgNames({"encrypted", "size"})->ArgsProduct({{0, 1}, {1024, 65536}})->UseRealTime();
+
+// ---- Between processes --------------------------------------------------------------------------
+
+const std::string &runTag() {
+    static const std::string tag = "qolv-secure-bench-" + std::to_string(getpid());
+    return tag;
+}
+
+// Alice's (this process's) and Bob's (the partner's) documents, written
+// once into folders of their own, removed as the program ends.
+struct DocumentFolders {
+    DocumentFolders() {
+        const pkitest::Credentials ca = pkitest::authority("Identity CA");
+        const pkitest::Credentials permissionsCa = pkitest::authority("Permissions CA");
+        const std::string governance = pkitest::signDocument(permissionsCa, governanceText());
+        const std::string permissions = pkitest::signDocument(permissionsCa, permissionsText());
+        for (const char *who : {"Alice", "Bob"}) {
+            const pkitest::Credentials identity = pkitest::issue(ca, who);
+            const std::string folder = "/tmp/" + runTag() + "-" + who;
+            mkdir(folder.c_str(), 0700);
+            const std::pair<const char *, const std::string *> files[] = {
+                {"identity_ca.pem", &ca.certificate},
+                {"identity.pem", &identity.certificate},
+                {"identity_key.pem", &identity.privateKey},
+                {"permissions_ca.pem", &permissionsCa.certificate},
+                {"governance.p7s", &governance},
+                {"permissions.p7s", &permissions}};
+            for (const auto &[file, text] : files) std::ofstream(folder + "/" + file) << *text;
+            (who[0] == 'A' ? alice : bob) = folder;
+        }
+    }
+    ~DocumentFolders() {
+        std::error_code ignored;
+        for (const std::string &f : {alice, bob}) std::filesystem::remove_all(f, ignored);
+    }
+    std::string alice;
+    std::string bob;
+};
+
+DocumentFolders &documentFolders() {
+    static DocumentFolders folders;
+    return folders;
+}
+
+// wire_bench_partner in the role given (echo or sink), secure with Bob's
+// documents where protected; its standard input closing ends it.
+class Partner {
+public:
+    Partner(const char *role, bool secure) {
+        const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wire_bench_partner";
+        const std::string domain = std::to_string(secure ? kSealedDomain : kClearDomain);
+        std::vector<std::string> args = {path, role, domain, runTag(), "udp"};
+        std::vector<std::string> environment;
+        for (char **e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+        if (secure) environment.push_back("QOLV_BENCH_SECURITY_DOCUMENTS=" + documentFolders().bob);
+        int in[2];
+        if (pipe(in) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (std::string &e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        stdin_ = in[1];
+    }
+    ~Partner() {
+        close(stdin_);
+        if (pid_ <= 0) return;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            usleep(10000);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Partner(const Partner &) = delete;
+    Partner &operator=(const Partner &) = delete;
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+};
+
+// Alice: secure where protected, over loopback only.
+DDS_DomainParticipant *localSide(bool secure) {
+    return secure
+               ? qolvbench::loopbackParticipant(kSealedDomain, runTag().c_str(), false, documentFolders().alice.c_str())
+               : qolvbench::loopbackParticipant(kClearDomain, runTag().c_str());
+}
+
+bool waitFor(const std::function<bool()> &done) {
+    for (int i = 0; i < 2000; ++i) {
+        if (done()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+int takeAll(DDS_OctetsDataReader *reader) {
+    DDS_OctetsSeq samples = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    int n = 0;
+    if (DDS_OctetsDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                  DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_SampleInfoSeq_get_length(&infos); ++i) {
+            n += DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data ? 1 : 0;
+        }
+        DDS_OctetsDataReader_return_loan(reader, &samples, &infos);
+    }
+    DDS_OctetsSeq_finalize(&samples);
+    DDS_SampleInfoSeq_finalize(&infos);
+    return n;
+}
+
+// The clear rows' seconds per round trip or per sample, by case; each
+// protected row reports its own over them.
+std::map<std::string, double> &clearFigures() {
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+void reportOverClear(benchmark::State &state, const std::string &name, double seconds) {
+    if (state.range(0) == 0) {
+        clearFigures()[name] = seconds;
+        return;
+    }
+    const auto clear = clearFigures().find(name);
+    if (clear != clearFigures().end() && clear->second > 0) state.counters["over_clear"] = seconds / clear->second;
+}
+
+// A ping to the partner's echo and its pong back, per iteration.
+void TwoProcessRoundTrip(benchmark::State &state) {
+    const bool secure = state.range(0) != 0;
+    const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0x5a);
+    Partner partner("echo", secure);
+    DDS_DomainParticipant *p = localSide(secure);
+    if (p == nullptr) {
+        state.SkipWithError("no participant (is the plug-in on the library path?)");
+        return;
+    }
+    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPing"), 0);
+    DDS_DataReader *r = qolvbench::reliableReader(p, qolvbench::octetsTopic(p, "BenchPong"), 0);
+    DDS_OctetsDataWriter *ping = DDS_OctetsDataWriter_narrow(w);
+    DDS_OctetsDataReader *pong = DDS_OctetsDataReader_narrow(r);
+    DDS_StatusCondition *condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(r));
+    DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
+    DDS_WaitSet *waitset = DDS_WaitSet_new();
+    DDS_WaitSet_attach_condition(waitset, condition);
+    auto roundTrip = [&](const DDS_Duration_t &patience, int waits) {
+        DDS_OctetsDataWriter_write_octets(ping, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL);
+        for (int tries = 0; tries < waits; ++tries) {
+            if (takeAll(pong) > 0) return true;
+            DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
+            DDS_WaitSet_wait(waitset, &active, &patience);
+            DDS_ConditionSeq_finalize(&active);
+        }
+        return takeAll(pong) > 0;
+    };
+    // The partner answers once it matched (and, secure, took the keys).
+    bool answered = false;
+    for (int i = 0; !answered && i < 80; ++i) answered = roundTrip(DDS_Duration_t{0, 250000000}, 1);
+    if (!answered) {
+        state.SkipWithError("the partner did not answer");
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            if (!roundTrip(DDS_Duration_t{1, 0}, 10)) {
+                state.SkipWithError("a pong never came");
+                break;
+            }
+        }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        const double seconds = spent.count() / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["round_trip_us"] = seconds * 1e6;
+        reportOverClear(state, "round_trip/" + std::to_string(state.range(1)), seconds);
+    }
+    DDS_WaitSet_detach_condition(waitset, condition);
+    DDS_WaitSet_delete(waitset);
+    qolvbench::leave(p);
+}
+BENCHMARK(TwoProcessRoundTrip)->ArgNames({"encrypted", "size"})->ArgsProduct({{0, 1}, {1024, 65536}})->UseRealTime();
+
+// A reliable KEEP_ALL writer (a window of 256 samples) to the partner's
+// sink, counted to the last acknowledgment.
+void TwoProcessThroughput(benchmark::State &state) {
+    const bool secure = state.range(0) != 0;
+    const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0xa5);
+    Partner partner("sink", secure);
+    DDS_DomainParticipant *p = localSide(secure);
+    if (p == nullptr) {
+        state.SkipWithError("no participant (is the plug-in on the library path?)");
+        return;
+    }
+    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), 256);
+    DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
+    const DDS_Duration_t patience{30, 0};
+    // Matched, and (secure) the partner's reader holds the writer's keys:
+    // a first sample acknowledged.
+    const bool matched = waitFor([&] {
+                             DDS_PublicationMatchedStatus pm;
+                             DDS_DataWriter_get_publication_matched_status(w, &pm);
+                             return pm.current_count == 1;
+                         }) &&
+                         DDS_OctetsDataWriter_write_octets(writer, payload.data(), DDS_Long(payload.size()),
+                                                           &DDS_HANDLE_NIL) == DDS_RETCODE_OK &&
+                         DDS_DataWriter_wait_for_acknowledgments(w, &patience) == DDS_RETCODE_OK;
+    if (!matched) {
+        state.SkipWithError("the partner did not match");
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            if (DDS_OctetsDataWriter_write_octets(writer, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL) !=
+                DDS_RETCODE_OK) {
+                state.SkipWithError("a write timed out");
+                break;
+            }
+        }
+        if (DDS_DataWriter_wait_for_acknowledgments(w, &patience) != DDS_RETCODE_OK) {
+            state.SkipWithError("samples were not acknowledged");
+        }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        const double samples = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.SetBytesProcessed(state.iterations() * int64_t(payload.size()));
+        state.counters["samples_per_second"] = samples / spent.count();
+        reportOverClear(state, "throughput/" + std::to_string(state.range(1)), spent.count() / samples);
+    }
+    qolvbench::leave(p);
+}
+BENCHMARK(TwoProcessThroughput)->ArgNames({"encrypted", "size"})->ArgsProduct({{0, 1}, {1024, 65536}})->UseRealTime();
 
 }  // namespace

@@ -7,20 +7,50 @@
 #ifndef QOLV_BENCH_WIRE_BENCH_COMMON_H
 #define QOLV_BENCH_WIRE_BENCH_COMMON_H
 
+#include <string>
+
 #include "dds_c/dds_c.h"
 
 namespace qolvbench {
+
+// The bundled security plug-ins configured from a folder's
+// identity_ca.pem, identity.pem, identity_key.pem, permissions_ca.pem,
+// governance.p7s and permissions.p7s.
+inline bool secureFromFolder(DDS_DomainParticipantQos *qos, const char *folder) {
+    if (DDS_DomainParticipantFactory_get_participant_qos_from_profile(
+            DDS_DomainParticipantFactory_get_instance(), qos, "BuiltinQosLib", "Generic.Security") != DDS_RETCODE_OK) {
+        return false;
+    }
+    const std::pair<const char *, const char *> documents[] = {
+        {"dds.sec.auth.identity_ca", "identity_ca.pem"},  {"dds.sec.auth.identity_certificate", "identity.pem"},
+        {"dds.sec.auth.private_key", "identity_key.pem"}, {"dds.sec.access.permissions_ca", "permissions_ca.pem"},
+        {"dds.sec.access.governance", "governance.p7s"},  {"dds.sec.access.permissions", "permissions.p7s"},
+    };
+    for (const auto &[name, file] : documents) {
+        const std::string value = std::string("file:") + folder + "/" + file;
+        if (DDS_PropertyQosPolicyHelper_assert_property(&qos->property, name, value.c_str(), DDS_BOOLEAN_FALSE) !=
+            DDS_RETCODE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // sharedMemory: the shared-memory transport alone (discovery through its
 // peer builtin.shmem://) instead of UDPv4 on loopback.
 // Over UDP, peers are looked for at participant indices 0 to 20 of
 // 127.0.0.1: room for a writer and 16 reader processes beside it.
+// A secure participant when given a folder of security documents.
 inline DDS_DomainParticipant *loopbackParticipant(int domain, const char *tag = "qolv-wire-bench",
-                                                  bool sharedMemory = false) {
+                                                  bool sharedMemory = false, const char *documents = nullptr) {
     DDS_DomainParticipantFactory *factory = DDS_DomainParticipantFactory_get_instance();
     DDS_DomainParticipantQos qos;
     DDS_DomainParticipantQos_initialize(&qos);
     DDS_DomainParticipantQos_get_defaultI(&qos);
+    if (documents != nullptr && !secureFromFolder(&qos, documents)) {
+        DDS_DomainParticipantQos_finalize(&qos);
+        return nullptr;
+    }
     DDS_StringSeq_set_length(&qos.discovery.initial_peers, 0);
     DDS_StringSeq_addElement(&qos.discovery.initial_peers, sharedMemory ? "builtin.shmem://" : "20@127.0.0.1");
     DDS_StringSeq_set_length(&qos.discovery.multicast_receive_addresses, 0);

@@ -9,7 +9,9 @@
 //       "round_trip_us R rounds N", pub "samples_per_second S samples N";
 //       either prints "failed WHAT" when it could not measure.
 //
-// TAG is the domain tag of the run.  The measuring roles run as processes
+// TAG is the domain tag of the run.  Where QOLV_BENCH_SECURITY_DOCUMENTS
+// names a folder of security documents, the participant is a secure one
+// configured from it.  The measuring roles run as processes
 // of their own so that the benchmark reads the processor time and the
 // peak memory of both sides from the operating system, as it does for
 // the peer implementation's program of the same shape.
@@ -219,8 +221,10 @@ int main(int argc, char **argv) {
     if (argc > 5) o.size = size_t(std::strtoul(argv[5], nullptr, 10));
     if (argc > 6) o.seconds = std::atof(argv[6]);
     if (argc > 7) o.readers = std::max(1, std::atoi(argv[7]));
-    DDS_DomainParticipant *p = o.tag != nullptr ? qolvbench::loopbackParticipant(o.domain, o.tag, o.sharedMemory)
-                                                : qolvbench::loopbackParticipant(o.domain);
+    const char *documents = std::getenv("QOLV_BENCH_SECURITY_DOCUMENTS");
+    DDS_DomainParticipant *p = o.tag != nullptr
+                                   ? qolvbench::loopbackParticipant(o.domain, o.tag, o.sharedMemory, documents)
+                                   : qolvbench::loopbackParticipant(o.domain);
     if (p == nullptr) return 1;
     int result = 2;
     if (o.echo || std::strcmp(role, "sink") == 0) result = serve(p, o);

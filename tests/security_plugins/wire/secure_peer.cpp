@@ -12,6 +12,8 @@
 //                     permissions_ca.pem, governance.p7s, permissions.p7s
 //   --read TOPIC      a reliable reader of the topic (repeatable)
 //   --write TOPIC     a writer of the topic, which writes nothing (repeatable)
+//   --bulk-read TOPIC a reliable keep-all reader of the topic whose samples
+//                     (up to megabytes) are said by length and FNV-1a hash
 //   --msg-read TOPIC  a reliable reader of the kit type SecureMsg
 //                     { unsigned long index; string message; } (final,
 //                     as the peers of other makes in the interop kit)
@@ -20,12 +22,15 @@
 //                     with index N, one every 250 ms from a second
 //                     after a reader matched (the reader's side may
 //                     still be taking the writer's keys)
+//   --string-max-size N  strings of up to N bytes (the built-in bound
+//                     otherwise)
 //   --peers LOCATOR   initial peers (default [0-40]@127.0.0.1)
 //   --seconds N       ends after N seconds (default 60)
 //
 // Lines written: "ready" once every endpoint exists, then on each change
 // "matched reader TOPIC N" or "matched writer TOPIC N" (a count other
-// than the last one said, which starts at 0), "sample TOPIC VALUE" (and
+// than the last one said, which starts at 0), "sample TOPIC VALUE"
+// ("bulk TOPIC LENGTH HASH" for a bulk reader, the hash in hex; and
 // "msg TOPIC INDEX MESSAGE" for the kit type, "wrote TOPIC N" for each
 // value written) and
 // "shown TOPIC" (the first writer of another participant on that topic
@@ -63,6 +68,8 @@ struct Options {
     std::string documents;
     std::vector<std::string> reads;
     std::vector<std::string> writes;
+    std::vector<std::string> bulkReads;
+    std::string stringMaxSize;
     std::string peers = "[0-40]@127.0.0.1";
     int seconds = 60;
     std::string msgRead;
@@ -81,6 +88,8 @@ Options parse(int argc, char **argv) {
         if (a == "--documents") o.documents = next();
         if (a == "--read") o.reads.push_back(next());
         if (a == "--write") o.writes.push_back(next());
+        if (a == "--bulk-read") o.bulkReads.push_back(next());
+        if (a == "--string-max-size") o.stringMaxSize = next();
         if (a == "--peers") o.peers = next();
         if (a == "--seconds") o.seconds = std::atoi(next().c_str());
         if (a == "--msg-read") o.msgRead = next();
@@ -134,7 +143,9 @@ bool keepToLoopback(const Options &o, DDS_DomainParticipantQos *qos) {
     qos->discovery_config.min_initial_participant_announcement_period = DDS_Duration_t{0, 50000000};
     return setProperty(&qos->property, "dds.transport.UDPv4.builtin.parent.allow_interfaces", "127.0.0.1") &&
            setProperty(&qos->property, "dds.transport.UDPv4.builtin.multicast_enabled", "0") &&
-           (o.tag.empty() || setProperty(&qos->property, "dds.domain_participant.domain_tag", o.tag));
+           (o.tag.empty() || setProperty(&qos->property, "dds.domain_participant.domain_tag", o.tag)) &&
+           (o.stringMaxSize.empty() ||
+            setProperty(&qos->property, "dds.builtin_type.string.max_size", o.stringMaxSize));
 }
 
 DDS_DomainParticipant *participant(const Options &o) {
@@ -157,13 +168,15 @@ DDS_Topic *topicOf(DDS_DomainParticipant *p, const std::string &name) {
                                               DDS_STATUS_MASK_NONE);
 }
 
-DDS_DataReader *reader(DDS_DomainParticipant *p, const std::string &name) {
+// Keeping all, it loses no sample of a reliable writer.
+DDS_DataReader *reader(DDS_DomainParticipant *p, const std::string &name, bool keepAll = false) {
     DDS_Topic *t = topicOf(p, name);
     if (t == nullptr) return nullptr;
     DDS_DataReaderQos qos;
     DDS_DataReaderQos_initialize(&qos);
     DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
     qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    if (keepAll) qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
     DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &qos, nullptr,
                                                                 DDS_STATUS_MASK_NONE);
     DDS_DataReaderQos_finalize(&qos);
@@ -182,7 +195,15 @@ struct Watched {
     DDS_DataReader *reader = nullptr;
     DDS_DataWriter *writer = nullptr;
     int matched = 0;
+    bool bulk = false;
 };
+
+// FNV-1a, 64 bits: a bulk sample said in a few characters.
+unsigned long long hashOf(const char *text) {
+    unsigned long long h = 14695981039346656037ull;
+    for (const char *c = text; *c != 0; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    return h;
+}
 
 int matchedCount(const Watched &w) {
     if (w.reader != nullptr) {
@@ -213,8 +234,12 @@ void reportSamples(const Watched &w) {
         return;
     }
     for (DDS_Long i = 0; i < DDS_StringSeq_get_length(&data); ++i) {
-        if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) {
-            say("sample %s %s", w.topic.c_str(), *DDS_StringSeq_get_reference(&data, i));
+        if (!DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) continue;
+        const char *text = *DDS_StringSeq_get_reference(&data, i);
+        if (w.bulk) {
+            say("bulk %s %zu %016llx", w.topic.c_str(), std::strlen(text), hashOf(text));
+        } else {
+            say("sample %s %s", w.topic.c_str(), text);
         }
     }
     DDS_StringDataReader_return_loan(typed, &data, &infos);
@@ -431,6 +456,8 @@ int run(const Options &o, DDS_DomainParticipant *p) {
     std::vector<Watched> watched;
     for (const std::string &topic : o.reads) watched.push_back(Watched{topic, reader(p, topic), nullptr, 0});
     for (const std::string &topic : o.writes) watched.push_back(Watched{topic, nullptr, writer(p, topic), 0});
+    for (const std::string &topic : o.bulkReads)
+        watched.push_back(Watched{topic, reader(p, topic, true), nullptr, 0, true});
     for (const Watched &w : watched) {
         if (w.reader == nullptr && w.writer == nullptr) {
             say("no endpoint");

@@ -38,7 +38,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "qolvcore/netio.h"
@@ -79,6 +81,12 @@ constexpr DDS_DomainId_t kSubmessageDomain = 64;
 // Endpoint discovery is protected here: encrypted, or signed.
 constexpr DDS_DomainId_t kSealedDiscoveryDomain = 65;
 constexpr DDS_DomainId_t kSignedDiscoveryDomain = 66;
+// Everything a pair of processes exchanges is encrypted here: whole
+// messages, and every topic's submessages and payloads.  (The secure
+// discovery and liveliness endpoints run in clear inside the protected
+// messages: sealed discovery has a test of its own, and liveliness does
+// not cross between processes.)
+constexpr DDS_DomainId_t kSealedDomain = 67;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
@@ -124,12 +132,30 @@ std::string submessageDomainRule() {
            "</topic_access_rules></domain_rule>";
 }
 
+std::string sealedDomainRule() {
+    return "<domain_rule><domains><id>" + std::to_string(kSealedDomain) +
+           "</id></domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>NONE</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>ENCRYPT</rtps_protection_kind><topic_access_rules>"
+           "<topic_rule><topic_expression>*</topic_expression>"
+           "<enable_discovery_protection>true</enable_discovery_protection>"
+           "<enable_liveliness_protection>true</enable_liveliness_protection>"
+           "<enable_read_access_control>true</enable_read_access_control>"
+           "<enable_write_access_control>true</enable_write_access_control>"
+           "<metadata_protection_kind>ENCRYPT</metadata_protection_kind>"
+           "<data_protection_kind>ENCRYPT</data_protection_kind></topic_rule>"
+           "</topic_access_rules></domain_rule>";
+}
+
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
            domainRule(kSignedDomain, false, true, "SIGN") + submessageDomainRule() +
            domainRule(kSealedDiscoveryDomain, false, true, "NONE", "ENCRYPT") +
-           domainRule(kSignedDiscoveryDomain, false, true, "NONE", "SIGN") + "</domain_access_rules></dds>\n";
+           domainRule(kSignedDiscoveryDomain, false, true, "NONE", "SIGN") + sealedDomainRule() +
+           "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -144,8 +170,9 @@ std::string grant(const std::string &subject, const std::string &topics) {
                              std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" +
                              std::to_string(kSignedDomain) + "</id><id>" + std::to_string(kSubmessageDomain) +
                              "</id><id>" + std::to_string(kSealedDiscoveryDomain) + "</id><id>" +
-                             std::to_string(kSignedDiscoveryDomain) + "</id></domains><publish><topics>" + topics +
-                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
+                             std::to_string(kSignedDiscoveryDomain) + "</id><id>" + std::to_string(kSealedDomain) +
+                             "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
+                             topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -306,11 +333,15 @@ protected:
 
     // Alice, reaching only loopback, with a writer on each of her topics
     // and a reader of the notes.
-    void makeAlice(DDS_DomainId_t domain) {
+    // Strings longer than the built-in bound when given their own.
+    void makeAlice(DDS_DomainId_t domain, const char *stringMaxSize = nullptr) {
         DDS_DomainParticipantQos qos;
         ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         const bool configured = pkitest::secureParticipantQos(factory(), pki->documentsOf(pki->alice, pki->ca), &qos) &&
-                                keepToLoopback(&qos);
+                                keepToLoopback(&qos) &&
+                                (stringMaxSize == nullptr || DDS_PropertyQosPolicyHelper_assert_property(
+                                                                 &qos.property, "dds.builtin_type.string.max_size",
+                                                                 stringMaxSize, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK);
         alice.participant = configured ? DDS_DomainParticipantFactory_create_participant(factory(), domain, &qos,
                                                                                          nullptr, DDS_STATUS_MASK_NONE)
                                        : nullptr;
@@ -1320,8 +1351,11 @@ CapturedMessages capturedMessages(const std::string &bytes) {
 }
 
 std::string fileText(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text(in ? size_t(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(text.data(), std::streamsize(text.size()));
+    return text;
 }
 
 // Where the governance protects whole messages, Alice's samples reach Bob
@@ -1478,6 +1512,125 @@ TEST_F(SecureWire, SealedEndpointDiscoveryMatchesTheProtectedTopicBetweenProcess
         EXPECT_TRUE(QOLV_Utility_disable_network_capture());
         std::remove(file.c_str());
     }
+    rmdir(folder);
+}
+
+const char *const kBulkStringMaxSize = "2097152";
+
+// The texts of a bulk exchange: a thousand, every hundredth 1 MiB (sent
+// in fragments), the others a few hundred bytes; each of letters drawn
+// from its own seed, so that no two share a run.
+std::vector<std::string> bulkTexts() {
+    std::vector<std::string> texts;
+    for (uint32_t n = 0; n < 1000; ++n) {
+        const size_t size = n % 100 == 50 ? size_t(1) << 20 : 200 + (n * 37) % 800;
+        std::string &text = texts.emplace_back();
+        text.reserve(size);
+        text.append("bulk ").append(std::to_string(n)).push_back(' ');
+        uint32_t state = n * 2654435761u + 1;
+        while (text.size() < size) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            text.push_back(char('a' + state % 26));
+        }
+    }
+    return texts;
+}
+
+// The hash the peer program says of a bulk sample (FNV-1a, 64 bits).
+std::string bulkHashOf(const std::string &text) {
+    unsigned long long h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char said[17];
+    std::snprintf(said, sizeof said, "%016llx", h);
+    return said;
+}
+
+// Whether the bytes hold a run of 63 bytes or more of any of the texts
+// (every such run holds one of their 32-byte pieces at a multiple of 32).
+// A filter on each position's first eight bytes keeps the look-ups few.
+bool holdsRunOfAny(const std::string &bytes, const std::vector<std::string> &texts) {
+    constexpr size_t kPiece = 32;
+    constexpr int kFilterBits = 24;
+    const auto slot = [](const char *at) {
+        uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        return size_t((word * 0x9E3779B97F4A7C15ull) >> (64 - kFilterBits));
+    };
+    std::vector<bool> filter(size_t(1) << kFilterBits);
+    std::unordered_set<std::string_view> pieces;
+    for (const std::string &t : texts) {
+        for (size_t at = 0; at + kPiece <= t.size(); at += kPiece) {
+            pieces.insert(std::string_view(t).substr(at, kPiece));
+            filter[slot(t.data() + at)] = true;
+        }
+    }
+    for (size_t at = 0; at + kPiece <= bytes.size(); ++at) {
+        if (filter[slot(bytes.data() + at)] && pieces.count(std::string_view(bytes).substr(at, kPiece)) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where governance encrypts every kind (whole messages, discovery,
+// liveliness, submessages and payloads), a thousand reliable samples,
+// some of 1 MiB that cross in fragments, all reach Bob's reader in
+// another process whole and in order, and Alice's capture of what she
+// sent and received holds no run of any of their texts.
+TEST_F(SecureWire, AThousandSamplesWithFragmentedOnesCrossEncryptedWholeAndInOrderAndNoCaptureShowsThem) {
+    char folder[] = "/tmp/qolv-sealed-bulk-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/bulk.pcap";
+    ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kSealedDomain, kBulkStringMaxSize);
+    ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+    qolvtest::PeerProcess bob(
+        QOLVTEST_SECURE_PEER,
+        {"--domain", std::to_string(kSealedDomain), "--tag", ownTag(), "--peers", kPeers, "--documents",
+         bobDocuments.path(), "--string-max-size", kBulkStringMaxSize, "--bulk-read", "BulkData"});
+    ASSERT_TRUE(bob.waitFor("ready").has_value());
+    DDS_DataWriterQos qos;
+    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    DDS_DataWriter *bulk = DDS_DomainParticipant_create_datawriter(alice.participant, topic("BulkData"), &qos, nullptr,
+                                                                   DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&qos);
+    ASSERT_NE(bulk, nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(bulk) == 1; }, 30s));
+    ASSERT_TRUE(bob.waitFor("matched reader BulkData 1").has_value());
+    const std::vector<std::string> texts = bulkTexts();
+    for (const std::string &text : texts) {
+        // A full history makes the writer wait for acknowledgments.
+        DDS_ReturnCode_t rc = DDS_RETCODE_TIMEOUT;
+        for (int tries = 0; rc == DDS_RETCODE_TIMEOUT && tries < 300; ++tries) {
+            rc = DDS_StringDataWriter_write(DDS_StringDataWriter_narrow(bulk), text.c_str(), &DDS_HANDLE_NIL);
+        }
+        ASSERT_EQ(rc, DDS_RETCODE_OK) << text.substr(0, 12);
+    }
+    for (const std::string &text : texts) {
+        const std::optional<std::string> said = bob.waitFor("bulk BulkData ");
+        ASSERT_TRUE(said.has_value()) << "no sample from " << text.substr(0, 12);
+        ASSERT_EQ(*said, "bulk BulkData " + std::to_string(text.size()) + " " + bulkHashOf(text)) << text.substr(0, 12);
+    }
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_GT(status.openedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedClearMessages, 0u);
+    EXPECT_EQ(status.refusedSubmessages, 0u);
+    EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+    const std::string captured = fileText(file);
+    EXPECT_GT(captured.size(), size_t(10) << 20) << "the capture holds the samples as sent";
+    EXPECT_GT(capturedMessages(captured).protectedWhole, 0u);
+    EXPECT_FALSE(holdsRunOfAny(captured, texts));
+    deleteAlice();
+    EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+    std::remove(file.c_str());
     rmdir(folder);
 }
 
