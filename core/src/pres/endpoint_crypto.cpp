@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 
+#include "mig/rtps_wire.h"
 #include "pres/endpoint_directory.h"
 #include "pres/engine_common.h"
 #include "pres/local_endpoint.h"
@@ -712,7 +713,20 @@ bool remoteEndpointCryptoOf(const PRESGuid &local, const PRESGuid &remote, bool 
 
 bool submessagesProtectedBetweenProcesses() { return true; }
 
+// Of the built-in endpoints only the secure endpoint-discovery twins seal
+// their submessages with keys of the book; the others (announcements,
+// handshake, key exchange) are told apart without its lock, since the
+// security roads send them while holding the trust registry's lock.
+namespace {
+bool sealsThroughTheBook(uint32_t objectId) {
+    if ((objectId & 0xc0u) != 0xc0u) return true;
+    return objectId == mig::kEntityPublicationsSecureWriter || objectId == mig::kEntityPublicationsSecureReader ||
+           objectId == mig::kEntitySubscriptionsSecureWriter || objectId == mig::kEntitySubscriptionsSecureReader;
+}
+}  // namespace
+
 bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out) {
+    if (!sealsThroughTheBook(local.objectId)) return false;
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
     auto l = book().endpoints.find(keyOf(local));
     if (l == book().endpoints.end() || (l->second.attributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) == 0) {

@@ -191,7 +191,12 @@ size_t Session::sendAll(const PRESLocator &destination, const mig::MessageBuilde
 }
 
 size_t Session::sendToEach(const PRESLocator *destinations, size_t count, const mig::MessageBuilder &message) {
-    if (count == 1) return send(destinations[0], message) ? 1 : 0;
+    // A guarded message is sealed for each destination's participant.
+    if (count == 1 || config_.guard != nullptr) {
+        size_t sent = 0;
+        for (size_t i = 0; i < count; ++i) sent += send(destinations[i], message) ? 1 : 0;
+        return sent;
+    }
     iovec buffers[mig::MessageBuilder::kMaxBuffers];
     const size_t pieces = message.gather(buffers, mig::MessageBuilder::kMaxBuffers);
     if (pieces == 0) return 0;
@@ -219,6 +224,8 @@ bool Session::sendOne(const PRESLocator &destination, const iovec *buffers, size
     return netio::sendTo(config_.netio, destination, buffers, count);
 }
 
+// The guard seals outside the sending lock: it takes the security
+// registry's lock, under which the security roads themselves send.
 bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, size_t count) {
     thread_local std::vector<uint8_t> whole;
     thread_local std::vector<std::vector<uint8_t>> pieces;
@@ -227,7 +234,11 @@ bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, 
         const auto *b = static_cast<const uint8_t *>(buffers[i].iov_base);
         whole.insert(whole.end(), b, b + buffers[i].iov_len);
     }
-    switch (config_.guard->outgoing(whole.data(), whole.size(), messageSizeMax_ + kProtectionRoom, &pieces)) {
+    const MessageGuard::Verdict verdict =
+        config_.guard->outgoing(whole.data(), whole.size(), messageSizeMax_ + kProtectionRoom, &pieces);
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return false;
+    switch (verdict) {
         case MessageGuard::Verdict::kAsIs: return sendOne(destination, buffers, count);
         case MessageGuard::Verdict::kDropped: return false;
         case MessageGuard::Verdict::kProtected: break;
@@ -243,16 +254,14 @@ bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, 
 }
 
 bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    if (config_.guard != nullptr) return sendGuarded(destination, buffers, count);
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
-    if (config_.guard != nullptr) return sendGuarded(destination, buffers, count);
     return sendOne(destination, buffers, count);
 }
 
 size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams,
                                 size_t count) {
-    std::shared_lock<std::shared_mutex> lock(sending_);
-    if (stopped_) return 0;
     // Each message in the guard's form, one after the other; one that does
     // not go ends the batch there.
     if (config_.guard != nullptr) {
@@ -261,6 +270,8 @@ size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::Gat
         }
         return count;
     }
+    std::shared_lock<std::shared_mutex> lock(sending_);
+    if (stopped_) return 0;
     if (config_.capture != nullptr) {
         const netio::CaptureEnds ends{&config_.localLocator, &destination};
         for (size_t i = 0; i < count; ++i) {
