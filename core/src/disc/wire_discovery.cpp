@@ -986,11 +986,12 @@ bool WireDiscovery::makeLivelinessPair() {
     livelinessWriter_ = std::make_unique<rtps::WireWriter>(session_, writerId, builtinWriterSettings());
     livelinessReader_ = std::make_unique<rtps::WireReader>(
         session_, readerId, true, rtps::SampleSink{&WireDiscovery::onParticipantMessage, this});
+    livelinessRuns_ = true;
     return true;
 }
 
 uint32_t WireDiscovery::livelinessBits() const {
-    if (livelinessWriter_ == nullptr) return 0;
+    if (!livelinessRuns_) return 0;
     return settings_.protectedLiveliness
                ? mig::kBuiltinParticipantMessageSecureWriter | mig::kBuiltinParticipantMessageSecureReader
                : mig::kBuiltinParticipantMessageWriter | mig::kBuiltinParticipantMessageReader;
@@ -1048,7 +1049,7 @@ void WireDiscovery::onParticipantMessage(void *self, const rtps::IncomingSample 
 }
 
 void WireDiscovery::noteWriterLease(const PRESGuid &writer, int32_t livelinessKind, int64_t leaseNs) {
-    if (livelinessWriter_ == nullptr) return;
+    if (!livelinessRuns_) return;
     bool sooner = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -1100,7 +1101,7 @@ int64_t WireDiscovery::manualGapLocked() const {
 }
 
 void WireDiscovery::assertManualLiveliness() {
-    if (livelinessWriter_ == nullptr) return;
+    if (!livelinessRuns_) return;
     const int64_t now = rtps::steadyNanoseconds();
     int64_t dueNs = 0;
     {
@@ -1124,7 +1125,7 @@ void WireDiscovery::assertManualLiveliness() {
 }
 
 int64_t WireDiscovery::assertLivelinessDue(int64_t nowNs) {
-    if (livelinessWriter_ == nullptr) return INT64_MAX;
+    if (!livelinessRuns_) return INT64_MAX;
     bool automatic = false;
     bool manual = false;
     int64_t next = INT64_MAX;

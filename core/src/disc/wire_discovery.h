@@ -232,6 +232,7 @@ private:
     std::unique_ptr<rtps::WireWriter> livelinessWriter_;
     std::unique_ptr<rtps::WireReader> livelinessReader_;
     bool livelinessSealed_ = false;
+    bool livelinessRuns_ = false;  // fixed before the discovery begins
 
     std::mutex mutex_;  // what follows
     std::map<mig::GuidPrefix, Remote> remotes_;
