@@ -5,7 +5,10 @@
  *
  *   cyclone_peer publish|subscribe DOMAIN COUNT LARGE_SIZE [NAME]
  *
- * NAME, when given, is the participant's name.
+ * NAME, when given, is the participant's name.  QOLVTEST_LIVELINESS_MS in
+ * the environment gives the writer and the reader automatic liveliness
+ * with a lease of that many milliseconds; the subscriber then also says
+ * "alive N" and "not-alive N" as its writers' liveliness changes.
  * publish: once a reader matched and a line "go" came on standard input,
  * writes "v1".."vCOUNT" under key "k1", then one value of LARGE_SIZE
  * octets, then disposes "k1", waits for acknowledgments and says
@@ -61,10 +64,32 @@ static void describe(const DDS_KeyedString *s) {
 
 static void pause_a_little(void) { dds_sleepfor(DDS_MSECS(5)); }
 
+static void liveliness(dds_qos_t *qos) {
+    const char *ms = getenv("QOLVTEST_LIVELINESS_MS");
+    if (ms != NULL) dds_qset_liveliness(qos, DDS_LIVELINESS_AUTOMATIC, DDS_MSECS(atoi(ms)));
+}
+
+static void tell_liveliness(dds_entity_t reader, int *alive, int *not_alive) {
+    dds_liveliness_changed_status_t l;
+    if (getenv("QOLVTEST_LIVELINESS_MS") == NULL || dds_get_liveliness_changed_status(reader, &l) != DDS_RETCODE_OK) {
+        return;
+    }
+    char line[32];
+    if ((int)l.alive_count != *alive) {
+        snprintf(line, sizeof line, "alive %d", *alive = (int)l.alive_count);
+        say(line);
+    }
+    if ((int)l.not_alive_count != *not_alive) {
+        snprintf(line, sizeof line, "not-alive %d", *not_alive = (int)l.not_alive_count);
+        say(line);
+    }
+}
+
 static int publish(dds_entity_t participant, dds_entity_t topic, int count, size_t large) {
     dds_qos_t *qos = dds_create_qos();
     dds_qset_reliability(qos, DDS_RELIABILITY_RELIABLE, DDS_SECS(30));
     dds_qset_history(qos, DDS_HISTORY_KEEP_ALL, 0);
+    liveliness(qos);
     dds_entity_t writer = dds_create_writer(participant, topic, qos, NULL);
     dds_delete_qos(qos);
     if (writer < 0) return 1;
@@ -110,12 +135,15 @@ static int subscribe(dds_entity_t participant, dds_entity_t topic) {
     dds_qos_t *qos = dds_create_qos();
     dds_qset_reliability(qos, DDS_RELIABILITY_RELIABLE, DDS_SECS(30));
     dds_qset_history(qos, DDS_HISTORY_KEEP_ALL, 0);
+    liveliness(qos);
     dds_entity_t reader = dds_create_reader(participant, topic, qos, NULL);
     dds_delete_qos(qos);
     if (reader < 0) return 1;
     say("ready");
     int matched = -1;
     int disposed = 0;
+    int alive = 0;
+    int not_alive = 0;
     void *samples[64] = {0};
     dds_sample_info_t infos[64];
     while (input() >= 0) {
@@ -126,6 +154,7 @@ static int subscribe(dds_entity_t participant, dds_entity_t topic) {
             snprintf(line, sizeof line, "matched %d", matched = (int)m.current_count);
             say(line);
         }
+        tell_liveliness(reader, &alive, &not_alive);
         dds_return_t n = dds_take(reader, samples, infos, 64, 64);
         /* The instance's state rides on its samples: said once, after them. */
         int disposedNow = 0;

@@ -9,7 +9,10 @@
 // other's locators meanwhile (the peer is never pinged, and the reports
 // on our service-request channel never reach it); the peer beside a reader
 // of ours on the same host, which our writer reaches through shared memory;
-// and the peer's participant as DCPSParticipant shows it.
+// the peer's participant as DCPSParticipant shows it; and writers of
+// automatic liveliness with a short lease, kept alive on each side by
+// their participant's assertions and seen not alive once their process is
+// killed.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -93,9 +96,10 @@ TEST_F(Interop, ItsReaderTakesOverUdpWhatOurWriterSendsOurReaderOfTheHostThrough
     // them the samples go through shared memory, to the peer over UDP.
     PeerProcess sub(QOLVTEST_CYCLONE_PEER, theirs("subscribe", 67));
     PeerProcess ourSub(QOLVTEST_WIRE_PEER, ours("subscribe", 67, {"--default-transports"}));
-    PeerProcess pub(QOLVTEST_WIRE_PEER, ours("publish", 67,
-                                             {"--count", std::to_string(kCount), "--large", std::to_string(kLarge),
-                                              "--dispose", "--wait-go", "--wait-matched", "2", "--default-transports"}));
+    PeerProcess pub(QOLVTEST_WIRE_PEER,
+                    ours("publish", 67,
+                         {"--count", std::to_string(kCount), "--large", std::to_string(kLarge), "--dispose",
+                          "--wait-go", "--wait-matched", "2", "--default-transports"}));
     ASSERT_TRUE(sub.waitFor("matched 1")) << "the peer's reader discovered our writer";
     ASSERT_TRUE(pub.waitFor("matched 2"));
     pub.tell("go");
@@ -140,6 +144,48 @@ TEST_F(Interop, OurParticipantShowsItsVersionNameAndDomain) {
     }
     // The peer announces protocol 2.1.
     EXPECT_EQ(shown.value_or("none"), "participant cyclone-peer 2.1 68");
+}
+
+// Automatic liveliness with a lease of 600 ms on both sides, under
+// participant leases far longer: each writer lives by its participant's
+// assertions, and the lease of the writer, not of its participant, ends
+// it once its process is killed.
+class InteropLiveliness : public Interop {
+protected:
+    void SetUp() override { setenv("QOLVTEST_LIVELINESS_MS", "600", 1); }
+    void TearDown() override { unsetenv("QOLVTEST_LIVELINESS_MS"); }
+    static std::vector<std::string> oursAlive(const char *role, int domain) {
+        return ours(role, domain, {"--lease", "30", "--liveliness", "automatic", "0.6", "--count", "1"});
+    }
+    static constexpr std::chrono::milliseconds kLease{600};
+    // What a loaded machine may add before the end of a lease is seen.
+    static constexpr std::chrono::milliseconds kMargin{900};
+};
+
+TEST_F(InteropLiveliness, ItsReaderKeepsOurAutomaticWriterAliveUntilOurProcessIsKilled) {
+    PeerProcess sub(QOLVTEST_CYCLONE_PEER, {"subscribe", "65", "1", "8"});
+    PeerProcess pub(QOLVTEST_WIRE_PEER, oursAlive("publish", 65));
+    ASSERT_TRUE(sub.waitFor("alive 1")) << "the peer's reader sees our writer alive";
+    EXPECT_FALSE(sub.waitFor("alive 0", std::chrono::milliseconds(1200))) << "alive past its lease";
+    pub.kill9();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sub.waitFor("alive 0"));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, kLease + kMargin);
+}
+
+TEST_F(InteropLiveliness, OurReaderKeepsItsAutomaticWriterAliveUntilItsProcessIsKilled) {
+    PeerProcess sub(QOLVTEST_WIRE_PEER, oursAlive("subscribe", 66));
+    PeerProcess pub(QOLVTEST_CYCLONE_PEER, {"publish", "66", "1", "8"});
+    ASSERT_TRUE(pub.waitFor("matched 1"));
+    pub.tell("go");
+    ASSERT_TRUE(sub.waitFor("alive 1")) << "our reader sees the peer's writer alive";
+    ASSERT_TRUE(sub.waitFor("sample k1 v1"));
+    EXPECT_FALSE(sub.waitFor("not-alive 1", std::chrono::milliseconds(1200))) << "alive past its lease";
+    pub.kill9();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sub.waitFor("not-alive 1"));
+    EXPECT_TRUE(sub.waitFor("alive 0", std::chrono::milliseconds(0)));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, kLease + kMargin);
 }
 
 }  // namespace

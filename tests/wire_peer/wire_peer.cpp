@@ -99,6 +99,12 @@
 //                      deletes the reader's queries ("queries deleted")
 //   --second-reader    subscribe: a second reader of the topic, whose
 //                      samples are told as "second KEY VALUE"
+//   --liveliness KIND LEASE  the endpoint's liveliness: automatic,
+//                      participant or topic, with a lease of LEASE seconds
+//   --assert MS        publish: asserts the writer's liveliness every MS
+//                      milliseconds (by participant: the participant's
+//                      assert_liveliness; by topic: the writer's) until a
+//                      line "s" on standard input ("asserting stopped")
 //   --recover          the endpoint recovers instance states; a line "m"
 //                      moves the subscriber to the partition "away" and
 //                      back ("partition away", "partition back"), a line
@@ -119,7 +125,9 @@
 // makes it write "udp-user-data N", the datagrams its UDPv4 transport sent
 // that carried DATA or DATA_FRAG of a writer other than the built-in ones.
 // Lines written: "matched N" (current count on each change), "alive N"
-// (subscribe: writers alive, on each change), "incompatible POLICY_ID",
+// and "not-alive N" (subscribe: writers alive and not alive, on each
+// change), "lost N" (publish: liveliness lost, on each change),
+// "incompatible POLICY_ID",
 // "sample KEY VALUE" ("sample KEY vI size N intact|damaged" for values of
 // more than 64 octets), "state KEY disposed|no_writers", "wrote N",
 // "index I", "ports METATRAFFIC USER METATRAFFIC_MULTICAST USER_MULTICAST",
@@ -202,6 +210,9 @@ struct Options {
     bool recover = false;
     int monitoringDomain = 2;
     bool reachability = false;
+    std::string livelinessKind;  // empty: the default
+    double livelinessLease = 0;
+    int assertMs = 0;
 };
 
 Options parse(int argc, char **argv) {
@@ -260,6 +271,11 @@ Options parse(int argc, char **argv) {
         if (a == "--recover") o.recover = true;
         if (a == "--monitoring-domain") o.monitoringDomain = std::atoi(next().c_str());
         if (a == "--reachability") o.reachability = true;
+        if (a == "--liveliness") {
+            o.livelinessKind = next();
+            o.livelinessLease = std::atof(next().c_str());
+        }
+        if (a == "--assert") o.assertMs = std::atoi(next().c_str());
     }
     if (o.peers.empty()) o.peers.push_back(o.udpv6 ? "builtin.udpv6://::1" : "127.0.0.1");
     if (o.shmem) {
@@ -348,6 +364,14 @@ DDS_DomainParticipant *participant(const Options &o) {
         DDS_DomainParticipantFactory_create_participant(factory, o.domain, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DomainParticipantQos_finalize(&qos);
     return p;
+}
+
+void liveliness(const Options &o, DDS_LivelinessQosPolicy *l) {
+    if (o.livelinessKind.empty()) return;
+    l->kind = o.livelinessKind == "participant" ? DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS
+              : o.livelinessKind == "topic"     ? DDS_MANUAL_BY_TOPIC_LIVELINESS_QOS
+                                                : DDS_AUTOMATIC_LIVELINESS_QOS;
+    l->lease_duration = duration(o.livelinessLease);
 }
 
 void reliability(const Options &o, DDS_ReliabilityQosPolicy *r, DDS_HistoryQosPolicy *h, DDS_ResourceLimitsQosPolicy *l,
@@ -452,6 +476,7 @@ bool deleteQueriesAsked = false;
 bool listAsked = false;
 bool moveAsked = false;
 bool disposeAsked = false;
+bool stopAsserting = false;
 bool warningAsked = false;
 bool errorAsked = false;
 int evaluations = 0;  // by this program's filter class
@@ -494,6 +519,7 @@ bool stdinClosed() {
     if (c == 'l') listAsked = true;
     if (c == 'm') moveAsked = true;
     if (c == 'd') disposeAsked = true;
+    if (c == 's') stopAsserting = true;
     if (c == 'u') {
         QOLV_Transport_UDP_Statistics stats{};
         (void)QOLV_Transport_Support_get_udpv4_statistics(gParticipant, &stats);
@@ -633,9 +659,9 @@ void tellListed(DDS_DomainParticipant *p) {
         DDS_Subscriber_lookup_datareader(builtin, "DCPSSubscription"));
     DDS_SubscriptionBuiltinTopicDataSeq sd = DDS_SEQUENCE_INITIALIZER;
     DDS_SampleInfoSeq si = DDS_SEQUENCE_INITIALIZER;
-    if (subs != nullptr && DDS_SubscriptionBuiltinTopicDataDataReader_read(subs, &sd, &si, DDS_LENGTH_UNLIMITED,
-                                                                           DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
-                                                                           DDS_ALIVE_INSTANCE_STATE) == DDS_RETCODE_OK) {
+    if (subs != nullptr && DDS_SubscriptionBuiltinTopicDataDataReader_read(
+                               subs, &sd, &si, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                               DDS_ALIVE_INSTANCE_STATE) == DDS_RETCODE_OK) {
         for (DDS_Long i = 0; i < DDS_SubscriptionBuiltinTopicDataSeq_get_length(&sd); ++i) {
             if (DDS_SampleInfoSeq_get_reference(&si, i)->valid_data) {
                 line += std::string(" ") + DDS_SubscriptionBuiltinTopicDataSeq_get_reference(&sd, i)->topic_name;
@@ -679,6 +705,7 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataWriterQos_initialize(&qos);
     DDS_Publisher_get_default_datawriter_qos(publisher, &qos);
     reliability(o, &qos.reliability, &qos.history, &qos.resource_limits, &qos.durability);
+    liveliness(o, &qos.liveliness);
     qos.protocol.rtps_reliable_writer.heartbeat_period = duration(0.1);
     qos.protocol.rtps_reliable_writer.fast_heartbeat_period = duration(0.02);
     qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = duration(0.1);
@@ -728,8 +755,24 @@ int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     char value[64];
     std::string large;
     std::vector<std::string> readerFilters;
+    int lost = 0;
+    bool asserting = o.assertMs > 0;
+    Clock::time_point nextAssertion = Clock::now();
     loop(o, [&] {
         if (o.digits) tellReaderFilters(w, &readerFilters);
+        if (asserting && stopAsserting) {
+            asserting = false;
+            say("asserting stopped");
+        }
+        if (asserting && Clock::now() >= nextAssertion) {
+            nextAssertion += std::chrono::milliseconds(o.assertMs);
+            const DDS_ReturnCode_t rc = o.livelinessKind == "topic" ? DDS_DataWriter_assert_liveliness(w)
+                                                                    : DDS_DomainParticipant_assert_liveliness(p);
+            if (rc != DDS_RETCODE_OK) say("assert failed");
+        }
+        DDS_LivelinessLostStatus lostStatus;
+        DDS_DataWriter_get_liveliness_lost_status(w, &lostStatus);
+        if (lostStatus.total_count != lost) say("lost %d", lost = lostStatus.total_count);
         tellRequests(requests);
         if (listAsked) {
             listAsked = false;
@@ -833,6 +876,7 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataReaderQos_initialize(&qos);
     DDS_Subscriber_get_default_datareader_qos(subscriber, &qos);
     reliability(o, &qos.reliability, &qos.history, &qos.resource_limits, &qos.durability);
+    liveliness(o, &qos.liveliness);
     if (o.keepAll > 0)
         qos.resource_limits.max_samples = qos.resource_limits.max_samples_per_instance = DDS_LENGTH_UNLIMITED;
     DDS_ContentFilteredTopic *filtered = o.filter.empty() ? nullptr : filteredTopic(o, p, topic);
@@ -873,6 +917,7 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     say("ready");
     int matched = -1;
     int alive = -1;
+    int notAlive = 0;
     int32_t incompatible = 0;
     bool asked = o.query.empty();
     bool away = false;
@@ -888,7 +933,8 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         if (deleteQueriesAsked) {
             deleteQueriesAsked = false;
             bool deleted = true;
-            for (DDS_TopicQuery *q : queries) deleted = DDS_DataReader_delete_topic_query(r, q) == DDS_RETCODE_OK && deleted;
+            for (DDS_TopicQuery *q : queries)
+                deleted = DDS_DataReader_delete_topic_query(r, q) == DDS_RETCODE_OK && deleted;
             queries.clear();
             say(deleted ? "queries deleted" : "queries not deleted");
         }
@@ -939,6 +985,7 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         DDS_LivelinessChangedStatus l = DDS_LivelinessChangedStatus_INITIALIZER;
         DDS_DataReader_get_liveliness_changed_status(r, &l);
         if (l.alive_count != alive) say("alive %d", alive = l.alive_count);
+        if (l.not_alive_count != notAlive) say("not-alive %d", notAlive = l.not_alive_count);
         DDS_RequestedIncompatibleQosStatus q = DDS_RequestedIncompatibleQosStatus_INITIALIZER;
         DDS_DataReader_get_requested_incompatible_qos_status(r, &q);
         if (q.total_count != incompatible) {
@@ -951,10 +998,10 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
         // A recovering reader keeps its instances (it reads what is new):
         // the writer's answers bring the instances it knows up to date.
         const auto access = o.recover ? DDS_KeyedStringDataReader_read : DDS_KeyedStringDataReader_take;
-        if (access(reader, &samples, &infos, DDS_LENGTH_UNLIMITED,
-                   o.recover ? DDS_SampleStateMask(DDS_NOT_READ_SAMPLE_STATE) : DDS_SampleStateMask(DDS_ANY_SAMPLE_STATE),
-                   DDS_ANY_VIEW_STATE,
-                   DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        if (access(
+                reader, &samples, &infos, DDS_LENGTH_UNLIMITED,
+                o.recover ? DDS_SampleStateMask(DDS_NOT_READ_SAMPLE_STATE) : DDS_SampleStateMask(DDS_ANY_SAMPLE_STATE),
+                DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
             for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
                 const DDS_SampleInfo *info = DDS_SampleInfoSeq_get_reference(&infos, i);
                 const DDS_KeyedString *s = DDS_KeyedStringSeq_get_reference(&samples, i);

@@ -121,6 +121,9 @@ public:
     // A remote participant of this system announced (again) the channel
     // endpoints its vendor bits name, reached at its metatraffic locators.
     virtual void remoteChannelAnnounced(const ParticipantAnnouncement &participant) = 0;
+    // A remote participant asserted its liveliness, by hand or
+    // automatically: the participant's readers renew its writers.
+    virtual void remoteLivelinessAsserted(const PRESGuid & /*participant*/, bool /*manual*/) {}
     // A topic of a remote participant appeared (or changed), or went.
     virtual void remoteTopicFound(const TopicAnnouncement &topic) = 0;
     virtual void remoteTopicLost(const PRESGuid &topic) = 0;

@@ -10,6 +10,7 @@
 
 #include "disc/disc_private.h"
 #include "disc/participant_link.h"
+#include "disc/participant_message.h"
 #include "mig/parameter_list.h"
 #include "qolvcore/log.h"
 #include "qolvcore/osapi.h"
@@ -113,6 +114,7 @@ std::shared_ptr<WireDiscovery> WireDiscovery::create(PRESParticipant *participan
             std::make_unique<rtps::WireReader>(self->session_, mig::kEntitySubscriptionsSecureReader, true,
                                                rtps::SampleSink{&WireDiscovery::onProtectedSubscription, self.get()});
     }
+    if (settings.endpointDiscovery) (void)self->makeLivelinessPair();
     self->fastAnnouncementsLeft_ = std::max(settings.initialAnnouncements, 1);
     return self;
 }
@@ -162,6 +164,8 @@ void WireDiscovery::stop() {
     subscriptionsSecureReader_.reset();
     publicationsSecureWriter_.reset();
     subscriptionsSecureWriter_.reset();
+    livelinessReader_.reset();
+    livelinessWriter_.reset();
     publicationsWriter_.reset();
     subscriptionsWriter_.reset();
     topicsWriter_.reset();
@@ -169,6 +173,12 @@ void WireDiscovery::stop() {
     // Their keys go once nothing is sent any more.
     if (twinsSealed_) {
         for (const auto &[entity, writer] : kSealedTwins) {
+            linkOf(participant_).releaseBuiltinEndpoint(mig::guidOf(mig::prefixOf(settings_.participant), entity));
+        }
+    }
+    if (livelinessSealed_) {
+        for (uint32_t entity :
+             {mig::kEntityParticipantMessageSecureWriter, mig::kEntityParticipantMessageSecureReader}) {
             linkOf(participant_).releaseBuiltinEndpoint(mig::guidOf(mig::prefixOf(settings_.participant), entity));
         }
     }
@@ -214,6 +224,7 @@ void WireDiscovery::announce(const std::vector<PRESLocator> &to, bool leaving) {
         p.builtinEndpoints |= mig::kBuiltinPublicationsAnnouncer | mig::kBuiltinPublicationsDetector |
                               mig::kBuiltinSubscriptionsAnnouncer | mig::kBuiltinSubscriptionsDetector |
                               mig::kBuiltinTopicsAnnouncer | mig::kBuiltinTopicsDetector;
+        p.builtinEndpoints |= livelinessBits();
     }
     p.defaultUnicast = settings_.defaultUnicast;
     p.metatrafficUnicast = settings_.metatrafficUnicast;
@@ -381,6 +392,14 @@ void WireDiscovery::handle(const Received &r) {
     }
     if (r.kind == Received::Kind::kTopic) {
         handleTopic(r);
+        return;
+    }
+    if (r.kind == Received::Kind::kLiveliness) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (remotes_.count(mig::prefixOf(r.key)) == 0) return;  // it went meanwhile
+        }
+        linkOf(participant_).remoteLivelinessAsserted(r.key, r.manual);
         return;
     }
     if (r.kind != Received::Kind::kParticipant) {
@@ -555,6 +574,8 @@ void WireDiscovery::matchBuiltins(const Remote &remote) {
     }
     if (set & mig::kBuiltinTopicsDetector) topicsWriter_->addReader(endpoint(mig::kEntityTopicsReader));
     if (set & mig::kBuiltinTopicsAnnouncer) topicsReader_->addWriter(endpoint(mig::kEntityTopicsWriter));
+    // The secure pair waits for the peer's authentication.
+    if (!settings_.protectedLiveliness) matchLiveliness(p);
 }
 
 void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end) {
@@ -579,6 +600,7 @@ void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd
         publicationsReader_->removeWriter(builtin(mig::kEntityPublicationsWriter));
         subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
         topicsReader_->removeWriter(builtin(mig::kEntityTopicsWriter));
+        unmatchLiveliness(guid);
     }
     if (publicationsSecureWriter_ != nullptr) {
         publicationsSecureWriter_->removeReadersOf(guid);
@@ -680,6 +702,7 @@ int64_t WireDiscovery::onTick(int64_t nowNs) {
         announce(announcementDestinations(), false);
     }
     sendPings(nowNs, &next);
+    next = std::min(next, assertLivelinessDue(nowNs));
     return std::min(next, payOwedReplies(nowNs));
 }
 
@@ -856,6 +879,14 @@ void WireDiscovery::admitSecure(const PRESGuid &remote, bool admitted, bool unau
         publicationsReader_->removeWriter(builtin(mig::kEntityPublicationsWriter));
         subscriptionsReader_->removeWriter(builtin(mig::kEntitySubscriptionsWriter));
         topicsReader_->removeWriter(builtin(mig::kEntityTopicsWriter));
+        if (!settings_.protectedLiveliness) unmatchLiveliness(remote);
+    }
+    if (settings_.protectedLiveliness) {
+        if (admitted) {
+            matchLiveliness(known.announcement);
+        } else {
+            unmatchLiveliness(remote);
+        }
     }
     if (publicationsSecureWriter_ == nullptr) return;
     if (!admitted) {
@@ -931,6 +962,206 @@ void WireDiscovery::withdrawTopic(const PRESGuid &topic) {
     publishBuiltin(*topicsWriter_, &topicsSequenceNumber_, topic, encodeKey(mig::kPidEndpointGuid, topic), true);
 }
 
+// ---- Liveliness ---------------------------------------------------------------------------------------
+
+bool WireDiscovery::makeLivelinessPair() {
+    const bool secure = settings_.protectedLiveliness;
+    const uint32_t writerId =
+        secure ? mig::kEntityParticipantMessageSecureWriter : mig::kEntityParticipantMessageWriter;
+    const uint32_t readerId =
+        secure ? mig::kEntityParticipantMessageSecureReader : mig::kEntityParticipantMessageReader;
+    if (secure) {
+        // Sealed under keys of their own, or not at all: nothing goes clear.
+        ParticipantLink &link = linkOf(participant_);
+        const mig::GuidPrefix self = mig::prefixOf(settings_.participant);
+        if (!link.sealBuiltinEndpoint(mig::guidOf(self, writerId), true, settings_.encryptedLiveliness)) return false;
+        if (!link.sealBuiltinEndpoint(mig::guidOf(self, readerId), false, settings_.encryptedLiveliness)) {
+            link.releaseBuiltinEndpoint(mig::guidOf(self, writerId));
+            return false;
+        }
+        livelinessSealed_ = true;
+    }
+    // Keep last one per instance (participant and kind), for readers that
+    // come later, as peers keep theirs.
+    livelinessWriter_ = std::make_unique<rtps::WireWriter>(session_, writerId, builtinWriterSettings());
+    livelinessReader_ = std::make_unique<rtps::WireReader>(
+        session_, readerId, true, rtps::SampleSink{&WireDiscovery::onParticipantMessage, this});
+    livelinessRuns_ = true;
+    return true;
+}
+
+uint32_t WireDiscovery::livelinessBits() const {
+    if (!livelinessRuns_) return 0;
+    return settings_.protectedLiveliness
+               ? mig::kBuiltinParticipantMessageSecureWriter | mig::kBuiltinParticipantMessageSecureReader
+               : mig::kBuiltinParticipantMessageWriter | mig::kBuiltinParticipantMessageReader;
+}
+
+void WireDiscovery::matchLiveliness(const ParticipantAnnouncement &p) {
+    if (livelinessWriter_ == nullptr) return;
+    const bool secure = settings_.protectedLiveliness;
+    const uint32_t peerReaderBit =
+        secure ? mig::kBuiltinParticipantMessageSecureReader : mig::kBuiltinParticipantMessageReader;
+    const uint32_t peerWriterBit =
+        secure ? mig::kBuiltinParticipantMessageSecureWriter : mig::kBuiltinParticipantMessageWriter;
+    const uint32_t readerId = livelinessReader_->entityId();
+    const uint32_t writerId = livelinessWriter_->entityId();
+    auto endpoint = [&](uint32_t entity) {
+        rtps::RemoteEndpoint e;
+        e.guid = PRESGuid{p.guid.hostId, p.guid.appId, p.guid.instanceId, entity};
+        e.locators = p.metatrafficUnicast;
+        e.reliable = true;
+        e.durable = true;
+        return e;
+    };
+    const uint32_t set = p.builtinEndpoints;
+    if (set & peerReaderBit) livelinessWriter_->addReader(endpoint(readerId));
+    if (set & peerWriterBit) livelinessReader_->addWriter(endpoint(writerId));
+    if (!livelinessSealed_) return;
+    // Until the peer's tokens come back its sealed submessages are not
+    // opened here, and the reliable pair sends them again.
+    ParticipantLink &link = linkOf(participant_);
+    const mig::GuidPrefix self = mig::prefixOf(settings_.participant);
+    const mig::GuidPrefix peer = mig::prefixOf(p.guid);
+    if (set & peerReaderBit) link.offerBuiltinTokens(mig::guidOf(self, writerId), mig::guidOf(peer, readerId), false);
+    if (set & peerWriterBit) link.offerBuiltinTokens(mig::guidOf(self, readerId), mig::guidOf(peer, writerId), true);
+}
+
+void WireDiscovery::unmatchLiveliness(const PRESGuid &remote) {
+    if (livelinessWriter_ == nullptr) return;
+    livelinessWriter_->removeReadersOf(remote);
+    livelinessReader_->removeWriter(
+        PRESGuid{remote.hostId, remote.appId, remote.instanceId, livelinessWriter_->entityId()});
+}
+
+// Only a participant's own assertions count: one naming another
+// participant is dropped.
+void WireDiscovery::onParticipantMessage(void *self, const rtps::IncomingSample &sample) {
+    ParticipantMessage m;
+    if (sample.payload == nullptr || sample.statusInfo != 0 ||
+        !decodeParticipantMessage(sample.payload, sample.size, &m) || m.prefix != mig::prefixOf(sample.writer)) {
+        return;
+    }
+    if (m.kind != kAutomaticLivelinessUpdate && m.kind != kManualLivelinessUpdate) return;
+    Received r{Received::Kind::kLiveliness, true, {}, mig::guidOf(m.prefix, mig::kEntityParticipant)};
+    r.manual = m.kind == kManualLivelinessUpdate;
+    static_cast<WireDiscovery *>(self)->queue(std::move(r));
+}
+
+void WireDiscovery::noteWriterLease(const PRESGuid &writer, int32_t livelinessKind, int64_t leaseNs) {
+    if (!livelinessRuns_) return;
+    bool sooner = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find_if(writerLeases_.begin(), writerLeases_.end(), [&](const WriterLease &l) {
+            return mig::samePrefix(l.writer, writer) && l.writer.objectId == writer.objectId;
+        });
+        if (it == writerLeases_.end()) {
+            writerLeases_.push_back(WriterLease{writer, livelinessKind, leaseNs});
+        } else {
+            *it = WriterLease{writer, livelinessKind, leaseNs};
+        }
+        // A shorter lease is served from now on.
+        const int64_t due = rtps::steadyNanoseconds() + automaticPeriodLocked();
+        if (livelinessKind == 0 && nextAutomaticNs_ > due) {
+            nextAutomaticNs_ = due;
+            sooner = true;
+        }
+    }
+    if (sooner) session_->wake();
+}
+
+void WireDiscovery::forgetWriterLease(const PRESGuid &writer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(writerLeases_, [&](const WriterLease &l) {
+        return mig::samePrefix(l.writer, writer) && l.writer.objectId == writer.objectId;
+    });
+}
+
+// As peers do: a little before the shortest lease ends (two seconds, or a
+// fifth of a lease shorter than ten).
+int64_t WireDiscovery::automaticPeriodLocked() const {
+    int64_t lease = nanosecondsOf(settings_.leaseDuration);
+    for (const WriterLease &l : writerLeases_) {
+        if (l.kind == 0) lease = std::min(lease, l.leaseNs);
+    }
+    constexpr int64_t kTenSeconds = 10'000'000'000;
+    const int64_t period = lease < kTenSeconds ? lease / 5 * 4 : lease - 2'000'000'000;
+    return std::max<int64_t>(period, 1'000'000);
+}
+
+// A quarter of the shortest lease of a writer asserted by its
+// participant; no writer of that kind: no manual assertion is needed.
+int64_t WireDiscovery::manualGapLocked() const {
+    int64_t lease = INT64_MAX;
+    for (const WriterLease &l : writerLeases_) {
+        if (l.kind == 1) lease = std::min(lease, l.leaseNs);
+    }
+    return lease == INT64_MAX ? INT64_MAX : std::max<int64_t>(lease / 4, 1'000'000);
+}
+
+void WireDiscovery::assertManualLiveliness() {
+    if (!livelinessRuns_) return;
+    const int64_t now = rtps::steadyNanoseconds();
+    int64_t dueNs = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int64_t gap = manualGapLocked();
+        if (gap == INT64_MAX || stopped_) return;
+        if (now - lastManualNs_ < gap) {
+            // Asserted again soon after the last: it goes once the gap ends.
+            manualPending_ = true;
+            dueNs = lastManualNs_ + gap;
+        } else {
+            lastManualNs_ = now;
+            manualPending_ = false;
+        }
+    }
+    if (dueNs != 0) {
+        session_->wakeBy(dueNs);
+        return;
+    }
+    publishLiveliness(kManualLivelinessUpdate);
+}
+
+int64_t WireDiscovery::assertLivelinessDue(int64_t nowNs) {
+    if (!livelinessRuns_) return INT64_MAX;
+    bool automatic = false;
+    bool manual = false;
+    int64_t next = INT64_MAX;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (nowNs >= nextAutomaticNs_) {
+            automatic = true;
+            nextAutomaticNs_ = nowNs + automaticPeriodLocked();
+        }
+        next = nextAutomaticNs_;
+        if (manualPending_) {
+            const int64_t gap = manualGapLocked();
+            if (gap == INT64_MAX) {
+                manualPending_ = false;
+            } else if (nowNs - lastManualNs_ >= gap) {
+                manual = true;
+                manualPending_ = false;
+                lastManualNs_ = nowNs;
+            } else {
+                next = std::min(next, lastManualNs_ + gap);
+            }
+        }
+    }
+    if (automatic) publishLiveliness(kAutomaticLivelinessUpdate);
+    if (manual) publishLiveliness(kManualLivelinessUpdate);
+    return next;
+}
+
+void WireDiscovery::publishLiveliness(uint32_t kind) {
+    ParticipantMessage m;
+    m.prefix = mig::prefixOf(settings_.participant);
+    m.kind = kind;
+    publishBuiltin(*livelinessWriter_, &livelinessSequenceNumber_, participantMessageKey(m),
+                   encodeParticipantMessage(m), false);
+}
+
 // ---- The registry --------------------------------------------------------------------------------------
 
 namespace {
@@ -976,6 +1207,13 @@ void secureEndpointDiscoveryOf(ParticipantLink &link, WireDiscoverySettings *s) 
     s->sealedEndpointDiscovery = s->secureEndpointDiscovery && (self.securityAttributes & kDiscoveryProtected) != 0;
     s->encryptedEndpointDiscovery = s->sealedEndpointDiscovery && (self.securityPluginAttributes & kValid) != 0 &&
                                     (self.securityPluginAttributes & kDiscoveryEncrypted) != 0;
+    constexpr uint32_t kLivelinessProtected = 0x4u;
+    constexpr uint32_t kLivelinessEncrypted = 0x4u;
+    s->protectedLiveliness = (self.securityAttributes & kValid) != 0 &&
+                             (self.securityAttributes & kLivelinessProtected) != 0 &&
+                             (self.builtinEndpoints & mig::kBuiltinVolatileSecureAnnouncer) != 0;
+    s->encryptedLiveliness = s->protectedLiveliness && (self.securityPluginAttributes & kValid) != 0 &&
+                             (self.securityPluginAttributes & kLivelinessEncrypted) != 0;
 }
 
 // The locator captured frames give as the participant's end: its first

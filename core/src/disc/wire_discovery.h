@@ -50,6 +50,11 @@ struct WireDiscoverySettings {
     // under keys of their own, encrypted or else signed.
     bool sealedEndpointDiscovery = false;
     bool encryptedEndpointDiscovery = false;
+    // Where its liveliness is protected, its participant messages go on
+    // the secure pair, sealed (encrypted, or else signed), to the peers it
+    // authenticated; on the clear pair otherwise.
+    bool protectedLiveliness = false;
+    bool encryptedLiveliness = false;
     bool acceptUnknownPeers = true;
     // The most remote participants known at once (negative: no limit);
     // announcements of more are refused until some leave or expire.
@@ -93,6 +98,14 @@ public:
     // longer trusts it: the secure twins stop, and endpoint discovery too
     // unless the participant admits unauthenticated participants.
     void admitSecure(const PRESGuid &remote, bool admitted, bool unauthenticatedAdmitted);
+    // The participant's writers and their liveliness: the participant
+    // asserts automatic liveliness as often as the shortest lease of an
+    // automatic writer (or its own lease) needs, and manual liveliness, at
+    // most a few times per shortest lease of a writer asserted by
+    // participant, whenever it is asserted.
+    void noteWriterLease(const PRESGuid &writer, int32_t livelinessKind, int64_t leaseNs);
+    void forgetWriterLease(const PRESGuid &writer);
+    void assertManualLiveliness();
     void announceTopic(const TopicAnnouncement &topic);
     void withdrawTopic(const PRESGuid &topic);
     // The remote participants known now and when each expires (tests).
@@ -156,17 +169,30 @@ private:
     };
     // A received announcement waiting for the timer thread.
     struct Received {
-        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless, kSecure } kind;
+        enum class Kind { kParticipant, kPublication, kSubscription, kTopic, kStateless, kSecure, kLiveliness } kind;
         bool alive = true;
         std::vector<uint8_t> payload;
         PRESGuid key{};           // of a disposed instance, or the stateless or protected message's sender
         uint8_t version[2] = {};  // of the message that brought a participant announcement
+        bool manual = false;      // a liveliness assertion by hand
     };
     static void onPublication(void *self, const rtps::IncomingSample &sample);
     static void onSubscription(void *self, const rtps::IncomingSample &sample);
     static void onTopic(void *self, const rtps::IncomingSample &sample);
     static void onProtectedPublication(void *self, const rtps::IncomingSample &sample);
     static void onProtectedSubscription(void *self, const rtps::IncomingSample &sample);
+    static void onParticipantMessage(void *self, const rtps::IncomingSample &sample);
+    // The participant message pair, clear or secure; false when the
+    // secure one could not have its keys (then neither runs).
+    bool makeLivelinessPair();
+    void matchLiveliness(const ParticipantAnnouncement &p);
+    void unmatchLiveliness(const PRESGuid &remote);
+    uint32_t livelinessBits() const;
+    // Sends the assertions due; when the next is due.
+    int64_t assertLivelinessDue(int64_t nowNs);
+    void publishLiveliness(uint32_t kind);
+    int64_t automaticPeriodLocked() const;  // under mutex_
+    int64_t manualGapLocked() const;        // under mutex_
     void queue(Received &&received);
     void handle(const Received &received);
     void learnParticipant(const ParticipantAnnouncement &p);
@@ -203,6 +229,10 @@ private:
     std::unique_ptr<rtps::WireWriter> subscriptionsSecureWriter_;
     std::unique_ptr<rtps::WireReader> publicationsSecureReader_;
     std::unique_ptr<rtps::WireReader> subscriptionsSecureReader_;
+    std::unique_ptr<rtps::WireWriter> livelinessWriter_;
+    std::unique_ptr<rtps::WireReader> livelinessReader_;
+    bool livelinessSealed_ = false;
+    bool livelinessRuns_ = false;  // fixed before the discovery begins
 
     std::mutex mutex_;  // what follows
     std::map<mig::GuidPrefix, Remote> remotes_;
@@ -214,6 +244,16 @@ private:
     int64_t publicationsSecureSequenceNumber_ = 0;
     int64_t subscriptionsSecureSequenceNumber_ = 0;
     int64_t statelessSequenceNumber_ = 0;
+    int64_t livelinessSequenceNumber_ = 0;
+    struct WriterLease {
+        PRESGuid writer{};
+        int32_t kind = 0;
+        int64_t leaseNs = INT64_MAX;
+    };
+    std::vector<WriterLease> writerLeases_;
+    int64_t nextAutomaticNs_ = 0;  // 0: at the next tick
+    int64_t lastManualNs_ = INT64_MIN / 2;
+    bool manualPending_ = false;
     std::atomic<uint64_t> droppedStateless_{0};
     std::shared_ptr<LocatorPings> pings_;  // null: this participant does not ping
     std::atomic<uint64_t> answeredPings_{0};

@@ -65,6 +65,12 @@ enum : uint32_t {
     kEntitySubscriptionsReader = 0x000004c7u,
     kEntityTopicsWriter = 0x000002c2u,
     kEntityTopicsReader = 0x000002c7u,
+    // Participant messages: the liveliness the participant asserts for its
+    // writers, in clear or (where its liveliness is protected) sealed.
+    kEntityParticipantMessageWriter = 0x000200c2u,
+    kEntityParticipantMessageReader = 0x000200c7u,
+    kEntityParticipantMessageSecureWriter = 0xff0200c2u,
+    kEntityParticipantMessageSecureReader = 0xff0200c7u,
     // The built-in endpoints of secure participants: the handshake's
     // (never protected), the key exchange's and the protected twins of
     // endpoint discovery.
@@ -86,10 +92,14 @@ enum : uint32_t {
     kBuiltinPublicationsDetector = 0x8,
     kBuiltinSubscriptionsAnnouncer = 0x10,
     kBuiltinSubscriptionsDetector = 0x20,
+    kBuiltinParticipantMessageWriter = 0x400,
+    kBuiltinParticipantMessageReader = 0x800,
     kBuiltinPublicationsSecureAnnouncer = 0x00010000,
     kBuiltinPublicationsSecureDetector = 0x00020000,
     kBuiltinSubscriptionsSecureAnnouncer = 0x00040000,
     kBuiltinSubscriptionsSecureDetector = 0x00080000,
+    kBuiltinParticipantMessageSecureWriter = 0x00100000,
+    kBuiltinParticipantMessageSecureReader = 0x00200000,
     kBuiltinStatelessAnnouncer = 0x00400000,
     kBuiltinStatelessDetector = 0x00800000,
     kBuiltinVolatileSecureAnnouncer = 0x01000000,

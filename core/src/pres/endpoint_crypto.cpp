@@ -713,15 +713,18 @@ bool remoteEndpointCryptoOf(const PRESGuid &local, const PRESGuid &remote, bool 
 
 bool submessagesProtectedBetweenProcesses() { return true; }
 
-// Of the built-in endpoints only the secure endpoint-discovery twins seal
-// their submessages with keys of the book; the others (announcements,
+// Of the built-in endpoints only the secure endpoint-discovery twins and
+// the secure participant-message pair seal their submessages with keys of
+// the book; the others (announcements,
 // handshake, key exchange) are told apart without its lock, since the
 // security roads send them while holding the trust registry's lock.
 namespace {
 bool sealsThroughTheBook(uint32_t objectId) {
     if ((objectId & 0xc0u) != 0xc0u) return true;
     return objectId == mig::kEntityPublicationsSecureWriter || objectId == mig::kEntityPublicationsSecureReader ||
-           objectId == mig::kEntitySubscriptionsSecureWriter || objectId == mig::kEntitySubscriptionsSecureReader;
+           objectId == mig::kEntitySubscriptionsSecureWriter || objectId == mig::kEntitySubscriptionsSecureReader ||
+           objectId == mig::kEntityParticipantMessageSecureWriter ||
+           objectId == mig::kEntityParticipantMessageSecureReader;
 }
 }  // namespace
 

@@ -117,6 +117,9 @@ public:
     void removeRemotesOf(const PRESGuid &owner, const PRESGuid &participant);
     // Forgets what the owner discovered (it is deleted).
     void removeRemotesOfOwner(const PRESGuid &owner);
+    // A remote participant the owner knows asserted its liveliness (by
+    // hand or automatically): the owner's readers renew its writers.
+    void renewRemoteWritersOf(const PRESGuid &owner, const PRESGuid &participant, bool manual);
 
     // The service-request channel between processes.  A participant of
     // another process (known to the owner) announces its channel writer

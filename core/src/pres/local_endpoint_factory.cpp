@@ -743,6 +743,7 @@ int PRESPsWriter_assertLiveliness(PRESPsWriter *self, int *failReason, REDAWorke
         return 0;
     }
     if (self->local->assertLiveliness()) self->local->noteTimerArmed();
+    self->local->assertLivelinessOnWire();
     return 1;
 }
 

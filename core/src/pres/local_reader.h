@@ -14,6 +14,7 @@
 #include "pres/local_endpoint.h"
 #include "pres/reader_cache.h"
 #include "pres/reader_filter_text.h"
+#include "pres/writer_leases.h"
 #include "rtps/fragment_assembly.h"
 #include "rtps/wire_types.h"
 
@@ -247,6 +248,13 @@ public:
     // writers arrive through it.  Attached before matching, detached after.
     void attachSession(const std::shared_ptr<rtps::Session> &session);
     void detachSession();
+    // A participant of another process asserted its liveliness: its
+    // matched writers the assertion concerns are alive (again).
+    void renewParticipantWriters(const PRESGuid &participant, bool manual);
+    // The listener thread's timers: deadlines, and the leases of the
+    // remote writers.
+    int64_t nextTimer() const override;
+    int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;
 
 private:
     friend class EndpointDirectory;
@@ -256,6 +264,9 @@ private:
     // After a burst of received samples: their takers are woken once.
     static void announceFromWire(void *self);
     static void historyFromWire(void *self, const PRESGuid &writer);
+    static void renewFromWire(void *self, const PRESGuid &writer, rtps::WriterSign sign);
+    // The writers revived by a renewal count alive again.
+    void renewLease(const PRESGuid &writer, LeaseRenewal how);
     // What a received DATA's content-filter info says of this reader's
     // filter (by its signature).
     static rtps::WriterFilterVerdict verdictFromWire(void *self, const uint8_t *info, uint16_t size, bool little);
@@ -337,7 +348,7 @@ private:
     };
     std::vector<MetWriter> met_;
     void noteStoredFrom(const PRESGuid &writer, int64_t sequenceNumber);  // under mutex_
-    WriterProgress *progressOf(const PRESGuid &writer);  // under mutex_
+    WriterProgress *progressOf(const PRESGuid &writer);                   // under mutex_
     std::vector<HeldSample> held_;
     CacheWatcher watcher_;
     // The queues (each a writer and its next sequence number) and the pool
@@ -361,6 +372,7 @@ private:
     // The wire (set before matching); received samples come from its pool.
     std::unique_ptr<rtps::WireReader> wire_;
     SamplePool *wirePool_ = nullptr;
+    WriterLeases leases_;         // of the matched remote writers
     void *keyScratch_ = nullptr;  // a sample the keys of received data are read into
     // The filter as writers compile it (a leaf lock, taken under a
     // writer's own).

@@ -531,7 +531,12 @@ void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
 // Outside the lock: every write asserts the writer's liveliness, and a
 // loaned sample written goes back to the writer's loans.
 void LocalWriter::afterWrite(const WriteRoad &road) {
-    if (lease_.active() && assertLiveliness()) noteTimerArmed();
+    if (lease_.active()) {
+        if (assertLiveliness()) noteTimerArmed();
+        // Its sample asserts it by topic on the wire; by participant, the
+        // participant asserts it.
+        if (livelinessKind_ == kManualByParticipantLiveliness) assertLivelinessOnWire();
+    }
     if (road.kind == kSampleData && loansOutstanding_.load(std::memory_order_relaxed) > 0) {
         discardLoan(const_cast<void *>(road.request.data));
     }

@@ -197,6 +197,10 @@ public:
     int32_t livelinessKind() const { return livelinessKind_; }
     // True when the lease needs watching (the first assertion).
     bool assertLiveliness();
+    // Tells the writer's readers of other processes that it asserted its
+    // liveliness: by a heartbeat that says so (by topic), or by its
+    // participant's assertion (by participant).
+    void assertLivelinessOnWire();
     bool isAlive() const { return alive_.load(std::memory_order_acquire); }
     int64_t nextTimer() const override;
     int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;

@@ -19,6 +19,17 @@ const std::vector<int16_t> &representationsOrDefault(const std::vector<int16_t> 
     return r.empty() ? kDefault : r;
 }
 
+// Whether a is shorter than b by a nanosecond or more: one duration
+// written by two makers may differ in the last bits of its fraction (each
+// rounds nanoseconds to 2^-32 seconds its own way), and is the same.
+bool shorter(const ZUVNtpTime &a, const ZUVNtpTime &b) {
+    if (!(a < b)) return false;
+    if (isInfinite(b)) return true;
+    constexpr uint32_t kNanosecondFraction = 5;  // 2^32 / 10^9, rounded up
+    const ZUVNtpTime d = subtractTime(b, a);
+    return d.sec > 0 || d.frac >= kNanosecondFraction;
+}
+
 }  // namespace
 
 int32_t firstIncompatiblePolicy(const EndpointQos &offered, const EndpointQos &requested) {
@@ -32,11 +43,11 @@ int32_t firstIncompatiblePolicy(const EndpointQos &offered, const EndpointQos &r
         (requested.presentation.orderedAccess && !offered.presentation.orderedAccess)) {
         return PRES_QOS_POLICY_ID_PRESENTATION;
     }
-    if (requested.deadline < offered.deadline) return PRES_QOS_POLICY_ID_DEADLINE;
-    if (requested.latencyBudget < offered.latencyBudget) return PRES_QOS_POLICY_ID_LATENCY_BUDGET;
+    if (shorter(requested.deadline, offered.deadline)) return PRES_QOS_POLICY_ID_DEADLINE;
+    if (shorter(requested.latencyBudget, offered.latencyBudget)) return PRES_QOS_POLICY_ID_LATENCY_BUDGET;
     if (offered.ownership != requested.ownership) return PRES_QOS_POLICY_ID_OWNERSHIP;
     if (offered.livelinessKind < requested.livelinessKind ||
-        requested.livelinessLeaseDuration < offered.livelinessLeaseDuration) {
+        shorter(requested.livelinessLeaseDuration, offered.livelinessLeaseDuration)) {
         return PRES_QOS_POLICY_ID_LIVELINESS;
     }
     if (offered.destinationOrder < requested.destinationOrder) return PRES_QOS_POLICY_ID_DESTINATION_ORDER;

@@ -273,6 +273,10 @@ void DiscoveryLink::remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) 
 
 void DiscoveryLink::remoteTopicLost(const PRESGuid &topic) { forgetRemoteTopic(participant_, topic); }
 
+void DiscoveryLink::remoteLivelinessAsserted(const PRESGuid &participant, bool manual) {
+    EndpointDirectory::ofDomain(participant_->domainId).renewRemoteWritersOf(participant_->guid, participant, manual);
+}
+
 void DiscoveryLink::remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) {
     EndpointDirectory::ofDomain(participant_->domainId)
         .addRemoteChannel(participant_->guid, participant.guid, participant.vendorBuiltinEndpoints,

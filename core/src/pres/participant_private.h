@@ -111,6 +111,7 @@ public:
     void remoteChannelAnnounced(const zuv::disc::ParticipantAnnouncement &participant) override;
     void remoteEndpointLost(const PRESGuid &endpoint) override;
     void remoteParticipantLost(const PRESGuid &participant) override;
+    void remoteLivelinessAsserted(const PRESGuid &participant, bool manual) override;
     void remoteTopicFound(const zuv::disc::TopicAnnouncement &topic) override;
     void remoteTopicLost(const PRESGuid &topic) override;
     bool feedBuiltinReader(void *reader, int32_t kind, DISCBuiltinTopicTransform transform) override;

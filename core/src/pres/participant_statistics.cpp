@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "disc/wire_discovery.h"
 #include "pres/participant_private.h"
 #include "pres/ps_entities.h"
 #include "qolvcore/mig.h"
@@ -92,6 +93,10 @@ void assertParticipantWriters(PRESParticipant *participant) {
             if (w->livelinessKind() == kManualByParticipantLiveliness && w->assertLiveliness()) w->noteTimerArmed();
         }
     }
+    // Its writers in other processes' readers: the participant asserts
+    // on the wire.
+    std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(participant->guid);
+    if (wire != nullptr) wire->assertManualLiveliness();
 }
 
 void retireReaderCounts(PRESPsReader *reader) {

@@ -163,6 +163,12 @@ void EndpointDirectory::announce(LocalEndpoint *local) {
     if (!open && !announcedToAuthenticated(*local)) return;
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire == nullptr) return;
+    // The participant asserts the liveliness of its writers as often as
+    // their leases need.
+    if (local->kind() == LocalEndpoint::Kind::kWriter) {
+        const EndpointQos &q = local->descriptor().qos;
+        wire->noteWriterLease(local->guid(), q.livelinessKind, toNanoseconds(q.livelinessLeaseDuration));
+    }
     const int32_t strength =
         local->kind() == LocalEndpoint::Kind::kWriter ? static_cast<LocalWriter *>(local)->ownershipStrength() : 0;
     if (open) {
@@ -187,6 +193,7 @@ void EndpointDirectory::leaveWire(LocalEndpoint *local) {
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(local->descriptor().participantGuid);
     if (wire != nullptr && announcedBetweenProcesses(*local)) wire->withdrawEndpoint(local->guid(), writer);
     if (wire != nullptr && announcedToAuthenticated(*local)) wire->withdrawProtectedEndpoint(local->guid(), writer);
+    if (wire != nullptr && writer) wire->forgetWriterLease(local->guid());
     if (writer) {
         static_cast<LocalWriter *>(local)->detachSession();
     } else {
@@ -413,6 +420,13 @@ void EndpointDirectory::removeRemotesOfOwner(const PRESGuid &owner) {
         } else {
             ++it;
         }
+    }
+}
+
+void EndpointDirectory::renewRemoteWritersOf(const PRESGuid &owner, const PRESGuid &participant, bool manual) {
+    std::lock_guard lock(mutex_);
+    for (LocalReader *r : readers_) {
+        if (samePrefix(r->descriptor().participantGuid, owner)) r->renewParticipantWriters(participant, manual);
     }
 }
 
@@ -681,6 +695,20 @@ int LocalWriter::deliverQueuedPieces(SerializedSample *sample, uint32_t first, u
     return ZUV_RESULT_OK;
 }
 
+void LocalWriter::assertLivelinessOnWire() {
+    if (livelinessKind_ == kManualByTopicLiveliness) {
+        std::shared_ptr<rtps::WireWriter> wire;
+        {
+            std::lock_guard lock(mutex_);
+            wire = wire_;
+        }
+        if (wire != nullptr) wire->assertLiveliness();
+    } else if (livelinessKind_ == kManualByParticipantLiveliness) {
+        std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(descriptor().participantGuid);
+        if (wire != nullptr) wire->assertManualLiveliness();
+    }
+}
+
 void LocalWriter::attachRemoteReader(const RemoteEndpointProxy &reader) {
     std::shared_ptr<rtps::WireWriter> wire;
     {
@@ -748,7 +776,7 @@ void LocalReader::attachSession(const std::shared_ptr<rtps::Session> &session) {
         rtps::SampleSink{&LocalReader::receiveFromWire, this, &LocalReader::announceFromWire,
                          &LocalReader::historyFromWire,
                          rtps::BufferSource{&LocalReader::wireBufferGet, &LocalReader::wireBufferRelease, pool},
-                         &LocalReader::verdictFromWire},
+                         &LocalReader::verdictFromWire, &LocalReader::renewFromWire},
         fragmentLimits_);
     std::lock_guard lock(mutex_);
     wirePool_ = pool;
@@ -767,6 +795,11 @@ void LocalReader::detachSession() {
 void LocalReader::attachRemoteWriter(const RemoteEndpointProxy &writer) {
     if (wire_ == nullptr) return;
     attachWriter(WriterInfo{writer.guid, writer.ownershipStrength}, true);
+    // Alive from its match on, for as long as its lease is renewed.
+    if (leases_.add(writer.guid, writer.descriptor.qos.livelinessKind,
+                    toNanoseconds(writer.descriptor.qos.livelinessLeaseDuration))) {
+        noteTimerArmed();
+    }
     // Its history comes by the reliable protocol: owed until its wire
     // reader says it arrived.
     const bool takesHistory = durability_ >= kTransientLocal && writer.descriptor.qos.durability >= kTransientLocal;
@@ -781,7 +814,46 @@ void LocalReader::attachRemoteWriter(const RemoteEndpointProxy &writer) {
 
 void LocalReader::detachRemoteWriter(const PRESGuid &writer, bool alive) {
     if (wire_ != nullptr) wire_->removeWriter(writer);
-    detachWriter(writer, alive);
+    // One whose lease ran out goes as not alive.
+    const bool leaseHeld = leases_.remove(writer);
+    detachWriter(writer, alive && leaseHeld);
+}
+
+void LocalReader::renewFromWire(void *self, const PRESGuid &writer, rtps::WriterSign sign) {
+    auto *reader = static_cast<LocalReader *>(self);
+    if (!reader->leases_.any()) return;
+    const LeaseRenewal how = sign == rtps::WriterSign::kData        ? LeaseRenewal::kWrote
+                             : sign == rtps::WriterSign::kHeartbeat ? LeaseRenewal::kHeartbeat
+                                                                    : LeaseRenewal::kAssertedByWriter;
+    reader->renewLease(writer, how);
+}
+
+void LocalReader::renewParticipantWriters(const PRESGuid &participant, bool manual) {
+    if (!leases_.any()) return;
+    renewLease(participant, manual ? LeaseRenewal::kParticipantManual : LeaseRenewal::kParticipantAutomatic);
+}
+
+void LocalReader::renewLease(const PRESGuid &writer, LeaseRenewal how) {
+    std::vector<PRESGuid> revived;
+    leases_.renew(writer, how, &revived);
+    if (revived.empty()) return;
+    // As a writer of this process that asserts again: alive, no longer
+    // not alive.
+    for (const PRESGuid &w : revived) notePeerLiveliness(w, +1, -1);
+    noteTimerArmed();
+}
+
+int64_t LocalReader::nextTimer() const { return std::min(LocalEndpoint::nextTimer(), leases_.earliest()); }
+
+int64_t LocalReader::runTimers(int64_t nowNs, uint32_t handleKind) {
+    const int64_t next =
+        LocalEndpoint::nextTimer() <= nowNs ? checkDeadlines(nowNs, handleKind) : LocalEndpoint::nextTimer();
+    if (leases_.earliest() > nowNs) return std::min(next, leases_.earliest());
+    std::vector<PRESGuid> expired;
+    const int64_t leases = leases_.check(nowNs, &expired);
+    // As a writer of this process whose lease ran out: not alive.
+    for (const PRESGuid &w : expired) notePeerLiveliness(w, -1, +1);
+    return std::min(next, leases);
 }
 
 uint8_t *LocalReader::wireBufferGet(void *pool, uint32_t size, void **handle) {

@@ -191,7 +191,9 @@ void WireReader::skipTo(Writer &w, int64_t first) {
 void WireReader::onData(const mig::ReceiveContext &context, const mig::DataIn &data) {
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, data.writerId));
-    if (w != nullptr) accept(*w, context, data, nullptr);
+    if (w == nullptr) return;
+    if (sink_.renew != nullptr) sink_.renew(sink_.context, w->endpoint.guid, WriterSign::kData);
+    accept(*w, context, data, nullptr);
 }
 
 void WireReader::accept(Writer &w, const mig::ReceiveContext &context, const mig::DataIn &data, SampleBuffer *octets) {
@@ -296,6 +298,7 @@ void WireReader::onDataFrag(const mig::ReceiveContext &context, const mig::DataF
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, data.writerId));
     if (w == nullptr) return;
+    if (sink_.renew != nullptr) sink_.renew(sink_.context, w->endpoint.guid, WriterSign::kData);
     fragments_.received += data.fragmentCount;
     const int64_t sn = data.sequenceNumber;
     PartialSample *p = sn < w->next || w->early.count(sn) != 0 ? nullptr : partialFor(*w, data);
@@ -375,7 +378,12 @@ void WireReader::onGap(const mig::ReceiveContext &context, const mig::GapIn &gap
 void WireReader::onHeartbeat(const mig::ReceiveContext &context, const mig::HeartbeatIn &heartbeat) {
     std::lock_guard<std::mutex> lock(mutex_);
     Writer *w = writerOf(mig::guidOf(context.source, heartbeat.writerId));
-    if (w == nullptr || !w->reliable) return;
+    if (w == nullptr) return;
+    if (sink_.renew != nullptr) {
+        sink_.renew(sink_.context, w->endpoint.guid,
+                    heartbeat.liveliness ? WriterSign::kLivelinessHeartbeat : WriterSign::kHeartbeat);
+    }
+    if (!w->reliable) return;
     if (!w->heartbeatCounts.take(heartbeat.count, steadyNanoseconds())) return;
     // A writer resumed after what it sent before, whose numbers are now
     // behind them, started anew: everything it has is new here.

@@ -39,6 +39,9 @@ struct SampleSink {
     // (null: the reader filters every sample itself).
     WriterFilterVerdict (*writerVerdict)(void *context, const uint8_t *info, uint16_t size,
                                          bool littleEndian) = nullptr;
+    // Each submessage of a matched writer, under the reader's lock (null:
+    // the reader does not watch its writers' liveliness).
+    void (*renew)(void *context, const PRESGuid &writer, WriterSign sign) = nullptr;
 };
 
 class WireReader {

@@ -57,6 +57,10 @@ struct FilterVerdicts {
 // content filter, from the DATA's content-filter info.
 enum class WriterFilterVerdict : uint8_t { kNone, kPassed, kFilteredOut };
 
+// What a remote writer's submessage says of its liveliness: it wrote, it
+// sent a heartbeat, or a heartbeat that asserts its liveliness.
+enum class WriterSign : uint8_t { kData, kHeartbeat, kLivelinessHeartbeat };
+
 struct OutgoingSample {
     int64_t sequenceNumber = 0;
     const uint8_t *payload = nullptr;  // encapsulation header first

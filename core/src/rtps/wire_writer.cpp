@@ -445,9 +445,7 @@ uint32_t WireWriter::fragmentsOf(const OutgoingSample &s) const { return mig::fr
 
 uint32_t WireWriter::fragmentWindow() const { return std::max<uint32_t>(1, kFragmentWindowBytes / fragmentSize_); }
 
-uint32_t WireWriter::fragmentWindowFor(const Reader &r) const {
-    return r.sharedMemory ? UINT32_MAX : fragmentWindow();
-}
+uint32_t WireWriter::fragmentWindowFor(const Reader &r) const { return r.sharedMemory ? UINT32_MAX : fragmentWindow(); }
 
 mig::MessageBuilder &WireWriter::fragmentMessage(size_t index) {
     while (fragmentMessages_.size() <= index) fragmentMessages_.push_back(session_->newMessage());
@@ -908,6 +906,20 @@ uint64_t WireWriter::repairTopicOf(const PRESGuid &reader, int64_t fragmentedSam
 
 bool WireWriter::sendRepair(const RepairDatagram &datagram) {
     return session_->sendDatagram(datagram.to, datagram.octets.data(), datagram.octets.size());
+}
+
+void WireWriter::assertLiveliness() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    foldSkipped();
+    for (const auto &r : readers_) {
+        if (!r->reachable) continue;
+        flushLocked();  // what it announces goes before it
+        mig::MessageBuilder m = session_->newMessage();
+        m.infoDst(mig::prefixOf(r->endpoint.guid));
+        m.heartbeat(r->endpoint.guid.objectId, entityId_, firstAvailable(*r), lastSequenceNumber_,
+                    heartbeatCounts_.next(), true, true);
+        (void)transmit(r->locator, m, false);
+    }
 }
 
 bool WireWriter::sendHeartbeat(Reader &r, bool final) {

@@ -150,6 +150,9 @@ public:
     // acknowledged all is asked now (a heartbeat) rather than at the next
     // period.
     void askForAcknowledgments();
+    // Tells every reader at once that the writer is alive: a heartbeat
+    // with the liveliness flag, which asks for no acknowledgment.
+    void assertLiveliness();
 
     // From now on repairs go to the pacer (none: at once).  Once it
     // returns, a pacer replaced is called no more.

@@ -86,6 +86,18 @@ const Case kCases[] = {
          r.qos.livelinessLeaseDuration = seconds(5);
      },
      MatchOutcome::kIncompatibleQos, PRES_QOS_POLICY_ID_LIVELINESS},
+    {"liveliness lease of 600 ms rounded up by the writer's maker, down by the reader's",
+     [](EndpointDescriptor &w, EndpointDescriptor &r) {
+         w.qos.livelinessLeaseDuration = ZUVNtpTime{0, 0x9999999au};
+         r.qos.livelinessLeaseDuration = ZUVNtpTime{0, 0x99999999u};
+     },
+     MatchOutcome::kMatch, 0},
+    {"liveliness lease offered two nanoseconds longer",
+     [](EndpointDescriptor &w, EndpointDescriptor &r) {
+         w.qos.livelinessLeaseDuration = ZUVNtpTime{0, 0x99999999u + 9u};
+         r.qos.livelinessLeaseDuration = ZUVNtpTime{0, 0x99999999u};
+     },
+     MatchOutcome::kIncompatibleQos, PRES_QOS_POLICY_ID_LIVELINESS},
     {"liveliness kind by topic requested, automatic offered",
      [](EndpointDescriptor &, EndpointDescriptor &r) { r.qos.livelinessKind = 2; }, MatchOutcome::kIncompatibleQos,
      PRES_QOS_POLICY_ID_LIVELINESS},

@@ -115,13 +115,13 @@ one_case "$kit" "$fast_sub" "--count 1" sub pub --write "sub: matched writers 1"
     "authenticated CN=secure_sub,O=Qolv Test,C=XX" "keys 1 0" "matched writer SecureTopic 1"
 # Under the second the topic's data are encrypted and its liveliness
 # protected: the writer's and the reader's tokens cross, and each side
-# matches the other's endpoint.  Fast DDS also sends tokens for its
-# protected liveliness endpoints, which ours lacks: they are let be, not
-# refused.
+# matches the other's endpoint.  The participants' liveliness is
+# encrypted too: the tokens of both sides' secure participant-message
+# pairs cross as well (three endpoint token messages taken in all).
 one_case "$keyed_kit" "$fast_pub" "--count 4 --period 1000" pub sub --read "pub: matched readers 1" \
-    "authenticated CN=secure_pub,O=Qolv Test,C=XX" "keys 1 1" "matched reader SecureTopic 1"
+    "authenticated CN=secure_pub,O=Qolv Test,C=XX" "keys 1 3" "matched reader SecureTopic 1"
 one_case "$keyed_kit" "$fast_sub" "--count 1" sub pub --write "sub: matched writers 1" \
-    "authenticated CN=secure_sub,O=Qolv Test,C=XX" "keys 1 1" "matched writer SecureTopic 1"
+    "authenticated CN=secure_sub,O=Qolv Test,C=XX" "keys 1 3" "matched writer SecureTopic 1"
 # Under the third the endpoint discovery itself is protected (encrypted,
 # then signed): the secure endpoint-discovery writers and readers exchange
 # their own tokens and seal what they send, and the topic still matches

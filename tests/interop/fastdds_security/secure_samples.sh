@@ -2,9 +2,12 @@
 # Samples of a protected topic cross between a secure participant of this
 # project and one of Fast DDS over loopback, in both directions: whole
 # messages, submessages and payloads all encrypted, then all signed.
-# Discovery and liveliness protection stay off in these kits: the secure
-# endpoint discovery announcements travel in clear on their secure
-# endpoints.  Fast DDS 2.9.1 cannot verify a signed payload whose length
+# Discovery and liveliness protection stay off in the first two kits:
+# the secure endpoint discovery announcements travel in clear on their
+# secure endpoints.  The last kit encrypts every kind, discovery and
+# liveliness too: the participant messages of both sides then cross
+# sealed on their secure pair, each side taking the other's tokens for it
+# and refusing none.  Fast DDS 2.9.1 cannot verify a signed payload whose length
 # is not a multiple of four octets, so its publisher's text in the signed
 # case makes 28-octet payloads; our writers pad signed payloads themselves.
 # Origin authentication (receiver-specific MACs) is not exercised: the
@@ -67,7 +70,7 @@ from_fast() {
         sleep 0.1
     done
     if [ "$found" = 1 ] && grep -q "^msg SecureTopic 1 $text 1\$" "$log" &&
-        grep -q "^msg SecureTopic 2 $text 2\$" "$log"; then
+        grep -q "^msg SecureTopic 2 $text 2\$" "$log" && ! grep -q "^refused" "$log"; then
         echo "ok: $kind, Fast DDS to ours"
     else
         report "$kind, Fast DDS to ours" "$log" "$fast_log"
@@ -91,7 +94,7 @@ to_fast() {
     # What it received decides, not how it ended: built with the address
     # sanitizer, Fast DDS's own teardown aborts on a delete of the wrong size.
     "$fast_sub" "$kit" --domain 42 --count 3 --timeout 30 >"$fast_log" 2>&1 || true
-    if grep -q "received 3 'qolv hello 3'" "$fast_log"; then
+    if grep -q "received 3 'qolv hello 3'" "$fast_log" && ! grep -q "^refused" "$log"; then
         echo "ok: $kind, ours to Fast DDS"
     else
         report "$kind, ours to Fast DDS" "$log" "$fast_log"
@@ -108,4 +111,15 @@ for kind in ENCRYPT SIGN; do
     from_fast "$kind" "$kit" "$text"
     to_fast "$kind" "$kit"
 done
+kit="$work/kit-all"
+"$here/make-kit.sh" "$kit" ENCRYPT >"$work/kit-all.log" 2>&1
+from_fast all-ENCRYPT "$kit" "secure hello"
+# The secure pair's tokens crossed: the participant's and, besides the
+# topic's, those of the endpoint discovery and participant message pairs.
+if grep -Eq "^keys 1 ([7-9]|[1-9][0-9])\$" "$work/ours-all-ENCRYPT-reads.log"; then
+    echo "ok: all-ENCRYPT, the liveliness pair's tokens taken"
+else
+    report "all-ENCRYPT, the liveliness pair's tokens taken" "$work/ours-all-ENCRYPT-reads.log" /dev/null
+fi
+to_fast all-ENCRYPT "$kit"
 exit "$failures"

@@ -22,6 +22,10 @@
 //                     with index N, one every 250 ms from a second
 //                     after a reader matched (the reader's side may
 //                     still be taking the writer's keys)
+//   --liveliness-lease S  its readers ask for liveliness within S seconds
+//                     (automatic or stronger) and say "alive TOPIC N" and
+//                     "not-alive TOPIC N" as their writers' liveliness
+//                     changes
 //   --string-max-size N  strings of up to N bytes (the built-in bound
 //                     otherwise)
 //   --peers LOCATOR   initial peers (default [0-40]@127.0.0.1)
@@ -76,6 +80,7 @@ struct Options {
     std::string msgWrite;
     int msgCount = 3;
     std::string msgText = "qolv hello";
+    double livelinessLease = 0;  // 0: the default
 };
 
 Options parse(int argc, char **argv) {
@@ -96,6 +101,7 @@ Options parse(int argc, char **argv) {
         if (a == "--msg-write") o.msgWrite = next();
         if (a == "--msg-count") o.msgCount = std::atoi(next().c_str());
         if (a == "--msg-text") o.msgText = next();
+        if (a == "--liveliness-lease") o.livelinessLease = std::atof(next().c_str());
     }
     return o;
 }
@@ -169,6 +175,8 @@ DDS_Topic *topicOf(DDS_DomainParticipant *p, const std::string &name) {
 }
 
 // Keeping all, it loses no sample of a reliable writer.
+double gLivelinessLease = 0;
+
 DDS_DataReader *reader(DDS_DomainParticipant *p, const std::string &name, bool keepAll = false) {
     DDS_Topic *t = topicOf(p, name);
     if (t == nullptr) return nullptr;
@@ -177,6 +185,11 @@ DDS_DataReader *reader(DDS_DomainParticipant *p, const std::string &name, bool k
     DDS_DomainParticipant_get_default_datareader_qos(p, &qos);
     qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
     if (keepAll) qos.history.kind = DDS_KEEP_ALL_HISTORY_QOS;
+    if (gLivelinessLease > 0) {
+        qos.liveliness.lease_duration.sec = DDS_Long(gLivelinessLease);
+        qos.liveliness.lease_duration.nanosec =
+            DDS_UnsignedLong((gLivelinessLease - double(qos.liveliness.lease_duration.sec)) * 1e9);
+    }
     DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(t), &qos, nullptr,
                                                                 DDS_STATUS_MASK_NONE);
     DDS_DataReaderQos_finalize(&qos);
@@ -196,6 +209,8 @@ struct Watched {
     DDS_DataWriter *writer = nullptr;
     int matched = 0;
     bool bulk = false;
+    int alive = 0;
+    int notAlive = 0;
 };
 
 // FNV-1a, 64 bits: a bulk sample said in a few characters.
@@ -223,6 +238,14 @@ void reportMatches(Watched &w) {
     if (now == w.matched) return;
     w.matched = now;
     say("matched %s %s %d", w.reader != nullptr ? "reader" : "writer", w.topic.c_str(), now);
+}
+
+void reportLiveliness(Watched &w) {
+    if (w.reader == nullptr || gLivelinessLease <= 0) return;
+    DDS_LivelinessChangedStatus l = DDS_LivelinessChangedStatus_INITIALIZER;
+    DDS_DataReader_get_liveliness_changed_status(w.reader, &l);
+    if (l.alive_count != w.alive) say("alive %s %d", w.topic.c_str(), w.alive = l.alive_count);
+    if (l.not_alive_count != w.notAlive) say("not-alive %s %d", w.topic.c_str(), w.notAlive = l.not_alive_count);
 }
 
 void reportSamples(const Watched &w) {
@@ -478,6 +501,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
     while (Clock::now() < end && !stdinClosed()) {
         for (Watched &w : watched) {
             reportMatches(w);
+            reportLiveliness(w);
             if (w.reader != nullptr) reportSamples(w);
         }
         reportKitSamples(kit);
@@ -497,6 +521,7 @@ int run(const Options &o, DDS_DomainParticipant *p) {
 
 int main(int argc, char **argv) {
     const Options o = parse(argc, argv);
+    gLivelinessLease = o.livelinessLease;
     DDS_DomainParticipant *p = participant(o);
     if (p == nullptr) {
         say("no participant");

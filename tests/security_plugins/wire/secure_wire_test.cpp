@@ -82,10 +82,10 @@ constexpr DDS_DomainId_t kSubmessageDomain = 64;
 constexpr DDS_DomainId_t kSealedDiscoveryDomain = 65;
 constexpr DDS_DomainId_t kSignedDiscoveryDomain = 66;
 // Everything a pair of processes exchanges is encrypted here: whole
-// messages, and every topic's submessages and payloads.  (The secure
-// discovery and liveliness endpoints run in clear inside the protected
-// messages: sealed discovery has a test of its own, and liveliness does
-// not cross between processes.)
+// messages, liveliness (the participant messages sealed on their secure
+// pair), and every topic's submessages and payloads.  (The secure
+// discovery endpoints run in clear inside the protected messages: sealed
+// discovery has a test of its own.)
 constexpr DDS_DomainId_t kSealedDomain = 67;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
@@ -137,7 +137,7 @@ std::string sealedDomainRule() {
            "</id></domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>NONE</discovery_protection_kind>"
-           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<liveliness_protection_kind>ENCRYPT</liveliness_protection_kind>"
            "<rtps_protection_kind>ENCRYPT</rtps_protection_kind><topic_access_rules>"
            "<topic_rule><topic_expression>*</topic_expression>"
            "<enable_discovery_protection>true</enable_discovery_protection>"
@@ -1632,6 +1632,49 @@ TEST_F(SecureWire, AThousandSamplesWithFragmentedOnesCrossEncryptedWholeAndInOrd
     EXPECT_TRUE(QOLV_Utility_disable_network_capture());
     std::remove(file.c_str());
     rmdir(folder);
+}
+
+// Where governance encrypts liveliness, the participant messages cross
+// sealed on their secure pair: a writer asserted by its participant stays
+// alive in Bob's reader while Alice asserts, and Bob sees it not alive
+// within its lease once she stops, as Alice sees its liveliness lost.
+TEST_F(SecureWire, LivelinessAssertedByParticipantCrossesSealedAndItsLossIsSeen) {
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kSealedDomain);
+    qolvtest::PeerProcess bob(QOLVTEST_SECURE_PEER,
+                              {"--domain", std::to_string(kSealedDomain), "--tag", ownTag(), "--peers", kPeers,
+                               "--documents", bobDocuments.path(), "--read", "LivelyData", "--liveliness-lease", "1"});
+    ASSERT_TRUE(bob.waitFor("ready").has_value());
+    DDS_DataWriterQos qos;
+    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
+    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    qos.liveliness.kind = DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS;
+    qos.liveliness.lease_duration = DDS_Duration_t{0, 600000000};
+    DDS_DataWriter *lively = DDS_DomainParticipant_create_datawriter(alice.participant, topic("LivelyData"), &qos,
+                                                                     nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&qos);
+    ASSERT_NE(lively, nullptr);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(lively) == 1; }, 30s));
+    ASSERT_TRUE(bob.waitFor("alive LivelyData 1").has_value());
+    // Twice its lease, asserted every 100 ms.
+    const auto asserting = std::chrono::steady_clock::now() + 1200ms;
+    while (std::chrono::steady_clock::now() < asserting) {
+        ASSERT_EQ(DDS_DomainParticipant_assert_liveliness(alice.participant), DDS_RETCODE_OK);
+        ASSERT_FALSE(bob.waitFor("not-alive LivelyData 1", 100ms).has_value()) << "alive while asserted";
+    }
+    const auto stopped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(bob.waitFor("not-alive LivelyData 1").has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 600ms + 900ms) << "seen not alive within its lease";
+    EXPECT_TRUE(eventually(
+        [&] {
+            DDS_LivelinessLostStatus lost;
+            return DDS_DataWriter_get_liveliness_lost_status(lively, &lost) == DDS_RETCODE_OK && lost.total_count == 1;
+        },
+        5s));
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    EXPECT_EQ(status.refusedSubmessages, 0u);
 }
 
 // A network that damages a fifth of the protected messages Alice sends
