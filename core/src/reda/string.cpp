@@ -16,7 +16,12 @@
 
 namespace {
 
-int lowerOf(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+// Names compare without regard to ASCII case alone, whatever locale the
+// application set (and without a library call for each character).
+inline int lowerOf(char c) {
+    const int u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+}
 
 // Parses an optional sign and a decimal or 0x-prefixed hexadecimal number
 // spanning the whole text.
