@@ -74,10 +74,6 @@ function(qolv_library target dir)
   # application cannot replace a library function for the library's own
   # callers in that file.
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
-  # The same across its files: the library's calls to its own functions
-  # go straight to them, with no symbol looked up when the library loads
-  # or first calls one, and no PLT on the way.
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
 endfunction()
