@@ -15,6 +15,33 @@ size_t setBytes(const SequenceNumberSet &set) { return 12 + 4 * size_t(set.words
 
 uint32_t paddingOf(uint32_t payloadSize) { return payloadSize < 4 ? 0 : (4 - (payloadSize - 4) % 4) % 4; }
 
+// Stores into a submessage's fixed part, composed on the stack and
+// appended whole: one append instead of one for each octet.
+void store16(uint8_t *at, uint16_t v) {
+    at[0] = uint8_t(v);
+    at[1] = uint8_t(v >> 8);
+}
+
+void store32(uint8_t *at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
+}
+
+// Entity ids go on the wire as their four octets in order.
+void storeEntity(uint8_t *at, uint32_t id) {
+    for (int i = 0; i < 4; ++i) at[i] = uint8_t(id >> (24 - 8 * i));
+}
+
+void storeSequenceNumber(uint8_t *at, int64_t sn) {
+    store32(at, uint32_t(int32_t(sn >> 32)));
+    store32(at + 4, uint32_t(sn));
+}
+
+void storeSubmessageHeader(uint8_t *at, uint8_t id, uint8_t flags, size_t bodyLength) {
+    at[0] = id;
+    at[1] = uint8_t(flags | kFlagEndianness);
+    store16(at + 2, uint16_t(bodyLength));
+}
+
 }  // namespace
 
 MessageBuilder::MessageBuilder(const GuidPrefix &source, size_t maxSize) : maxSize_(maxSize) {
@@ -127,9 +154,12 @@ bool MessageBuilder::infoTs(const ZUVNtpTime &time) {
     if (size_ + 12 > maxSize_) return false;
     const size_t from = buffer_.size();
     const WireTime t = wireTimeOf(time);
-    begin(kInfoTs, 0, 8);
-    put32(uint32_t(t.seconds));
-    put32(t.fraction);
+    uint8_t submessage[12];
+    storeSubmessageHeader(submessage, kInfoTs, 0, 8);
+    store32(submessage + 4, uint32_t(t.seconds));
+    store32(submessage + 8, t.fraction);
+    buffer_.insert(buffer_.end(), submessage, submessage + sizeof submessage);
+    ++submessages_;
     own(from);
     return true;
 }
@@ -141,7 +171,8 @@ bool MessageBuilder::data(const DataOut &d) {
     // Inline QoS: the key hash and the status, then the sentinel.
     const uint16_t filterInfoSize = d.filterInfo != nullptr && d.filterInfoSize % 4 == 0 ? d.filterInfoSize : 0;
     const uint16_t extraSize = d.extraQos != nullptr && d.extraQosSize % 4 == 0 ? d.extraQosSize : 0;
-    const InlineQos inlineQos{d.hasKeyHash, d.keyHash, d.statusInfo, d.filterInfo, filterInfoSize, d.extraQos, extraSize};
+    const InlineQos inlineQos{d.hasKeyHash,   d.keyHash,  d.statusInfo, d.filterInfo,
+                              filterInfoSize, d.extraQos, extraSize};
     const size_t qosSize = inlineQos.bytes();
     const bool qos = qosSize != 0;
     const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
@@ -152,19 +183,21 @@ bool MessageBuilder::data(const DataOut &d) {
     uint8_t flags = qos ? kFlagInlineQos : 0;
     if (payload) flags |= d.keyOnly ? kFlagKey : kFlagData;
     const size_t from = buffer_.size();
-    begin(kData, flags, body);
-    put16(0);   // extra flags
-    put16(16);  // octets to the inline QoS
-    putEntity(buffer_, d.readerId);
-    putEntity(buffer_, d.writerId);
-    putSequenceNumber(d.sequenceNumber);
+    uint8_t fixed[24];
+    storeSubmessageHeader(fixed, kData, flags, body);
+    store16(fixed + 4, 0);   // extra flags
+    store16(fixed + 6, 16);  // octets to the inline QoS
+    storeEntity(fixed + 8, d.readerId);
+    storeEntity(fixed + 12, d.writerId);
+    storeSequenceNumber(fixed + 16, d.sequenceNumber);
+    buffer_.insert(buffer_.end(), fixed, fixed + sizeof fixed);
+    ++submessages_;
     putInlineQos(inlineQos);
     if (payload) {
         // The encapsulation options tell the padding at the end.
-        buffer_.push_back(d.payload[0]);
-        buffer_.push_back(d.payload[1]);
-        buffer_.push_back(d.encodedPayload ? d.payload[2] : 0);
-        buffer_.push_back(d.encodedPayload ? d.payload[3] : uint8_t(pad));
+        const uint8_t encapsulation[4] = {d.payload[0], d.payload[1], d.encodedPayload ? d.payload[2] : uint8_t(0),
+                                          d.encodedPayload ? d.payload[3] : uint8_t(pad)};
+        buffer_.insert(buffer_.end(), encapsulation, encapsulation + 4);
     }
     own(from);
     if (rest > 0) {

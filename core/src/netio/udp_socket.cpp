@@ -352,6 +352,72 @@ void ReceiveResource::handOn(const Burst &burst, unsigned index) {
 UdpSender::~UdpSender() {
     const int fd = fd_.load();
     if (fd >= 0) close(fd);
+    for (size_t i = 0; i < connectedCount_.load(); ++i) close(connected_[i].fd);
+}
+
+namespace {
+
+bool sameDestination(const PRESLocator &a, const PRESLocator &b) {
+    return a.port == b.port && a.kind == b.kind && std::memcmp(a.address, b.address, sizeof a.address) == 0;
+}
+
+size_t hashOf(const PRESLocator &destination) {
+    size_t h = destination.port * 2654435761u;
+    for (uint8_t octet : destination.address) h = h * 31 + octet;
+    return h;
+}
+
+}  // namespace
+
+int UdpSender::connectedTo(const PRESLocator &destination) {
+    const size_t count = connectedCount_.load(std::memory_order_acquire);
+    for (size_t i = 0; i < count; ++i) {
+        if (sameDestination(connected_[i].destination, destination)) return connected_[i].fd;
+    }
+    if (count >= kConnectedMax || destination.kind != settings_.kind || destination.port == 0 ||
+        destination.port > 0xffff || isMulticastAddress(destination.address)) {
+        return -1;
+    }
+    std::atomic<uint32_t> &heat = heat_[hashOf(destination) % heat_.size()];
+    if (heat.fetch_add(1, std::memory_order_relaxed) + 1 < kConnectAfter) return -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int fd = connectLocked(destination);
+    if (fd < 0) heat.store(0, std::memory_order_relaxed);  // tried again after as many datagrams
+    return fd;
+}
+
+int UdpSender::connectLocked(const PRESLocator &destination) {
+    const size_t count = connectedCount_.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < count; ++i) {
+        if (sameDestination(connected_[i].destination, destination)) return connected_[i].fd;
+    }
+    if (count >= kConnectedMax) return -1;
+    sockaddr_storage address;
+    const socklen_t length = socketAddressOf(settings_, destination, &address);
+    const int fd = socket(settings_.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    setBufferSize(fd, SO_SNDBUF, settings_.sendBufferSize);
+    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
+        close(fd);
+        return -1;
+    }
+    connected_[count] = Connected{destination, fd};
+    connectedCount_.store(count + 1, std::memory_order_release);
+    return fd;
+}
+
+bool UdpSender::sendConnected(int fd, const iovec *buffers, size_t count) {
+    msghdr message{};
+    message.msg_iov = const_cast<iovec *>(buffers);
+    message.msg_iovlen = count;
+    ssize_t n = sendmsg(fd, &message, 0);
+    // A refusal the port sent back for an earlier datagram is told once,
+    // on the next send: this datagram still goes.
+    if (n < 0 && errno == ECONNREFUSED) n = sendmsg(fd, &message, 0);
+    if (n < 0) return false;
+    sent_.fetch_add(1, std::memory_order_relaxed);
+    sentBytes_.fetch_add(uint64_t(n), std::memory_order_relaxed);
+    return true;
 }
 
 bool UdpSender::openLocked() {
@@ -396,6 +462,8 @@ bool UdpSender::prepare(const PRESLocator &destination, sockaddr_storage *addres
 }
 
 bool UdpSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {
+    const int connected = connectedTo(destination);
+    if (connected >= 0) return sendConnected(connected, buffers, count);
     sockaddr_storage address;
     msghdr message{};
     if (!prepare(destination, &address, &message.msg_namelen)) return false;

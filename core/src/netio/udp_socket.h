@@ -1,12 +1,15 @@
 // The sockets of the built-in UDP transports: a receive resource per
 // reserved entry port, each with its own thread once a receive routine is
-// set, and one send socket per plug-in that sends gather lists.
+// set, and one send socket per plug-in that sends gather lists (with a
+// connected socket of its own for each of the few destinations most
+// datagrams go to).
 #ifndef QOLVCORE_NETIO_UDP_SOCKET_H
 #define QOLVCORE_NETIO_UDP_SOCKET_H
 
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -175,11 +178,32 @@ private:
     // false when nothing can go there.
     bool prepare(const PRESLocator &destination, sockaddr_storage *address, socklen_t *length);
     bool openLocked();
+    // The socket connected to a unicast destination that many datagrams
+    // went to, -1 while it is none: the kernel keeps a connected socket's
+    // route rather than looking it up for each datagram.
+    int connectedTo(const PRESLocator &destination);
+    int connectLocked(const PRESLocator &destination);
+    bool sendConnected(int fd, const iovec *buffers, size_t count);
+
+    // Datagrams to a destination before it gets a connected socket, and
+    // how many destinations get one: announcements to peers that may not
+    // be there seldom reach the count.
+    static constexpr uint32_t kConnectAfter = 128;
+    static constexpr size_t kConnectedMax = 16;
+    struct Connected {
+        PRESLocator destination{};
+        int fd = -1;
+    };
 
     UdpSettings settings_;
-    std::mutex mutex_;  // opening
+    std::mutex mutex_;  // opening, connecting
     std::atomic<int> fd_{-1};
     bool multicastOut_ = false;  // set before fd_
+    // Entries below connectedCount_ are written once, before the count
+    // that shows them.
+    std::array<Connected, kConnectedMax> connected_{};
+    std::atomic<size_t> connectedCount_{0};
+    std::array<std::atomic<uint32_t>, 64> heat_{};  // datagrams by destination hash
     std::atomic<uint64_t> sent_{0};
     std::atomic<uint64_t> sentBytes_{0};
 };

@@ -394,7 +394,7 @@ int LocalWriter::reserve(WriteRoad &road) {
     }
     // With no remote reader the wire never lacks room.
     if (wire_ != nullptr && reliable_ && async_.enqueue == nullptr && !remoteReaders_.empty() &&
-        !wire_->reserve(deadlineAfter(config_.maxBlockingTime))) {
+        !wire_->reserve(patienceOf(config_.maxBlockingTime))) {
         for (size_t i = 0; road.anyReserved && i < road.readerCount; ++i) {
             if (road.matched->reserved[i]) road.matched->readers[i]->unreserve(road.key);
         }

@@ -15,6 +15,13 @@ inline std::chrono::steady_clock::time_point deadlineAfter(const ZUVNtpTime &t) 
     return std::chrono::steady_clock::now() + std::chrono::nanoseconds(toNanoseconds(t));
 }
 
+// The same as a span, nanoseconds::max() for an infinite one: the clock
+// is read only where the wait happens.
+inline std::chrono::nanoseconds patienceOf(const ZUVNtpTime &t) {
+    if (isInfinite(t)) return std::chrono::nanoseconds::max();
+    return std::chrono::nanoseconds(toNanoseconds(t));
+}
+
 }  // namespace zuv::pres
 
 #endif  // QOLVCORE_PRES_LOCAL_WRITER_PRIVATE_H

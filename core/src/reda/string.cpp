@@ -16,7 +16,12 @@
 
 namespace {
 
-int lowerOf(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+// Names compare without regard to ASCII case alone, whatever locale the
+// application set (and without a library call for each character).
+inline int lowerOf(char c) {
+    const int u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+}
 
 // Parses an optional sign and a decimal or 0x-prefixed hexadecimal number
 // spanning the whole text.
@@ -251,13 +256,17 @@ int REDAString_validateName(const char *name, const char *const *list, int *clos
     if (closest != nullptr) *closest = -1;
     if (distance != nullptr) *distance = INT_MAX;
     if (name == nullptr || list == nullptr) return 0;
-    size_t best = SIZE_MAX;
+    // A name of the list is found by comparison alone: the distances,
+    // costly over long lists, are only for telling the closest one.
     for (int i = 0; list[i] != nullptr; ++i) {
         if (std::strcmp(name, list[i]) == 0) {
             if (closest != nullptr) *closest = i;
             if (distance != nullptr) *distance = 0;
             return 1;
         }
+    }
+    size_t best = SIZE_MAX;
+    for (int i = 0; list[i] != nullptr; ++i) {
         size_t d = editDistance(name, list[i]);
         if (d < best) {
             best = d;

@@ -369,13 +369,18 @@ void WireWriter::tellAcknowledged(int64_t before) {
 
 // ---- Writing --------------------------------------------------------------------------------------
 
-bool WireWriter::reserve(std::chrono::steady_clock::time_point deadline) {
+bool WireWriter::reserve(std::chrono::nanoseconds patience) {
     if (!settings_.reliable || settings_.capacity <= 0) return true;
     std::unique_lock<std::mutex> lock(mutex_);
-    paceInFlight(lock, deadline);
     auto full = [this] {
         return kept_.size() >= size_t(settings_.capacity) && kept_.front().sequenceNumber > minimumAcknowledged();
     };
+    if (!inFlightBeyondPace() && !full()) return true;
+    // The clock is read only by a write that may wait.
+    const std::chrono::steady_clock::time_point deadline = patience == std::chrono::nanoseconds::max()
+                                                               ? std::chrono::steady_clock::time_point::max()
+                                                               : std::chrono::steady_clock::now() + patience;
+    paceInFlight(lock, deadline);
     while (full()) {
         // Held samples go before the wait: the readers cannot acknowledge
         // what the writer still holds back.
@@ -403,10 +408,14 @@ void WireWriter::askBehindReaders(int64_t now) {
     }
 }
 
-void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
+bool WireWriter::inFlightBeyondPace() const {
     // A durable writer keeps what was acknowledged too: its octets say
     // nothing of what is in flight.
-    if (settings_.durable || keptOctets_ <= kInFlightOctets) return;
+    return !settings_.durable && keptOctets_ > kInFlightOctets;
+}
+
+void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
+    if (!inFlightBeyondPace()) return;
     const int64_t now = steadyNanoseconds();
     const bool acknowledging = std::any_of(readers_.begin(), readers_.end(), [&](const auto &r) {
         return r->endpoint.reliable && r->reachable && now - r->lastAckNs < kInFlightPatienceNs;
@@ -775,11 +784,12 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
         }
         std::vector<PRESLocator> &sent = sentTo_;
         sent.clear();
-        const int64_t now = steadyNanoseconds();
+        int64_t now = -1;  // read only when a heartbeat schedule restarts
         for (const auto &r : readers_) {
             if (!r->reachable) continue;
             if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
                 // It had everything: heartbeats for it start again.
+                if (now < 0) now = steadyNanoseconds();
                 r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
                 *wakeBy = std::min(*wakeBy, r->nextHeartbeatNs);
             }

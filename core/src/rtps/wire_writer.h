@@ -106,8 +106,9 @@ public:
     bool hasReliableReaders() const;
 
     // KEEP_ALL with a capacity: waits until a sample fits (false: timed
-    // out), asking the readers for acknowledgments at once.
-    bool reserve(std::chrono::steady_clock::time_point deadline);
+    // out after patience, nanoseconds::max() for ever), asking the
+    // readers for acknowledgments at once.
+    bool reserve(std::chrono::nanoseconds patience);
     // Sends a new sample to every reader and keeps it as the settings say
     // (a directed one to its reader alone, kept until that reader has it).
     // Of a sample larger than a datagram only the first count fragments
@@ -205,6 +206,8 @@ private:
     void askBehindReaders(int64_t now);
     // Waits a moment while too many octets are in flight (under mutex_,
     // through lock).
+    // Under mutex_: more octets under way than the pace allows.
+    bool inFlightBeyondPace() const;
     void paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline);
     // Fragments [first, first + count) of a sample (1-based), to one
     // reader (directed) or to every reader at the locator; a reliable

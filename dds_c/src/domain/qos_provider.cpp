@@ -271,19 +271,27 @@ DDS_ReturnCode_t DDS_QosProvider_load_builtin_profilesI(DDS_XMLParser *parser, D
     if (value != nullptr && value[0] == '0') return DDS_RETCODE_OK;
     const DDS_QosProviderBuiltinDocument documents[] = {DDS_QosProvider_get_builtin_root_documentI(),
                                                         DDS_QosProvider_get_builtin_libraries_documentI()};
+    // The built-in documents are read as the built-in definition gives
+    // them, whatever the policy names.  They are not validated against
+    // it again at each load: they are part of the library, checked when
+    // it is built, and validating them took a third of the processor
+    // time of creating a participant.
+    const ZUVBoolean validating = ZUVXMLParser_getValidation(&parser->base);
+    ZUVXMLParser_setValidation(&parser->base, ZUV_FALSE);
+    DDS_ReturnCode_t result = DDS_RETCODE_OK;
     for (const DDS_QosProviderBuiltinDocument &document : documents) {
         if (document.chunk_count <= 0) continue;
-        // The built-in documents are checked against the built-in
-        // definition, whatever the policy names.
         DDS_XMLObject *parsed =
             DDS_XMLParser_parse_from_string(parser, nullptr, 0, document.chunks, document.chunk_count, *root);
         if (parsed == nullptr) {
             DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LOAD_PROFILE_FAILURE);
-            return DDS_RETCODE_ERROR;
+            result = DDS_RETCODE_ERROR;
+            break;
         }
         *root = parsed;
     }
-    return DDS_RETCODE_OK;
+    ZUVXMLParser_setValidation(&parser->base, validating);
+    return result;
 }
 
 DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_resource_dirI(DDS_QosProvider *self) {

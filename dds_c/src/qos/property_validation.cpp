@@ -335,6 +335,8 @@ bool validatePrefix(const DDS_PropertyQosPolicy *policy, const char *prefix, con
             containsNoCase(name, "openssl_engine.")) {
             continue;
         }
+        if (corePublic.containsExactly(name) || derived.publicNames.containsExactly(name)) continue;
+        // Unknown: the closest known name is the suggestion.
         const char *coreClosest = "";
         const char *derivedClosest = "";
         int coreDistance = 0;

@@ -87,7 +87,12 @@ bool storeString(DDS_XMLQos *self, size_t place, const char *text, unsigned nilB
 void misplacedDurationHalf(DDS_XMLQos *self, bool isSec, const char *text, ZUVXMLContext *context, const char *method);
 
 // Element names compare without regard to case.
-inline bool tagIs(const char *tag, const char *name) { return REDAString_iCompare(tag, name) == 0; }
+// The first letters are compared here: most names a tag is tried
+// against differ from it there, and are passed over without a call.
+inline bool tagIs(const char *tag, const char *name) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return tag != nullptr && name != nullptr && lower(tag[0]) == lower(name[0]) && REDAString_iCompare(tag, name) == 0;
+}
 
 // A leaf by its element name and the place of its field.
 struct LeafPlace {

@@ -8,6 +8,7 @@
 #include "qolvcore/osapi.h"
 #include "qolvcore/reda_string.h"
 #include "xml/xml_helper.h"
+#include "xml/xml_qos_convention.h"
 #include "xml/xml_qos_policy_table.h"
 #include "xml/xml_qos_private.h"
 
@@ -175,7 +176,7 @@ constexpr int kCommPortsCode = 109;
 // The code of a nested element, or 0.
 int codeOf(const char *tag) {
     for (size_t i = 0; i < sizeof kElementCodes / sizeof kElementCodes[0]; ++i) {
-        if (REDAString_iCompare(tag, kElementCodes[i].name) == 0) return static_cast<int>(i) + 1;
+        if (tagIs(tag, kElementCodes[i].name)) return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -243,7 +244,7 @@ static_assert(sizeof kEndTagList / sizeof kEndTagList[0] == 53, "53 names close 
 
 bool inEndTagList(const char *tag) {
     for (const char *name : kEndTagList) {
-        if (REDAString_iCompare(tag, name) == 0) return true;
+        if (tagIs(tag, name)) return true;
     }
     return false;
 }

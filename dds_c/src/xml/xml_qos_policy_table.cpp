@@ -21,6 +21,7 @@
 #include "xml/xml_qos_policy_table.h"
 
 #include "qolvcore/reda_string.h"
+#include "xml/xml_qos_convention.h"
 #include "xml/xml_qos_handlers.h"
 
 namespace qolv::xml {
@@ -190,7 +191,7 @@ const PolicyElement kPolicyElements[] = {
 const PolicyElement *findPolicyElement(const char *tag, DDS_XMLQosKind kind, bool &tagKnown) {
     tagKnown = false;
     for (const PolicyElement &row : kPolicyElements) {
-        if (REDAString_iCompare(tag, row.tag) != 0) continue;
+        if (!tagIs(tag, row.tag)) continue;
         tagKnown = true;
         if (row.heldBy(kind)) return &row;
     }

@@ -1,7 +1,9 @@
 // A sample for many readers leaves the UDP sender as one datagram per
 // destination, handed to the kernel together: every destination gets the
 // same bytes whole, and one that cannot be reached does not keep the
-// others from theirs.
+// others from theirs.  A destination that many datagrams go to keeps
+// getting every one of them, in order, also after its port was closed
+// and opened again.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,12 +23,14 @@ namespace {
 // A socket of 127.0.0.1 that waits at most a second for a datagram.
 class LoopbackSocket {
 public:
-    LoopbackSocket() {
+    // port 0: any free one.
+    explicit LoopbackSocket(uint16_t port = 0) {
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        address.sin_port = htons(port);
+        bound_ = bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
         socklen_t length = sizeof address;
         getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
         port_ = ntohs(address.sin_port);
@@ -36,6 +41,8 @@ public:
     LoopbackSocket(const LoopbackSocket &) = delete;
     LoopbackSocket &operator=(const LoopbackSocket &) = delete;
 
+    bool bound() const { return bound_; }
+    uint16_t port() const { return uint16_t(port_); }
     PRESLocator locator() const {
         PRESLocator l{};
         l.kind = 1;
@@ -53,6 +60,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool bound_ = false;
     uint32_t port_ = 0;
 };
 
@@ -80,6 +88,30 @@ TEST(UdpSender, OneDatagramGoesWholeToEachDestinationInOneBurst) {
     EXPECT_EQ(sender.sendToEach(destinations.data(), destinations.size(), pieces, 2), sockets.size());
     for (const LoopbackSocket &s : sockets) EXPECT_EQ(s.receive(), "RTPS-head|sample body");
     EXPECT_EQ(sender.sentCount(), sockets.size());
+}
+
+bool sendText(zuv::netio::UdpSender &sender, const PRESLocator &destination, const std::string &text) {
+    const iovec piece{const_cast<char *>(text.data()), text.size()};
+    return sender.send(destination, &piece, 1);
+}
+
+TEST(UdpSender, ManyDatagramsToOneDestinationArriveInOrderAcrossAPortClosedAndOpenedAgain) {
+    zuv::netio::UdpSender sender(loopbackSettings());
+    auto first = std::make_unique<LoopbackSocket>();
+    const PRESLocator destination = first->locator();
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_TRUE(sendText(sender, destination, "sample " + std::to_string(i)));
+        ASSERT_EQ(first->receive(), "sample " + std::to_string(i));
+    }
+    const uint16_t port = first->port();
+    first.reset();
+    // Nobody there: the port's refusal comes back for this one.
+    sendText(sender, destination, "lost");
+    const LoopbackSocket second(port);
+    ASSERT_TRUE(second.bound());
+    EXPECT_TRUE(sendText(sender, destination, "after the refusal"));
+    EXPECT_EQ(second.receive(), "after the refusal");
+    EXPECT_EQ(sender.sentCount(), 402u);
 }
 
 }  // namespace

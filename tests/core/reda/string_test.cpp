@@ -11,6 +11,11 @@ TEST(RedaString, CompareAndCaseBlindCompare) {
     EXPECT_EQ(REDAString_compare(nullptr, nullptr), 0);
     EXPECT_EQ(REDAString_iCompare("HeLLo", "hello"), 0);
     EXPECT_NE(REDAString_iCompare("hello", "hell"), 0);
+    EXPECT_EQ(REDAString_iCompare("ABCDEFGHIJKLMNOPQRSTUVWXYZ_09", "abcdefghijklmnopqrstuvwxyz_09"), 0);
+    EXPECT_LT(REDAString_iCompare("Apple", "banana"), 0);
+    EXPECT_GT(REDAString_iCompare("Z", "["), 0);  // ordered as 'z', after '['
+    // Octets beyond ASCII are compared as they are.
+    EXPECT_NE(REDAString_iCompare("\xC9t\xE9", "\xE9t\xE9"), 0);
     EXPECT_STREQ(REDAString_iFindSubString("The Quick", "quick"), "Quick");
 }
 

@@ -216,7 +216,7 @@ TEST(WireProtocol, ReliableSamplesArriveAllOnceAndInOrderDespiteLoss) {
     {
         DropShare loss(0.2, 7);
         for (size_t i = 0; i < n; ++i) {
-            ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(20))) << "sample " << i;
+            ASSERT_TRUE(writer.reserve(std::chrono::seconds(20))) << "sample " << i;
             writer.publish(samples.at(i));
         }
         ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(60)));
@@ -970,7 +970,7 @@ TEST(WireProtocol, AFullKeepAllWriterSendsWhatItHoldsBeforeWaitingForRoom) {
     reader.addWriter(a.remote(0x102, true));
     writer.addReader(b.remote(0x107, true));
     for (size_t i = 0; i < n; ++i) {
-        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        ASSERT_TRUE(writer.reserve(std::chrono::seconds(5))) << "sample " << i + 1;
         writer.publishHeld(samples.at(i));
     }
     writer.flush();
@@ -989,17 +989,17 @@ TEST(WireProtocol, KeepAllWriterWaitsForAReaderThatDoesNotAcknowledge) {
     writer.addReader(b.remote(0x107, true));
     DropShare deaf(1.0, 1);
     for (size_t i = 0; i < 4; ++i) {
-        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5)));
+        ASSERT_TRUE(writer.reserve(std::chrono::seconds(5)));
         writer.publish(samples.at(i));
     }
     const auto start = Clock::now();
-    EXPECT_FALSE(writer.reserve(start + std::chrono::milliseconds(200)));
+    EXPECT_FALSE(writer.reserve(std::chrono::milliseconds(200)));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(190));
     EXPECT_EQ(writer.acknowledgedUpTo(), 0);
 
     // Without the reader the writer is free again.
     writer.removeReader(b.endpoint(0x107));
-    EXPECT_TRUE(writer.reserve(Clock::now() + std::chrono::milliseconds(200)));
+    EXPECT_TRUE(writer.reserve(std::chrono::milliseconds(200)));
 }
 
 TEST(WireProtocol, AWriterAskedForAcknowledgmentsHearsThemBeforeItsNextHeartbeat) {
@@ -1094,7 +1094,7 @@ TEST(WireProtocol, AWriterWhoseReaderStopsAnsweringWritesOnUpToItsHistorysLimit)
     reader.reset();  // acknowledges nothing more
     // 4 MB more than in flight: every write finds room in the history.
     for (size_t i = 1; i < payloads.size(); ++i) {
-        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        ASSERT_TRUE(writer.reserve(std::chrono::seconds(5))) << "sample " << i + 1;
         publish(i);
     }
     EXPECT_EQ(writer.keptCount(), payloads.size() - 1);
@@ -1542,7 +1542,7 @@ TEST(WireProtocol, ForgedCountsFarAheadSilenceNeitherSideForGood) {
     writer.addReader(b.remote(0x107, true));
     auto publish = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+            ASSERT_TRUE(writer.reserve(std::chrono::seconds(5))) << "sample " << i + 1;
             writer.publish(samples.at(i));
         }
     };
@@ -1601,7 +1601,7 @@ TEST(WireProtocol, GapsAtTheTopOfTheSequenceNumbersLeaveTheStreamGoing) {
     EXPECT_EQ(stats.outOfRange.load(), 1u);
 
     for (size_t i = n / 2; i < n; ++i) {
-        ASSERT_TRUE(writer.reserve(Clock::now() + std::chrono::seconds(5))) << "sample " << i + 1;
+        ASSERT_TRUE(writer.reserve(std::chrono::seconds(5))) << "sample " << i + 1;
         writer.publish(samples.at(i));
     }
     ASSERT_TRUE(got.waitFor(n, std::chrono::seconds(10)));

@@ -261,6 +261,19 @@ TEST(QosProviderLoading, BuiltinLibrariesUnlessSwitchedOff) {
     }
 }
 
+TEST(QosProviderLoading, UserDocumentsReadAfterTheBuiltinOnesAreValidated) {
+    ProfileSandbox sandbox;
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
+    sandbox.write("user.xml",
+                  "<dds><qos_library name=\"L\"><qos_profile name=\"P\">\n<datawriter_qos>\n<bogus/>\n"
+                  "</datawriter_qos></qos_profile></qos_library></dds>");
+    qolvtest::LogCapture log;
+    Provider provider({"file://user.xml"});
+    EXPECT_EQ(provider.load(), DDS_RETCODE_ERROR);
+    EXPECT_TRUE(log.contains("No declaration for element bogus"));
+    EXPECT_FALSE(provider.loaded());
+}
+
 // ---- Defaults and lookups ---------------------------------------------------------------
 
 TEST(QosProviderLookups, TopicFiltersAndElementKinds) {
