@@ -151,6 +151,8 @@ struct PRESSecureStatus {
      * dropped uncounted: their writers send them again. */
     uint32_t openedProtectedSubmessages;
     uint32_t refusedSubmessages;
+    /* Key-revision token messages of peers of other processes taken. */
+    uint32_t receivedKeyRevisionMessages;
 };
 
 /* Acts on a reported change of the participant's security state: the

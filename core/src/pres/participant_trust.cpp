@@ -11,8 +11,11 @@
 // A participant that keeps key revisions renews its keys on demand: the
 // new revision's tokens go to every peer still authenticated before the
 // revision is activated, and the tokens of all kept revisions to peers
-// that authenticate later.  The plug-ins' reports of expired or revoked
-// credentials end the pairs they concern as a failed authentication would.
+// that authenticate later; peers of other processes are sent them on
+// their key exchange, and the revision is activated once they
+// acknowledged it (or a short wait passed).  The plug-ins' reports of
+// expired or revoked credentials end the pairs they concern as a failed
+// authentication would.
 // A participant of another process is validated by the identity token it
 // announced, and the handshake crosses as participant stateless messages
 // in CDR: a message from a participant not yet announced is not heard,
@@ -33,7 +36,11 @@
 // within one call.  One
 // process-wide recursive lock serializes it all: handshakes are rare and
 // short, and a participant that the registry lists stays alive while the
-// lock is held, so a message never reaches a deleted one.
+// lock is held, so a message never reaches a deleted one.  Whole messages
+// are sealed and opened outside it: what that needs is taken under the
+// lock, the peer's crypto handle with a hold that gives it back to the
+// plug-ins only once the last message opened with it is done, so that
+// the senders and receivers of secure participants never queue on it.
 #include "pres/participant_trust.h"
 
 #include <atomic>
@@ -86,6 +93,28 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 using Prefix = std::array<uint32_t, 3>;
 Prefix prefixOf(const PRESGuid &g) { return {g.hostId, g.appId, g.instanceId}; }
 
+// A peer's participant crypto handle, given back to the plug-ins when
+// the last of its users lets it go: the peer's record, and each message
+// of the peer opened outside the registry's lock meanwhile.
+class PeerCryptoHold {
+public:
+    PeerCryptoHold(PRESParticipant *core, const PRESTrustPluginsForwarder *table, void *handle)
+        : core_(core), table_(table), handle_(handle) {}
+    ~PeerCryptoHold() {
+        if (handle_ != nullptr && table_->unregisterParticipant != nullptr) {
+            (void)table_->unregisterParticipant(core_, handle_, nullptr);
+        }
+    }
+    PeerCryptoHold(const PeerCryptoHold &) = delete;
+    PeerCryptoHold &operator=(const PeerCryptoHold &) = delete;
+    void *handle() const { return handle_; }
+
+private:
+    PRESParticipant *core_;
+    const PRESTrustPluginsForwarder *table_;
+    void *handle_;
+};
+
 // What one secure participant holds for one remote participant.
 struct Peer {
     PRESGuid remote{};
@@ -97,6 +126,8 @@ struct Peer {
     void *permissions = nullptr;
     void *sharedSecret = nullptr;
     void *remoteCrypto = nullptr;
+    // Owns remoteCrypto once the pair authenticated (null before).
+    std::shared_ptr<PeerCryptoHold> cryptoHold;
     void *cryptoTokens = nullptr;
     bool tokensDelivered = false;
     // The last handshake message sent and not yet answered.
@@ -269,7 +300,12 @@ void releasePeer(Member &m, Peer &peer) {
     if (peer.exchangeWriterAtReader != nullptr)
         (void)t.unregisterDataWriter(core, peer.exchangeWriterAtReader, nullptr);
     peer.exchangeReaderAtWriter = peer.exchangeWriterAtReader = nullptr;
-    if (peer.remoteCrypto != nullptr) (void)t.unregisterParticipant(core, peer.remoteCrypto, nullptr);
+    // A message of the peer being opened keeps its handle until done.
+    if (peer.cryptoHold != nullptr) {
+        peer.cryptoHold.reset();
+    } else if (peer.remoteCrypto != nullptr) {
+        (void)t.unregisterParticipant(core, peer.remoteCrypto, nullptr);
+    }
     if (peer.remoteIdentity != nullptr) (void)t.returnIdentityHandle(core, peer.remoteIdentity, nullptr);
     peer.handshake = peer.sharedSecret = peer.permissions = peer.remoteCrypto = peer.remoteIdentity = nullptr;
 }
@@ -292,7 +328,7 @@ void fail(Member &m, Peer &peer) {
 void receiveHandshake(Member &m, const PRESGuid &from, const void *message);
 void receiveCryptoTokens(Member &m, const PRESGuid &from, const void *message);
 void startExchange(Member &m, Peer &peer);
-void deliverKeyRevisions(Member &m, const Peer &peer, const void *message);
+void deliverKeyRevisions(Member &m, Peer &peer, void *message);
 
 // Whether the API layer gave the participant what messages to other
 // processes need.
@@ -388,6 +424,9 @@ void authorize(Member &m, Peer &peer) {
         return;
     }
     peer.state = PRES_TRUST_PEER_AUTHENTICATED;
+    if (peer.remoteCrypto != nullptr) {
+        peer.cryptoHold = std::make_shared<PeerCryptoHold>(m.participant, m.trust.forwarder, peer.remoteCrypto);
+    }
     registry().rematch.insert(m.participant->domainId);
     dropMessage(m, kHandshakeKind, &peer.outgoing);
     if (peer.otherProcess) {
@@ -758,11 +797,18 @@ void takeExchangeMessage(Member &m, Peer &peer, const std::vector<uint8_t> &cdr)
     int32_t kind = 0;
     void *message = m.trust.messageOfCdr(cdr.data(), uint32_t(cdr.size()), &header, &kind);
     const PRESGuid &to = header.destinationParticipantKey;
-    const bool addressed = message != nullptr && prefixOf(to) == prefixOf(m.participant->guid) &&
-                           to.objectId == PRES_OBJECT_ID_PARTICIPANT &&
-                           prefixOf(header.messageIdentity.guid) == prefixOf(peer.remote);
+    // Key revisions are addressed to every participant.
+    const bool toThis = (prefixOf(to) == prefixOf(m.participant->guid) && to.objectId == PRES_OBJECT_ID_PARTICIPANT) ||
+                        (kind == kKeyRevisionTokensKind && isUnknownGuid(to));
+    const bool addressed =
+        message != nullptr && toThis && prefixOf(header.messageIdentity.guid) == prefixOf(peer.remote);
     if (!addressed) {
         ++m.status.refusedKeyExchangeMessages;
+    } else if (kind == kKeyRevisionTokensKind) {
+        const bool taken =
+            tableOf(m).setRemoteKeyRevisionTokens != nullptr &&
+            tableOf(m).setRemoteKeyRevisionTokens(m.participant, peer.remoteCrypto, message, nullptr) != 0;
+        ++(taken ? m.status.receivedKeyRevisionMessages : m.status.refusedKeyExchangeMessages);
     } else if (kind == kCryptoTokensKind) {
         const bool taken = isUnknownGuid(header.destinationEndpointKey) && isUnknownGuid(header.sourceEndpointKey) &&
                            tableOf(m).setRemoteParticipantInterceptorState(m.participant, peer.remoteCrypto,
@@ -789,16 +835,25 @@ void receiveExchange(Member &m, Peer &peer, const std::vector<uint8_t> &octets) 
         ++m.status.refusedKeyExchangeMessages;
         return;
     }
-    m.status.acknowledgedKeyExchangeMessages += uint32_t(peer.exchange->acknowledged() - acknowledged);
+    if (peer.exchange->acknowledged() != acknowledged) {
+        m.status.acknowledgedKeyExchangeMessages += uint32_t(peer.exchange->acknowledged() - acknowledged);
+        registry().wake.notify_all();  // a renewal may wait for it
+    }
     for (const std::vector<uint8_t> &message : delivered) takeExchangeMessage(m, peer, message);
 }
 
 // ---- Key revisions ----
 
 // The revision tokens go to the peer when it holds this participant as
-// authenticated: a peer ignored or failed here gets nothing.
-void deliverKeyRevisions(Member &m, const Peer &peer, const void *message) {
+// authenticated: a peer ignored or failed here gets nothing.  A peer of
+// another process is sent them on the pair's key exchange (sealed with
+// the pair's key-exchange key, which no other participant holds).
+void deliverKeyRevisions(Member &m, Peer &peer, void *message) {
     if (peer.state != PRES_TRUST_PEER_AUTHENTICATED) return;
+    if (peer.otherProcess) {
+        if (postOnExchange(m, peer, message)) startTicker();
+        return;
+    }
     Member *target = memberByPrefix(peer.remote);
     if (target == nullptr || !target->secure) return;
     auto it = target->peers.find(prefixOf(m.participant->guid));
@@ -806,21 +861,21 @@ void deliverKeyRevisions(Member &m, const Peer &peer, const void *message) {
     (void)tableOf(*target).setRemoteKeyRevisionTokens(target->participant, it->second.remoteCrypto, message, nullptr);
 }
 
-// A new revision of the participant's keys: its tokens reach every
-// authenticated peer before the participant encodes under it, so none of
-// them misses a sample; the tokens of every kept revision are held for
-// peers met later.
-bool renewKeys(Member &m, REDAWorker *worker) {
+// A new revision of the participant's keys, made and sent: its tokens
+// reach every authenticated peer (those of other processes on their key
+// exchange) before the participant encodes under it, so none of them
+// misses a sample; the tokens of every kept revision are held for peers
+// met later.  The revision to activate, or 0 when none was made.
+int32_t makeKeyRevision(Member &m, REDAWorker *worker) {
     const PRESTrustPluginsForwarder &t = tableOf(m);
-    if (t.createLocalKeyRevision == nullptr || t.activateLocalKeyRevision == nullptr) return false;
+    if (t.createLocalKeyRevision == nullptr || t.activateLocalKeyRevision == nullptr) return 0;
     void *latest = newMessage(m, kKeyRevisionTokensKind);
     void *all = newMessage(m, kKeyRevisionTokensKind);
     int32_t revision = 0;
-    bool ok = t.createLocalKeyRevision(m.participant, &revision, &latest, &all, m.trust.keyRevisionMaxHistoryDepth,
-                                       m.trust.crypto, worker) != 0;
+    const bool ok = t.createLocalKeyRevision(m.participant, &revision, &latest, &all,
+                                             m.trust.keyRevisionMaxHistoryDepth, m.trust.crypto, worker) != 0;
     if (ok) {
         for (auto &[k, peer] : m.peers) deliverKeyRevisions(m, peer, latest);
-        ok = t.activateLocalKeyRevision(m.participant, m.trust.crypto, revision, worker) != 0;
     }
     dropMessage(m, kKeyRevisionTokensKind, &latest);
     if (ok && all != nullptr) {
@@ -829,7 +884,44 @@ bool renewKeys(Member &m, REDAWorker *worker) {
     } else {
         dropMessage(m, kKeyRevisionTokensKind, &all);
     }
-    return ok;
+    return ok ? revision : 0;
+}
+
+// Whether every authenticated peer of another process acknowledged what
+// its key exchange carries.
+bool exchangesAcknowledged(const Member &m) {
+    for (const auto &[k, peer] : m.peers) {
+        if (peer.otherProcess && peer.state == PRES_TRUST_PEER_AUTHENTICATED && peer.exchange != nullptr &&
+            peer.exchange->unacknowledged() != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How long a renewal waits for peers of other processes to acknowledge
+// the new revision's tokens: one that does not answer by then holds the
+// others back no longer (it reads again once its exchange catches up).
+constexpr auto kRevisionAcknowledgmentWait = std::chrono::seconds(2);
+
+// A renewal of the participant's keys, called without the lock: made and
+// sent, waited on until the peers of other processes acknowledged it (the
+// lock let go meanwhile), then activated.
+bool renewKeys(PRESParticipant *participant, REDAWorker *worker) {
+    Registry &r = registry();
+    std::unique_lock<std::recursive_mutex> lock(r.mutex);
+    Member *m = memberOf(participant);
+    if (m == nullptr || !m->secure || m->trust.keyRevisionMaxHistoryDepth <= 0) return false;
+    const int32_t revision = makeKeyRevision(*m, worker);
+    if (revision == 0) return false;
+    const Clock::time_point deadline = Clock::now() + kRevisionAcknowledgmentWait;
+    (void)r.wake.wait_until(lock, deadline, [&] {
+        Member *now = secureMember(memberOf(participant));
+        return now == nullptr || exchangesAcknowledged(*now);
+    });
+    m = secureMember(memberOf(participant));
+    if (m == nullptr) return false;
+    return tableOf(*m).activateLocalKeyRevision(m->participant, m->trust.crypto, revision, worker) != 0;
 }
 
 // The peer's announced data changed: its access is checked again, and a
@@ -1173,15 +1265,22 @@ void trustLeave(PRESParticipant *participant) {
 
 void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
     Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member *self = memberOf(participant);
-    if (self == nullptr || !self->secure) return;
-    Peer &peer = self->peers[prefixOf(remote)];
-    if (peer.deadline == Clock::time_point{}) {
-        peer.remote = remote;
-        peer.deadline = Clock::now();  // never started from now on
+    std::set<int32_t> domains;
+    {
+        std::lock_guard<std::recursive_mutex> lock(r.mutex);
+        Member *self = memberOf(participant);
+        if (self == nullptr || !self->secure) return;
+        Peer &peer = self->peers[prefixOf(remote)];
+        if (peer.deadline == Clock::time_point{}) {
+            peer.remote = remote;
+            peer.deadline = Clock::now();  // never started from now on
+        }
+        fail(*self, peer);
+        domains = takeRematch();
     }
-    fail(*self, peer);
+    // The keys its endpoints were given go back now, and its secure
+    // discovery closes, not at some later rematch.
+    rematchDomains(std::move(domains));
 }
 
 bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote) {
@@ -1308,12 +1407,55 @@ void splitMessage(const uint8_t *message, size_t length, size_t limit, std::vect
     pieces->push_back(std::move(piece));
 }
 
+// What sealing a whole message needs, taken under the registry's lock:
+// the participant's own crypto handle lives as long as the participant's
+// sessions, which alone seal for it.
+struct OutgoingKeys {
+    bool whole = false;
+    PRESParticipant *core = nullptr;
+    const PRESTrustPluginsForwarder *table = nullptr;
+    void *localCrypto = nullptr;
+};
+
+OutgoingKeys outgoingKeysOf(PRESParticipant *participant, const uint8_t *message, size_t length) {
+    OutgoingKeys keys;
+    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+    Member *m = secureMember(memberOf(participant));
+    keys.whole = m != nullptr && (m->trust.securityAttributes & kRtpsProtected) != 0 &&
+                 !rtps::exemptFromMessageProtection(message, length);
+    if (!keys.whole) return keys;
+    keys.core = m->participant;
+    keys.table = m->trust.forwarder;
+    keys.localCrypto = m->trust.crypto;
+    return keys;
+}
+
+// Each piece sealed whole in place; false when one cannot be.
+bool sealPieces(const OutgoingKeys &keys, std::vector<std::vector<uint8_t>> *pieces) {
+    if (keys.localCrypto == nullptr || keys.table->transformOutgoingRtpsMessage == nullptr) return false;
+    std::vector<uint8_t> protectedForm;
+    for (std::vector<uint8_t> &piece : *pieces) {
+        protectedForm.resize(piece.size() + kMessageProtectionRoom);
+        const REDABuffer in{int32_t(piece.size()), reinterpret_cast<char *>(piece.data())};
+        REDABuffer sealedWhole{int32_t(protectedForm.size()), reinterpret_cast<char *>(protectedForm.data())};
+        if (keys.table->transformOutgoingRtpsMessage(keys.core, &sealedWhole, &in, 0, keys.localCrypto, nullptr, 1,
+                                                     nullptr) == 0 ||
+            sealedWhole.length < 0 || size_t(sealedWhole.length) > protectedForm.size()) {
+            return false;
+        }
+        protectedForm.resize(size_t(sealedWhole.length));
+        piece.swap(protectedForm);
+    }
+    return true;
+}
+
 rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const uint8_t *message, size_t length,
                                           size_t limit, std::vector<std::vector<uint8_t>> *out) {
     using Verdict = rtps::MessageGuard::Verdict;
     out->clear();
     // Protected endpoints' submessages first (the endpoint book's lock,
-    // not the registry's), then the whole message.
+    // not the registry's), then the whole message, sealed without the
+    // registry's lock: senders of every participant seal side by side.
     thread_local std::vector<uint8_t> sealed;
     bool changed = false;
     if (!sealEndpointSubmessages(message, length, &sealed, &changed)) return Verdict::kDropped;
@@ -1321,54 +1463,65 @@ rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const ui
         message = sealed.data();
         length = sealed.size();
     }
-    Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    Member *m = secureMember(memberOf(participant));
-    const bool whole = m != nullptr && (m->trust.securityAttributes & kRtpsProtected) != 0 &&
-                       !rtps::exemptFromMessageProtection(message, length);
-    const size_t pieceLimit = whole && limit > kMessageProtectionRoom ? limit - kMessageProtectionRoom : limit;
-    if (!whole && !changed) return Verdict::kAsIs;
+    const OutgoingKeys keys = outgoingKeysOf(participant, message, length);
+    if (!keys.whole && !changed) return Verdict::kAsIs;
+    const size_t pieceLimit = keys.whole && limit > kMessageProtectionRoom ? limit - kMessageProtectionRoom : limit;
     // Sealing makes submessages longer: a message may need cutting.
     if (length > pieceLimit) {
         splitMessage(message, length, pieceLimit, out);
     } else {
         out->emplace_back(message, message + length);
     }
-    if (!whole) return Verdict::kProtected;
-    const PRESTrustPluginsForwarder &t = tableOf(*m);
-    if (m->trust.crypto == nullptr || t.transformOutgoingRtpsMessage == nullptr) return Verdict::kDropped;
-    std::vector<uint8_t> protectedForm;
-    for (std::vector<uint8_t> &piece : *out) {
-        protectedForm.resize(piece.size() + kMessageProtectionRoom);
-        const REDABuffer in{int32_t(piece.size()), reinterpret_cast<char *>(piece.data())};
-        REDABuffer sealedWhole{int32_t(protectedForm.size()), reinterpret_cast<char *>(protectedForm.data())};
-        if (t.transformOutgoingRtpsMessage(m->participant, &sealedWhole, &in, 0, m->trust.crypto, nullptr, 1,
-                                           nullptr) == 0 ||
-            sealedWhole.length < 0 || size_t(sealedWhole.length) > protectedForm.size()) {
-            return Verdict::kDropped;
-        }
-        protectedForm.resize(size_t(sealedWhole.length));
-        piece.swap(protectedForm);
-    }
-    return Verdict::kProtected;
+    if (!keys.whole) return Verdict::kProtected;
+    return sealPieces(keys, out) ? Verdict::kProtected : Verdict::kDropped;
 }
 
-// The whole message opened (or let through as it is), and the handles its
-// submessages are opened with: the participant's and, for an
-// authenticated peer, the peer's.
-rtps::MessageGuard::Verdict openWhole(PRESParticipant *participant, const uint8_t *message, size_t length,
-                                      std::vector<uint8_t> *out, void **localCrypto, void **peerCrypto) {
+// What opening a message needs, taken under the registry's lock: the
+// participant's crypto handle and, for an authenticated peer, a hold on
+// the peer's that keeps it alive while the message is opened.
+struct IncomingKeys {
+    PRESParticipant *core = nullptr;
+    const PRESTrustPluginsForwarder *table = nullptr;
+    void *localCrypto = nullptr;
+    std::shared_ptr<PeerCryptoHold> peer;
+    void *peerCrypto() const { return peer != nullptr ? peer->handle() : nullptr; }
+};
+
+// What came of one message received, counted under one lock.
+struct ArrivalTally {
+    uint32_t openedWhole = 0;
+    uint32_t refusedWhole = 0;
+    zuv::pres::SubmessageTally submessages;
+};
+
+void countArrival(PRESParticipant *participant, const ArrivalTally &t) {
+    if (t.openedWhole == 0 && t.refusedWhole == 0 && t.submessages.opened == 0 && t.submessages.refused == 0) return;
+    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+    Member *m = secureMember(memberOf(participant));
+    if (m == nullptr) return;
+    m->status.openedProtectedMessages += t.openedWhole;
+    m->status.refusedProtectedMessages += t.refusedWhole;
+    m->status.openedProtectedSubmessages += t.submessages.opened;
+    m->status.refusedSubmessages += t.submessages.refused;
+}
+
+// Whether the message may be taken as it is (kAsIs), is dropped, or is
+// protected whole and opens with the keys given (kProtected); with the
+// handles its submessages are opened with.
+rtps::MessageGuard::Verdict incomingKeysOf(PRESParticipant *participant, const uint8_t *message, size_t length,
+                                           IncomingKeys *keys) {
     using Verdict = rtps::MessageGuard::Verdict;
-    Registry &r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
     Member *m = secureMember(memberOf(participant));
     if (m == nullptr) return Verdict::kAsIs;
     const bool wrapped = rtps::protectedWhole(message, length);
     // Its own messages come back where it listens to a multicast group.
     if (sentByItself(*m, message)) return wrapped ? Verdict::kDropped : Verdict::kAsIs;
     Peer *peer = senderOf(*m, message);
-    *localCrypto = m->trust.crypto;
-    *peerCrypto = peer != nullptr ? peer->remoteCrypto : nullptr;
+    keys->core = m->participant;
+    keys->table = m->trust.forwarder;
+    keys->localCrypto = m->trust.crypto;
+    if (peer != nullptr) keys->peer = peer->cryptoHold;
     if (!wrapped) {
         // Clear from an authenticated peer: only what goes clear anyway,
         // where whole messages are protected.
@@ -1381,21 +1534,25 @@ rtps::MessageGuard::Verdict openWhole(PRESParticipant *participant, const uint8_
     }
     // No key to open it with: a peer not authenticated here, or one whose
     // keys did not arrive yet (its reliable writers send again).
-    if (peer == nullptr || !peer->messageKeysTaken || peer->remoteCrypto == nullptr) return Verdict::kDropped;
-    const PRESTrustPluginsForwarder &t = tableOf(*m);
-    if (t.transformIncomingRtpsMessage == nullptr) return Verdict::kDropped;
+    if (peer == nullptr || !peer->messageKeysTaken || keys->peerCrypto() == nullptr ||
+        keys->table->transformIncomingRtpsMessage == nullptr) {
+        return Verdict::kDropped;
+    }
+    return Verdict::kProtected;
+}
+
+// The whole message opened with the peer's keys; false when it does not.
+bool openWhole(const IncomingKeys &keys, const uint8_t *message, size_t length, std::vector<uint8_t> *out) {
     out->resize(length);
     const REDABuffer in{int32_t(length), const_cast<char *>(reinterpret_cast<const char *>(message))};
     REDABuffer opened{int32_t(out->size()), reinterpret_cast<char *>(out->data())};
-    if (t.transformIncomingRtpsMessage(m->participant, &opened, &in, m->trust.crypto, peer->remoteCrypto, nullptr) ==
-            0 ||
+    if (keys.table->transformIncomingRtpsMessage(keys.core, &opened, &in, keys.localCrypto, keys.peerCrypto(),
+                                                 nullptr) == 0 ||
         opened.length < 0 || size_t(opened.length) > out->size()) {
-        ++m->status.refusedProtectedMessages;
-        return Verdict::kDropped;
+        return false;
     }
     out->resize(size_t(opened.length));
-    ++m->status.openedProtectedMessages;
-    return Verdict::kProtected;
+    return true;
 }
 
 rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const uint8_t *message, size_t length,
@@ -1403,27 +1560,27 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
     using Verdict = rtps::MessageGuard::Verdict;
     if (length < mig::kHeaderSize || std::memcmp(message, "RTPS", 4) != 0) return Verdict::kAsIs;
     thread_local std::vector<uint8_t> whole;
-    void *localCrypto = nullptr;
-    void *peerCrypto = nullptr;
-    const Verdict v = openWhole(participant, message, length, &whole, &localCrypto, &peerCrypto);
-    if (v == Verdict::kDropped || localCrypto == nullptr) return v;
+    IncomingKeys keys;
+    const Verdict v = incomingKeysOf(participant, message, length, &keys);
+    if (v == Verdict::kDropped) return v;
+    if (keys.localCrypto == nullptr) return v == Verdict::kProtected ? Verdict::kDropped : v;
+    // Opened outside the registry's lock (the endpoint book takes its own
+    // for the endpoints' submessages); the hold keeps the peer's handle.
+    ArrivalTally tally;
     if (v == Verdict::kProtected) {
+        if (!openWhole(keys, message, length, &whole)) {
+            tally.refusedWhole = 1;
+            countArrival(participant, tally);
+            return Verdict::kDropped;
+        }
+        tally.openedWhole = 1;
         message = whole.data();
         length = whole.size();
     }
-    // The endpoints' submessages, outside the registry's lock (the
-    // endpoint book takes its own).
     bool changed = false;
-    zuv::pres::SubmessageTally tally;
-    openEndpointSubmessages(participant, localCrypto, peerCrypto, message, length, out, &changed, &tally);
-    if (tally.opened != 0 || tally.refused != 0) {
-        Registry &r = registry();
-        std::lock_guard<std::recursive_mutex> lock(r.mutex);
-        if (Member *m = secureMember(memberOf(participant))) {
-            m->status.openedProtectedSubmessages += tally.opened;
-            m->status.refusedSubmessages += tally.refused;
-        }
-    }
+    openEndpointSubmessages(participant, keys.localCrypto, keys.peerCrypto(), message, length, out, &changed,
+                            &tally.submessages);
+    countArrival(participant, tally);
     if (changed) return Verdict::kProtected;
     if (v == Verdict::kProtected) out->swap(whole);
     return v;
@@ -1639,13 +1796,7 @@ int PRESParticipant_isKeyRegenerationEnabled(const PRESParticipant *self) {
 }
 
 int PRESParticipant_triggerKeyRegeneration(PRESParticipant *self, REDAWorker *worker) {
-    {
-        Registry &r = registry();
-        std::lock_guard<std::recursive_mutex> lock(r.mutex);
-        Member *m = memberOf(self);
-        if (m == nullptr || !m->secure || m->trust.keyRevisionMaxHistoryDepth <= 0) return 0;
-        if (!renewKeys(*m, worker)) return 0;
-    }
+    if (!renewKeys(self, worker)) return 0;
     // Outside the trust lock, so that no writer's lock is ever taken under
     // it; a renewal that follows seals under its own newer key.
     return zuv::pres::resealDurableHistories(self) ? 1 : 0;

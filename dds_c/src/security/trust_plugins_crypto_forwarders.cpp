@@ -64,16 +64,21 @@ void addressEndpointTokens(DDS_ParticipantGenericMessage *m, PRESParticipant *co
         writer ? DDS_TRUST_MESSAGE_KIND_DATAWRITER_CRYPTO_TOKENS : DDS_TRUST_MESSAGE_KIND_DATAREADER_CRYPTO_TOKENS));
 }
 
-// A key-revision message addressed to every participant.
-DDS_ParticipantGenericMessage *newKeyRevisionMessage(PRESParticipant *core, REDAWorker *worker) {
-    DDS_ParticipantGenericMessage *m = DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_get_sampleI(
-        channelOf(core), DDS_TRUST_MESSAGE_KIND_KEY_REVISION_TOKENS, worker);
-    if (m == nullptr) return nullptr;
+// A key-revision message's header: to every participant, from the local
+// participant's volatile-secure writer (peers of other processes check
+// whose it is).
+void addressKeyRevision(DDS_ParticipantGenericMessage *m, PRESParticipant *core) {
     m->destination_participant_key = DDS_GUID_t{};
     PRESGuid source{};
     PRESParticipant_getGuid(core, &source);
     source.objectId = kVolatileSecureWriterEntity;
     DDS_GUID_copy_from_pres_guid(&m->message_identity.source_guid, &source);
+}
+
+DDS_ParticipantGenericMessage *newKeyRevisionMessage(PRESParticipant *core, REDAWorker *worker) {
+    DDS_ParticipantGenericMessage *m = DDS_DomainParticipantTrustPluginsChannelGenericMessagePlugin_get_sampleI(
+        channelOf(core), DDS_TRUST_MESSAGE_KIND_KEY_REVISION_TOKENS, worker);
+    if (m != nullptr) addressKeyRevision(m, core);
     return m;
 }
 
@@ -88,6 +93,7 @@ struct RevisionSlot {
 bool takeRevisionSlot(RevisionSlot &s, PRESParticipant *core, REDAWorker *worker) {
     if (s.slot != nullptr && *s.slot != nullptr) {
         s.message = static_cast<DDS_ParticipantGenericMessage *>(*s.slot);
+        addressKeyRevision(s.message, core);
         return true;
     }
     s.message = newKeyRevisionMessage(core, worker);

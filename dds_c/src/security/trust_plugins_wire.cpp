@@ -24,7 +24,8 @@ int32_t kindOfClass(const char *classId) {
     if (classId == nullptr) return 0;
     for (DDS_Long kind :
          {DDS_TRUST_MESSAGE_KIND_AUTH, DDS_TRUST_MESSAGE_KIND_PARTICIPANT_CRYPTO_TOKENS,
-          DDS_TRUST_MESSAGE_KIND_DATAWRITER_CRYPTO_TOKENS, DDS_TRUST_MESSAGE_KIND_DATAREADER_CRYPTO_TOKENS}) {
+          DDS_TRUST_MESSAGE_KIND_DATAWRITER_CRYPTO_TOKENS, DDS_TRUST_MESSAGE_KIND_DATAREADER_CRYPTO_TOKENS,
+          DDS_TRUST_MESSAGE_KIND_KEY_REVISION_TOKENS}) {
         if (std::strcmp(classId, DDS_DomainParticipantTrustPluginsChannel_classIdOf(kind)) == 0) return kind;
     }
     return 0;

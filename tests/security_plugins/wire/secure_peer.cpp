@@ -42,9 +42,10 @@
 // another participant it learned of), "authenticated SUBJECT" (a
 // participant it authenticated, by its certificate's subject), "keys
 // N M" (N participant and M endpoint crypto-token messages of peers of
-// other processes taken, on each change), "refused N" (key-exchange
-// messages refused, on each change); "no participant" or "no endpoint"
-// when it could not make one.
+// other processes taken, on each change), "revisions N" (key-revision
+// token messages of peers of other processes taken, on each change),
+// "refused N" (key-exchange messages refused, on each change); "no
+// participant" or "no endpoint" when it could not make one.
 #include <poll.h>
 #include <unistd.h>
 
@@ -339,6 +340,9 @@ void reportKeys(DDS_DomainParticipant *p, PRESSecureStatus *said) {
     if (now.receivedCryptoTokenMessages != said->receivedCryptoTokenMessages ||
         now.receivedEndpointTokenMessages != said->receivedEndpointTokenMessages) {
         say("keys %u %u", now.receivedCryptoTokenMessages, now.receivedEndpointTokenMessages);
+    }
+    if (now.receivedKeyRevisionMessages != said->receivedKeyRevisionMessages) {
+        say("revisions %u", now.receivedKeyRevisionMessages);
     }
     *said = now;
 }

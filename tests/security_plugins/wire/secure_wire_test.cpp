@@ -31,6 +31,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -334,14 +336,18 @@ protected:
     // Alice, reaching only loopback, with a writer on each of her topics
     // and a reader of the notes.
     // Strings longer than the built-in bound when given their own.
-    void makeAlice(DDS_DomainId_t domain, const char *stringMaxSize = nullptr) {
+    // Key revisions kept (and so renewals on banishing) when given a depth.
+    void makeAlice(DDS_DomainId_t domain, const char *stringMaxSize = nullptr, const char *keyRevisionDepth = nullptr) {
         DDS_DomainParticipantQos qos;
         ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
-        const bool configured = pkitest::secureParticipantQos(factory(), pki->documentsOf(pki->alice, pki->ca), &qos) &&
-                                keepToLoopback(&qos) &&
-                                (stringMaxSize == nullptr || DDS_PropertyQosPolicyHelper_assert_property(
-                                                                 &qos.property, "dds.builtin_type.string.max_size",
-                                                                 stringMaxSize, DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK);
+        const auto withProperty = [&qos](const char *name, const char *value) {
+            return value == nullptr || DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name, value,
+                                                                                   DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK;
+        };
+        const bool configured =
+            pkitest::secureParticipantQos(factory(), pki->documentsOf(pki->alice, pki->ca), &qos) &&
+            keepToLoopback(&qos) && withProperty("dds.builtin_type.string.max_size", stringMaxSize) &&
+            withProperty("dds.participant.trust_plugins.key_revision_max_history_depth", keyRevisionDepth);
         alice.participant = configured ? DDS_DomainParticipantFactory_create_participant(factory(), domain, &qos,
                                                                                          nullptr, DDS_STATUS_MASK_NONE)
                                        : nullptr;
@@ -464,6 +470,36 @@ protected:
         }
         DDS_InstanceHandleSeq_finalize(&handles);
         return guids;
+    }
+
+    // The handle and GUID of the participant Alice authenticated whose
+    // subject holds the text; false when there is none.
+    bool authenticatedPeer(const std::string &text, DDS_InstanceHandle_t *handle, PRESGuid *guid) {
+        DDS_InstanceHandleSeq handles = DDS_SEQUENCE_INITIALIZER;
+        bool found = false;
+        if (DDS_DomainParticipant_get_discovered_participants(alice.participant, &handles) != DDS_RETCODE_OK)
+            return false;
+        for (DDS_Long i = 0; !found && i < DDS_InstanceHandleSeq_get_length(&handles); ++i) {
+            const DDS_InstanceHandle_t *h = DDS_InstanceHandleSeq_get_reference(&handles, i);
+            char subject[512];
+            DDS_UnsignedLong size = sizeof subject;
+            DDS_ParticipantBuiltinTopicData data;
+            if (DDS_DomainParticipant_get_discovered_participant_subject_name(alice.participant, subject, &size, h) !=
+                    DDS_RETCODE_OK ||
+                std::string(subject).find(text) == std::string::npos ||
+                !DDS_ParticipantBuiltinTopicData_initialize(&data)) {
+                continue;
+            }
+            if (DDS_DomainParticipant_get_discovered_participant_data(alice.participant, &data, h) == DDS_RETCODE_OK) {
+                *handle = *h;
+                *guid = PRESGuid{uint32_t(data.key.value[0]), uint32_t(data.key.value[1]), uint32_t(data.key.value[2]),
+                                 zuv::mig::kEntityParticipant};
+                found = true;
+            }
+            DDS_ParticipantBuiltinTopicData_finalize(&data);
+        }
+        DDS_InstanceHandleSeq_finalize(&handles);
+        return found;
     }
 
     DDS_Long discoveredParticipants() {
@@ -1705,6 +1741,109 @@ TEST_F(SecureWire, DamagedProtectedMessagesAreDroppedCountedAndRepaired) {
         << "damaged messages from Bob were dropped and counted; opened " << status.openedProtectedMessages
         << ", clear refused " << status.refusedClearMessages << ", tokens " << status.receivedCryptoTokenMessages;
     EXPECT_GT(status.openedProtectedMessages, status.refusedProtectedMessages);
+}
+
+// Alice keeps key revisions and banishes Bob, of another process, whom
+// she ignored: his keys are dropped at once (she holds him as failed and
+// opens nothing of his), and she renews her keys.  Dave, of a third
+// process and still trusted, is sent the new revision on his key exchange
+// before she encodes under it and keeps reading her encrypted topic; Bob
+// is sent no revision and reads nothing she writes from then on.
+TEST_F(SecureWire, ABanishedPeerOfAnotherProcessIsDroppedAndNeverGetsTheRenewedKeys) {
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    const DocumentFolder daveDocuments("dave", pki->documentsOf(pki->dave, pki->ca));
+    makeAlice(kSealedDomain, nullptr, "4");
+    Peer bob(kSealedDomain, &bobDocuments);
+    Peer dave(kSealedDomain, &daveDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s) && dave.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return matchedReaders(alice.secret) == 2; }, 30s));
+    const bool bothRead = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.secret, "before"));
+            return bob.said("sample SecretData before", 200ms) && dave.said("sample SecretData before", 200ms);
+        },
+        20s);
+    ASSERT_TRUE(bothRead);
+
+    DDS_InstanceHandle_t bobHandle = DDS_HANDLE_NIL;
+    PRESGuid bobGuid{};
+    ASSERT_TRUE(authenticatedPeer("CN=Bob", &bobHandle, &bobGuid));
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice.participant, &bobHandle), DDS_RETCODE_OK);
+    ASSERT_EQ(DDS_DomainParticipant_banish_ignored_participants(alice.participant), DDS_RETCODE_OK);
+    PRESParticipant *core = coreOf(alice.participant);
+    EXPECT_EQ(PRESParticipant_getRemoteParticipantTrustState(core, &bobGuid), PRES_TRUST_PEER_FAILED);
+    EXPECT_EQ(PRESParticipant_getRemoteParticipantIdentity(core, &bobGuid), nullptr);
+    EXPECT_TRUE(dave.said("revisions 1", 5s)) << "Dave took the new revision before Alice encoded under it";
+
+    const bool daveReads = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.secret, "after"));
+            return dave.said("sample SecretData after", 200ms);
+        },
+        20s);
+    EXPECT_TRUE(daveReads);
+    EXPECT_FALSE(bob.said("sample SecretData after", 500ms)) << "nothing Alice writes reaches the banished peer";
+    EXPECT_FALSE(bob.said("revisions")) << "the banished peer never got the revised keys";
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
+    EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
+}
+
+// Where whole messages are protected, Alice's writers seal on threads of
+// their own and her receive threads open Bob's and Dave's messages side by
+// side, while Rupert authenticates and Dave is removed (ignored): every
+// message still seals and opens (none refused), Rupert's handshake and key
+// exchange complete meanwhile, and Bob and Rupert read the last sample of
+// each writer.
+TEST_F(SecureWire, WholeMessagesSealAndOpenOnSeveralThreadsWhileOnePeerAuthenticatesAndAnotherIsRemoved) {
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    const DocumentFolder daveDocuments("dave", pki->documentsOf(pki->dave, pki->ca));
+    const Credentials rupertIdentity = pkitest::issue(pki->ca, "Rupert");
+    const DocumentFolder rupertDocuments("rupert", pki->documentsOf(rupertIdentity, pki->ca));
+    makeAlice(kSealedDomain);
+    Peer bob(kSealedDomain, &bobDocuments);
+    Peer dave(kSealedDomain, &daveDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s) && dave.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return matchedReaders(alice.open) == 2 && matchedReaders(alice.secret) == 2; }, 30s));
+    DDS_InstanceHandle_t daveHandle = DDS_HANDLE_NIL;
+    PRESGuid daveGuid{};
+    ASSERT_TRUE(eventually([&] { return authenticatedPeer("CN=Dave", &daveHandle, &daveGuid); }, 10s));
+
+    const std::array<std::pair<DDS_DataWriter *, std::string>, 3> topics = {
+        std::pair{alice.guarded, std::string("GuardedData")}, std::pair{alice.secret, std::string("SecretData")},
+        std::pair{alice.open, std::string("OpenData")}};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (const auto &[w, name] : topics) {
+        writers.emplace_back([&stop, w = w] {
+            for (int n = 0; !stop.load(); ++n) {
+                EXPECT_TRUE(write(w, ("busy " + std::to_string(n)).c_str()));
+                std::this_thread::sleep_for(1ms);  // paced: Bob's reader keeps up
+            }
+        });
+    }
+    Peer rupert(kSealedDomain, &rupertDocuments);
+    ASSERT_EQ(DDS_DomainParticipant_ignore_participant(alice.participant, &daveHandle), DDS_RETCODE_OK);
+    EXPECT_TRUE(rupert.said("authenticated CN=Alice,O=Qolv Test,C=US", 30s));
+    stop = true;
+    for (std::thread &t : writers) t.join();
+
+    PRESParticipant *core = coreOf(alice.participant);
+    EXPECT_EQ(PRESParticipant_getRemoteParticipantTrustState(core, &daveGuid), PRES_TRUST_PEER_FAILED);
+    for (const auto &[w, name] : topics) {
+        const bool arrived = eventually(
+            [&, w = w, name = name] {
+                EXPECT_TRUE(write(w, "last"));
+                return bob.said("sample " + name + " last", 200ms) && rupert.said("sample " + name + " last");
+            },
+            20s);
+        EXPECT_TRUE(arrived) << name;
+    }
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
+    EXPECT_GT(status.openedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedProtectedMessages, 0u);
+    EXPECT_EQ(status.refusedClearMessages, 0u);
 }
 
 TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
