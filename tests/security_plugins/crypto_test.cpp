@@ -142,6 +142,7 @@ protected:
         DDS_ParticipantTrustAttributes a{};
         a.is_rtps_protected = DDS_BOOLEAN_TRUE;
         a.plugin_participant_attributes = p == Protection::encrypt ? 0x80000001u : 0x80000000u;
+        if (originAuthenticated) a.plugin_participant_attributes |= 0x8u;
         DDS_PropertyQosPolicy properties = DDS_PropertyQosPolicy_INITIALIZER;
         if (blockLimit != nullptr) {
             DDS_PropertyQosPolicyHelper_add_property(&properties, "dds.sec.crypto.max_blocks_per_session", blockLimit,
@@ -176,6 +177,7 @@ protected:
         a.is_payload_protected = DDS_BOOLEAN_TRUE;
         a.is_submessage_protected = DDS_BOOLEAN_TRUE;
         a.plugin_endpoint_attributes = p == Protection::encrypt ? 0x80000003u : 0x80000000u;
+        if (originAuthenticated) a.plugin_endpoint_attributes |= 0x4u;
         DDS_EndpointTrustAlgorithmInfo algorithms{~0u, ~0u};
         DDS_GUID_t guid{};
         DDS_TrustHandle h =
@@ -347,6 +349,10 @@ protected:
                                        : messageOf(kSecretText);
     }
 
+    // Participants and endpoints made from now on ask for origin
+    // authentication: a MAC for each receiver in their messages and
+    // submessages.
+    bool originAuthenticated = false;
     void *library = nullptr;
     DDS_TrustPluginSuite *suite = nullptr;
     DDS_TrustInterceptorPlugin *crypto = nullptr;
@@ -633,6 +639,192 @@ TEST_F(Crypto, EndpointTokensAreCheckedWhole) {
     Octets wire, out;
     ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &wire));
     EXPECT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
+}
+
+// The receiver MACs of a sealed submessage or message: its postfix is its
+// last submessage (little-endian, as the plug-in writes it).
+struct Postfix {
+    size_t at = 0;  // of the postfix's submessage header
+    size_t count = 0;
+};
+Postfix postfixOf(const Octets &wire, Unit u) {
+    Postfix p;
+    for (size_t at = u == Unit::message ? 20 : 0; at + 4 <= wire.size();) {
+        p.at = at;
+        at += 4 + size_t(wire[at + 2] | wire[at + 3] << 8);
+    }
+    const size_t body = p.at + 4;
+    p.count =
+        size_t(wire[body + 16]) << 24 | size_t(wire[body + 17]) << 16 | size_t(wire[body + 18]) << 8 | wire[body + 19];
+    return p;
+}
+// The receiver key id and MAC of entry i.
+Octets receiverEntryOf(const Octets &wire, const Postfix &p, size_t i) {
+    const auto from = wire.begin() + long(p.at + 4 + 20 + 20 * i);
+    return Octets(from, from + 20);
+}
+// The wire with its postfix carrying the entries given instead.
+Octets withReceiverEntries(const Octets &wire, const Postfix &p, const std::vector<Octets> &entries) {
+    Octets out(wire.begin(), wire.begin() + long(p.at + 4 + 16));
+    const size_t count = entries.size();
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(count >> shift));
+    for (const Octets &e : entries) out.insert(out.end(), e.begin(), e.end());
+    const size_t body = 20 + 20 * count;
+    out[p.at + 2] = static_cast<unsigned char>(body);
+    out[p.at + 3] = static_cast<unsigned char>(body >> 8);
+    return out;
+}
+// The receiver-specific key id in the key material of a crypto token.
+Octets receiverKeyIdOf(DDS_DataHolderSeq *tokens) {
+    DDS_OctetSeq *v =
+        &DDS_BinaryPropertySeq_get_reference(&DDS_DataHolderSeq_get_reference(tokens, 0)->binary_properties, 0)->value;
+    const DDS_Octet *octets = DDS_OctetSeq_get_contiguous_buffer(v);
+    if (DDS_OctetSeq_get_length(v) != 120) return {};
+    return Octets(octets + 80, octets + 84);
+}
+
+const Unit kMacUnits[] = {Unit::submessage, Unit::message};
+
+// With origin authentication Alice gives Bob and Dave a receiver key each
+// (in the tokens sent to that receiver alone), and one sealed unit that
+// fans out to both carries a MAC for each: both open it.  Payloads carry
+// none.
+TEST_F(Crypto, WithOriginAuthenticationOneUnitCarriesAMacForEachReceiverAndOpensAtEach) {
+    originAuthenticated = true;
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        const struct {
+            const char *what;
+            bool made;
+            DDS_TrustHandle local, bobRemote, daveRemote;
+            bool participantTokens;
+        } sides[] = {{"participant", true, w.alice, w.bobAtAlice, w.daveAtAlice, true},
+                     {"writer", true, w.writer, w.bobMatch.readerAtWriter, w.daveMatch.readerAtWriter, false}};
+        for (const auto &side : sides) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + side.what + " tokens");
+            DDS_DataHolderSeq *toBob = newTokens();
+            DDS_DataHolderSeq *toDave = newTokens();
+            if (side.participantTokens) {
+                ASSERT_TRUE(crypto->create_local_participant_interceptor_state(crypto, toBob, side.local,
+                                                                               side.bobRemote, nullptr));
+                ASSERT_TRUE(crypto->create_local_participant_interceptor_state(crypto, toDave, side.local,
+                                                                               side.daveRemote, nullptr));
+            } else {
+                ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, toBob, side.local, side.bobRemote,
+                                                                              nullptr));
+                ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, toDave, side.local,
+                                                                              side.daveRemote, nullptr));
+            }
+            const Octets bobKeyId = receiverKeyIdOf(toBob);
+            const Octets daveKeyId = receiverKeyIdOf(toDave);
+            ASSERT_EQ(bobKeyId.size(), 4u) << "the key material carries a receiver-specific key";
+            ASSERT_EQ(daveKeyId.size(), 4u);
+            EXPECT_NE(bobKeyId, daveKeyId);
+            EXPECT_NE(bobKeyId, Octets(4, 0));
+        }
+        for (Unit u : kUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            const Octets in = inputOf(u);
+            Octets wire, bob, dave;
+            ASSERT_TRUE(encode(w, u, in, &wire));
+            if (u != Unit::payload) {
+                // One MAC per record Alice keeps of a receiver: the
+                // fixture's two meetings of each pair give her two of each
+                // participant, her writer one of each reader.
+                const size_t receivers = u == Unit::message ? 4 : 2;
+                const Postfix postfix = postfixOf(wire, u);
+                EXPECT_EQ(postfix.count, receivers);
+                EXPECT_EQ(postfix.at + 4 + 20 + receivers * 20, wire.size());
+            }
+            ASSERT_TRUE(decodeAtBob(w, u, wire, &bob));
+            ASSERT_TRUE(decodeAtDave(w, u, wire, &dave));
+            EXPECT_EQ(bob, in);
+            EXPECT_EQ(dave, in);
+        }
+    }
+}
+
+// A MAC made for one receiver opens for it and not for another: with
+// Dave's entry taken out Bob still opens and Dave refuses; Bob's MAC
+// under Dave's key id, or either MAC flipped, or none at all, is refused
+// by the receiver it no longer serves.
+TEST_F(Crypto, AReceiverMacCutFlippedOrMadeForAnotherIsRefusedByItsReceiver) {
+    originAuthenticated = true;
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (Unit u : kMacUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            Octets wire;
+            ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
+            const Postfix postfix = postfixOf(wire, u);
+            ASSERT_GE(postfix.count, 2u);
+            // Which entry is whose: the one that alone opens at its
+            // receiver.
+            Octets bobs, daves, out;
+            for (size_t i = 0; i < postfix.count; ++i) {
+                const Octets entry = receiverEntryOf(wire, postfix, i);
+                const Octets alone = withReceiverEntries(wire, postfix, {entry});
+                if (decodeAtBob(w, u, alone, &out)) bobs = entry;
+                if (decodeAtDave(w, u, alone, &out)) daves = entry;
+            }
+            ASSERT_EQ(bobs.size(), 20u);
+            ASSERT_EQ(daves.size(), 20u);
+            Octets bobsFlipped = bobs;
+            bobsFlipped[19] ^= 0x01;
+            Octets bobsUnderDavesId = bobs;
+            std::copy(daves.begin(), daves.begin() + 4, bobsUnderDavesId.begin());
+            const struct {
+                const char *what;
+                std::vector<Octets> entries;
+                bool bobOpens, daveOpens;
+            } cases[] = {
+                {"Bob's MAC only", {bobs}, true, false},
+                {"Dave's MAC only", {daves}, false, true},
+                {"Bob's MAC flipped", {bobsFlipped, daves}, false, true},
+                {"Bob's MAC under Dave's key id", {bobsUnderDavesId}, false, false},
+                {"no receiver MAC", {}, false, false},
+                {"both, in the other order", {daves, bobs}, true, true},
+            };
+            for (const auto &c : cases) {
+                const Octets altered = withReceiverEntries(wire, postfix, c.entries);
+                EXPECT_EQ(decodeAtBob(w, u, altered, &out), c.bobOpens) << c.what;
+                EXPECT_EQ(decodeAtDave(w, u, altered, &out), c.daveOpens) << c.what;
+            }
+        }
+    }
+}
+
+// A receiver that asks for origin authentication refuses a peer's units
+// that carry no MAC for it, even when all else holds: Alice seals without
+// receiver keys, Bob (asking for them) refuses, Dave (not asking) opens.
+TEST_F(Crypto, AReceiverAskingForOriginAuthenticationRefusesUnitsWithoutAMacForIt) {
+    for (Protection p : kProtections) {
+        World w{};
+        w.alice = participant(p);
+        originAuthenticated = true;
+        w.bob = participant(p);
+        originAuthenticated = false;
+        w.dave = participant(p);
+        w.bobAtAlice = meet(w.alice, w.bob);
+        w.aliceAtBob = meet(w.bob, w.alice);
+        w.daveAtAlice = meet(w.alice, w.dave);
+        w.aliceAtDave = meet(w.dave, w.alice);
+        w.writer = endpoint(true, w.alice, p);
+        originAuthenticated = true;
+        w.bobReader = endpoint(false, w.bob, p);
+        originAuthenticated = false;
+        w.daveReader = endpoint(false, w.dave, p);
+        w.bobMatch = match(w.writer, w.bobAtAlice, w.bobReader, w.aliceAtBob);
+        w.daveMatch = match(w.writer, w.daveAtAlice, w.daveReader, w.aliceAtDave);
+        for (Unit u : kMacUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            Octets wire, out;
+            ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
+            EXPECT_EQ(postfixOf(wire, u).count, 0u);
+            EXPECT_FALSE(decodeAtBob(w, u, wire, &out));
+            EXPECT_TRUE(decodeAtDave(w, u, wire, &out));
+        }
+    }
 }
 
 TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {

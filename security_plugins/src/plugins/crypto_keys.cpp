@@ -9,6 +9,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "participant_keys.h"
@@ -92,20 +93,104 @@ Bytes keyMaterialBytes(const KeyMaterial &k) {
     out.insert(out.end(), k.senderKeyId, k.senderKeyId + 4);
     appendWord(&out, sizeof k.masterKey);
     out.insert(out.end(), k.masterKey, k.masterKey + sizeof k.masterKey);
-    appendWord(&out, 0);
-    appendWord(&out, 0);
+    out.insert(out.end(), k.receiverKeyId, k.receiverKeyId + 4);
+    if (!k.hasReceiverKey()) {
+        appendWord(&out, 0);
+        return out;
+    }
+    appendWord(&out, sizeof k.masterReceiverKey);
+    out.insert(out.end(), k.masterReceiverKey, k.masterReceiverKey + sizeof k.masterReceiverKey);
     return out;
 }
 
 bool keyMaterialOf(const Bytes &b, KeyMaterial *k) {
-    if (b.size() != kKeyMaterialLength || wordAt(&b[4]) != 32 || wordAt(&b[44]) != 32 || wordAt(&b[84]) != 0) {
+    if ((b.size() != kKeyMaterialLength && b.size() != kReceiverKeyMaterialLength) || wordAt(&b[4]) != 32 ||
+        wordAt(&b[44]) != 32) {
         return false;
     }
+    // A receiver-specific key is there, of 32 octets, exactly when its id
+    // is not 0.
+    const bool receiverKey = wordAt(&b[80]) != 0;
+    if (wordAt(&b[84]) != (receiverKey ? 32u : 0u) ||
+        b.size() != (receiverKey ? kReceiverKeyMaterialLength : kKeyMaterialLength)) {
+        return false;
+    }
+    *k = KeyMaterial{};
     std::memcpy(k->transformationKind, b.data(), 4);
     std::memcpy(k->masterSalt, b.data() + 8, 32);
     std::memcpy(k->senderKeyId, b.data() + 40, 4);
     std::memcpy(k->masterKey, b.data() + 48, 32);
+    if (receiverKey) {
+        std::memcpy(k->receiverKeyId, b.data() + 80, 4);
+        std::memcpy(k->masterReceiverKey, b.data() + 88, 32);
+    }
     return true;
+}
+
+bool freshReceiverKey(unsigned char keyId[4], unsigned char masterKey[32]) {
+    do {
+        if (RAND_bytes(keyId, 4) != 1) return false;
+    } while (wordAt(keyId) == 0);
+    return RAND_bytes(masterKey, 32) == 1;
+}
+
+ReceiverBook::~ReceiverBook() { OPENSSL_cleanse(entries_.data(), entries_.size() * sizeof(Entry)); }
+
+bool ReceiverBook::enter(const void *receiver, unsigned char keyId[4], unsigned char masterKey[32]) {
+    Entry e;
+    e.receiver = receiver;
+    if (!freshReceiverKey(e.keyId, e.masterKey)) return false;
+    std::memcpy(keyId, e.keyId, 4);
+    std::memcpy(masterKey, e.masterKey, 32);
+    std::lock_guard<std::mutex> guard(lock_);
+    entries_.push_back(e);
+    OPENSSL_cleanse(&e, sizeof e);
+    return true;
+}
+
+void ReceiverBook::withdraw(const void *receiver) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->receiver != receiver) continue;
+        OPENSSL_cleanse(&*it, sizeof(Entry));
+        entries_.erase(it);
+        return;
+    }
+}
+
+ReceiverMacs::ReceiverMacs(ReceiverBook *book, const unsigned char *masterSalt) : book_(book), masterSalt_(masterSalt) {
+    if (book_ == nullptr) return;
+    guard_ = std::unique_lock<std::mutex>(book_->lock_);
+    count_ = std::min(book_->entries_.size(), kReceiverMacsMax);
+}
+
+bool ReceiverMacs::macs(const CryptoHeader &header, const unsigned char commonMac[kTagSize], ReceiverMac *out) {
+    for (size_t i = 0; i < count_; ++i) {
+        ReceiverBook::Entry &e = book_->entries_[i];
+        if (!e.inSession || std::memcmp(e.sessionId, header.sessionId, 4) != 0) {
+            e.inSession = sessionReceiverKeyOf(e.masterKey, masterSalt_, header.sessionId, e.sessionKey);
+            if (!e.inSession) return false;
+            std::memcpy(e.sessionId, header.sessionId, 4);
+        }
+        std::memcpy(out[i].keyId, e.keyId, 4);
+        if (!receiverMacOf(e.sessionKey, header, commonMac, out[i].mac)) return false;
+    }
+    return true;
+}
+
+ReceiverCheck::~ReceiverCheck() { OPENSSL_cleanse(sessionKey_, sizeof sessionKey_); }
+
+bool ReceiverCheck::holds(const KeyMaterial &sender, const unsigned char *masterSalt, const CryptoHeader &header,
+                          const FooterView &footer) {
+    if (!sender.hasReceiverKey()) return false;
+    if (!inSession_ || std::memcmp(keyId_, sender.receiverKeyId, 4) != 0 ||
+        std::memcmp(sessionId_, header.sessionId, 4) != 0) {
+        inSession_ = sessionReceiverKeyOf(sender.masterReceiverKey, masterSalt, header.sessionId, sessionKey_);
+        if (!inSession_) return false;
+        std::memcpy(keyId_, sender.receiverKeyId, 4);
+        std::memcpy(sessionId_, header.sessionId, 4);
+    }
+    return receiverMacHolds(sessionKey_, header, footer, sender.receiverKeyId);
 }
 
 bool freshKeyMaterial(unsigned char kind, KeyMaterial *k) {

@@ -67,6 +67,8 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
         e->payloadKind = kindOf(a->is_payload_protected, payloadEncrypted);
         e->submessageKind =
             kindOf(a->is_submessage_protected, (a->plugin_endpoint_attributes & kSubmessageEncrypted) != 0);
+        e->originAuthenticated = e->submessageKind != kNoTransformation && !e->keyExchange &&
+                                 (a->plugin_endpoint_attributes & kSubmessageOriginAuthenticated) != 0;
     }
     // The tokens announce the stronger of the two kinds.
     const unsigned char kind = e->payloadKind > e->submessageKind ? e->payloadKind : e->submessageKind;
@@ -133,6 +135,17 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
     e->local = local;
     e->book = participant->book;
     e->index = participant->endpoints;
+    e->receiverMacRequired = local->originAuthenticated;
+    // A key of the remote endpoint's own for the MACs made for it; the
+    // record withdraws it when it goes.
+    if (local->originAuthenticated) {
+        e->ownReceiverKey = local->receivers->enter(e, e->receiverKeyId, e->masterReceiverKey);
+        if (!e->ownReceiverKey) {
+            delete e;
+            return refuse(ex, "no random receiver-specific key"), nullptr;
+        }
+        e->receivers = local->receivers;
+    }
     KeyIndex::Found found;
     found.remote = e;
     found.local = local;
@@ -202,7 +215,15 @@ DDS_Boolean createEndpointTokens(bool writer, DDS_DataHolderSeq *tokens, DDS_Tru
     if (local == nullptr || local->writer != writer || remote == nullptr || remote->local != local) {
         return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     }
-    Bytes material = keyMaterialBytes(local->keys);
+    // The remote endpoint alone is sent the receiver-specific key made
+    // for it.
+    KeyMaterial keys = local->keys;
+    if (remote->ownReceiverKey) {
+        std::memcpy(keys.receiverKeyId, remote->receiverKeyId, 4);
+        std::memcpy(keys.masterReceiverKey, remote->masterReceiverKey, 32);
+    }
+    Bytes material = keyMaterialBytes(keys);
+    OPENSSL_cleanse(&keys, sizeof keys);
     const bool ok = writeTokens(tokens, {{{kKeyMaterialProperty, &material}}});
     OPENSSL_cleanse(material.data(), material.size());
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "cannot write the endpoint crypto token");
@@ -382,7 +403,7 @@ DDS_Boolean activateKeyRevision(DDS_TrustInterceptorPlugin *, DDS_TrustHandle ha
 
 bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys) {
     if (token == nullptr || !sameClass(*token, kCryptoTokenClass)) return false;
-    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kKeyMaterialLength);
+    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kReceiverKeyMaterialLength);
     const bool ok = material && keyMaterialOf(*material, keys);
     if (material) OPENSSL_cleanse(material->data(), material->size());
     return ok;
