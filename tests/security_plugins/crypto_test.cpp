@@ -827,6 +827,57 @@ TEST_F(Crypto, AReceiverAskingForOriginAuthenticationRefusesUnitsWithoutAMacForI
     }
 }
 
+// A peer's writer whose submessages and payloads are protected differently
+// sends two key materials, the submessages' then the payloads': the
+// reader opens each unit under the material its key id names.  Here the
+// payload material is that of another of Alice's writers.
+TEST_F(Crypto, AWriterSendingSeparateSubmessageAndPayloadMaterialsIsOpenedUnderEach) {
+    const World w = world(Protection::encrypt);
+    const DDS_TrustHandle payloadWriter = endpoint(true, w.alice, Protection::encrypt);
+    const DDS_TrustHandle readerAtPayloadWriter =
+        crypto->register_matched_remote_datareader(crypto, payloadWriter, w.bobAtAlice, nullptr, nullptr);
+    ASSERT_NE(readerAtPayloadWriter, nullptr);
+    endpoints.emplace_back(readerAtPayloadWriter, false);
+    DDS_DataHolderSeq *submessageTokens = newTokens();
+    DDS_DataHolderSeq *payloadTokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, submessageTokens, w.writer,
+                                                                  w.bobMatch.readerAtWriter, nullptr));
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, payloadTokens, payloadWriter,
+                                                                  readerAtPayloadWriter, nullptr));
+    DDS_DataHolderSeq *both = newTokens();
+    ASSERT_TRUE(DDS_DataHolderSeq_ensure_length(both, 2, 2));
+    ASSERT_TRUE(DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(both, 0),
+                                    DDS_DataHolderSeq_get_reference(submessageTokens, 0)));
+    ASSERT_TRUE(DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(both, 1),
+                                    DDS_DataHolderSeq_get_reference(payloadTokens, 0)));
+    ASSERT_TRUE(
+        crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, both, nullptr));
+    Octets wire, out;
+    ASSERT_TRUE(encode(w, Unit::submessage, inputOf(Unit::submessage), &wire));
+    EXPECT_TRUE(decodeAtBob(w, Unit::submessage, wire, &out));
+    const Octets payload = octetsOf(kSecretText);
+    wire.assign(payload.size() + 100, 0);
+    REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+    const REDABuffer i{int32_t(payload.size()), chars(payload.data())};
+    ASSERT_TRUE(crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, payloadWriter, nullptr, nullptr));
+    wire.resize(size_t(o.length));
+    ASSERT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
+    EXPECT_EQ(out, payload);
+    // Three materials, or a second under the first's key id, are refused.
+    DDS_DataHolderSeq *three = newTokens();
+    ASSERT_TRUE(DDS_DataHolderSeq_ensure_length(three, 3, 3));
+    for (DDS_Long n = 0; n < 3; ++n) {
+        ASSERT_TRUE(DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(three, n),
+                                        DDS_DataHolderSeq_get_reference(submessageTokens, 0)));
+    }
+    DDS_TrustPluginException ex{};
+    EXPECT_FALSE(
+        crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, three, &ex));
+    DDS_DataHolderSeq_set_length(three, 2);
+    EXPECT_FALSE(
+        crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, three, &ex));
+}
+
 TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {
 #if !CRYPTO_TEST_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "a sanitizer owns malloc";

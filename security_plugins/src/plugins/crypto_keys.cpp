@@ -373,6 +373,10 @@ bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
         opener.rekey(keys);
         return true;
     }
+    if (hasPayloadKeys && std::memcmp(payloadKeys.senderKeyId, keyId, 4) == 0) {
+        opener.rekey(payloadKeys);
+        return true;
+    }
     for (const KeyRevision &r : revised) {
         if (std::memcmp(r.keys.senderKeyId, keyId, 4) == 0) {
             opener.rekey(r.keys);

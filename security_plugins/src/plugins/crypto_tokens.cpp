@@ -249,19 +249,29 @@ DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DD
         return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     }
     if (remote->keyExchange) return refuse(ex, "the key exchange's keys come from the handshake, not from tokens");
+    // One material, or the submessages' then the payloads' (peers of
+    // other makes send two where the two are protected differently).
+    const DDS_Long count = DDS_DataHolderSeq_get_length(tokens);
     KeyMaterial keys;
-    const bool ok = DDS_DataHolderSeq_get_length(tokens) == 1 &&
+    KeyMaterial payloadKeys;
+    const bool ok = (count == 1 || count == 2) &&
                     keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 0), &keys) &&
-                    keys.transformationKind[3] != kNoTransformation;
+                    keys.transformationKind[3] != kNoTransformation &&
+                    (count == 1 || (keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 1), &payloadKeys) &&
+                                    payloadKeys.transformationKind[3] != kNoTransformation &&
+                                    std::memcmp(payloadKeys.senderKeyId, keys.senderKeyId, 4) != 0));
     if (ok) {
         std::lock_guard<UnitLock> guard(remote->opener.lock);
         remote->keys = keys;
+        remote->hasPayloadKeys = count == 2;
+        remote->payloadKeys = count == 2 ? payloadKeys : KeyMaterial{};
         remote->opener.rekey(keys);
         remote->hasKeys = true;
         // Its submessages are found by the new key id from now on.
         indexEndpointKeys(remote);
     }
     OPENSSL_cleanse(&keys, sizeof keys);
+    OPENSSL_cleanse(&payloadKeys, sizeof payloadKeys);
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "endpoint crypto token malformed");
 }
 

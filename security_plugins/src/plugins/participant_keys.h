@@ -365,6 +365,7 @@ struct RemoteEndpointKeys : Handle {
     ~RemoteEndpointKeys() {
         if (receivers != nullptr) receivers->withdraw(this);
         OPENSSL_cleanse(masterReceiverKey, sizeof masterReceiverKey);
+        OPENSSL_cleanse(&payloadKeys, sizeof payloadKeys);
         OPENSSL_cleanse(&keys, sizeof keys);
     }
     bool writer = false;
@@ -381,6 +382,11 @@ struct RemoteEndpointKeys : Handle {
     std::shared_ptr<KeyIndex> index;
     bool hasKeys = false;
     KeyMaterial keys;
+    // A second material for its payloads, where its tokens carry one (as
+    // peers of other makes send when submessages and payloads are
+    // protected differently); found by its key id like the first.
+    bool hasPayloadKeys = false;
+    KeyMaterial payloadKeys;
     // The receiver-specific key the local endpoint made for it (entered
     // in the local endpoint's receivers), sent in the local tokens.
     bool ownReceiverKey = false;
