@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -172,11 +173,18 @@ protected:
         return remote;
     }
 
-    DDS_TrustHandle endpoint(bool writer, DDS_TrustHandle participant, Protection p) {
+    // Submessages and payloads protected as asked; a third protection
+    // given for payloads protects them otherwise.
+    DDS_TrustHandle endpoint(bool writer, DDS_TrustHandle participant, Protection p,
+                             std::optional<Protection> payload = std::nullopt) {
         DDS_EndpointTrustAttributes a{};
         a.is_payload_protected = DDS_BOOLEAN_TRUE;
         a.is_submessage_protected = DDS_BOOLEAN_TRUE;
         a.plugin_endpoint_attributes = p == Protection::encrypt ? 0x80000003u : 0x80000000u;
+        if (payload) {
+            a.plugin_endpoint_attributes =
+                (p == Protection::encrypt ? 0x80000001u : 0x80000000u) | (*payload == Protection::encrypt ? 0x2u : 0u);
+        }
         if (originAuthenticated) a.plugin_endpoint_attributes |= 0x4u;
         DDS_EndpointTrustAlgorithmInfo algorithms{~0u, ~0u};
         DDS_GUID_t guid{};
@@ -876,6 +884,73 @@ TEST_F(Crypto, AWriterSendingSeparateSubmessageAndPayloadMaterialsIsOpenedUnderE
     DDS_DataHolderSeq_set_length(three, 2);
     EXPECT_FALSE(
         crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, three, &ex));
+}
+
+// Where a writer signs its submessages and encrypts its payloads, its
+// tokens carry two materials of those kinds, and each unit names its own:
+// what the reader of the same topic at Bob opens.
+TEST_F(Crypto, AWriterProtectingSubmessagesAndPayloadsDifferentlyKeysEachWithAMaterialOfItsKind) {
+    World w = world(Protection::sign);
+    w.writer = endpoint(true, w.alice, Protection::sign, Protection::encrypt);
+    w.bobReader = endpoint(false, w.bob, Protection::sign, Protection::encrypt);
+    w.bobMatch = match(w.writer, w.bobAtAlice, w.bobReader, w.aliceAtBob);
+    DDS_DataHolderSeq *tokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, tokens, w.writer, w.bobMatch.readerAtWriter,
+                                                                  nullptr));
+    ASSERT_EQ(DDS_DataHolderSeq_get_length(tokens), 2);
+    Octets keyIds[2];
+    for (DDS_Long n = 0; n < 2; ++n) {
+        DDS_OctetSeq *v =
+            &DDS_BinaryPropertySeq_get_reference(&DDS_DataHolderSeq_get_reference(tokens, n)->binary_properties, 0)
+                 ->value;
+        const DDS_Octet *material = DDS_OctetSeq_get_contiguous_buffer(v);
+        EXPECT_EQ(material[3], n == 0 ? 3 : 4) << "the submessages' material signs, the payloads' encrypts";
+        keyIds[n].assign(material + 40, material + 44);
+    }
+    EXPECT_NE(keyIds[0], keyIds[1]);
+    for (Unit u : {Unit::payload, Unit::submessage}) {
+        SCOPED_TRACE(nameOf(u));
+        const Octets in = inputOf(u);
+        Octets wire, out;
+        ASSERT_TRUE(encode(w, u, in, &wire));
+        const size_t header = u == Unit::payload ? 0 : 4;
+        EXPECT_EQ(wire[header + 3], u == Unit::payload ? 4 : 3);
+        EXPECT_EQ(Octets(wire.begin() + long(header) + 4, wire.begin() + long(header) + 8),
+                  keyIds[u == Unit::payload ? 1 : 0]);
+        EXPECT_EQ(contains(wire, kSecretText), u == Unit::submessage);
+        ASSERT_TRUE(decodeAtBob(w, u, wire, &out));
+        EXPECT_EQ(out, in);
+    }
+    // Under a key revision shared with Bob both materials move on: new key
+    // ids, still opened at Bob; a payload sealed before is sealed again.
+    Octets before, out;
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &before));
+    DDS_Long revision = 0;
+    ASSERT_TRUE(crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr));
+    DDS_DataHolderSeq *latest = newTokens();
+    ASSERT_TRUE(crypto->create_local_key_revision_tokens(crypto, latest, nullptr, 0, w.alice, nullptr));
+    ASSERT_TRUE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, latest, nullptr));
+    ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision, nullptr));
+    for (Unit u : {Unit::payload, Unit::submessage}) {
+        SCOPED_TRACE(std::string(nameOf(u)) + " under the revision");
+        const Octets in = inputOf(u);
+        Octets wire;
+        ASSERT_TRUE(encode(w, u, in, &wire));
+        const size_t header = u == Unit::payload ? 0 : 4;
+        const Octets keyId(wire.begin() + long(header) + 4, wire.begin() + long(header) + 8);
+        EXPECT_NE(keyId, keyIds[0]);
+        EXPECT_NE(keyId, keyIds[1]);
+        ASSERT_TRUE(decodeAtBob(w, u, wire, &out));
+        EXPECT_EQ(out, in);
+    }
+    Octets resealed(before.size() + 100, 0);
+    REDABuffer o{int32_t(resealed.size()), chars(resealed.data())};
+    const REDABuffer i{int32_t(before.size()), chars(before.data())};
+    ASSERT_TRUE(crypto->retransform_outgoing_serialized_data(crypto, &o, &i, w.writer, nullptr, nullptr));
+    resealed.resize(size_t(o.length));
+    EXPECT_NE(Octets(resealed.begin() + 4, resealed.begin() + 8), keyIds[1]);
+    ASSERT_TRUE(decodeAtBob(w, Unit::payload, resealed, &out));
+    EXPECT_EQ(out, octetsOf(kSecretText));
 }
 
 TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {

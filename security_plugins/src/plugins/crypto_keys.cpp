@@ -337,30 +337,42 @@ bool LocalEndpointKeys::followRevision(std::uint32_t revision) {
     const std::uint32_t active = revision != 0 ? revision : book != nullptr ? book->active.load() : 0;
     if (active == sealerRevision) return true;
     KeyMaterial k = keys;
+    KeyMaterial p = payloadKeys;
     bool ok = true;
     if (active != 0) {
         if (book == nullptr) return false;
         std::lock_guard<std::mutex> guard(book->lock);
         const KeyRevision *r = book->find(active);
-        ok = r != nullptr && revisedKeyMaterial(r->keys, keys, &k);
+        ok = r != nullptr && revisedKeyMaterial(r->keys, keys, &k) &&
+             (!separatePayloadKeys || revisedKeyMaterial(r->keys, payloadKeys, &p));
     }
     if (ok) {
         sealer.rekey(k, blockLimit);
+        if (separatePayloadKeys) payloadSealer.rekey(p, blockLimit);
         sealerRevision = active;
     }
     OPENSSL_cleanse(&k, sizeof k);
+    OPENSSL_cleanse(&p, sizeof p);
     return ok;
 }
 
 bool LocalEndpointKeys::ownKeys(const unsigned char keyId[4], KeyMaterial *out) const {
-    if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
-        *out = keys;
-        return true;
+    const KeyMaterial *bases[] = {&keys, separatePayloadKeys ? &payloadKeys : nullptr};
+    for (const KeyMaterial *base : bases) {
+        if (base != nullptr && std::memcmp(base->senderKeyId, keyId, 4) == 0) {
+            *out = *base;
+            return true;
+        }
     }
     if (book == nullptr) return false;
     std::lock_guard<std::mutex> guard(book->lock);
     for (const KeyRevision &r : book->revisions) {
-        if (revisedKeyMaterial(r.keys, keys, out) && std::memcmp(out->senderKeyId, keyId, 4) == 0) return true;
+        for (const KeyMaterial *base : bases) {
+            if (base != nullptr && revisedKeyMaterial(r.keys, *base, out) &&
+                std::memcmp(out->senderKeyId, keyId, 4) == 0) {
+                return true;
+            }
+        }
     }
     OPENSSL_cleanse(out, sizeof *out);
     return false;
@@ -391,14 +403,22 @@ bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
         bool known = false;
         for (const KeyRevision &d : revised) known = known || d.number == r.number;
         if (known) continue;
-        KeyRevision d;
-        d.number = r.number;
-        const bool ok = revisedKeyMaterial(r.keys, keys, &d.keys);
-        if (ok) revised.push_back(d);
-        OPENSSL_cleanse(&d, sizeof d);
-        if (!ok) return false;
-        if (std::memcmp(revised.back().keys.senderKeyId, keyId, 4) == 0) {
-            opener.rekey(revised.back().keys);
+        // The payloads' material, where it has one of its own, is revised
+        // beside the first.
+        const KeyMaterial *bases[] = {&keys, hasPayloadKeys ? &payloadKeys : nullptr};
+        for (const KeyMaterial *base : bases) {
+            if (base == nullptr) continue;
+            KeyRevision d;
+            d.number = r.number;
+            const bool ok = revisedKeyMaterial(r.keys, *base, &d.keys);
+            if (ok) revised.push_back(d);
+            OPENSSL_cleanse(&d, sizeof d);
+            if (!ok) return false;
+        }
+    }
+    for (const KeyRevision &r : revised) {
+        if (std::memcmp(r.keys.senderKeyId, keyId, 4) == 0) {
+            opener.rekey(r.keys);
             return true;
         }
     }

@@ -70,9 +70,19 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
         e->originAuthenticated = e->submessageKind != kNoTransformation && !e->keyExchange &&
                                  (a->plugin_endpoint_attributes & kSubmessageOriginAuthenticated) != 0;
     }
-    // The tokens announce the stronger of the two kinds.
-    const unsigned char kind = e->payloadKind > e->submessageKind ? e->payloadKind : e->submessageKind;
+    // One material announces the stronger of the two kinds; where both
+    // are protected and differ, the submessages' and the payloads' each
+    // have their own.
+    e->separatePayloadKeys =
+        isProtecting(e->payloadKind) && isProtecting(e->submessageKind) && e->payloadKind != e->submessageKind;
+    const unsigned char kind = e->separatePayloadKeys               ? e->submessageKind
+                               : e->payloadKind > e->submessageKind ? e->payloadKind
+                                                                    : e->submessageKind;
     bool ok = freshKeyMaterial(kind != kNoTransformation ? kind : kAes256Gmac, &e->keys) && e->sealer.ready();
+    while (ok && e->separatePayloadKeys) {
+        ok = freshKeyMaterial(e->payloadKind, &e->payloadKeys) && e->payloadSealer.ready();
+        if (!ok || std::memcmp(e->payloadKeys.senderKeyId, e->keys.senderKeyId, 4) != 0) break;
+    }
     if (ok) {
         std::lock_guard<UnitLock> guard(e->sealer.lock);
         ok = e->followRevision(0);
@@ -224,8 +234,13 @@ DDS_Boolean createEndpointTokens(bool writer, DDS_DataHolderSeq *tokens, DDS_Tru
     }
     Bytes material = keyMaterialBytes(keys);
     OPENSSL_cleanse(&keys, sizeof keys);
-    const bool ok = writeTokens(tokens, {{{kKeyMaterialProperty, &material}}});
+    Bytes payloadMaterial = local->separatePayloadKeys ? keyMaterialBytes(local->payloadKeys) : Bytes();
+    const bool ok =
+        local->separatePayloadKeys
+            ? writeTokens(tokens, {{{kKeyMaterialProperty, &material}}, {{kKeyMaterialProperty, &payloadMaterial}}})
+            : writeTokens(tokens, {{{kKeyMaterialProperty, &material}}});
     OPENSSL_cleanse(material.data(), material.size());
+    OPENSSL_cleanse(payloadMaterial.data(), payloadMaterial.size());
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "cannot write the endpoint crypto token");
 }
 

@@ -137,7 +137,7 @@ DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(writer->sealer.lock);
-        SealerSeal seal(&writer->sealer);
+        SealerSeal seal(&writer->payloadSealing());
         ok = writer->followRevision(std::uint32_t(keyRevision)) &&
              sealPayload(seal, writer->payloadKind, octetsOf(in), size_t(in->length), octetsOf(out),
                          size_t(out->length), &written);

@@ -321,7 +321,10 @@ struct RemoteKeys : Handle {
 struct LocalEndpointKeys : Handle {
     static constexpr HandleKind kKind = HandleKind::localEndpointCrypto;
     LocalEndpointKeys() : Handle(kKind) {}
-    ~LocalEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
+    ~LocalEndpointKeys() {
+        OPENSSL_cleanse(&keys, sizeof keys);
+        OPENSSL_cleanse(&payloadKeys, sizeof payloadKeys);
+    }
     bool writer = false;
     // The participant's volatile-secure writer or reader: what it sends a
     // peer and what the peer's counterpart sends it is protected by the
@@ -342,6 +345,14 @@ struct LocalEndpointKeys : Handle {
     std::shared_ptr<ReceiverBook> receivers = std::make_shared<ReceiverBook>();
     KeyMaterial keys;
     Sealer sealer;
+    // Where submessages and payloads are protected differently (one signed,
+    // the other encrypted), payloads go under a material of their own, of
+    // their kind and key id, sent as a second token (as peers of other
+    // makes key them); its sealer follows the sealer's revision, under
+    // sealer.lock.
+    bool separatePayloadKeys = false;
+    KeyMaterial payloadKeys;
+    Sealer payloadSealer;
     // The revision the sealer's keys come from (none yet: kUnkeyed);
     // under sealer.lock.
     static constexpr std::uint32_t kUnkeyed = 0xffffffffu;
@@ -352,6 +363,8 @@ struct LocalEndpointKeys : Handle {
     // The material the endpoint sealed under with the key id given: its
     // own, or that of one of the participant's revisions.
     bool ownKeys(const unsigned char keyId[4], KeyMaterial *out) const;
+    // What seals its payloads.
+    Sealer &payloadSealing() { return separatePayloadKeys ? payloadSealer : sealer; }
     // Keys the sealer to the revision given (0: the participant's active
     // one); false for a revision not known.  Under sealer.lock.
     bool followRevision(std::uint32_t revision);

@@ -7,10 +7,11 @@
 # endpoints.  Fast DDS 2.9.1 cannot verify a signed payload whose length
 # is not a multiple of four octets, so its publisher's text in the signed
 # case makes 28-octet payloads; our writers pad signed payloads themselves.
-# A third kit asks for origin authentication: whole messages, endpoint
-# discovery's submessages and the topic's submessages encrypted, each with
-# a MAC for its receiver under a key made for that receiver alone,
-# payloads encrypted.
+# A third kit asks for origin authentication: whole messages and endpoint
+# discovery's submessages encrypted, the topic's submessages signed, each
+# with a MAC for its receiver under a key made for that receiver alone;
+# payloads encrypted (so each writer keys its submessages and its payloads
+# with a material of their own).
 #
 #   secure_samples.sh SECURE_PEER FASTDDS_SECURE_PUB FASTDDS_SECURE_SUB
 set -euo pipefail
@@ -105,7 +106,7 @@ to_fast() {
 for kind in ENCRYPT SIGN ORIGIN; do
     kit="$work/kit-$kind"
     if [ "$kind" = ORIGIN ]; then
-        RTPS=ENCRYPT_WITH_ORIGIN_AUTHENTICATION METADATA=ENCRYPT_WITH_ORIGIN_AUTHENTICATION \
+        RTPS=ENCRYPT_WITH_ORIGIN_AUTHENTICATION METADATA=SIGN_WITH_ORIGIN_AUTHENTICATION \
             DISCOVERY=ENCRYPT_WITH_ORIGIN_AUTHENTICATION LIVELINESS=NONE \
             "$here/make-kit.sh" "$kit" ENCRYPT >"$work/kit-$kind.log" 2>&1
     else
