@@ -167,10 +167,12 @@ ReceiverMacs::ReceiverMacs(ReceiverBook *book, const unsigned char *masterSalt) 
 bool ReceiverMacs::macs(const CryptoHeader &header, const unsigned char commonMac[kTagSize], ReceiverMac *out) {
     for (size_t i = 0; i < count_; ++i) {
         ReceiverBook::Entry &e = book_->entries_[i];
-        if (!e.inSession || std::memcmp(e.sessionId, header.sessionId, 4) != 0) {
+        if (!e.inSession || std::memcmp(e.sessionId, header.sessionId, 4) != 0 ||
+            std::memcmp(e.salt, masterSalt_, 32) != 0) {
             e.inSession = sessionReceiverKeyOf(e.masterKey, masterSalt_, header.sessionId, e.sessionKey);
             if (!e.inSession) return false;
             std::memcpy(e.sessionId, header.sessionId, 4);
+            std::memcpy(e.salt, masterSalt_, 32);
         }
         std::memcpy(out[i].keyId, e.keyId, 4);
         if (!receiverMacOf(e.sessionKey, header, commonMac, out[i].mac)) return false;
@@ -184,11 +186,12 @@ bool ReceiverCheck::holds(const KeyMaterial &sender, const unsigned char *master
                           const FooterView &footer) {
     if (!sender.hasReceiverKey()) return false;
     if (!inSession_ || std::memcmp(keyId_, sender.receiverKeyId, 4) != 0 ||
-        std::memcmp(sessionId_, header.sessionId, 4) != 0) {
+        std::memcmp(sessionId_, header.sessionId, 4) != 0 || std::memcmp(salt_, masterSalt, 32) != 0) {
         inSession_ = sessionReceiverKeyOf(sender.masterReceiverKey, masterSalt, header.sessionId, sessionKey_);
         if (!inSession_) return false;
         std::memcpy(keyId_, sender.receiverKeyId, 4);
         std::memcpy(sessionId_, header.sessionId, 4);
+        std::memcpy(salt_, masterSalt, 32);
     }
     return receiverMacHolds(sessionKey_, header, footer, sender.receiverKeyId);
 }

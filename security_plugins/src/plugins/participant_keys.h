@@ -169,9 +169,11 @@ private:
         const void *receiver = nullptr;
         unsigned char keyId[4] = {};
         unsigned char masterKey[32] = {};
-        // The session key of the last session sealed under.
+        // The session key of the last session sealed under, and the salt
+        // it was derived with.
         bool inSession = false;
         unsigned char sessionId[4] = {};
+        unsigned char salt[32] = {};
         unsigned char sessionKey[kSessionKeySize] = {};
     };
     std::mutex lock_;
@@ -209,6 +211,7 @@ private:
     bool inSession_ = false;
     unsigned char keyId_[4] = {};
     unsigned char sessionId_[4] = {};
+    unsigned char salt_[32] = {};
     unsigned char sessionKey_[kSessionKeySize] = {};
 };
 
