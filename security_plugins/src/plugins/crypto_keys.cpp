@@ -134,25 +134,23 @@ bool freshReceiverKey(unsigned char keyId[4], unsigned char masterKey[32]) {
     return RAND_bytes(masterKey, 32) == 1;
 }
 
-ReceiverBook::~ReceiverBook() { OPENSSL_cleanse(entries_.data(), entries_.size() * sizeof(Entry)); }
+ReceiverBook::~ReceiverBook() = default;
 
 bool ReceiverBook::enter(const void *receiver, unsigned char keyId[4], unsigned char masterKey[32]) {
-    Entry e;
-    e.receiver = receiver;
-    if (!freshReceiverKey(e.keyId, e.masterKey)) return false;
-    std::memcpy(keyId, e.keyId, 4);
-    std::memcpy(masterKey, e.masterKey, 32);
+    auto e = std::make_unique<Entry>();
+    e->receiver = receiver;
+    if (!freshReceiverKey(e->keyId, e->masterKey)) return false;
+    std::memcpy(keyId, e->keyId, 4);
+    std::memcpy(masterKey, e->masterKey, 32);
     std::lock_guard<std::mutex> guard(lock_);
-    entries_.push_back(e);
-    OPENSSL_cleanse(&e, sizeof e);
+    entries_.push_back(std::move(e));
     return true;
 }
 
 void ReceiverBook::withdraw(const void *receiver) {
     std::lock_guard<std::mutex> guard(lock_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->receiver != receiver) continue;
-        OPENSSL_cleanse(&*it, sizeof(Entry));
+        if ((*it)->receiver != receiver) continue;
         entries_.erase(it);
         return;
     }
@@ -166,34 +164,37 @@ ReceiverMacs::ReceiverMacs(ReceiverBook *book, const unsigned char *masterSalt) 
 
 bool ReceiverMacs::macs(const CryptoHeader &header, const unsigned char commonMac[kTagSize], ReceiverMac *out) {
     for (size_t i = 0; i < count_; ++i) {
-        ReceiverBook::Entry &e = book_->entries_[i];
+        ReceiverBook::Entry &e = *book_->entries_[i];
         if (!e.inSession || std::memcmp(e.sessionId, header.sessionId, 4) != 0 ||
             std::memcmp(e.salt, masterSalt_, 32) != 0) {
-            e.inSession = sessionReceiverKeyOf(e.masterKey, masterSalt_, header.sessionId, e.sessionKey);
+            unsigned char key[kSessionKeySize];
+            e.inSession = sessionReceiverKeyOf(e.masterKey, masterSalt_, header.sessionId, key) && e.cipher.rekey(key);
+            OPENSSL_cleanse(key, sizeof key);
             if (!e.inSession) return false;
             std::memcpy(e.sessionId, header.sessionId, 4);
             std::memcpy(e.salt, masterSalt_, 32);
         }
         std::memcpy(out[i].keyId, e.keyId, 4);
-        if (!receiverMacOf(e.sessionKey, header, commonMac, out[i].mac)) return false;
+        if (!e.cipher.mac(header, commonMac, out[i].mac)) return false;
     }
     return true;
 }
-
-ReceiverCheck::~ReceiverCheck() { OPENSSL_cleanse(sessionKey_, sizeof sessionKey_); }
 
 bool ReceiverCheck::holds(const KeyMaterial &sender, const unsigned char *masterSalt, const CryptoHeader &header,
                           const FooterView &footer) {
     if (!sender.hasReceiverKey()) return false;
     if (!inSession_ || std::memcmp(keyId_, sender.receiverKeyId, 4) != 0 ||
         std::memcmp(sessionId_, header.sessionId, 4) != 0 || std::memcmp(salt_, masterSalt, 32) != 0) {
-        inSession_ = sessionReceiverKeyOf(sender.masterReceiverKey, masterSalt, header.sessionId, sessionKey_);
+        unsigned char key[kSessionKeySize];
+        inSession_ =
+            sessionReceiverKeyOf(sender.masterReceiverKey, masterSalt, header.sessionId, key) && cipher_.rekey(key);
+        OPENSSL_cleanse(key, sizeof key);
         if (!inSession_) return false;
         std::memcpy(keyId_, sender.receiverKeyId, 4);
         std::memcpy(sessionId_, header.sessionId, 4);
         std::memcpy(salt_, masterSalt, 32);
     }
-    return receiverMacHolds(sessionKey_, header, footer, sender.receiverKeyId);
+    return cipher_.holds(header, footer, sender.receiverKeyId);
 }
 
 bool freshKeyMaterial(unsigned char kind, KeyMaterial *k) {

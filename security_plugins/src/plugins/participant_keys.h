@@ -166,18 +166,19 @@ public:
 private:
     friend class ReceiverMacs;
     struct Entry {
+        ~Entry() { OPENSSL_cleanse(masterKey, sizeof masterKey); }
         const void *receiver = nullptr;
         unsigned char keyId[4] = {};
         unsigned char masterKey[32] = {};
-        // The session key of the last session sealed under, and the salt
-        // it was derived with.
+        // Keyed with the session key of the last session sealed under,
+        // derived with the salt kept.
         bool inSession = false;
         unsigned char sessionId[4] = {};
         unsigned char salt[32] = {};
-        unsigned char sessionKey[kSessionKeySize] = {};
+        ReceiverMacCipher cipher;
     };
     std::mutex lock_;
-    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
 };
 
 // The receiver MACs of one unit sealed under the salt given: holds the
@@ -201,7 +202,6 @@ private:
 // the last session seen.  Under the opener's lock.
 class ReceiverCheck {
 public:
-    ~ReceiverCheck();
     // Whether the footer holds a MAC for the key that holds; the key is
     // the sender's material's receiver-specific key under its salt.
     bool holds(const KeyMaterial &sender, const unsigned char *masterSalt, const CryptoHeader &header,
@@ -212,7 +212,7 @@ private:
     unsigned char keyId_[4] = {};
     unsigned char sessionId_[4] = {};
     unsigned char salt_[32] = {};
-    unsigned char sessionKey_[kSessionKeySize] = {};
+    ReceiverMacCipher cipher_;
 };
 
 struct RemoteEndpointKeys;
