@@ -3,7 +3,8 @@
 // (AES-256-GCM), beside OpenSSL's EVP sealing and opening the same octets
 // under one key with nothing around it.  Sizes 1 KiB and 64 KiB; the
 // plug-in's time per sample is meant to stay within 1.5 times the bare
-// EVP time.  Then a write and take between two secure participants of
+// EVP time.  A writer's submessage sealed and opened without and with a
+// receiver MAC (origin authentication) shows what that MAC costs.  Then a write and take between two secure participants of
 // this process on an ENCRYPT topic beside the same on an open topic: the
 // difference is the time protection adds to a sample's road, again meant
 // to stay within 1.5 times the bare EVP seal and open.  Last, a secure
@@ -57,8 +58,10 @@ char *chars(const unsigned char *octets) { return reinterpret_cast<char *>(const
 
 // A writer of one participant and its reader at another, given each
 // other's keys, as the plug-in sees them after authentication.
+// With submessages given, the pair also seals its submessages (encrypted),
+// each with a MAC for the reader where origin authentication is asked.
 struct Pair {
-    Pair() {
+    explicit Pair(bool submessages = false, bool originAuthenticated = false) {
         library = dlopen(qolvtest::besideThisProgram(QOLV_SECURITY_LIBRARY).c_str(), RTLD_NOW);
         if (library == nullptr) return;
         auto create =
@@ -73,6 +76,10 @@ struct Pair {
         DDS_EndpointTrustAttributes ea{};
         ea.is_payload_protected = DDS_BOOLEAN_TRUE;
         ea.plugin_endpoint_attributes = 0x80000002u;
+        if (submessages) {
+            ea.is_submessage_protected = DDS_BOOLEAN_TRUE;
+            ea.plugin_endpoint_attributes |= 0x1u | (originAuthenticated ? 0x4u : 0u);
+        }
         DDS_EndpointTrustAlgorithmInfo algorithms{~0u, ~0u};
         DDS_GUID_t guid{};
         alice = c->register_local_participant(c, nullptr, nullptr, nullptr, nullptr, &pa, nullptr);
@@ -84,10 +91,15 @@ struct Pair {
         readerAtAlice = c->register_matched_remote_datareader(c, writer, bobAtAlice, nullptr, nullptr);
         writerAtBob = c->register_matched_remote_datawriter(c, reader, aliceAtBob, nullptr, nullptr);
         DDS_DataHolderSeq tokens = DDS_SEQUENCE_INITIALIZER;
+        DDS_DataHolderSeq readerTokens = DDS_SEQUENCE_INITIALIZER;
         ready = c->create_local_datawriter_interceptor_state(c, &tokens, writer, readerAtAlice, nullptr) &&
-                c->set_remote_datawriter_interceptor_state(c, reader, writerAtBob, &tokens, nullptr);
+                c->set_remote_datawriter_interceptor_state(c, reader, writerAtBob, &tokens, nullptr) &&
+                c->create_local_datareader_interceptor_state(c, &readerTokens, reader, writerAtBob, nullptr) &&
+                c->set_remote_datareader_interceptor_state(c, writer, readerAtAlice, &readerTokens, nullptr);
         c->return_interceptor_state(c, &tokens, nullptr);
+        c->return_interceptor_state(c, &readerTokens, nullptr);
         DDS_DataHolderSeq_finalize(&tokens);
+        DDS_DataHolderSeq_finalize(&readerTokens);
     }
     ~Pair() {
         if (c != nullptr) {
@@ -132,6 +144,39 @@ void PluginEncodeDecode(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 BENCHMARK(PluginEncodeDecode)->Arg(1024)->Arg(65536);
+
+// A writer's submessage (a DATA-like one of the size given) sealed and
+// opened at its reader, encrypted, without and with origin authentication
+// (a MAC for the reader in the postfix, checked there): the difference is
+// what the receiver MAC costs.
+void PluginSubmessageSealOpen(benchmark::State &state) {
+    Pair pair(true, state.range(0) != 0);
+    if (!pair.ready) {
+        state.SkipWithError("the security plug-in is not available");
+        return;
+    }
+    DDS_TrustInterceptorPlugin *c = pair.c;
+    const size_t size = size_t(state.range(1));
+    Octets in(size, 0x42), wire(size + 256), out(size + 256);
+    in[0] = 0x15;  // DATA, little-endian, its body's length
+    in[1] = 0x01;
+    in[2] = static_cast<unsigned char>(size - 4);
+    in[3] = static_cast<unsigned char>((size - 4) >> 8);
+    const REDABuffer i{int32_t(size), chars(in.data())};
+    for (auto _ : state) {
+        REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+        REDABuffer back{int32_t(out.size()), chars(out.data())};
+        if (!c->transform_outgoing_datawriter_submessage(c, &o, &i, 0, pair.writer, nullptr, nullptr, nullptr) ||
+            !c->transform_incoming_datawriter_submessage(c, &back, &o, pair.reader, pair.writerAtBob, nullptr,
+                                                         nullptr)) {
+            state.SkipWithError("a transformation failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+BENCHMARK(PluginSubmessageSealOpen)->ArgNames({"origin", "size"})->ArgsProduct({{0, 1}, {64, 1024}});
 
 // EVP alone: one context each way, keyed once, a new IV per sample.
 void EvpSealOpen(benchmark::State &state) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -142,6 +143,7 @@ protected:
         DDS_ParticipantTrustAttributes a{};
         a.is_rtps_protected = DDS_BOOLEAN_TRUE;
         a.plugin_participant_attributes = p == Protection::encrypt ? 0x80000001u : 0x80000000u;
+        if (originAuthenticated) a.plugin_participant_attributes |= 0x8u;
         DDS_PropertyQosPolicy properties = DDS_PropertyQosPolicy_INITIALIZER;
         if (blockLimit != nullptr) {
             DDS_PropertyQosPolicyHelper_add_property(&properties, "dds.sec.crypto.max_blocks_per_session", blockLimit,
@@ -171,11 +173,19 @@ protected:
         return remote;
     }
 
-    DDS_TrustHandle endpoint(bool writer, DDS_TrustHandle participant, Protection p) {
+    // Submessages and payloads protected as asked; a third protection
+    // given for payloads protects them otherwise.
+    DDS_TrustHandle endpoint(bool writer, DDS_TrustHandle participant, Protection p,
+                             std::optional<Protection> payload = std::nullopt) {
         DDS_EndpointTrustAttributes a{};
         a.is_payload_protected = DDS_BOOLEAN_TRUE;
         a.is_submessage_protected = DDS_BOOLEAN_TRUE;
         a.plugin_endpoint_attributes = p == Protection::encrypt ? 0x80000003u : 0x80000000u;
+        if (payload) {
+            a.plugin_endpoint_attributes =
+                (p == Protection::encrypt ? 0x80000001u : 0x80000000u) | (*payload == Protection::encrypt ? 0x2u : 0u);
+        }
+        if (originAuthenticated) a.plugin_endpoint_attributes |= 0x4u;
         DDS_EndpointTrustAlgorithmInfo algorithms{~0u, ~0u};
         DDS_GUID_t guid{};
         DDS_TrustHandle h =
@@ -347,6 +357,10 @@ protected:
                                        : messageOf(kSecretText);
     }
 
+    // Participants and endpoints made from now on ask for origin
+    // authentication: a MAC for each receiver in their messages and
+    // submessages.
+    bool originAuthenticated = false;
     void *library = nullptr;
     DDS_TrustPluginSuite *suite = nullptr;
     DDS_TrustInterceptorPlugin *crypto = nullptr;
@@ -633,6 +647,310 @@ TEST_F(Crypto, EndpointTokensAreCheckedWhole) {
     Octets wire, out;
     ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &wire));
     EXPECT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
+}
+
+// The receiver MACs of a sealed submessage or message: its postfix is its
+// last submessage (little-endian, as the plug-in writes it).
+struct Postfix {
+    size_t at = 0;  // of the postfix's submessage header
+    size_t count = 0;
+};
+Postfix postfixOf(const Octets &wire, Unit u) {
+    Postfix p;
+    for (size_t at = u == Unit::message ? 20 : 0; at + 4 <= wire.size();) {
+        p.at = at;
+        at += 4 + size_t(wire[at + 2] | wire[at + 3] << 8);
+    }
+    const size_t body = p.at + 4;
+    p.count =
+        size_t(wire[body + 16]) << 24 | size_t(wire[body + 17]) << 16 | size_t(wire[body + 18]) << 8 | wire[body + 19];
+    return p;
+}
+// The receiver key id and MAC of entry i.
+Octets receiverEntryOf(const Octets &wire, const Postfix &p, size_t i) {
+    const auto from = wire.begin() + long(p.at + 4 + 20 + 20 * i);
+    return Octets(from, from + 20);
+}
+// The wire with its postfix carrying the entries given instead.
+Octets withReceiverEntries(const Octets &wire, const Postfix &p, const std::vector<Octets> &entries) {
+    Octets out(wire.begin(), wire.begin() + long(p.at + 4 + 16));
+    const size_t count = entries.size();
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(count >> shift));
+    for (const Octets &e : entries) out.insert(out.end(), e.begin(), e.end());
+    const size_t body = 20 + 20 * count;
+    out[p.at + 2] = static_cast<unsigned char>(body);
+    out[p.at + 3] = static_cast<unsigned char>(body >> 8);
+    return out;
+}
+// The receiver-specific key id in the key material of a crypto token.
+Octets receiverKeyIdOf(DDS_DataHolderSeq *tokens) {
+    DDS_OctetSeq *v =
+        &DDS_BinaryPropertySeq_get_reference(&DDS_DataHolderSeq_get_reference(tokens, 0)->binary_properties, 0)->value;
+    const DDS_Octet *octets = DDS_OctetSeq_get_contiguous_buffer(v);
+    if (DDS_OctetSeq_get_length(v) != 120) return {};
+    return Octets(octets + 80, octets + 84);
+}
+
+const Unit kMacUnits[] = {Unit::submessage, Unit::message};
+
+// With origin authentication Alice gives Bob and Dave a receiver key each
+// (in the tokens sent to that receiver alone), and one sealed unit that
+// fans out to both carries a MAC for each: both open it.  Payloads carry
+// none.
+TEST_F(Crypto, WithOriginAuthenticationOneUnitCarriesAMacForEachReceiverAndOpensAtEach) {
+    originAuthenticated = true;
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        const struct {
+            const char *what;
+            bool made;
+            DDS_TrustHandle local, bobRemote, daveRemote;
+            bool participantTokens;
+        } sides[] = {{"participant", true, w.alice, w.bobAtAlice, w.daveAtAlice, true},
+                     {"writer", true, w.writer, w.bobMatch.readerAtWriter, w.daveMatch.readerAtWriter, false}};
+        for (const auto &side : sides) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + side.what + " tokens");
+            DDS_DataHolderSeq *toBob = newTokens();
+            DDS_DataHolderSeq *toDave = newTokens();
+            if (side.participantTokens) {
+                ASSERT_TRUE(crypto->create_local_participant_interceptor_state(crypto, toBob, side.local,
+                                                                               side.bobRemote, nullptr));
+                ASSERT_TRUE(crypto->create_local_participant_interceptor_state(crypto, toDave, side.local,
+                                                                               side.daveRemote, nullptr));
+            } else {
+                ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, toBob, side.local, side.bobRemote,
+                                                                              nullptr));
+                ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, toDave, side.local,
+                                                                              side.daveRemote, nullptr));
+            }
+            const Octets bobKeyId = receiverKeyIdOf(toBob);
+            const Octets daveKeyId = receiverKeyIdOf(toDave);
+            ASSERT_EQ(bobKeyId.size(), 4u) << "the key material carries a receiver-specific key";
+            ASSERT_EQ(daveKeyId.size(), 4u);
+            EXPECT_NE(bobKeyId, daveKeyId);
+            EXPECT_NE(bobKeyId, Octets(4, 0));
+        }
+        for (Unit u : kUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            const Octets in = inputOf(u);
+            Octets wire, bob, dave;
+            ASSERT_TRUE(encode(w, u, in, &wire));
+            if (u != Unit::payload) {
+                // One MAC per record Alice keeps of a receiver: the
+                // fixture's two meetings of each pair give her two of each
+                // participant, her writer one of each reader.
+                const size_t receivers = u == Unit::message ? 4 : 2;
+                const Postfix postfix = postfixOf(wire, u);
+                EXPECT_EQ(postfix.count, receivers);
+                EXPECT_EQ(postfix.at + 4 + 20 + receivers * 20, wire.size());
+            }
+            ASSERT_TRUE(decodeAtBob(w, u, wire, &bob));
+            ASSERT_TRUE(decodeAtDave(w, u, wire, &dave));
+            EXPECT_EQ(bob, in);
+            EXPECT_EQ(dave, in);
+        }
+    }
+}
+
+// A MAC made for one receiver opens for it and not for another: with
+// Dave's entry taken out Bob still opens and Dave refuses; Bob's MAC
+// under Dave's key id, or either MAC flipped, or none at all, is refused
+// by the receiver it no longer serves.
+TEST_F(Crypto, AReceiverMacCutFlippedOrMadeForAnotherIsRefusedByItsReceiver) {
+    originAuthenticated = true;
+    for (Protection p : kProtections) {
+        const World w = world(p);
+        for (Unit u : kMacUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            Octets wire;
+            ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
+            const Postfix postfix = postfixOf(wire, u);
+            ASSERT_GE(postfix.count, 2u);
+            // Which entry is whose: the one that alone opens at its
+            // receiver.
+            Octets bobs, daves, out;
+            for (size_t i = 0; i < postfix.count; ++i) {
+                const Octets entry = receiverEntryOf(wire, postfix, i);
+                const Octets alone = withReceiverEntries(wire, postfix, {entry});
+                if (decodeAtBob(w, u, alone, &out)) bobs = entry;
+                if (decodeAtDave(w, u, alone, &out)) daves = entry;
+            }
+            ASSERT_EQ(bobs.size(), 20u);
+            ASSERT_EQ(daves.size(), 20u);
+            Octets bobsFlipped = bobs;
+            bobsFlipped[19] ^= 0x01;
+            Octets bobsUnderDavesId = bobs;
+            std::copy(daves.begin(), daves.begin() + 4, bobsUnderDavesId.begin());
+            const struct {
+                const char *what;
+                std::vector<Octets> entries;
+                bool bobOpens, daveOpens;
+            } cases[] = {
+                {"Bob's MAC only", {bobs}, true, false},
+                {"Dave's MAC only", {daves}, false, true},
+                {"Bob's MAC flipped", {bobsFlipped, daves}, false, true},
+                {"Bob's MAC under Dave's key id", {bobsUnderDavesId}, false, false},
+                {"no receiver MAC", {}, false, false},
+                {"both, in the other order", {daves, bobs}, true, true},
+            };
+            for (const auto &c : cases) {
+                const Octets altered = withReceiverEntries(wire, postfix, c.entries);
+                EXPECT_EQ(decodeAtBob(w, u, altered, &out), c.bobOpens) << c.what;
+                EXPECT_EQ(decodeAtDave(w, u, altered, &out), c.daveOpens) << c.what;
+            }
+        }
+    }
+}
+
+// A receiver that asks for origin authentication refuses a peer's units
+// that carry no MAC for it, even when all else holds: Alice seals without
+// receiver keys, Bob (asking for them) refuses, Dave (not asking) opens.
+TEST_F(Crypto, AReceiverAskingForOriginAuthenticationRefusesUnitsWithoutAMacForIt) {
+    for (Protection p : kProtections) {
+        World w{};
+        w.alice = participant(p);
+        originAuthenticated = true;
+        w.bob = participant(p);
+        originAuthenticated = false;
+        w.dave = participant(p);
+        w.bobAtAlice = meet(w.alice, w.bob);
+        w.aliceAtBob = meet(w.bob, w.alice);
+        w.daveAtAlice = meet(w.alice, w.dave);
+        w.aliceAtDave = meet(w.dave, w.alice);
+        w.writer = endpoint(true, w.alice, p);
+        originAuthenticated = true;
+        w.bobReader = endpoint(false, w.bob, p);
+        originAuthenticated = false;
+        w.daveReader = endpoint(false, w.dave, p);
+        w.bobMatch = match(w.writer, w.bobAtAlice, w.bobReader, w.aliceAtBob);
+        w.daveMatch = match(w.writer, w.daveAtAlice, w.daveReader, w.aliceAtDave);
+        for (Unit u : kMacUnits) {
+            SCOPED_TRACE(std::string(nameOf(p)) + " " + nameOf(u));
+            Octets wire, out;
+            ASSERT_TRUE(encode(w, u, inputOf(u), &wire));
+            EXPECT_EQ(postfixOf(wire, u).count, 0u);
+            EXPECT_FALSE(decodeAtBob(w, u, wire, &out));
+            EXPECT_TRUE(decodeAtDave(w, u, wire, &out));
+        }
+    }
+}
+
+// A peer's writer whose submessages and payloads are protected differently
+// sends two key materials, the submessages' then the payloads': the
+// reader opens each unit under the material its key id names.  Here the
+// payload material is that of another of Alice's writers.
+TEST_F(Crypto, AWriterSendingSeparateSubmessageAndPayloadMaterialsIsOpenedUnderEach) {
+    const World w = world(Protection::encrypt);
+    const DDS_TrustHandle payloadWriter = endpoint(true, w.alice, Protection::encrypt);
+    const DDS_TrustHandle readerAtPayloadWriter =
+        crypto->register_matched_remote_datareader(crypto, payloadWriter, w.bobAtAlice, nullptr, nullptr);
+    ASSERT_NE(readerAtPayloadWriter, nullptr);
+    endpoints.emplace_back(readerAtPayloadWriter, false);
+    DDS_DataHolderSeq *submessageTokens = newTokens();
+    DDS_DataHolderSeq *payloadTokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, submessageTokens, w.writer,
+                                                                  w.bobMatch.readerAtWriter, nullptr));
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, payloadTokens, payloadWriter,
+                                                                  readerAtPayloadWriter, nullptr));
+    DDS_DataHolderSeq *both = newTokens();
+    ASSERT_TRUE(DDS_DataHolderSeq_ensure_length(both, 2, 2));
+    ASSERT_TRUE(DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(both, 0),
+                                    DDS_DataHolderSeq_get_reference(submessageTokens, 0)));
+    ASSERT_TRUE(DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(both, 1),
+                                    DDS_DataHolderSeq_get_reference(payloadTokens, 0)));
+    ASSERT_TRUE(
+        crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, both, nullptr));
+    Octets wire, out;
+    ASSERT_TRUE(encode(w, Unit::submessage, inputOf(Unit::submessage), &wire));
+    EXPECT_TRUE(decodeAtBob(w, Unit::submessage, wire, &out));
+    const Octets payload = octetsOf(kSecretText);
+    wire.assign(payload.size() + 100, 0);
+    REDABuffer o{int32_t(wire.size()), chars(wire.data())};
+    const REDABuffer i{int32_t(payload.size()), chars(payload.data())};
+    ASSERT_TRUE(crypto->transform_outgoing_serialized_data(crypto, &o, &i, 0, payloadWriter, nullptr, nullptr));
+    wire.resize(size_t(o.length));
+    ASSERT_TRUE(decodeAtBob(w, Unit::payload, wire, &out));
+    EXPECT_EQ(out, payload);
+    // Three materials, or a second under the first's key id, are refused.
+    DDS_DataHolderSeq *three = newTokens();
+    ASSERT_TRUE(DDS_DataHolderSeq_ensure_length(three, 3, 3));
+    for (DDS_Long n = 0; n < 3; ++n) {
+        ASSERT_TRUE(DDS_DataHolder_copy(DDS_DataHolderSeq_get_reference(three, n),
+                                        DDS_DataHolderSeq_get_reference(submessageTokens, 0)));
+    }
+    DDS_TrustPluginException ex{};
+    EXPECT_FALSE(
+        crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, three, &ex));
+    DDS_DataHolderSeq_set_length(three, 2);
+    EXPECT_FALSE(
+        crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, three, &ex));
+}
+
+// Where a writer signs its submessages and encrypts its payloads, its
+// tokens carry two materials of those kinds, and each unit names its own:
+// what the reader of the same topic at Bob opens.
+TEST_F(Crypto, AWriterProtectingSubmessagesAndPayloadsDifferentlyKeysEachWithAMaterialOfItsKind) {
+    World w = world(Protection::sign);
+    w.writer = endpoint(true, w.alice, Protection::sign, Protection::encrypt);
+    w.bobReader = endpoint(false, w.bob, Protection::sign, Protection::encrypt);
+    w.bobMatch = match(w.writer, w.bobAtAlice, w.bobReader, w.aliceAtBob);
+    DDS_DataHolderSeq *tokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, tokens, w.writer, w.bobMatch.readerAtWriter,
+                                                                  nullptr));
+    ASSERT_EQ(DDS_DataHolderSeq_get_length(tokens), 2);
+    Octets keyIds[2];
+    for (DDS_Long n = 0; n < 2; ++n) {
+        DDS_OctetSeq *v =
+            &DDS_BinaryPropertySeq_get_reference(&DDS_DataHolderSeq_get_reference(tokens, n)->binary_properties, 0)
+                 ->value;
+        const DDS_Octet *material = DDS_OctetSeq_get_contiguous_buffer(v);
+        EXPECT_EQ(material[3], n == 0 ? 3 : 4) << "the submessages' material signs, the payloads' encrypts";
+        keyIds[n].assign(material + 40, material + 44);
+    }
+    EXPECT_NE(keyIds[0], keyIds[1]);
+    for (Unit u : {Unit::payload, Unit::submessage}) {
+        SCOPED_TRACE(nameOf(u));
+        const Octets in = inputOf(u);
+        Octets wire, out;
+        ASSERT_TRUE(encode(w, u, in, &wire));
+        const size_t header = u == Unit::payload ? 0 : 4;
+        EXPECT_EQ(wire[header + 3], u == Unit::payload ? 4 : 3);
+        EXPECT_EQ(Octets(wire.begin() + long(header) + 4, wire.begin() + long(header) + 8),
+                  keyIds[u == Unit::payload ? 1 : 0]);
+        EXPECT_EQ(contains(wire, kSecretText), u == Unit::submessage);
+        ASSERT_TRUE(decodeAtBob(w, u, wire, &out));
+        EXPECT_EQ(out, in);
+    }
+    // Under a key revision shared with Bob both materials move on: new key
+    // ids, still opened at Bob; a payload sealed before is sealed again.
+    Octets before, out;
+    ASSERT_TRUE(encode(w, Unit::payload, octetsOf(kSecretText), &before));
+    DDS_Long revision = 0;
+    ASSERT_TRUE(crypto->create_local_key_revision(crypto, &revision, w.alice, nullptr));
+    DDS_DataHolderSeq *latest = newTokens();
+    ASSERT_TRUE(crypto->create_local_key_revision_tokens(crypto, latest, nullptr, 0, w.alice, nullptr));
+    ASSERT_TRUE(crypto->set_remote_key_revision_tokens(crypto, nullptr, w.aliceAtBob, latest, nullptr));
+    ASSERT_TRUE(crypto->activate_local_key_revision(crypto, w.alice, revision, nullptr));
+    for (Unit u : {Unit::payload, Unit::submessage}) {
+        SCOPED_TRACE(std::string(nameOf(u)) + " under the revision");
+        const Octets in = inputOf(u);
+        Octets wire;
+        ASSERT_TRUE(encode(w, u, in, &wire));
+        const size_t header = u == Unit::payload ? 0 : 4;
+        const Octets keyId(wire.begin() + long(header) + 4, wire.begin() + long(header) + 8);
+        EXPECT_NE(keyId, keyIds[0]);
+        EXPECT_NE(keyId, keyIds[1]);
+        ASSERT_TRUE(decodeAtBob(w, u, wire, &out));
+        EXPECT_EQ(out, in);
+    }
+    Octets resealed(before.size() + 100, 0);
+    REDABuffer o{int32_t(resealed.size()), chars(resealed.data())};
+    const REDABuffer i{int32_t(before.size()), chars(before.data())};
+    ASSERT_TRUE(crypto->retransform_outgoing_serialized_data(crypto, &o, &i, w.writer, nullptr, nullptr));
+    resealed.resize(size_t(o.length));
+    EXPECT_NE(Octets(resealed.begin() + 4, resealed.begin() + 8), keyIds[1]);
+    ASSERT_TRUE(decodeAtBob(w, Unit::payload, resealed, &out));
+    EXPECT_EQ(out, octetsOf(kSecretText));
 }
 
 TEST_F(Crypto, EncodingAndDecodingAllocateNothingPerSample) {

@@ -546,9 +546,15 @@ bool registerBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGuid 
     if (!trustRecordOf(participant, &trust) || trust.crypto == nullptr || trust.forwarder == nullptr) return false;
     constexpr uint32_t kPluginValid = 0x80000000u;
     constexpr uint32_t kPluginSubmessageEncrypted = 0x1u;
+    constexpr uint32_t kPluginSubmessageOriginAuthenticated = 0x4u;
+    // The participant's word: discovery's submessages carry a MAC for each
+    // receiver.
+    constexpr uint32_t kPluginDiscoveryOriginAuthenticated = 0x10u;
+    const bool originAuthenticated = (trust.pluginSecurityAttributes & kPluginDiscoveryOriginAuthenticated) != 0;
     PRESEndpointSecurityAttributes attributes{};
     attributes.mask = PRES_ENDPOINT_SECURITY_VALID | PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED;
-    attributes.pluginAttributes = kPluginValid | (encrypted ? kPluginSubmessageEncrypted : 0u);
+    attributes.pluginAttributes = kPluginValid | (encrypted ? kPluginSubmessageEncrypted : 0u) |
+                                  (originAuthenticated ? kPluginSubmessageOriginAuthenticated : 0u);
     PRESEndpointTrustAlgorithmInfo algorithms{};
     const PRESSequenceProperty none{0, 0, nullptr, nullptr, 0};
     const PRESTrustPluginsForwarder &table = *trust.forwarder;

@@ -1357,8 +1357,9 @@ bool anySecureParticipant() { return secureMembers.load(std::memory_order_acquir
 namespace {
 
 // What whole-message protection adds at most: the prefix, the INFO_SRC,
-// the body's framing and padding, the postfix with a receiver MAC or two.
-constexpr size_t kMessageProtectionRoom = 24 + 24 + 8 + 3 + 24 + 2 * 20;
+// the body's framing and padding, the postfix with a MAC for each of up
+// to eight receivers (origin authentication).
+constexpr size_t kMessageProtectionRoom = 24 + 24 + 8 + 3 + 24 + 8 * 20;
 
 bool sentByItself(const Member &m, const uint8_t *message) {
     const mig::GuidPrefix own = mig::prefixOf(m.participant->guid);

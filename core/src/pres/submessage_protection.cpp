@@ -30,8 +30,9 @@ constexpr uint8_t kDataFrag = 0x16;
 constexpr uint8_t kSecPrefix = 0x31;
 constexpr uint8_t kSecPostfix = 0x32;
 // What sealing adds to a submessage at most: prefix, body framing and
-// padding, postfix with a few receiver MACs.
-constexpr size_t kSealingRoom = 24 + 8 + 3 + 24 + 4 * 20;
+// padding, postfix with a MAC for each of up to eight receivers (origin
+// authentication).
+constexpr size_t kSealingRoom = 24 + 8 + 3 + 24 + 8 * 20;
 // The core's categories of a protected submessage.
 constexpr int32_t kWriterCategory = 2;
 constexpr int32_t kReaderCategory = 1;

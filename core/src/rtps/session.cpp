@@ -51,6 +51,51 @@ void tamper(uint8_t *message, size_t length) {
     if (length > mig::kHeaderSize) message[mig::kHeaderSize + (length - mig::kHeaderSize) / 2] ^= 0x10;
 }
 
+// Under test, QOLV_TEST_TAMPER_RECEIVER_MAC_PERCENT makes a secure session
+// damage the last receiver MAC of about that share of the messages with
+// receiver MACs it sends and receives: the common MAC still holds, and
+// the receiver the MAC was made for must drop the message.
+uint32_t testReceiverMacTamperPeriod() {
+    const char *testing = std::getenv("QOLV_TEST");
+    const char *share = std::getenv("QOLV_TEST_TAMPER_RECEIVER_MAC_PERCENT");
+    if (testing == nullptr || share == nullptr) return 0;
+    const int percent = std::clamp(std::atoi(share), 0, 100);
+    return percent > 0 ? uint32_t(100 / percent) : 0;
+}
+
+// The last octet of the last receiver MAC in the message's last postfix
+// (SEC_POSTFIX or SRTPS_POSTFIX: the common MAC, a big-endian count, then
+// the key id and MAC of each receiver), or 0 when it carries none.
+size_t lastReceiverMacOctet(const uint8_t *message, size_t length) {
+    constexpr uint8_t kSecPostfix = 0x32;
+    constexpr uint8_t kSrtpsPostfix = 0x34;
+    size_t postfix = 0;
+    size_t body = 0;
+    for (size_t at = mig::kHeaderSize; at + 4 <= length;) {
+        const bool little = (message[at + 1] & 0x01) != 0;
+        const size_t n =
+            little ? size_t(message[at + 2] | message[at + 3] << 8) : size_t(message[at + 3] | message[at + 2] << 8);
+        if (n == 0 || n > length - at - 4) return 0;
+        if (message[at] == kSecPostfix || message[at] == kSrtpsPostfix) {
+            postfix = at + 4;
+            body = n;
+        }
+        at += 4 + n;
+    }
+    if (body < 20) return 0;
+    const uint8_t *count = message + postfix + 16;
+    const size_t macs = size_t(count[0]) << 24 | size_t(count[1]) << 16 | size_t(count[2]) << 8 | count[3];
+    if (macs == 0 || body != 20 + 20 * macs) return 0;
+    return postfix + body - 1;
+}
+
+// Damages every so many of the messages with receiver MACs, counted in
+// seen.
+void tamperReceiverMac(uint8_t *message, size_t length, uint32_t period, std::atomic<uint32_t> &seen) {
+    const size_t at = period != 0 ? lastReceiverMacOctet(message, length) : 0;
+    if (at != 0 && seen.fetch_add(1, std::memory_order_relaxed) % period == 0) message[at] ^= 0x01;
+}
+
 }  // namespace
 
 int64_t steadyNanoseconds() {
@@ -76,6 +121,7 @@ std::shared_ptr<Session> Session::start(const SessionConfig &config) {
     if (self->config_.guard != nullptr) {
         self->messageSizeMax_ -= kProtectionRoom;
         self->tamperPeriod_ = testTamperPeriod();
+        self->macTamperPeriod_ = testReceiverMacTamperPeriod();
     }
     self->timerFactory_ = config.eventThreads != nullptr ? config.eventThreads : ZUVOsapiThreadFactory_newDefault();
     const std::string name = config.threadPrefix + "Ev";
@@ -247,6 +293,7 @@ bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, 
         if (tamperPeriod_ != 0 && tampered_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
             tamper(piece.data(), piece.size());
         }
+        tamperReceiverMac(piece.data(), piece.size(), macTamperPeriod_, macTampered_);
         const iovec one{piece.data(), piece.size()};
         if (!sendOne(destination, &one, 1)) return false;
     }
@@ -366,6 +413,11 @@ void Session::parse(const uint8_t *datagram, size_t length) {
             tamperedIn_.fetch_add(1, std::memory_order_relaxed) % tamperPeriod_ == 0) {
             damaged.assign(datagram, datagram + length);
             tamper(damaged.data(), damaged.size());
+            datagram = damaged.data();
+        }
+        if (macTamperPeriod_ != 0 && lastReceiverMacOctet(datagram, length) != 0) {
+            if (datagram != damaged.data()) damaged.assign(datagram, datagram + length);
+            tamperReceiverMac(damaged.data(), damaged.size(), macTamperPeriod_, macTamperedIn_);
             datagram = damaged.data();
         }
         switch (config_.guard->incoming(datagram, length, &opened)) {

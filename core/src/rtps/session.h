@@ -142,8 +142,9 @@ private:
     // it, or a part of it, did not go.
     bool sendGuarded(const PRESLocator &destination, const iovec *buffers, size_t count);
     // Room kept in each message for what protection adds, where a guard
-    // may protect messages.
-    static constexpr size_t kProtectionRoom = 256;
+    // may protect messages: a sealed submessage's framing and the whole
+    // message's, each with a MAC for each of several receivers.
+    static constexpr size_t kProtectionRoom = 512;
     size_t sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams, size_t count);
     void parse(const uint8_t *datagram, size_t length);
     // The readers that took samples since the last call are told of them.
@@ -178,6 +179,11 @@ private:
     uint32_t tamperPeriod_ = 0;
     std::atomic<uint32_t> tampered_{0};
     std::atomic<uint32_t> tamperedIn_{0};
+    // Under test: every so many messages with receiver MACs have their
+    // last receiver MAC damaged (0: none).
+    uint32_t macTamperPeriod_ = 0;
+    std::atomic<uint32_t> macTampered_{0};
+    std::atomic<uint32_t> macTamperedIn_{0};
 
     // Discovery is called without the routing lock: what it learns may
     // change the routes.

@@ -25,13 +25,9 @@ constexpr const char kCredentialTokenClass[] = "DDS:Access:PermissionsCredential
 
 // Bits of the plug-in's own attribute words.
 constexpr DDS_UnsignedLong kValid = 0x80000000u;
-constexpr DDS_UnsignedLong kRtpsEncrypted = 0x1u;
 constexpr DDS_UnsignedLong kDiscoveryEncrypted = 0x2u;
 constexpr DDS_UnsignedLong kLivelinessEncrypted = 0x4u;
-constexpr DDS_UnsignedLong kRtpsOriginAuthenticated = 0x8u;
-constexpr DDS_UnsignedLong kDiscoveryOriginAuthenticated = 0x10u;
 constexpr DDS_UnsignedLong kLivelinessOriginAuthenticated = 0x20u;
-constexpr DDS_UnsignedLong kSubmessageOriginAuthenticated = 0x4u;
 
 struct SignedDocuments {
     std::string permissionsCa;

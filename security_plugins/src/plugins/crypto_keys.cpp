@@ -9,6 +9,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "participant_keys.h"
@@ -92,20 +93,108 @@ Bytes keyMaterialBytes(const KeyMaterial &k) {
     out.insert(out.end(), k.senderKeyId, k.senderKeyId + 4);
     appendWord(&out, sizeof k.masterKey);
     out.insert(out.end(), k.masterKey, k.masterKey + sizeof k.masterKey);
-    appendWord(&out, 0);
-    appendWord(&out, 0);
+    out.insert(out.end(), k.receiverKeyId, k.receiverKeyId + 4);
+    if (!k.hasReceiverKey()) {
+        appendWord(&out, 0);
+        return out;
+    }
+    appendWord(&out, sizeof k.masterReceiverKey);
+    out.insert(out.end(), k.masterReceiverKey, k.masterReceiverKey + sizeof k.masterReceiverKey);
     return out;
 }
 
 bool keyMaterialOf(const Bytes &b, KeyMaterial *k) {
-    if (b.size() != kKeyMaterialLength || wordAt(&b[4]) != 32 || wordAt(&b[44]) != 32 || wordAt(&b[84]) != 0) {
+    if ((b.size() != kKeyMaterialLength && b.size() != kReceiverKeyMaterialLength) || wordAt(&b[4]) != 32 ||
+        wordAt(&b[44]) != 32) {
         return false;
     }
+    // A receiver-specific key is there, of 32 octets, exactly when its id
+    // is not 0.
+    const bool receiverKey = wordAt(&b[80]) != 0;
+    if (wordAt(&b[84]) != (receiverKey ? 32u : 0u) ||
+        b.size() != (receiverKey ? kReceiverKeyMaterialLength : kKeyMaterialLength)) {
+        return false;
+    }
+    *k = KeyMaterial{};
     std::memcpy(k->transformationKind, b.data(), 4);
     std::memcpy(k->masterSalt, b.data() + 8, 32);
     std::memcpy(k->senderKeyId, b.data() + 40, 4);
     std::memcpy(k->masterKey, b.data() + 48, 32);
+    if (receiverKey) {
+        std::memcpy(k->receiverKeyId, b.data() + 80, 4);
+        std::memcpy(k->masterReceiverKey, b.data() + 88, 32);
+    }
     return true;
+}
+
+bool freshReceiverKey(unsigned char keyId[4], unsigned char masterKey[32]) {
+    do {
+        if (RAND_bytes(keyId, 4) != 1) return false;
+    } while (wordAt(keyId) == 0);
+    return RAND_bytes(masterKey, 32) == 1;
+}
+
+ReceiverBook::~ReceiverBook() = default;
+
+bool ReceiverBook::enter(const void *receiver, unsigned char keyId[4], unsigned char masterKey[32]) {
+    auto e = std::make_unique<Entry>();
+    e->receiver = receiver;
+    if (!freshReceiverKey(e->keyId, e->masterKey)) return false;
+    std::memcpy(keyId, e->keyId, 4);
+    std::memcpy(masterKey, e->masterKey, 32);
+    std::lock_guard<std::mutex> guard(lock_);
+    entries_.push_back(std::move(e));
+    return true;
+}
+
+void ReceiverBook::withdraw(const void *receiver) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if ((*it)->receiver != receiver) continue;
+        entries_.erase(it);
+        return;
+    }
+}
+
+ReceiverMacs::ReceiverMacs(ReceiverBook *book, const unsigned char *masterSalt) : book_(book), masterSalt_(masterSalt) {
+    if (book_ == nullptr) return;
+    guard_ = std::unique_lock<std::mutex>(book_->lock_);
+    count_ = std::min(book_->entries_.size(), kReceiverMacsMax);
+}
+
+bool ReceiverMacs::macs(const CryptoHeader &header, const unsigned char commonMac[kTagSize], ReceiverMac *out) {
+    for (size_t i = 0; i < count_; ++i) {
+        ReceiverBook::Entry &e = *book_->entries_[i];
+        if (!e.inSession || std::memcmp(e.sessionId, header.sessionId, 4) != 0 ||
+            std::memcmp(e.salt, masterSalt_, 32) != 0) {
+            unsigned char key[kSessionKeySize];
+            e.inSession = sessionReceiverKeyOf(e.masterKey, masterSalt_, header.sessionId, key) && e.cipher.rekey(key);
+            OPENSSL_cleanse(key, sizeof key);
+            if (!e.inSession) return false;
+            std::memcpy(e.sessionId, header.sessionId, 4);
+            std::memcpy(e.salt, masterSalt_, 32);
+        }
+        std::memcpy(out[i].keyId, e.keyId, 4);
+        if (!e.cipher.mac(header, commonMac, out[i].mac)) return false;
+    }
+    return true;
+}
+
+bool ReceiverCheck::holds(const KeyMaterial &sender, const unsigned char *masterSalt, const CryptoHeader &header,
+                          const FooterView &footer) {
+    if (!sender.hasReceiverKey()) return false;
+    if (!inSession_ || std::memcmp(keyId_, sender.receiverKeyId, 4) != 0 ||
+        std::memcmp(sessionId_, header.sessionId, 4) != 0 || std::memcmp(salt_, masterSalt, 32) != 0) {
+        unsigned char key[kSessionKeySize];
+        inSession_ =
+            sessionReceiverKeyOf(sender.masterReceiverKey, masterSalt, header.sessionId, key) && cipher_.rekey(key);
+        OPENSSL_cleanse(key, sizeof key);
+        if (!inSession_) return false;
+        std::memcpy(keyId_, sender.receiverKeyId, 4);
+        std::memcpy(sessionId_, header.sessionId, 4);
+        std::memcpy(salt_, masterSalt, 32);
+    }
+    return cipher_.holds(header, footer, sender.receiverKeyId);
 }
 
 bool freshKeyMaterial(unsigned char kind, KeyMaterial *k) {
@@ -252,30 +341,42 @@ bool LocalEndpointKeys::followRevision(std::uint32_t revision) {
     const std::uint32_t active = revision != 0 ? revision : book != nullptr ? book->active.load() : 0;
     if (active == sealerRevision) return true;
     KeyMaterial k = keys;
+    KeyMaterial p = payloadKeys;
     bool ok = true;
     if (active != 0) {
         if (book == nullptr) return false;
         std::lock_guard<std::mutex> guard(book->lock);
         const KeyRevision *r = book->find(active);
-        ok = r != nullptr && revisedKeyMaterial(r->keys, keys, &k);
+        ok = r != nullptr && revisedKeyMaterial(r->keys, keys, &k) &&
+             (!separatePayloadKeys || revisedKeyMaterial(r->keys, payloadKeys, &p));
     }
     if (ok) {
         sealer.rekey(k, blockLimit);
+        if (separatePayloadKeys) payloadSealer.rekey(p, blockLimit);
         sealerRevision = active;
     }
     OPENSSL_cleanse(&k, sizeof k);
+    OPENSSL_cleanse(&p, sizeof p);
     return ok;
 }
 
 bool LocalEndpointKeys::ownKeys(const unsigned char keyId[4], KeyMaterial *out) const {
-    if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
-        *out = keys;
-        return true;
+    const KeyMaterial *bases[] = {&keys, separatePayloadKeys ? &payloadKeys : nullptr};
+    for (const KeyMaterial *base : bases) {
+        if (base != nullptr && std::memcmp(base->senderKeyId, keyId, 4) == 0) {
+            *out = *base;
+            return true;
+        }
     }
     if (book == nullptr) return false;
     std::lock_guard<std::mutex> guard(book->lock);
     for (const KeyRevision &r : book->revisions) {
-        if (revisedKeyMaterial(r.keys, keys, out) && std::memcmp(out->senderKeyId, keyId, 4) == 0) return true;
+        for (const KeyMaterial *base : bases) {
+            if (base != nullptr && revisedKeyMaterial(r.keys, *base, out) &&
+                std::memcmp(out->senderKeyId, keyId, 4) == 0) {
+                return true;
+            }
+        }
     }
     OPENSSL_cleanse(out, sizeof *out);
     return false;
@@ -286,6 +387,10 @@ bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
     if (std::memcmp(opener.keys().senderKeyId, keyId, 4) == 0) return true;
     if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
         opener.rekey(keys);
+        return true;
+    }
+    if (hasPayloadKeys && std::memcmp(payloadKeys.senderKeyId, keyId, 4) == 0) {
+        opener.rekey(payloadKeys);
         return true;
     }
     for (const KeyRevision &r : revised) {
@@ -302,14 +407,22 @@ bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
         bool known = false;
         for (const KeyRevision &d : revised) known = known || d.number == r.number;
         if (known) continue;
-        KeyRevision d;
-        d.number = r.number;
-        const bool ok = revisedKeyMaterial(r.keys, keys, &d.keys);
-        if (ok) revised.push_back(d);
-        OPENSSL_cleanse(&d, sizeof d);
-        if (!ok) return false;
-        if (std::memcmp(revised.back().keys.senderKeyId, keyId, 4) == 0) {
-            opener.rekey(revised.back().keys);
+        // The payloads' material, where it has one of its own, is revised
+        // beside the first.
+        const KeyMaterial *bases[] = {&keys, hasPayloadKeys ? &payloadKeys : nullptr};
+        for (const KeyMaterial *base : bases) {
+            if (base == nullptr) continue;
+            KeyRevision d;
+            d.number = r.number;
+            const bool ok = revisedKeyMaterial(r.keys, *base, &d.keys);
+            if (ok) revised.push_back(d);
+            OPENSSL_cleanse(&d, sizeof d);
+            if (!ok) return false;
+        }
+    }
+    for (const KeyRevision &r : revised) {
+        if (std::memcmp(r.keys.senderKeyId, keyId, 4) == 0) {
+            opener.rekey(r.keys);
             return true;
         }
     }

@@ -67,10 +67,22 @@ LocalEndpointKeys *newLocalEndpoint(bool writer, DDS_TrustHandle participantHand
         e->payloadKind = kindOf(a->is_payload_protected, payloadEncrypted);
         e->submessageKind =
             kindOf(a->is_submessage_protected, (a->plugin_endpoint_attributes & kSubmessageEncrypted) != 0);
+        e->originAuthenticated = e->submessageKind != kNoTransformation && !e->keyExchange &&
+                                 (a->plugin_endpoint_attributes & kSubmessageOriginAuthenticated) != 0;
     }
-    // The tokens announce the stronger of the two kinds.
-    const unsigned char kind = e->payloadKind > e->submessageKind ? e->payloadKind : e->submessageKind;
+    // One material announces the stronger of the two kinds; where both
+    // are protected and differ, the submessages' and the payloads' each
+    // have their own.
+    e->separatePayloadKeys =
+        isProtecting(e->payloadKind) && isProtecting(e->submessageKind) && e->payloadKind != e->submessageKind;
+    const unsigned char kind = e->separatePayloadKeys               ? e->submessageKind
+                               : e->payloadKind > e->submessageKind ? e->payloadKind
+                                                                    : e->submessageKind;
     bool ok = freshKeyMaterial(kind != kNoTransformation ? kind : kAes256Gmac, &e->keys) && e->sealer.ready();
+    while (ok && e->separatePayloadKeys) {
+        ok = freshKeyMaterial(e->payloadKind, &e->payloadKeys) && e->payloadSealer.ready();
+        if (!ok || std::memcmp(e->payloadKeys.senderKeyId, e->keys.senderKeyId, 4) != 0) break;
+    }
     if (ok) {
         std::lock_guard<UnitLock> guard(e->sealer.lock);
         ok = e->followRevision(0);
@@ -133,6 +145,17 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
     e->local = local;
     e->book = participant->book;
     e->index = participant->endpoints;
+    e->receiverMacRequired = local->originAuthenticated;
+    // A key of the remote endpoint's own for the MACs made for it; the
+    // record withdraws it when it goes.
+    if (local->originAuthenticated) {
+        e->ownReceiverKey = local->receivers->enter(e, e->receiverKeyId, e->masterReceiverKey);
+        if (!e->ownReceiverKey) {
+            delete e;
+            return refuse(ex, "no random receiver-specific key"), nullptr;
+        }
+        e->receivers = local->receivers;
+    }
     KeyIndex::Found found;
     found.remote = e;
     found.local = local;
@@ -202,9 +225,22 @@ DDS_Boolean createEndpointTokens(bool writer, DDS_DataHolderSeq *tokens, DDS_Tru
     if (local == nullptr || local->writer != writer || remote == nullptr || remote->local != local) {
         return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     }
-    Bytes material = keyMaterialBytes(local->keys);
-    const bool ok = writeTokens(tokens, {{{kKeyMaterialProperty, &material}}});
+    // The remote endpoint alone is sent the receiver-specific key made
+    // for it.
+    KeyMaterial keys = local->keys;
+    if (remote->ownReceiverKey) {
+        std::memcpy(keys.receiverKeyId, remote->receiverKeyId, 4);
+        std::memcpy(keys.masterReceiverKey, remote->masterReceiverKey, 32);
+    }
+    Bytes material = keyMaterialBytes(keys);
+    OPENSSL_cleanse(&keys, sizeof keys);
+    Bytes payloadMaterial = local->separatePayloadKeys ? keyMaterialBytes(local->payloadKeys) : Bytes();
+    const bool ok =
+        local->separatePayloadKeys
+            ? writeTokens(tokens, {{{kKeyMaterialProperty, &material}}, {{kKeyMaterialProperty, &payloadMaterial}}})
+            : writeTokens(tokens, {{{kKeyMaterialProperty, &material}}});
     OPENSSL_cleanse(material.data(), material.size());
+    OPENSSL_cleanse(payloadMaterial.data(), payloadMaterial.size());
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "cannot write the endpoint crypto token");
 }
 
@@ -228,19 +264,29 @@ DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DD
         return refuse(ex, "not a local endpoint and a remote endpoint matched with it");
     }
     if (remote->keyExchange) return refuse(ex, "the key exchange's keys come from the handshake, not from tokens");
+    // One material, or the submessages' then the payloads' (peers of
+    // other makes send two where the two are protected differently).
+    const DDS_Long count = DDS_DataHolderSeq_get_length(tokens);
     KeyMaterial keys;
-    const bool ok = DDS_DataHolderSeq_get_length(tokens) == 1 &&
+    KeyMaterial payloadKeys;
+    const bool ok = (count == 1 || count == 2) &&
                     keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 0), &keys) &&
-                    keys.transformationKind[3] != kNoTransformation;
+                    keys.transformationKind[3] != kNoTransformation &&
+                    (count == 1 || (keyMaterialOfToken(DDS_DataHolderSeq_get_reference(tokens, 1), &payloadKeys) &&
+                                    payloadKeys.transformationKind[3] != kNoTransformation &&
+                                    std::memcmp(payloadKeys.senderKeyId, keys.senderKeyId, 4) != 0));
     if (ok) {
         std::lock_guard<UnitLock> guard(remote->opener.lock);
         remote->keys = keys;
+        remote->hasPayloadKeys = count == 2;
+        remote->payloadKeys = count == 2 ? payloadKeys : KeyMaterial{};
         remote->opener.rekey(keys);
         remote->hasKeys = true;
         // Its submessages are found by the new key id from now on.
         indexEndpointKeys(remote);
     }
     OPENSSL_cleanse(&keys, sizeof keys);
+    OPENSSL_cleanse(&payloadKeys, sizeof payloadKeys);
     return ok ? DDS_BOOLEAN_TRUE : refuse(ex, "endpoint crypto token malformed");
 }
 
@@ -382,7 +428,7 @@ DDS_Boolean activateKeyRevision(DDS_TrustInterceptorPlugin *, DDS_TrustHandle ha
 
 bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys) {
     if (token == nullptr || !sameClass(*token, kCryptoTokenClass)) return false;
-    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kKeyMaterialLength);
+    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kReceiverKeyMaterialLength);
     const bool ok = material && keyMaterialOf(*material, keys);
     if (material) OPENSSL_cleanse(material->data(), material->size());
     return ok;

@@ -6,9 +6,12 @@
 // the size the core reserves; a submessage is framed by SEC_PREFIX, a
 // SEC_BODY (ENCRYPT) or the clear submessage (SIGN), and SEC_POSTFIX; a
 // whole message keeps its RTPS header and protects an INFO_SRC repeating
-// it with its submessages between SRTPS_PREFIX and SRTPS_POSTFIX.  The
-// participant's volatile-secure writer and reader seal for one peer at a
-// time under the pair's key-exchange key (AES-256-GCM).  Every length read
+// it with its submessages between SRTPS_PREFIX and SRTPS_POSTFIX.  With
+// origin authentication a submessage's or message's postfix also carries
+// one MAC per matched receiver, each under the receiver-specific key made
+// for it, and a receiver refuses a unit without a MAC for itself that
+// holds.  The participant's volatile-secure writer and reader seal for one
+// peer at a time under the pair's key-exchange key (AES-256-GCM).  Every length read
 // is checked before use, and whatever fails to open is refused.
 #include <openssl/crypto.h>
 
@@ -37,17 +40,24 @@ bool writable(const REDABuffer *b, size_t need) {
 }
 
 // The plug-in's sealers and openers as the forms call them.  The caller
-// holds the sealer's or opener's lock.
+// holds the sealer's or opener's lock.  Given receivers, each unit carries
+// a MAC for every one of them, under the salt of the sealer's material.
 class SealerSeal : public UnitSeal {
 public:
-    explicit SealerSeal(Sealer *sealer) : sealer_(sealer) {}
+    explicit SealerSeal(Sealer *sealer, ReceiverBook *receivers = nullptr)
+        : sealer_(sealer), receivers_(receivers, sealer->keys().masterSalt) {}
     bool seal(unsigned char kind, const unsigned char *in, size_t n, CryptoHeader *header, unsigned char *out,
               unsigned char tag[kTagSize]) override {
         return sealer_->protect(kind, in, n, header, out, tag);
     }
+    size_t receiverCount() const override { return receivers_.count(); }
+    bool receiverMacs(const CryptoHeader &header, const unsigned char tag[kTagSize], ReceiverMac *macs) override {
+        return receivers_.macs(header, tag, macs);
+    }
 
 private:
     Sealer *sealer_;
+    ReceiverMacs receivers_;
 };
 
 class OpenerOpen : public UnitOpen {
@@ -62,18 +72,51 @@ private:
     Opener *opener_;
 };
 
-// A remote endpoint's opener, keyed first to the material the header's key
-// id names.
-class RemoteEndpointOpen : public UnitOpen {
+// Whether a unit that opened carries the MAC its receiver asks for: where
+// the receiver asks for one, or the sender gave it a key for it, the MAC
+// under that key must be there and hold.  A unit refused has its
+// decrypted octets wiped.
+bool receiverMacAccepted(bool required, ReceiverCheck &check, const KeyMaterial &sender,
+                         const unsigned char *masterSalt, const CryptoHeader &header, const FooterView &footer,
+                         unsigned char *out, size_t n) {
+    if (!required && !sender.hasReceiverKey()) return true;
+    if (check.holds(sender, masterSalt, header, footer)) return true;
+    if (header.kind[3] == kAes256Gcm && out != nullptr && n != 0) OPENSSL_cleanse(out, n);
+    return false;
+}
+
+// A remote participant's whole messages: the common MAC, then the MAC for
+// the local participant.
+class RemoteMessageOpen : public UnitOpen {
 public:
-    explicit RemoteEndpointOpen(RemoteEndpointKeys *remote) : remote_(remote) {}
+    explicit RemoteMessageOpen(RemoteKeys *remote) : remote_(remote) {}
     bool open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
               const FooterView &footer) override {
-        return remote_->selectKeys(header.keyId) && remote_->opener.open(header, content, n, out, footer.commonMac);
+        return remote_->messages.open(header, content, n, out, footer.commonMac) &&
+               receiverMacAccepted(remote_->receiverMacRequired, remote_->receiverCheck, remote_->keys,
+                                   remote_->messages.keys().masterSalt, header, footer, out, n);
+    }
+
+private:
+    RemoteKeys *remote_;
+};
+
+// A remote endpoint's opener, keyed first to the material the header's key
+// id names.  Submessages carry the MAC for the local endpoint; payloads
+// never do.
+class RemoteEndpointOpen : public UnitOpen {
+public:
+    RemoteEndpointOpen(RemoteEndpointKeys *remote, bool submessage) : remote_(remote), submessage_(submessage) {}
+    bool open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
+              const FooterView &footer) override {
+        return remote_->selectKeys(header.keyId) && remote_->opener.open(header, content, n, out, footer.commonMac) &&
+               (!submessage_ || receiverMacAccepted(remote_->receiverMacRequired, remote_->receiverCheck, remote_->keys,
+                                                    remote_->opener.keys().masterSalt, header, footer, out, n));
     }
 
 private:
     RemoteEndpointKeys *remote_;
+    bool submessage_;
 };
 
 DDS_Long transformedSampleSize(DDS_TrustInterceptorPlugin *, DDS_Long size) {
@@ -94,7 +137,7 @@ DDS_Boolean encodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(writer->sealer.lock);
-        SealerSeal seal(&writer->sealer);
+        SealerSeal seal(&writer->payloadSealing());
         ok = writer->followRevision(std::uint32_t(keyRevision)) &&
              sealPayload(seal, writer->payloadKind, octetsOf(in), size_t(in->length), octetsOf(out),
                          size_t(out->length), &written);
@@ -128,7 +171,7 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(writer->opener.lock);
-        RemoteEndpointOpen open(writer);
+        RemoteEndpointOpen open(writer, false);
         ok = openPayload(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "protected payload refused");
@@ -174,7 +217,7 @@ DDS_Boolean encodeSubmessage(bool writer, REDABuffer *out, const REDABuffer *in,
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(local->sealer.lock);
-        SealerSeal seal(&local->sealer);
+        SealerSeal seal(&local->sealer, local->originAuthenticated ? local->receivers.get() : nullptr);
         ok = local->followRevision(0) && sealSubmessage(seal, local->submessageKind, octetsOf(in), size_t(in->length),
                                                         octetsOf(out), size_t(out->length), &written);
     }
@@ -210,7 +253,7 @@ DDS_Boolean decodeSubmessage(bool remoteWriter, REDABuffer *out, const REDABuffe
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(remote->opener.lock);
-        RemoteEndpointOpen open(remote);
+        RemoteEndpointOpen open(remote, true);
         ok = openSubmessage(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written,
                             &consumed);
     }
@@ -244,7 +287,7 @@ DDS_Boolean encodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(local->messages.lock);
-        SealerSeal seal(&local->messages);
+        SealerSeal seal(&local->messages, local->originAuthenticated ? local->receivers.get() : nullptr);
         ok = sealMessage(seal, kind, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "cannot protect the message, or no room for it");
@@ -264,7 +307,7 @@ DDS_Boolean decodeMessage(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(remote->messages.lock);
-        OpenerOpen open(&remote->messages);
+        RemoteMessageOpen open(remote);
         ok = remote->hasKeys &&
              openMessage(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }

@@ -33,7 +33,11 @@ std::uint64_t blockLimitOf(const DDS_PropertyQosPolicy *properties) {
 
 unsigned char transformationOf(const DDS_ParticipantTrustAttributes *a) {
     if (a == nullptr || !a->is_rtps_protected) return kNoTransformation;
-    return (a->plugin_participant_attributes & 0x1u) != 0 ? kAes256Gcm : kAes256Gmac;
+    return (a->plugin_participant_attributes & kRtpsEncrypted) != 0 ? kAes256Gcm : kAes256Gmac;
+}
+
+bool originAuthenticatedMessages(const DDS_ParticipantTrustAttributes *a) {
+    return a != nullptr && a->is_rtps_protected && (a->plugin_participant_attributes & kRtpsOriginAuthenticated) != 0;
 }
 
 DDS_TrustHandle registerLocalParticipant(DDS_TrustInterceptorPlugin *, DDS_ParticipantTrustInterceptorAlgorithmInfo *,
@@ -42,6 +46,7 @@ DDS_TrustHandle registerLocalParticipant(DDS_TrustInterceptorPlugin *, DDS_Parti
                                          DDS_TrustPluginException *ex) {
     auto *local = new LocalKeys;
     local->blockLimit = blockLimitOf(properties);
+    local->originAuthenticated = originAuthenticatedMessages(attributes);
     if (freshKeyMaterial(transformationOf(attributes), &local->keys) && local->messages.ready()) {
         local->messages.rekey(local->keys, local->blockLimit);
         return handleOf(local);
@@ -76,12 +81,24 @@ DDS_TrustHandle registerRemoteParticipant(DDS_TrustInterceptorPlugin *, DDS_Trus
     if (recordOf<LocalKeys>(localHandle) == nullptr)
         return refuse(ex, "not a local participant's crypto handle"), nullptr;
     if (secret == nullptr) return refuse(ex, "no shared secret"), nullptr;
+    LocalKeys *local = recordOf<LocalKeys>(localHandle);
     auto *remote = new RemoteKeys;
-    remote->local = recordOf<LocalKeys>(localHandle);
+    remote->local = local;
+    remote->receiverMacRequired = local->originAuthenticated;
     if (!derived(*secret, secret->challenge1, "keyexchange salt", secret->challenge2, remote->kxMasterSalt) ||
         !derived(*secret, secret->challenge2, "key exchange key", secret->challenge1, remote->kxMasterKey)) {
         delete remote;
         return refuse(ex, "cannot derive the key-exchange keys"), nullptr;
+    }
+    // A key of the peer's own for the MACs made for it; the record
+    // withdraws it when it goes.
+    if (local->originAuthenticated) {
+        remote->ownReceiverKey = local->receivers->enter(remote, remote->receiverKeyId, remote->masterReceiverKey);
+        if (!remote->ownReceiverKey) {
+            delete remote;
+            return refuse(ex, "no random receiver-specific key"), nullptr;
+        }
+        remote->receivers = local->receivers;
     }
     return handleOf(remote);
 }
@@ -103,10 +120,18 @@ DDS_Boolean unregisterParticipant(DDS_TrustInterceptorPlugin *, DDS_TrustHandle 
 DDS_Boolean createLocalTokens(DDS_TrustInterceptorPlugin *, DDS_DataHolderSeq *tokens, DDS_TrustHandle localHandle,
                               DDS_TrustHandle remoteHandle, DDS_TrustPluginException *ex) {
     const LocalKeys *local = recordOf<LocalKeys>(localHandle);
+    const RemoteKeys *remote = recordOf<RemoteKeys>(remoteHandle);
     if (tokens == nullptr) return refuse(ex, "no token sequence");
-    if (local == nullptr || recordOf<RemoteKeys>(remoteHandle) == nullptr)
+    if (local == nullptr || remote == nullptr || remote->local != local)
         return refuse(ex, "not participant crypto handles");
-    Bytes material = keyMaterialBytes(local->keys);
+    // The peer alone is sent the receiver-specific key made for it.
+    KeyMaterial keys = local->keys;
+    if (remote->ownReceiverKey) {
+        std::memcpy(keys.receiverKeyId, remote->receiverKeyId, 4);
+        std::memcpy(keys.masterReceiverKey, remote->masterReceiverKey, 32);
+    }
+    Bytes material = keyMaterialBytes(keys);
+    OPENSSL_cleanse(&keys, sizeof keys);
     const bool ok =
         DDS_DataHolderSeq_ensure_length(tokens, 1, 1) &&
         writeToken(DDS_DataHolderSeq_get_reference(tokens, 0), kCryptoTokenClass, {{kKeyMaterialProperty, &material}});
@@ -124,7 +149,7 @@ DDS_Boolean setRemoteTokens(DDS_TrustInterceptorPlugin *, DDS_TrustHandle, DDS_T
         DDS_DataHolderSeq_get_length(tokens) == 1 ? DDS_DataHolderSeq_get_reference(tokens, 0) : nullptr;
     if (token == nullptr || !sameClass(*token, kCryptoTokenClass))
         return refuse(ex, "not one participant crypto token");
-    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kKeyMaterialLength);
+    auto material = binaryValue(*token, kKeyMaterialProperty, kKeyMaterialLength, kReceiverKeyMaterialLength);
     KeyMaterial keys;
     const bool ok = material && keyMaterialOf(*material, &keys);
     if (material) OPENSSL_cleanse(material->data(), material->size());

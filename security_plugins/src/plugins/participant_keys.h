@@ -31,20 +31,30 @@ constexpr const char kRevisionProperty[] = "dds.cryp.revision";
 constexpr std::uint64_t kDefaultBlockLimit = std::uint64_t(1) << 32;
 
 // One participant's or endpoint's key material as its tokens carry it.
+// With origin authentication the tokens sent to one receiver also carry
+// the receiver-specific key the sender made for that receiver alone (key
+// id 0: none).
 struct KeyMaterial {
     unsigned char transformationKind[4] = {};
     unsigned char masterSalt[32] = {};
     unsigned char senderKeyId[4] = {};
     unsigned char masterKey[32] = {};
+    unsigned char receiverKeyId[4] = {};
+    unsigned char masterReceiverKey[32] = {};
+    bool hasReceiverKey() const { return wordAt(receiverKeyId) != 0; }
 };
 
 // transformation kind, salt (length-prefixed), sender key id, key
-// (length-prefixed), then an empty receiver-specific key id and key.
+// (length-prefixed), then the receiver-specific key id and key
+// (length-prefixed, empty without one).
 constexpr size_t kKeyMaterialLength = 4 + (4 + 32) + 4 + (4 + 32) + 4 + 4;
+constexpr size_t kReceiverKeyMaterialLength = kKeyMaterialLength + 32;
 
 Bytes keyMaterialBytes(const KeyMaterial &k);
 // Read back what keyMaterialBytes wrote; the length is checked first.
 bool keyMaterialOf(const Bytes &b, KeyMaterial *k);
+// A fresh random receiver-specific key (never key id 0).
+bool freshReceiverKey(unsigned char keyId[4], unsigned char masterKey[32]);
 // Fresh random key material of the kind given.
 bool freshKeyMaterial(unsigned char kind, KeyMaterial *k);
 // The key material of a key revision for an endpoint whose own material
@@ -136,6 +146,75 @@ struct RevisionBook {
     const KeyRevision *find(std::uint32_t number) const;
 };
 
+// Receivers a unit carries MACs for at most: the rooms callers keep for
+// the footer follow it.
+constexpr size_t kReceiverMacsMax = 8;
+
+// The receiver-specific keys a local participant or endpoint gave its
+// matched remote participants or endpoints, one each (sent only to that
+// receiver in its tokens).  Each unit the local one seals carries a MAC
+// under every key here, so that a message that fans out to several
+// receivers serves each.  Shared with the remote records, which enter
+// and withdraw their own key, in whatever order handles are given back.
+class ReceiverBook {
+public:
+    ~ReceiverBook();
+    // A fresh key for the receiver (its record, compared only).
+    bool enter(const void *receiver, unsigned char keyId[4], unsigned char masterKey[32]);
+    void withdraw(const void *receiver);
+
+private:
+    friend class ReceiverMacs;
+    struct Entry {
+        ~Entry() { OPENSSL_cleanse(masterKey, sizeof masterKey); }
+        const void *receiver = nullptr;
+        unsigned char keyId[4] = {};
+        unsigned char masterKey[32] = {};
+        // Keyed with the session key of the last session sealed under,
+        // derived with the salt kept.
+        bool inSession = false;
+        unsigned char sessionId[4] = {};
+        unsigned char salt[32] = {};
+        ReceiverMacCipher cipher;
+    };
+    std::mutex lock_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+// The receiver MACs of one unit sealed under the salt given: holds the
+// book's lock from construction on, so that the receivers counted are
+// those the MACs are made for.
+class ReceiverMacs {
+public:
+    ReceiverMacs(ReceiverBook *book, const unsigned char *masterSalt);
+    size_t count() const { return count_; }
+    bool macs(const CryptoHeader &header, const unsigned char commonMac[kTagSize], ReceiverMac *out);
+
+private:
+    ReceiverBook *book_;
+    std::unique_lock<std::mutex> guard_;
+    const unsigned char *masterSalt_;
+    size_t count_ = 0;
+};
+
+// What a receiver checks of the MAC made for it: the key the sender gave
+// it (in the key material of the sender's tokens) and the session key of
+// the last session seen.  Under the opener's lock.
+class ReceiverCheck {
+public:
+    // Whether the footer holds a MAC for the key that holds; the key is
+    // the sender's material's receiver-specific key under its salt.
+    bool holds(const KeyMaterial &sender, const unsigned char *masterSalt, const CryptoHeader &header,
+               const FooterView &footer);
+
+private:
+    bool inSession_ = false;
+    unsigned char keyId_[4] = {};
+    unsigned char sessionId_[4] = {};
+    unsigned char salt_[32] = {};
+    ReceiverMacCipher cipher_;
+};
+
 struct RemoteEndpointKeys;
 
 // The remote endpoints registered under one matched remote participant,
@@ -192,6 +271,10 @@ struct LocalKeys : Handle {
     ~LocalKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
     KeyMaterial keys;
     std::uint64_t blockLimit = kDefaultBlockLimit;
+    // Whole messages carry a MAC for each receiver: one receiver-specific
+    // key per matched remote participant, in receivers.
+    bool originAuthenticated = false;
+    std::shared_ptr<ReceiverBook> receivers = std::make_shared<ReceiverBook>();
     // Whole messages this participant sends.
     Sealer messages;
     std::shared_ptr<RevisionBook> book = std::make_shared<RevisionBook>();
@@ -201,6 +284,8 @@ struct RemoteKeys : Handle {
     static constexpr HandleKind kKind = HandleKind::remoteCrypto;
     RemoteKeys() : Handle(kKind) {}
     ~RemoteKeys() {
+        if (receivers != nullptr) receivers->withdraw(this);
+        OPENSSL_cleanse(masterReceiverKey, sizeof masterReceiverKey);
         OPENSSL_cleanse(kxMasterSalt, sizeof kxMasterSalt);
         OPENSSL_cleanse(kxMasterKey, sizeof kxMasterKey);
         OPENSSL_cleanse(&keys, sizeof keys);
@@ -208,11 +293,22 @@ struct RemoteKeys : Handle {
     // For the key-exchange messages with the peer.
     unsigned char kxMasterSalt[32] = {};
     unsigned char kxMasterKey[32] = {};
-    // What the peer sent of its own, once it has.
+    // What the peer sent of its own, once it has (with the
+    // receiver-specific key it made for the local participant, if any).
     bool hasKeys = false;
     KeyMaterial keys;
-    // Whole messages the peer sends.
+    // The receiver-specific key the local participant made for the peer
+    // (entered in its receivers), when its messages carry receiver MACs.
+    bool ownReceiverKey = false;
+    unsigned char receiverKeyId[4] = {};
+    unsigned char masterReceiverKey[32] = {};
+    std::shared_ptr<ReceiverBook> receivers;
+    // The local participant asks the peer's messages for a MAC for it.
+    bool receiverMacRequired = false;
+    // Whole messages the peer sends, and their MAC for the local
+    // participant; under messages.lock.
     Opener messages;
+    ReceiverCheck receiverCheck;
     // The revisions the peer sent.
     std::shared_ptr<RevisionBook> book = std::make_shared<RevisionBook>();
     // The local participant it was registered with: compared, never
@@ -228,7 +324,10 @@ struct RemoteKeys : Handle {
 struct LocalEndpointKeys : Handle {
     static constexpr HandleKind kKind = HandleKind::localEndpointCrypto;
     LocalEndpointKeys() : Handle(kKind) {}
-    ~LocalEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
+    ~LocalEndpointKeys() {
+        OPENSSL_cleanse(&keys, sizeof keys);
+        OPENSSL_cleanse(&payloadKeys, sizeof payloadKeys);
+    }
     bool writer = false;
     // The participant's volatile-secure writer or reader: what it sends a
     // peer and what the peer's counterpart sends it is protected by the
@@ -243,8 +342,20 @@ struct LocalEndpointKeys : Handle {
     // How payloads and submessages are protected (a kind, or none).
     unsigned char payloadKind = kNoTransformation;
     unsigned char submessageKind = kNoTransformation;
+    // Submessages carry a MAC for each matched remote endpoint, under the
+    // receiver-specific key made for it.
+    bool originAuthenticated = false;
+    std::shared_ptr<ReceiverBook> receivers = std::make_shared<ReceiverBook>();
     KeyMaterial keys;
     Sealer sealer;
+    // Where submessages and payloads are protected differently (one signed,
+    // the other encrypted), payloads go under a material of their own, of
+    // their kind and key id, sent as a second token (as peers of other
+    // makes key them); its sealer follows the sealer's revision, under
+    // sealer.lock.
+    bool separatePayloadKeys = false;
+    KeyMaterial payloadKeys;
+    Sealer payloadSealer;
     // The revision the sealer's keys come from (none yet: kUnkeyed);
     // under sealer.lock.
     static constexpr std::uint32_t kUnkeyed = 0xffffffffu;
@@ -255,6 +366,8 @@ struct LocalEndpointKeys : Handle {
     // The material the endpoint sealed under with the key id given: its
     // own, or that of one of the participant's revisions.
     bool ownKeys(const unsigned char keyId[4], KeyMaterial *out) const;
+    // What seals its payloads.
+    Sealer &payloadSealing() { return separatePayloadKeys ? payloadSealer : sealer; }
     // Keys the sealer to the revision given (0: the participant's active
     // one); false for a revision not known.  Under sealer.lock.
     bool followRevision(std::uint32_t revision);
@@ -265,7 +378,12 @@ struct LocalEndpointKeys : Handle {
 struct RemoteEndpointKeys : Handle {
     static constexpr HandleKind kKind = HandleKind::remoteEndpointCrypto;
     RemoteEndpointKeys() : Handle(kKind) {}
-    ~RemoteEndpointKeys() { OPENSSL_cleanse(&keys, sizeof keys); }
+    ~RemoteEndpointKeys() {
+        if (receivers != nullptr) receivers->withdraw(this);
+        OPENSSL_cleanse(masterReceiverKey, sizeof masterReceiverKey);
+        OPENSSL_cleanse(&payloadKeys, sizeof payloadKeys);
+        OPENSSL_cleanse(&keys, sizeof keys);
+    }
     bool writer = false;
     // A peer's volatile-secure counterpart: keys holds the pair's
     // key-exchange key (key id 0, AES-256-GCM), which also seals what the
@@ -280,9 +398,24 @@ struct RemoteEndpointKeys : Handle {
     std::shared_ptr<KeyIndex> index;
     bool hasKeys = false;
     KeyMaterial keys;
+    // A second material for its payloads, where its tokens carry one (as
+    // peers of other makes send when submessages and payloads are
+    // protected differently); found by its key id like the first.
+    bool hasPayloadKeys = false;
+    KeyMaterial payloadKeys;
+    // The receiver-specific key the local endpoint made for it (entered
+    // in the local endpoint's receivers), sent in the local tokens.
+    bool ownReceiverKey = false;
+    unsigned char receiverKeyId[4] = {};
+    unsigned char masterReceiverKey[32] = {};
+    std::shared_ptr<ReceiverBook> receivers;
+    // The local endpoint asks its submessages for a MAC for it.
+    bool receiverMacRequired = false;
     // Opens what it sends; keyed to its own material or to a revision of
-    // it, whichever the last unit named.  Under opener.lock.
+    // it, whichever the last unit named.  Under opener.lock, as is the
+    // check of the MAC for the local endpoint.
     Opener opener;
+    ReceiverCheck receiverCheck;
     std::vector<KeyRevision> revised;
     // Keys the opener to the material of the key id given; false when
     // neither the endpoint's own nor a revision known of its participant

@@ -143,6 +143,14 @@ constexpr const char kPeerCredentialClass[] = "DDS:Auth:PKI-DH:1.0+Authenticated
 // sets and cryptography reads: what is encrypted rather than signed.
 inline constexpr DDS_UnsignedLong kSubmessageEncrypted = 0x1u;
 inline constexpr DDS_UnsignedLong kPayloadEncrypted = 0x2u;
+// Submessages carry a MAC for each receiver too (origin authentication).
+inline constexpr DDS_UnsignedLong kSubmessageOriginAuthenticated = 0x4u;
+// Bits of the participant's word: whole messages are encrypted, and carry
+// a MAC for each receiver; the secure discovery endpoints' submessages
+// carry them.
+inline constexpr DDS_UnsignedLong kRtpsEncrypted = 0x1u;
+inline constexpr DDS_UnsignedLong kRtpsOriginAuthenticated = 0x8u;
+inline constexpr DDS_UnsignedLong kDiscoveryOriginAuthenticated = 0x10u;
 
 // The first six octets of the GUID prefix a subject gives its participant.
 void guidPrefixOfSubject(const X509_NAME *subject, unsigned char prefix[6]);

@@ -146,6 +146,32 @@ bool receiverMacOf(const unsigned char receiverKey[kSessionKeySize], const Crypt
     return gcm(true, receiverKey, iv, commonMac, kTagSize, nullptr, 0, nullptr, mac);
 }
 
+ReceiverMacCipher::ReceiverMacCipher() : ctx_(EVP_CIPHER_CTX_new()) {}
+
+ReceiverMacCipher::~ReceiverMacCipher() { EVP_CIPHER_CTX_free(ctx_); }
+
+bool ReceiverMacCipher::rekey(const unsigned char receiverKey[kSessionKeySize]) {
+    return ctx_ != nullptr && EVP_EncryptInit_ex(ctx_, EVP_aes_256_gcm(), nullptr, receiverKey, nullptr) == 1;
+}
+
+bool ReceiverMacCipher::mac(const CryptoHeader &header, const unsigned char commonMac[kTagSize],
+                            unsigned char out[kTagSize]) {
+    unsigned char iv[kIvSize];
+    ivOf(header, iv);
+    int length = 0;
+    unsigned char rest[16];
+    return ctx_ != nullptr && EVP_EncryptInit_ex(ctx_, nullptr, nullptr, nullptr, iv) == 1 &&
+           EVP_EncryptUpdate(ctx_, nullptr, &length, commonMac, int(kTagSize)) == 1 &&
+           EVP_EncryptFinal_ex(ctx_, rest, &length) == 1 &&
+           EVP_CIPHER_CTX_ctrl(ctx_, EVP_CTRL_GCM_GET_TAG, int(kTagSize), out) == 1;
+}
+
+bool ReceiverMacCipher::holds(const CryptoHeader &header, const FooterView &footer, const unsigned char keyId[4]) {
+    const unsigned char *carried = footer.macFor(keyId);
+    unsigned char mac[kTagSize];
+    return carried != nullptr && this->mac(header, footer.commonMac, mac) && CRYPTO_memcmp(mac, carried, kTagSize) == 0;
+}
+
 bool receiverMacHolds(const unsigned char receiverKey[kSessionKeySize], const CryptoHeader &header,
                       const FooterView &footer, const unsigned char keyId[4]) {
     const unsigned char *carried = footer.macFor(keyId);

@@ -12,6 +12,8 @@
 #ifndef QOLVSECURITY_PROTECTED_FORMS_H
 #define QOLVSECURITY_PROTECTED_FORMS_H
 
+#include <openssl/evp.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -90,6 +92,25 @@ struct ReceiverMac {
 constexpr size_t kReceiverMacSize = 4 + kTagSize;
 bool receiverMacOf(const unsigned char receiverKey[kSessionKeySize], const CryptoHeader &header,
                    const unsigned char commonMac[kTagSize], unsigned char mac[kTagSize]);
+
+struct FooterView;
+
+// Receiver MACs under one session receiver key, on a cipher context keyed
+// once: each MAC only names its IV, with no cipher set-up.
+class ReceiverMacCipher {
+public:
+    ReceiverMacCipher();
+    ~ReceiverMacCipher();
+    ReceiverMacCipher(const ReceiverMacCipher &) = delete;
+    ReceiverMacCipher &operator=(const ReceiverMacCipher &) = delete;
+    bool rekey(const unsigned char receiverKey[kSessionKeySize]);
+    bool mac(const CryptoHeader &header, const unsigned char commonMac[kTagSize], unsigned char out[kTagSize]);
+    // Whether the footer carries a MAC under the key id that holds.
+    bool holds(const CryptoHeader &header, const FooterView &footer, const unsigned char keyId[4]);
+
+private:
+    EVP_CIPHER_CTX *ctx_;
+};
 
 // The crypto footer: the common MAC, the count of receiver MACs
 // (big-endian) and the MACs.

@@ -10,8 +10,11 @@
 # and refusing none.  Fast DDS 2.9.1 cannot verify a signed payload whose length
 # is not a multiple of four octets, so its publisher's text in the signed
 # case makes 28-octet payloads; our writers pad signed payloads themselves.
-# Origin authentication (receiver-specific MACs) is not exercised: the
-# bundled cryptography has no receiver-specific keys.
+# A third kit asks for origin authentication: whole messages and endpoint
+# discovery's submessages encrypted, the topic's submessages signed, each
+# with a MAC for its receiver under a key made for that receiver alone;
+# payloads encrypted (so each writer keys its submessages and its payloads
+# with a material of their own).
 #
 #   secure_samples.sh SECURE_PEER FASTDDS_SECURE_PUB FASTDDS_SECURE_SUB
 set -euo pipefail
@@ -103,9 +106,15 @@ to_fast() {
     wait "$our_pid" 2>/dev/null || true
 }
 
-for kind in ENCRYPT SIGN; do
+for kind in ENCRYPT SIGN ORIGIN; do
     kit="$work/kit-$kind"
-    DISCOVERY=NONE LIVELINESS=NONE "$here/make-kit.sh" "$kit" "$kind" >"$work/kit-$kind.log" 2>&1
+    if [ "$kind" = ORIGIN ]; then
+        RTPS=ENCRYPT_WITH_ORIGIN_AUTHENTICATION METADATA=SIGN_WITH_ORIGIN_AUTHENTICATION \
+            DISCOVERY=ENCRYPT_WITH_ORIGIN_AUTHENTICATION LIVELINESS=NONE \
+            "$here/make-kit.sh" "$kit" ENCRYPT >"$work/kit-$kind.log" 2>&1
+    else
+        DISCOVERY=NONE LIVELINESS=NONE "$here/make-kit.sh" "$kit" "$kind" >"$work/kit-$kind.log" 2>&1
+    fi
     text="secure hello"
     if [ "$kind" = SIGN ]; then text="secure hello!"; fi
     from_fast "$kind" "$kit" "$text"

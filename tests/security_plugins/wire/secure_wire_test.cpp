@@ -89,6 +89,11 @@ constexpr DDS_DomainId_t kSignedDiscoveryDomain = 66;
 // discovery endpoints run in clear inside the protected messages: sealed
 // discovery has a test of its own.)
 constexpr DDS_DomainId_t kSealedDomain = 67;
+// Origin authentication: whole messages (encrypted), endpoint discovery
+// and the guarded and secret topics' submessages carry a MAC for each
+// receiver; the same topics with whole messages clear.
+constexpr DDS_DomainId_t kOriginDomain = 68;
+constexpr DDS_DomainId_t kOriginSubmessageDomain = 69;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
@@ -151,13 +156,30 @@ std::string sealedDomainRule() {
            "</topic_access_rules></domain_rule>";
 }
 
+std::string originDomainRule(DDS_DomainId_t domain, const std::string &rtpsProtection,
+                             const std::string &discoveryProtection) {
+    return "<domain_rule><domains><id>" + std::to_string(domain) +
+           "</id></domains><allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
+           "<enable_join_access_control>true</enable_join_access_control>"
+           "<discovery_protection_kind>" +
+           discoveryProtection +
+           "</discovery_protection_kind>"
+           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
+           "<rtps_protection_kind>" +
+           rtpsProtection + "</rtps_protection_kind><topic_access_rules>" +
+           topicRule("Guarded*", false, false, "NONE", "SIGN_WITH_ORIGIN_AUTHENTICATION") +
+           topicRule("Secret*", false, true, "ENCRYPT", "ENCRYPT_WITH_ORIGIN_AUTHENTICATION") +
+           topicRule("*", false, false, "NONE") + "</topic_access_rules></domain_rule>";
+}
+
 std::string governanceText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + domainRule(kClosedDomain, false) +
            domainRule(kOpenDomain, true) + domainRule(kKeyedDomain, false, true, "ENCRYPT") +
            domainRule(kSignedDomain, false, true, "SIGN") + submessageDomainRule() +
            domainRule(kSealedDiscoveryDomain, false, true, "NONE", "ENCRYPT") +
            domainRule(kSignedDiscoveryDomain, false, true, "NONE", "SIGN") + sealedDomainRule() +
-           "</domain_access_rules></dds>\n";
+           originDomainRule(kOriginDomain, "ENCRYPT_WITH_ORIGIN_AUTHENTICATION", "ENCRYPT_WITH_ORIGIN_AUTHENTICATION") +
+           originDomainRule(kOriginSubmessageDomain, "NONE", "NONE") + "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -173,8 +195,9 @@ std::string grant(const std::string &subject, const std::string &topics) {
                              std::to_string(kSignedDomain) + "</id><id>" + std::to_string(kSubmessageDomain) +
                              "</id><id>" + std::to_string(kSealedDiscoveryDomain) + "</id><id>" +
                              std::to_string(kSignedDiscoveryDomain) + "</id><id>" + std::to_string(kSealedDomain) +
-                             "</id></domains><publish><topics>" + topics + "</topics></publish><subscribe><topics>" +
-                             topics + "</topics></subscribe></allow_rule>";
+                             "</id><id>" + std::to_string(kOriginDomain) + "</id><id>" +
+                             std::to_string(kOriginSubmessageDomain) + "</id></domains><publish><topics>" + topics +
+                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -395,6 +418,23 @@ protected:
         return t == nullptr ? nullptr
                             : DDS_DomainParticipant_create_datawriter(alice.participant, t, &DDS_DATAWRITER_QOS_DEFAULT,
                                                                       nullptr, DDS_STATUS_MASK_NONE);
+    }
+    // A writer of the topic that announces its samples every tenth of a
+    // second, and at once to a reader that asks again.
+    DDS_DataWriter *quicklyRepairing(const char *name) {
+        DDS_DataWriterQos qos;
+        if (DDS_DataWriterQos_initialize(&qos) != DDS_RETCODE_OK) return nullptr;
+        DDS_DataWriter *w = nullptr;
+        if (DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos) == DDS_RETCODE_OK) {
+            qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+            qos.protocol.rtps_reliable_writer.heartbeat_period = DDS_Duration_t{0, 100000000};
+            qos.protocol.rtps_reliable_writer.fast_heartbeat_period = DDS_Duration_t{0, 20000000};
+            qos.protocol.rtps_reliable_writer.late_joiner_heartbeat_period = DDS_Duration_t{0, 100000000};
+            w = DDS_DomainParticipant_create_datawriter(alice.participant, topic(name), &qos, nullptr,
+                                                        DDS_STATUS_MASK_NONE);
+        }
+        DDS_DataWriterQos_finalize(&qos);
+        return w;
     }
     DDS_DataReader *reader(const char *name) {
         DDS_Topic *t = topic(name);
@@ -1844,6 +1884,64 @@ TEST_F(SecureWire, WholeMessagesSealAndOpenOnSeveralThreadsWhileOnePeerAuthentic
     EXPECT_GT(status.openedProtectedMessages, 0u);
     EXPECT_EQ(status.refusedProtectedMessages, 0u);
     EXPECT_EQ(status.refusedClearMessages, 0u);
+}
+
+// Where the governance asks for origin authentication, each protected
+// message (or submessage, where whole messages go clear) carries a MAC
+// for its receiver under a key made for that receiver alone: every topic's
+// samples cross, the captured postfixes carry one receiver MAC each, and
+// where Alice's side of the network damages the receiver MAC of a fifth of
+// those she sends and receives (the common MAC still holds) the damaged
+// ones are dropped and counted and every sample still arrives by the
+// reliable protocol's repairs.
+TEST_F(SecureWire, OriginAuthenticatedMessagesWithADamagedReceiverMacAreDroppedCountedAndRepaired) {
+    char folder[] = "/tmp/qolv-origin-authentication-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const auto &[domain, whole] : {std::pair{kOriginDomain, true}, std::pair{kOriginSubmessageDomain, false}}) {
+        SCOPED_TRACE(whole ? "whole messages" : "submessages");
+        ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+        const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+        ASSERT_EQ(setenv("QOLV_TEST_TAMPER_RECEIVER_MAC_PERCENT", "20", 1), 0);
+        makeAlice(domain);
+        unsetenv("QOLV_TEST_TAMPER_RECEIVER_MAC_PERCENT");
+        const std::string file = std::string(folder) + (whole ? "/whole.pcap" : "/submessages.pcap");
+        ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+        Peer bob(domain, &bobDocuments);
+        ASSERT_TRUE(bob.said("ready", 30s));
+        // Writers that announce their samples often: what a damaged MAC
+        // dropped is repaired within a fraction of a second.
+        const std::pair<DDS_DataWriter *, const char *> topics[] = {{quicklyRepairing("GuardedData"), "GuardedData"},
+                                                                    {quicklyRepairing("SecretData"), "SecretData"},
+                                                                    {quicklyRepairing("OpenData"), "OpenData"}};
+        for (const auto &[w, name] : topics) {
+            ASSERT_NE(w, nullptr) << name;
+            ASSERT_TRUE(eventually([&] { return matchedReaders(w) == 1; }, 30s)) << name;
+        }
+        const auto refused = [&](const PRESSecureStatus &s) {
+            return whole ? s.refusedProtectedMessages : s.refusedSubmessages;
+        };
+        PRESSecureStatus status{};
+        for (int n = 0; n < 4 || (refused(status) == 0 && n < 20); ++n) {
+            const std::string text = "origin " + std::to_string(n);
+            for (const auto &[w, name] : topics) {
+                ASSERT_TRUE(write(w, text.c_str()));
+                EXPECT_TRUE(bob.said(std::string("sample ") + name + " " + text, 20s)) << name << " " << text;
+            }
+            ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+        }
+        EXPECT_GT(refused(status), 0u) << "messages from Bob with his MAC for Alice damaged were dropped and counted";
+        EXPECT_GT(whole ? status.openedProtectedMessages : status.openedProtectedSubmessages, refused(status));
+        EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+        const std::string captured = fileText(file);
+        // A postfix of 40 octets: the common MAC, a count of one, a key id
+        // and a receiver MAC.
+        const std::string postfix = whole ? std::string("\x34\x01\x28\x00", 4) : std::string("\x32\x01\x28\x00", 4);
+        EXPECT_NE(captured.find(postfix), std::string::npos);
+        deleteAlice();
+        EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+        std::remove(file.c_str());
+    }
+    rmdir(folder);
 }
 
 TEST_F(SecureWire, TheKeyExchangeCompletesWhenATenthOfTheDatagramsIsLost) {
