@@ -78,17 +78,22 @@ function(qolv_library target dir)
                                        PRIVATE ${dir}/src)
 endfunction()
 
+# The flags of test code: line tables for its debug information, and no
+# optimisation.  The time a test takes is spent in the libraries under test,
+# which keep the preset's flags; optimising the test bodies (thousands of
+# expanded assertions) would nearly triple their compile time for nothing.
+set(QOLV_TEST_CODE_FLAGS -g1 -O0)
+
 # qolv_test_program(<target> <srcs...>): a GoogleTest program compiled in
 # batches, with the test framework's headers read from the precompiled
-# header every test program shares, and line tables for its debug
-# information (the libraries under test keep the preset's).
+# header every test program shares, and the test code's flags.
 function(qolv_test_program target)
   list(SORT ARGN)
   add_executable(${target} ${ARGN})
   qolv_unity_batches(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE qolv_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
   target_precompile_headers(${target} REUSE_FROM qolv_test_pch)
-  target_compile_options(${target} PRIVATE -g1)
+  target_compile_options(${target} PRIVATE ${QOLV_TEST_CODE_FLAGS})
 endfunction()
 
 # qolv_register_tests(<target> <test properties...>): the tests of a
