@@ -658,3 +658,18 @@ TEST_F(ProtectedDataDomain, AProtectedWriterFiltersOnTheFormBeforeSealing) {
 }
 
 }  // namespace
+
+// A participant's own writer and reader of a protected topic pair their
+// keys as any other pair does: the reader opens what its participant
+// wrote.
+TEST_F(ProtectedDataDomain, AParticipantsOwnReaderOpensWhatItsOwnWriterSealed) {
+    DDS_DomainParticipant *alice = secure(pki->alice, kEncryptDomain);
+    ASSERT_NE(alice, nullptr);
+    DDS_StringDataWriter *secret = writer(alice, "SecretData");
+    DDS_StringDataReader *own = reader(alice, "SecretData");
+    ASSERT_NE(secret, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(paired(secret, {own}));
+    ASSERT_TRUE(write(secret, kSecret));
+    EXPECT_EQ(takeAll(own, 1), std::vector<std::string>{kSecret});
+}

@@ -138,11 +138,22 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
     const LocalEndpointKeys *local = recordOf<LocalEndpointKeys>(localHandle);
     RemoteKeys *participant = recordOf<RemoteKeys>(participantHandle);
     if (local == nullptr || local->writer == writer) return refuse(ex, "not a matching local endpoint"), nullptr;
-    if (participant == nullptr) return refuse(ex, "not a remote participant's crypto handle"), nullptr;
+    // An endpoint of the local participant itself (its own writer matched
+    // with its own reader) is registered against the local participant's
+    // handle: its revisions are the participant's own, and nothing of it
+    // comes over the wire, so it is left out of the index of key ids.
+    const LocalKeys *self = participant == nullptr ? recordOf<LocalKeys>(participantHandle) : nullptr;
+    if (participant == nullptr && (self == nullptr || local->keyExchange)) {
+        return refuse(ex, "not a remote participant's crypto handle"), nullptr;
+    }
     if (local->keyExchange) return newKeyExchangeEndpoint(writer, local, participant, secret, ex);
     auto *e = new RemoteEndpointKeys;
     e->writer = writer;
     e->local = local;
+    if (self != nullptr) {
+        e->book = self->book;
+        return handleOf(e);
+    }
     e->book = participant->book;
     e->index = participant->endpoints;
     e->receiverMacRequired = local->originAuthenticated;

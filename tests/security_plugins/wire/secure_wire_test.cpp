@@ -2059,3 +2059,40 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedAPeerWithoutSecurityReceives
 }
 
 }  // namespace
+
+// Where everything is encrypted, Alice reads her own secret topic beside
+// Bob in his process: her own reader opens what her writer sealed, as
+// Bob's does, and no pair of hers (her own secure service-request writer
+// and reader among them) fails to register the other's keys.
+TEST_F(SecureWire, AParticipantsOwnReaderOpensItsSealedSamplesBesideAPeerOfAnotherProcess) {
+    qolvtest::LogCapture log;
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kSealedDomain);
+    DDS_DataReader *own = reader("SecretData");
+    ASSERT_NE(own, nullptr);
+    Peer bob(kSealedDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    ASSERT_TRUE(bob.said("matched reader SecretData 1", 20s));
+    ASSERT_TRUE(eventually([&] { return matchedReaders(alice.secret) == 2; }, 20s));
+    std::vector<std::string> taken;
+    const auto takeOwn = [&] {
+        char *text = DDS_String_alloc(64);
+        DDS_SampleInfo info;
+        while (DDS_StringDataReader_take_next_sample(DDS_StringDataReader_narrow(own), text, &info) == DDS_RETCODE_OK) {
+            if (info.valid_data) taken.emplace_back(text);
+        }
+        DDS_String_free(text);
+        return !taken.empty();
+    };
+    const bool arrived = eventually(
+        [&] {
+            EXPECT_TRUE(write(alice.secret, "sealed"));
+            return bob.said("sample SecretData sealed", 200ms);
+        },
+        20s);
+    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(eventually(takeOwn, 2s));
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.front(), "sealed");
+    EXPECT_EQ(levelOf(log, "Failed to register Matched remote"), 0u);
+}
