@@ -124,6 +124,8 @@
 // datagrams its UDPv4 transport sent; with --count-udp-data a line "k"
 // makes it write "udp-user-data N", the datagrams its UDPv4 transport sent
 // that carried DATA or DATA_FRAG of a writer other than the built-in ones.
+// A line "f" makes a subscriber write "fragments N", the fragments its
+// reader received (DATA_FRAG).
 // Lines written: "matched N" (current count on each change), "alive N"
 // and "not-alive N" (subscribe: writers alive and not alive, on each
 // change), "lost N" (publish: liveliness lost, on each change),
@@ -469,6 +471,7 @@ void endUdpCapture(DDS_DomainParticipant *p) {
 // "heap".
 bool gone = false;
 DDS_DomainParticipant *gParticipant = nullptr;
+DDS_DataReader *gReader = nullptr;  // the subscriber's
 bool nextParamAsked = false;
 bool changeAsked = false;
 bool continuousAsked = false;
@@ -526,6 +529,13 @@ bool stdinClosed() {
         say("udp-sent %llu", (unsigned long long)stats.sentMessages);
     }
     if (c == 'k') say("udp-user-data %lld", udpUserDataSent());
+    if (c == 'f' && gReader != nullptr) {
+        DDS_DataReaderProtocolStatus status;
+        DDS_DataReaderProtocolStatus_initialize(&status);
+        (void)DDS_DataReader_get_datareader_protocol_status(gReader, &status);
+        say("fragments %lld", (long long)status.received_fragment_count);
+        DDS_DataReaderProtocolStatus_finalize(&status);
+    }
     if (c == 'n' && gParticipant != nullptr) tellParticipants(gParticipant);
     if (c == 'h') {
         ZUVOsapiHeapStats stats{};
@@ -886,6 +896,7 @@ int subscribe(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     DDS_DataReader *r = DDS_Subscriber_create_datareader(subscriber, description, &qos, nullptr, DDS_STATUS_MASK_NONE);
     DDS_DataReaderQos_finalize(&qos);
     if (r == nullptr) return 1;
+    gReader = r;
     DDS_KeyedStringDataReader *reader = DDS_KeyedStringDataReader_narrow(r);
     DDS_KeyedStringDataReader *second = nullptr;
     if (o.secondReader) {

@@ -65,6 +65,14 @@ typedef void *PRESTypePluginEndpointData;
  * its own (and that plug-ins store as their invalid sample). */
 #define PRES_TYPEPLUGIN_INVALID_SAMPLE ((void *)(uintptr_t)1)
 
+/* The keepsCdrFormat mark of a plug-in whose samples made of a received
+ * sample's serialized form point into those octets rather than copy them
+ * (getSample and returnSample are not called for them: the sample made
+ * goes back through returnSample with a reader-pool handle).  The core
+ * makes such a sample only of a large sample's own clear octets, which it
+ * keeps until the sample goes back. */
+#define PRES_TYPEPLUGIN_CDR_FORMAT_LENT ((const void *)(uintptr_t)1)
+
 /* A maximum size that cannot be bounded (or overflows). */
 #define PRES_TYPEPLUGIN_UNBOUNDED_SERIALIZED_SIZE 0x7FFFFBFFu
 

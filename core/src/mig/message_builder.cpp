@@ -44,7 +44,7 @@ void storeSubmessageHeader(uint8_t *at, uint8_t id, uint8_t flags, size_t bodyLe
 
 }  // namespace
 
-MessageBuilder::MessageBuilder(const GuidPrefix &source, size_t maxSize) : maxSize_(maxSize) {
+MessageBuilder::MessageBuilder(const GuidPrefix &source, size_t maxSize) : limit_(maxSize), maxSize_(maxSize) {
     buffer_.reserve(256);
     const uint8_t header[8] = {'R', 'T', 'P', 'S', kProtocolMajor, kProtocolMinor, kVendorId[0], kVendorId[1]};
     buffer_.insert(buffer_.end(), header, header + 8);
@@ -58,6 +58,12 @@ void MessageBuilder::clear() {
     segments_.push_back(Segment{nullptr, 0, kHeaderSize});
     size_ = kHeaderSize;
     submessages_ = 0;
+    maxSize_ = limit_;
+}
+
+void MessageBuilder::setMaxSize(size_t maxSize) {
+    limit_ = std::max(maxSize, size_);
+    maxSize_ = limit_;
 }
 
 void MessageBuilder::own(size_t from) {
@@ -75,7 +81,8 @@ void MessageBuilder::own(size_t from) {
 void MessageBuilder::begin(uint8_t id, uint8_t flags, size_t bodyLength) {
     buffer_.push_back(id);
     buffer_.push_back(uint8_t(flags | kFlagEndianness));
-    put16(uint16_t(bodyLength));
+    // 0: the submessage runs to the end of the message.
+    put16(bodyLength > 0xffff ? 0 : uint16_t(bodyLength));
     ++submessages_;
 }
 
@@ -176,7 +183,7 @@ bool MessageBuilder::data(const DataOut &d) {
     const size_t qosSize = inlineQos.bytes();
     const bool qos = qosSize != 0;
     const size_t body = 20 + qosSize + (payload ? 4 + rest + pad : 0);
-    if (body > 0xffff || size_ + 4 + body > maxSize_) return false;
+    if (size_ + 4 + body > maxSize_) return false;
     // Own octets, the payload, own padding: three more buffers at most.
     if (segments_.size() + 3 > kMaxBuffers) return false;
 
@@ -209,6 +216,7 @@ bool MessageBuilder::data(const DataOut &d) {
         buffer_.insert(buffer_.end(), pad, 0);
         own(padFrom);
     }
+    if (body > 0xffff) maxSize_ = size_;  // it runs to the end
     return true;
 }
 
@@ -281,7 +289,7 @@ bool MessageBuilder::dataFrag(const DataFragOut &d) {
     const size_t octets = size_t(to - from);
     const size_t tail = (4 - octets % 4) % 4;
     const size_t body = 32 + qosSize + octets + tail;
-    if (body > 0xffff || size_ + 4 + body > maxSize_ || segments_.size() + 4 > kMaxBuffers) return false;
+    if (size_ + 4 + body > maxSize_ || segments_.size() + 4 > kMaxBuffers) return false;
 
     uint8_t flags = qosSize > 0 ? kFlagInlineQos : 0;
     if (d.keyOnly) flags |= kFlagFragmentKey;
@@ -314,6 +322,7 @@ bool MessageBuilder::dataFrag(const DataFragOut &d) {
         buffer_.insert(buffer_.end(), zeros, 0);
         own(padFrom);
     }
+    if (body > 0xffff) maxSize_ = size_;  // it runs to the end
     return true;
 }
 

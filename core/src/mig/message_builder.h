@@ -76,12 +76,16 @@ public:
     void clear();
     bool empty() const { return submessages_ == 0; }
     size_t size() const { return size_; }
-    size_t maxSize() const { return maxSize_; }
+    size_t maxSize() const { return limit_; }
     size_t room() const { return maxSize_ - size_; }
+    // A new largest size, for what is appended from now on.
+    void setMaxSize(size_t maxSize);
 
     // Each appends one submessage, or returns false (appending nothing)
     // when the message would grow beyond its largest size or its gather
-    // buffers.
+    // buffers.  A DATA or DATA_FRAG whose body is beyond what a submessage
+    // header counts (in a message larger than a datagram) runs to the end
+    // of the message: nothing is appended after it.
     bool infoDst(const GuidPrefix &destination);
     bool infoTs(const ZUVNtpTime &time);
     bool data(const DataOut &d);
@@ -132,7 +136,8 @@ private:
     std::vector<uint8_t> buffer_;
     std::vector<Segment> segments_;
     size_t size_ = 0;
-    size_t maxSize_;
+    size_t limit_;    // the largest size
+    size_t maxSize_;  // what may still be reached (the size, after a submessage to the end)
     int submessages_ = 0;
 };
 

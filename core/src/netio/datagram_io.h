@@ -38,6 +38,9 @@ int32_t messageSizeMax(ZUVNetioConfigurator *configurator, int32_t kind);
 // Whether the locator is a shared-memory queue of this host and user that
 // an installed plug-in sends to.
 bool reachesShmem(ZUVNetioConfigurator *configurator, const PRESLocator &destination);
+// The largest message the shared-memory queue a locator names takes, as
+// its owner made it (0: not such a queue, or none there now).
+uint32_t shmemMessageSizeMaxTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination);
 
 }  // namespace zuv::netio
 

@@ -220,6 +220,12 @@ bool reachesShmem(ZUVNetioConfigurator *configurator, const PRESLocator &destina
     return queues != nullptr && isLocalShmemLocator(destination, queues->settings.kind);
 }
 
+uint32_t shmemMessageSizeMaxTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination) {
+    if (configurator == nullptr || configurator->impl == nullptr) return 0;
+    const auto queues = shmemToSendThrough(configurator->impl, destination.kind);
+    return queues != nullptr ? queues->sender.messageSizeMaxAt(destination) : 0;
+}
+
 }  // namespace zuv::netio
 
 extern "C" {

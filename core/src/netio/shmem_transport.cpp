@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -41,6 +42,12 @@ ShmemSettings shmemSettingsOf(const QOLV_Transport_Shmem_Property_t &property) {
     s.queue.dataSize = property.receive_buffer_size > 0 ? uint32_t(property.receive_buffer_size) : 0;
     // A buffer smaller than one message could never take the largest.
     if (s.queue.dataSize < s.queue.messageSizeMax) s.queue.dataSize = s.queue.messageSizeMax;
+    // Nothing limits a message in memory to a datagram's size: the queue
+    // takes messages up to a quarter of its buffer (a large sample then
+    // goes whole, or in a few large pieces, with four in flight), never
+    // less than the transport's own largest.  Senders read the limit from
+    // the segment's header.
+    s.queue.messageSizeMax = std::max(s.queue.messageSizeMax, (s.queue.dataSize / 4) & ~63u);
     s.queue.writerDurationMaxNs = int64_t(property.max_allowed_writer_duration_millisec) * 1'000'000;
     if (s.queue.writerDurationMaxNs <= 0) s.queue.writerDurationMaxNs = 1'000'000;
     s.segmentKeyOffset = property.segment_key_offset;
@@ -163,6 +170,17 @@ std::shared_ptr<ShmemPort> ShmemSender::attachmentFor(uint32_t port) {
         a.checkedNs = now;
     }
     return a.port;
+}
+
+uint32_t ShmemSender::messageSizeMaxAt(const PRESLocator &destination) {
+    if (!isLocalShmemLocator(destination, settings_.kind)) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::shared_ptr<ShmemPort> port = attachmentFor(destination.port);
+    if (port == nullptr) {
+        ports_.erase(destination.port);
+        return 0;
+    }
+    return port->messageSizeMax();
 }
 
 bool ShmemSender::send(const PRESLocator &destination, const iovec *buffers, size_t count) {

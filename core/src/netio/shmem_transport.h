@@ -64,6 +64,8 @@ class ShmemSender {
 public:
     explicit ShmemSender(const ShmemSettings &settings) : settings_(settings) {}
     bool send(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // The largest message the destination's queue takes (0: none there).
+    uint32_t messageSizeMaxAt(const PRESLocator &destination);
     uint64_t sentCount() const { return sent_.load(std::memory_order_relaxed); }
     uint64_t sentBytes() const { return sentBytes_.load(std::memory_order_relaxed); }
 

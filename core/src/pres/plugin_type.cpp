@@ -74,6 +74,7 @@ TypePluginEndpoint::TypePluginEndpoint(const TypePluginRegistration &registratio
         info_.endpointKind == PRES_TYPEPLUGIN_ENDPOINT_READER) {
         support_.deserializeKept = &TypePluginEndpoint::deserializeKept;
         support_.returnKept = &TypePluginEndpoint::returnKept;
+        support_.keptFormLends = plugin_.keepsCdrFormat == PRES_TYPEPLUGIN_CDR_FORMAT_LENT;
     }
     support_.deserializeKey = &TypePluginEndpoint::deserializeKey;
     support_.createSample = &TypePluginEndpoint::createSample;

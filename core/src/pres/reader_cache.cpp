@@ -110,7 +110,7 @@ void ReaderCache::freeNodeWithNative(Node *node) {
     if (node->sealed && payloadCrypto_ != nullptr) payloadCrypto_->letGo(node->sample->writerGuid);
     // The native of a large sample holds as much again: it is not kept.
     const bool large = node->sample != nullptr && node->sample->size > kLargestKeptNative;
-    if (node->sample != nullptr) node->sample->release();
+    // A kept form may point into the sample's octets: it goes before them.
     if (node->keptNative) {
         type_.returnKept(type_.context, node->native);
         node->keptNative = false;
@@ -120,6 +120,7 @@ void ReaderCache::freeNodeWithNative(Node *node) {
     } else if (node->native != nullptr) {
         freeNatives_.push_back(node->native);
     }
+    if (node->sample != nullptr) node->sample->release();
     nodeSlab_.put(node);
 }
 

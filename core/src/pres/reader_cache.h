@@ -529,6 +529,8 @@ private:
     }
     bool deserializeSealed(void *target, const SerializedSample *sample);
     void *keptFormOf(const SerializedSample *sample);
+    // Whether the type's kept form is made of the sample (else a native).
+    bool keepsFormOf(const SerializedSample *sample) const;
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
     bool selects(const ConditionSelection &selection, const Node *node) const;
     bool inStates(uint32_t sampleStates, uint32_t viewStates, uint32_t instanceStates, const Node *node) const;
@@ -598,6 +600,9 @@ private:
     const SerializedSample *keptAhead_ = nullptr;
     std::vector<void *> allNatives_;
     static constexpr uint32_t kLargestKeptNative = 256u << 10;  // serialized octets
+    // The smallest sample a form lending its octets is made of: below it
+    // a copy costs less than the form.
+    static constexpr uint32_t kLentFormFrom = 8u << 10;
 
     std::vector<Instance *> sorted_;            // by key hash, for next-instance reads
     std::vector<Instance *> scratchInstances_;  // purges

@@ -332,7 +332,7 @@ void ReaderCache::markAccessed(const PRESReadRequest &request, Loan *loan) {
 // same record share it).
 ReaderCache::NativeOutcome ReaderCache::prepareNative(Node *n) {
     if (n->native != nullptr) return NativeOutcome::kReady;
-    if (type_.deserializeKept != nullptr) {
+    if (type_.deserializeKept != nullptr && keepsFormOf(n->sample)) {
         n->native = keptFormOf(n->sample);
         if (n->native == nullptr) return NativeOutcome::kUnreadable;
         n->keptNative = true;
@@ -416,6 +416,14 @@ bool ReaderCache::copyNode(const Node *n, void *target) {
         return true;
     }
     return deserializeSample(target, n->sample);
+}
+
+bool ReaderCache::keepsFormOf(const SerializedSample *s) const {
+    if (!type_.keptFormLends) return true;
+    // A form that lends the octets is made of the sample's own, clear ones:
+    // they stay until the node goes, after the form came back.
+    const bool clear = payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly;
+    return clear && s->size >= kLentFormFrom;
 }
 
 // A sample of the type's own holding the serialized form (opened first

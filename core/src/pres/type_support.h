@@ -35,6 +35,10 @@ struct TypeSupport {
     // returnKept.  Copies into a caller's sample still deserialize.
     void *(*deserializeKept)(void *context, const uint8_t *data, uint32_t size) = nullptr;
     void (*returnKept)(void *context, void *sample) = nullptr;
+    // The kept form points into the octets it was made of (no copy): it is
+    // made only of a sample's own clear octets, and only of large ones (a
+    // small sample is copied into a native as any other).
+    bool keptFormLends = false;
     // Fills the key members of a key holder from a key form (keyOnly) or a
     // whole sample.
     bool (*deserializeKey)(void *context, void *keyHolder, const uint8_t *data, uint32_t size, bool keyOnly) = nullptr;

@@ -338,6 +338,12 @@ bool Session::throughSharedMemory(const PRESLocator &locator) const {
     return netio::reachesShmem(config_.netio, locator);
 }
 
+size_t Session::messageSizeMaxTo(const PRESLocator &destination) const {
+    if (config_.guard != nullptr || config_.capture != nullptr) return messageSizeMax_;
+    const uint32_t queue = netio::shmemMessageSizeMaxTo(config_.netio, destination);
+    return queue > 0 ? std::max<size_t>(queue, messageSizeMax_) : messageSizeMax_;
+}
+
 bool Session::pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const {
     // A participant of this host is reached through shared memory when
     // both sides have it.

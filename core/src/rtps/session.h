@@ -115,6 +115,11 @@ public:
     // Whether a locator names a shared-memory queue of this host: a sender
     // waits there for room rather than losing what does not fit.
     bool throughSharedMemory(const PRESLocator &locator) const;
+    // The largest message that goes to a destination: a shared-memory
+    // queue of this host takes what its owner made it take (a sealed
+    // message, or one the capture sees, keeps to a datagram's size),
+    // anything else a datagram.
+    size_t messageSizeMaxTo(const PRESLocator &destination) const;
     // The first of the locators the session reaches (false: none).
     bool pickLocator(const std::vector<PRESLocator> &locators, PRESLocator *out) const;
     // Makes the timer thread look at its work now.

@@ -123,7 +123,8 @@ WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, cons
       settings_(settings),
       listener_(listener),
       fragmentSize_(fragmentSizeFor(settings.fragmentSize, session_->messageSizeMax())),
-      scratch_(session_->newMessage()) {
+      scratch_(session_->newMessage()),
+      wholeMessage_(session_->newMessage()) {
     session_->addWriter(this);
 }
 
@@ -157,6 +158,7 @@ void WireWriter::addReader(const RemoteEndpoint &endpoint) {
         r->endpoint.reliable = endpoint.reliable && settings_.reliable;
         r->reachable = session_->pickLocator(endpoint.locators, &r->locator);
         r->sharedMemory = r->reachable && session_->throughSharedMemory(r->locator);
+        r->road = roadTo(r->sharedMemory ? session_->messageSizeMaxTo(r->locator) : session_->messageSizeMax());
         foldSkipped();
         // A reader that does not ask for the past starts with the next sample.
         r->start = endpoint.durable && settings_.durable ? 1 : lastSequenceNumber_ + 1;
@@ -437,6 +439,15 @@ uint32_t WireWriter::largestWhole() const {
     return largest;
 }
 
+WireWriter::Road WireWriter::roadTo(size_t messageMax) const {
+    // A fragment size of the writer's own keeps its samples in fragments
+    // of that size on every road.
+    if (settings_.fragmentSize > 0 || messageMax <= session_->messageSizeMax()) {
+        return Road{session_->messageSizeMax(), largestWhole()};
+    }
+    return Road{messageMax, uint32_t(std::min<size_t>(messageMax - kDataOverhead, UINT32_MAX))};
+}
+
 uint32_t WireWriter::piecesOf(uint32_t size, uint32_t *octets) const {
     if (fitsOneDatagram(size)) {
         *octets = 0;
@@ -456,9 +467,10 @@ uint32_t WireWriter::fragmentWindow() const { return std::max<uint32_t>(1, kFrag
 
 uint32_t WireWriter::fragmentWindowFor(const Reader &r) const { return r.sharedMemory ? UINT32_MAX : fragmentWindow(); }
 
-mig::MessageBuilder &WireWriter::fragmentMessage(size_t index) {
+mig::MessageBuilder &WireWriter::fragmentMessage(size_t index, size_t maxSize) {
     while (fragmentMessages_.size() <= index) fragmentMessages_.push_back(session_->newMessage());
     mig::MessageBuilder &m = fragmentMessages_[index];
+    m.setMaxSize(maxSize > 0 ? maxSize : session_->messageSizeMax());
     m.clear();
     return m;
 }
@@ -489,13 +501,20 @@ void WireWriter::sendFragments(const FragmentRun &run, const PRESLocator &to) {
     const bool together = sendsAtOnce(true);
     size_t batched = 0;
     for (uint32_t k = run.first; k < end;) {
-        mig::MessageBuilder &m = fragmentMessage(together ? batched : 0);
+        mig::MessageBuilder &m = fragmentMessage(together ? batched : 0, run.messageMax);
         if (run.directed != nullptr) m.infoDst(mig::prefixOf(run.directed->endpoint.guid));
         // The source time goes before the first fragment only.
         if (k == 1 && s.sourceTimestamp.sec >= 0) m.infoTs(s.sourceTimestamp);
         const size_t room = m.room() > kFragmentOverhead ? m.room() - kFragmentOverhead + 64 : 0;
         d.fragmentStart = k;
         d.fragmentCount = std::clamp<uint32_t>(uint32_t(room / fragmentSize_), 1, end - k);
+        // Fragments beyond what a submessage header counts run to the end
+        // of their message: the last one goes apart when heartbeats follow it.
+        const bool trailed = run.announce || run.heartbeat;
+        if (trailed && d.fragmentCount > 1 && k + d.fragmentCount >= end &&
+            uint64_t(d.fragmentCount) * fragmentSize_ + kFragmentOverhead > 0xffff) {
+            --d.fragmentCount;
+        }
         while (!m.dataFrag(d) && d.fragmentCount > 1) d.fragmentCount /= 2;
         if (m.empty() || d.fragmentCount == 0) break;
         k += d.fragmentCount;
@@ -527,7 +546,9 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
         transmit(r.locator, m, false);
         return;
     }
-    sendFragments(FragmentRun{&sample, &r, 1, fragmentWindowFor(r), true}, r.locator);
+    FragmentRun run{&sample, &r, 1, fragmentWindowFor(r), true};
+    run.messageMax = r.road.messageMax;
+    sendFragments(run, r.locator);
 }
 
 void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nack) {
@@ -539,7 +560,7 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     if (!r->nackFragCounts.take(nack.count, steadyNanoseconds())) return;
     const int64_t sn = nack.sequenceNumber;
     const OutgoingSample *kept = sn >= r->start ? kept_.find(sn) : nullptr;
-    if (kept == nullptr || fitsOneDatagram(*kept)) {
+    if (kept == nullptr || fitsWhole(*kept, *r)) {
         // Gone (a gap), or small enough to go whole.
         mig::SequenceNumberSet one;
         one.base = sn;
@@ -560,7 +581,9 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         const uint32_t first = nack.missing.base + i;
         if (first > total) break;
         n = std::min(n, total - first + 1);
-        sendFragments(FragmentRun{&s, r, first, n, false}, r->locator);
+        FragmentRun run{&s, r, first, n, false};
+        run.messageMax = r->road.messageMax;
+        sendFragments(run, r->locator);
         budget -= n;
         i += n;
     }
@@ -639,24 +662,45 @@ void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
     for (size_t i = 0; i < outbox_.count; ++i) {
         const Outgoing &o = outbox_.datagrams[i];
         session_->sendToEach(o.to.data(), o.to.size(), o.message);
+        if (o.heartbeatAfter) session_->sendToEach(o.to.data(), o.to.size(), o.trailer);
     }
     session_->wakeBy(wakeBy);
 }
 
-mig::MessageBuilder *WireWriter::outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash) {
+mig::MessageBuilder *WireWriter::outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash, size_t maxSize) {
     for (size_t i = 0; i < outbox.count; ++i) {
-        if (outbox.datagrams[i].byKeyHash == byKeyHash) {
+        if (outbox.datagrams[i].byKeyHash == byKeyHash && outbox.datagrams[i].message.maxSize() == maxSize) {
             outbox.datagrams[i].to.push_back(to);
             return nullptr;
         }
     }
-    if (outbox.count == outbox.datagrams.size())
-        outbox.datagrams.push_back(Outgoing{{}, false, session_->newMessage()});
+    if (outbox.count == outbox.datagrams.size()) {
+        outbox.datagrams.push_back(Outgoing{{}, false, session_->newMessage(), false, session_->newMessage()});
+    }
     Outgoing &o = outbox.datagrams[outbox.count++];
     o.to.assign(1, to);
     o.byKeyHash = byKeyHash;
+    o.heartbeatAfter = false;
+    o.message.setMaxSize(maxSize);
     o.message.clear();
     return &o.message;
+}
+
+void WireWriter::heartbeatAfter(mig::MessageBuilder &m, Outgoing *outgoing, const PRESLocator &to) {
+    const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
+    const int32_t count = heartbeatCounts_.next();
+    if (m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, count, false, false)) return;
+    mig::MessageBuilder &trailer = outgoing != nullptr ? outgoing->trailer : scratch_;
+    trailer.clear();
+    trailer.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, count, false, false);
+    if (outgoing != nullptr) {
+        outgoing->heartbeatAfter = true;
+        return;
+    }
+    session_->send(to, m);  // the sample first
+    m.clear();
+    session_->send(to, trailer);
+    trailer.clear();
 }
 
 void WireWriter::publishHeld(const OutgoingSample &sample) {
@@ -804,22 +848,26 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 gapFilteredAt(sample, r->locator);
                 continue;
             }
-            if (!fitsOneDatagram(sample)) {
+            if (!fitsWhole(sample, *r)) {
                 const bool windowed = r->endpoint.reliable;
                 const uint32_t window =
                     windowed ? std::min(fragmentWindowFor(*r), fragmentsOf(sample)) : fragmentsOf(sample);
                 FragmentRun run{&sample, nullptr, 1, window, windowed};
                 run.heartbeat = piggyback;
+                run.messageMax = r->road.messageMax;
                 sendFragments(run, r->locator);
                 continue;
             }
             const mig::DataOut d =
                 dataOf(sample, mig::kEntityUnknown, entityId_, r->endpoint, settings_.encodedPayloads);
             const bool later = !hold && outbox != nullptr;
-            mig::MessageBuilder *built = &scratch_;
+            mig::MessageBuilder *built = &wholeMessage_;
             if (later) {
-                built = outgoingTo(*outbox, r->locator, d.payload == nullptr && sample.payload != nullptr);
+                built = outgoingTo(*outbox, r->locator, d.payload == nullptr && sample.payload != nullptr,
+                                   r->road.messageMax);
                 if (built == nullptr) continue;  // the same bytes go there too
+            } else if (!hold) {
+                wholeMessage_.setMaxSize(r->road.messageMax);
             }
             mig::MessageBuilder &m = hold ? heldMessageFor(r->locator) : *built;
             if (!hold) m.clear();
@@ -839,12 +887,8 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
                 if (later) outbox->count--;
                 continue;
             }
-            if (piggyback) {
-                const int64_t first = kept_.empty() ? lastSequenceNumber_ + 1 : kept_.front().sequenceNumber;
-                m.heartbeat(mig::kEntityUnknown, entityId_, first, lastSequenceNumber_, heartbeatCounts_.next(), false,
-                            false);
-            }
-            if (!hold && !later) session_->send(r->locator, m);
+            if (piggyback) heartbeatAfter(m, later ? &outbox->datagrams[outbox->count - 1] : nullptr, r->locator);
+            if (!hold && !later && !m.empty()) session_->send(r->locator, m);
         }
         if (sample.sequenceNumber == pacedSequenceNumber_) sendFragmentsToAll(sample, 1, pacedSent_);
     }
@@ -945,6 +989,7 @@ bool WireWriter::sendHeartbeat(Reader &r, bool final) {
 void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
     flushLocked();
     mig::MessageBuilder m = session_->newMessage();
+    m.setMaxSize(r.road.messageMax);
     const mig::GuidPrefix to = mig::prefixOf(r.endpoint.guid);
     m.infoDst(to);
     int64_t gapFrom = 0;  // the open run of samples that are gone
@@ -981,7 +1026,7 @@ void WireWriter::resend(Reader &r, const mig::SequenceNumberSet &requested) {
         }
         flushGap();
         const OutgoingSample &s = *kept;
-        if (!fitsOneDatagram(s)) {
+        if (!fitsWhole(s, r)) {
             resendFragmented(r, s);
             continue;
         }

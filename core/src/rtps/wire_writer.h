@@ -167,13 +167,22 @@ public:
     int64_t onTick(int64_t nowNs);
 
 private:
+    // What the messages to a destination may hold: a datagram's worth, or
+    // more where a shared-memory queue takes larger messages.  The
+    // fragments are of one size on every road: a sample in fragments is
+    // put together alike whichever way its pieces came.
+    struct Road {
+        size_t messageMax = 0;  // the largest message
+        uint32_t wholeMax = 0;  // the largest sample that goes as one DATA
+    };
     struct Reader {
         RemoteEndpoint endpoint;
         PRESLocator locator{};
         bool reachable = false;
         bool sharedMemory = false;  // reached through a queue that waits for room
-        int64_t start = 1;          // the first sample meant for it
-        int64_t acknowledged = 1;   // everything below is acknowledged
+        Road road;
+        int64_t start = 1;         // the first sample meant for it
+        int64_t acknowledged = 1;  // everything below is acknowledged
         CountWindow ackCounts;
         CountWindow nackFragCounts;
         int64_t nextHeartbeatNs = 0;
@@ -220,14 +229,19 @@ private:
         bool announce = false;
         uint32_t announceUpTo = 0;  // the last fragment announced (0: all)
         bool heartbeat = false;     // a HEARTBEAT rides along with the last fragment
+        size_t messageMax = 0;      // the largest message (0: a datagram)
     };
     void sendFragments(const FragmentRun &run, const PRESLocator &to);  // under mutex_
-    mig::MessageBuilder &fragmentMessage(size_t index);                 // under mutex_, cleared
+    // Cleared, of at most maxSize octets (0: a datagram).
+    mig::MessageBuilder &fragmentMessage(size_t index, size_t maxSize);  // under mutex_
     uint32_t fragmentsOf(const OutgoingSample &sample) const;
     uint32_t fragmentWindow() const;  // fragments sent at once to a reliable reader
     // The same for one reader: a whole sample to one reached through
     // shared memory, whose queue makes the writer wait rather than drop.
     uint32_t fragmentWindowFor(const Reader &r) const;
+    // The road to a destination whose messages may hold messageMax octets.
+    Road roadTo(size_t messageMax) const;
+    bool fitsWhole(const OutgoingSample &sample, const Reader &r) const { return sample.size <= r.road.wholeMax; }
     // Whether the sample goes as one DATA in a datagram.
     bool fitsOneDatagram(const OutgoingSample &sample) const { return fitsOneDatagram(sample.size); }
     bool fitsOneDatagram(uint32_t size) const { return size <= largestWhole(); }
@@ -318,6 +332,8 @@ private:
         std::vector<PRESLocator> to;
         bool byKeyHash = false;  // its data says the key by its hash alone
         mig::MessageBuilder message;
+        bool heartbeatAfter = false;  // trailer goes after message
+        mig::MessageBuilder trailer;
     };
     struct Outbox {
         std::vector<Outgoing> datagrams;  // kept with their buffers
@@ -327,7 +343,11 @@ private:
     Outbox outbox_;          // under publishing_
     // The message for a locator (null: one built already carries the same
     // bytes, and takes the locator too).
-    mig::MessageBuilder *outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash);
+    mig::MessageBuilder *outgoingTo(Outbox &outbox, const PRESLocator &to, bool byKeyHash, size_t maxSize);
+    // A DATA that runs to the end of its message leaves no room for the
+    // heartbeat that rides along: it follows in a message of its own.
+    void heartbeatAfter(mig::MessageBuilder &m, Outgoing *outgoing, const PRESLocator &to);  // under mutex_
+    mig::MessageBuilder wholeMessage_;                   // a sample sent whole under mutex_ (its road's size)
     std::vector<mig::MessageBuilder> fragmentMessages_;  // the datagrams of fragments sent together
     std::vector<PRESLocator> sentTo_;
     std::vector<Held> held_;

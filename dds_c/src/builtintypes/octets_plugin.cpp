@@ -165,6 +165,31 @@ bool readValue(ZUVCdrStream *s, DDS_Long *length, DDS_Octet **value, const Endpo
     return true;
 }
 
+// A sample lent to a reader's takers: its value points into the received
+// octets, which the reader keeps until the sample comes back.  The
+// checks are readValue's.
+bool lendValue(ZUVCdrStream *s, DDS_Octets **lent, const EndpointConfig &c, const char *method) {
+    uint32_t received = 0;
+    if (!zuv::cdr::get<4>(s, &received) || int32_t(received) < 0 || received > zuv::cdr::remaining(s)) {
+        BUILTIN_LOG(method, ZUV_CDR_LOG_DESERIALIZE_FAILURE_s, "length");
+        return false;
+    }
+    if (c.allocSize != kUnbounded && DDS_Long(received) > c.allocSize) {
+        BUILTIN_LOG(method, ZUV_LOG_ANY_s, "value length is greater than alloc size");
+        return false;
+    }
+    DDS_Octets *o = nullptr;
+    if (!ZUVOsapiHeap_allocateStructure(&o, DDS_Octets)) {
+        BUILTIN_LOG(method, DDS_LOG_OUT_OF_RESOURCES_s, "sample");
+        return false;
+    }
+    o->length = DDS_Long(received);
+    o->value = received > 0 ? reinterpret_cast<DDS_Octet *>(s->currentPosition) : nullptr;
+    s->currentPosition += received;
+    *lent = o;
+    return true;
+}
+
 bool skipValue(ZUVCdrStream *s, const EndpointConfig &c, const char *method) {
     uint32_t received = 0;
     if (!ZUVCdrStream_deserializeLong(s, &received) || int32_t(received) < 0) {
@@ -380,10 +405,27 @@ ZUVBoolean DDS_OctetsPlugin_deserialize(PRESTypePluginEndpointData ep, void **sa
     if (deserializeEncapsulation && !readEncapsulation(stream, METHOD)) return ZUV_FALSE;
     if (!deserializeSample) return ZUV_TRUE;
     if (sample == nullptr || *sample == nullptr) return ZUV_FALSE;
-    DDS_Octets *s = plain(*sample);
     Delimiter d;
+    if (*sample == PRES_TYPEPLUGIN_INVALID_SAMPLE) {
+        // The reader keeps the serialized form: the sample it lends points into it.
+        DDS_Octets *lent = nullptr;
+        if (!beginReadBody(stream, &d) || !lendValue(stream, &lent, configOf(ep), METHOD)) return ZUV_FALSE;
+        *sample = lent;
+        return endReadBody(stream, d);
+    }
+    DDS_Octets *s = plain(*sample);
     return beginReadBody(stream, &d) && readValue(stream, &s->length, &s->value, configOf(ep), METHOD) &&
            endReadBody(stream, d);
+}
+
+// A sample lent of a received one (a reader-pool handle) is let go, its
+// value the reader's; any other goes back to the endpoint's pool.
+static void DDS_OctetsPlugin_return_sample(PRESTypePluginEndpointData ep, void *sample, void *handle) {
+    if (handle != nullptr && *static_cast<const uint32_t *>(handle) == PRES_TYPEPLUGIN_SAMPLE_HANDLE_READER_POOL) {
+        ZUVOsapiHeap_freeStructure(plain(sample));
+        return;
+    }
+    PRESTypePluginDefaultEndpointData_returnSample(ep, sample, handle);
 }
 
 ZUVBoolean DDS_KeyedOctetsPlugin_skip(PRESTypePluginEndpointData ep, ZUVCdrStream *stream, ZUVBoolean skipEncapsulation,
@@ -500,6 +542,9 @@ PRESTypePlugin *DDS_OctetsPlugin_new(void) {
     p->copySample = DDS_OctetsPlugin_copy;
     p->serialize = DDS_OctetsPlugin_serialize;
     p->deserialize = DDS_OctetsPlugin_deserialize;
+    // A reader lends its large received samples' own octets to its takers.
+    p->keepsCdrFormat = PRES_TYPEPLUGIN_CDR_FORMAT_LENT;
+    p->returnSample = DDS_OctetsPlugin_return_sample;
     p->getSerializedSampleMaxSize = DDS_OctetsPlugin_get_serialized_sample_max_size;
     p->getSerializedSampleMinSize = DDS_OctetsPlugin_get_serialized_sample_min_size;
     p->getSerializedSampleSize = DDS_OctetsPlugin_get_serialized_sample_size;

@@ -225,6 +225,58 @@ TEST(RtpsMessage, MessagesNeverGrowBeyondTheirLargestSize) {
     EXPECT_LE(many.bufferCount(), MessageBuilder::kMaxBuffers);
 }
 
+TEST(RtpsMessage, ASubmessageBeyondWhatItsHeaderCountsRunsToTheEndOfItsMessage) {
+    // A message larger than a datagram (through shared memory) takes a
+    // DATA, or DATA_FRAG with several fragments, of more than 64 KiB: its
+    // header counts 0 and nothing follows it.
+    std::vector<uint8_t> sample(70001);
+    for (size_t i = 0; i < sample.size(); ++i) sample[i] = uint8_t(i * 13);
+    const uint8_t encapsulation[4] = {0x00, 0x01, 0x00, 0x00};  // CDR_LE
+    std::memcpy(sample.data(), encapsulation, 4);
+    DataOut d;
+    d.writerId = 0x102;
+    d.sequenceNumber = 9;
+    d.payload = sample.data();
+    d.payloadSize = uint32_t(sample.size());
+    DataFragOut f;
+    f.writerId = 0x102;
+    f.sequenceNumber = 9;
+    f.payload = sample.data();
+    f.payloadSize = uint32_t(sample.size());
+    f.fragmentSize = 32768;
+    f.fragmentCount = 3;
+    for (const bool fragments : {false, true}) {
+        SCOPED_TRACE(fragments ? "DATA_FRAG" : "DATA");
+        MessageBuilder m(kPrefix, 256 << 10);
+        ASSERT_TRUE(m.infoTs(ZUVNtpTime{1700000000, 0}));
+        ASSERT_TRUE(fragments ? m.dataFrag(f) : m.data(d));
+        EXPECT_FALSE(m.heartbeat(0, 0x102, 1, 9, 1, false, false)) << "nothing after it";
+        EXPECT_EQ(m.room(), 0u);
+        const std::vector<uint8_t> datagram = m.flatten();
+        EXPECT_EQ(datagram[kHeaderSize + 12 + 2], 0);
+        EXPECT_EQ(datagram[kHeaderSize + 12 + 3], 0);
+        Recorder r;
+        ASSERT_EQ(parseMessage(datagram.data(), datagram.size(), r, nullptr), ParseOutcome::kParsed);
+        std::vector<uint8_t> expected = sample;
+        expected[3] = 3;  // the padding told
+        if (fragments) {
+            ASSERT_EQ(r.fragments.size(), 1u);
+            EXPECT_EQ(r.fragments[0].fragmentCount, 3u);
+            expected.resize(70004, 0);
+            EXPECT_EQ(r.fragmentOctets[0], expected);
+        } else {
+            ASSERT_EQ(r.data.size(), 1u);
+            EXPECT_EQ(r.payloads[0], expected);
+        }
+        // Cleared, it takes submessages again.
+        m.clear();
+        EXPECT_TRUE(m.heartbeat(0, 0x102, 1, 9, 2, false, false));
+    }
+    // A datagram's worth never takes it.
+    MessageBuilder datagram(kPrefix, 65507);
+    EXPECT_FALSE(datagram.data(d));
+}
+
 // A valid message with one heartbeat, to break in the cases below.
 std::vector<uint8_t> heartbeatMessage() {
     MessageBuilder m(kPrefix, 1500);

@@ -2,6 +2,7 @@
 // payloads as arrays or octet sequences) through a writer and a reader of
 // one participant, and the narrowing that keeps the types apart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -195,3 +196,128 @@ TEST_F(OctetsEndpointsTest, NarrowingKeepsTheTypesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes patterned(size_t size, int seed) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i) b[i] = DDS_Octet(i * 7 + size_t(seed) * 31);
+    return b;
+}
+
+// The samples a read or take lends, and returns them.
+class OctetsLoan {
+public:
+    OctetsLoan(DDS_OctetsDataReader *reader, bool take) : reader_(reader) {
+        const auto access = take ? DDS_OctetsDataReader_take : DDS_OctetsDataReader_read;
+        ok_ = access(reader, &data_, &infos_, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                     DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK;
+    }
+    ~OctetsLoan() { giveBack(); }
+    OctetsLoan(const OctetsLoan &) = delete;
+    OctetsLoan &operator=(const OctetsLoan &) = delete;
+
+    std::vector<Bytes> values() const {
+        std::vector<Bytes> out;
+        for (DDS_Long i = 0; ok_ && i < DDS_OctetsSeq_get_length(&data_); ++i) {
+            const DDS_Octets *s = DDS_OctetsSeq_get_reference(&data_, i);
+            out.emplace_back(s->value, s->value + s->length);
+        }
+        return out;
+    }
+    void giveBack() {
+        if (ok_) {
+            EXPECT_EQ(DDS_OctetsDataReader_return_loan(reader_, &data_, &infos_), DDS_RETCODE_OK);
+        }
+        ok_ = false;
+    }
+
+private:
+    DDS_OctetsDataReader *reader_;
+    DDS_OctetsSeq data_ = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos_ = DDS_SEQUENCE_INITIALIZER;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+// A reader lends a large sample's value straight from the octets it
+// received: what it lends stays intact while lent, whatever is written
+// after it and once the cache let the sample go (a depth of one), and
+// nothing of it stays once the loan is back.  Small samples are copied.
+TEST_F(OctetsEndpointsTest, LentValuesStayIntactUntilTheirLoanComesBack) {
+    // A participant of its own, whose octets have no bound.
+    DDS_DomainParticipantQos pqos;
+    DDS_DomainParticipantQos_initialize(&pqos);
+    DDS_DomainParticipantFactory_get_default_participant_qos(factory, &pqos);
+    DDS_PropertyQosPolicyHelper_assert_property(&pqos.property, "dds.builtin_type.octets.max_size", "-1",
+                                                DDS_BOOLEAN_FALSE);
+    DDS_DomainParticipant *own = DDS_DomainParticipantFactory_create_participant(factory, 100 + int(getpid() % 100),
+                                                                                 &pqos, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DomainParticipantQos_finalize(&pqos);
+    ASSERT_NE(own, nullptr);
+    DDS_Topic *topic = DDS_DomainParticipant_create_topic(own, "Lent", DDS_OctetsTYPENAME, &DDS_TOPIC_QOS_DEFAULT,
+                                                          nullptr, DDS_STATUS_MASK_NONE);
+    DDS_Subscriber *ownSubscriber =
+        DDS_DomainParticipant_create_subscriber(own, &DDS_SUBSCRIBER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_Publisher *ownPublisher =
+        DDS_DomainParticipant_create_publisher(own, &DDS_PUBLISHER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    ASSERT_NE(topic, nullptr);
+    DDS_DataReaderQos rqos;
+    DDS_DataReaderQos_initialize(&rqos);
+    DDS_Subscriber_get_default_datareader_qos(ownSubscriber, &rqos);
+    rqos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    rqos.history.kind = DDS_KEEP_LAST_HISTORY_QOS;
+    rqos.history.depth = 1;
+    DDS_OctetsDataReader *reader = DDS_OctetsDataReader_narrow(DDS_Subscriber_create_datareader(
+        ownSubscriber, DDS_Topic_as_topicdescription(topic), &rqos, nullptr, DDS_STATUS_MASK_NONE));
+    DDS_DataReaderQos_finalize(&rqos);
+    DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(DDS_Publisher_create_datawriter(
+        ownPublisher, topic, &DDS_DATAWRITER_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(writer, nullptr);
+    const auto write = [&](const Bytes &b) {
+        return DDS_OctetsDataWriter_write_octets(writer, b.data(), DDS_Long(b.size()), &DDS_HANDLE_NIL);
+    };
+
+    for (const size_t size : {size_t(16), size_t(64) << 10, size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        const Bytes first = patterned(size, 1);
+        const Bytes second = patterned(size, 2);
+        ASSERT_EQ(write(first), DDS_RETCODE_OK);
+        OctetsLoan read(reader, false);
+        ASSERT_EQ(read.values(), std::vector<Bytes>{first});
+        // The next sample takes its place in the cache while it is lent.
+        ASSERT_EQ(write(second), DDS_RETCODE_OK);
+        OctetsLoan again(reader, false);
+        EXPECT_EQ(again.values(), std::vector<Bytes>{second});
+        EXPECT_EQ(read.values(), std::vector<Bytes>{first}) << "intact while lent";
+        read.giveBack();
+        again.giveBack();
+        // A take into the caller's own samples copies.
+        DDS_OctetsSeq own = DDS_SEQUENCE_INITIALIZER;
+        DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+        ASSERT_TRUE(DDS_OctetsSeq_ensure_length(&own, 1, 1));
+        ASSERT_TRUE(DDS_SampleInfoSeq_ensure_length(&infos, 1, 1));
+        ASSERT_EQ(DDS_OctetsDataReader_take(reader, &own, &infos, 1, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                            DDS_ANY_INSTANCE_STATE),
+                  DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_OctetsSeq_get_length(&own), 1);
+        const DDS_Octets *copied = DDS_OctetsSeq_get_reference(&own, 0);
+        EXPECT_EQ(Bytes(copied->value, copied->value + copied->length), second);
+        DDS_OctetsSeq_finalize(&own);
+        DDS_SampleInfoSeq_finalize(&infos);
+    }
+    {
+        // Warm, a large sample written, lent and returned leaves no block behind.
+        const Bytes large = patterned(size_t(64) << 10, 3);
+        ASSERT_EQ(write(large), DDS_RETCODE_OK);
+        EXPECT_EQ(OctetsLoan(reader, true).values(), std::vector<Bytes>{large});
+        qolvtest::HeapCheck heap;
+        ASSERT_EQ(write(large), DDS_RETCODE_OK);
+        OctetsLoan taken(reader, true);
+        EXPECT_EQ(taken.values(), std::vector<Bytes>{large});
+    }
+    EXPECT_EQ(DDS_DomainParticipant_delete_contained_entities(own), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, own), DDS_RETCODE_OK);
+}

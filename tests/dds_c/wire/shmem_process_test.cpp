@@ -1,8 +1,9 @@
 // Participants in processes of their own on one host, over shared memory
 // as well as over UDP loopback: reliable delivery despite loss at the
 // receiving end, large samples in fragments, a late joiner; then what
-// only shared memory has: it is preferred where both sides have it, a
-// writer killed inside a send wedges nobody and its segment is reclaimed,
+// only shared memory has: it is preferred where both sides have it, it
+// carries samples larger than a datagram whole, a writer killed inside a
+// send wedges nobody and its segment is reclaimed,
 // and the participants of two users never share a segment.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -151,12 +152,51 @@ TEST(WireSharedMemory, TheCountOfUserDataSentThroughUdpSeesSamplesThatCrossThrou
     // the count sees, besides whatever discovery sent.
     const int count = 50;
     HostPeer sub(hostRole("subscribe", 68, HostTransport{"udp", {}}, {"--reliable", "--keep-all", "1"}));
-    HostPeer pub(hostRole("publish", 68, HostTransport{"udp", {}},
-                          {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--size", "2000",
-                           "--count-udp-data"}));
+    HostPeer pub(hostRole(
+        "publish", 68, HostTransport{"udp", {}},
+        {"--reliable", "--keep-all", "64", "--count", std::to_string(count), "--size", "2000", "--count-udp-data"}));
     for (int i = 1; i <= count; ++i) ASSERT_TRUE(sub.waitFor("sample")) << "sample " << i;
     ASSERT_TRUE(pub.waitFor("wrote", seconds(60)));
     EXPECT_GE(hostUdpUserDataSent(pub), count);
+}
+
+// The fragments (DATA_FRAG) the subscriber's reader received so far.
+long long hostFragmentsReceived(HostPeer &p) {
+    p.tell("f");
+    const std::optional<std::string> line = p.waitFor("fragments");
+    return line ? std::stoll(line->substr(10)) : -1;
+}
+
+TEST(WireSharedMemory, ASampleOfSixtyFourKibibytesCrossesSharedMemoryAsOneDataWhereADatagramTakesItInFragments) {
+    // A queue takes messages larger than a datagram: a 64 KiB sample goes
+    // whole, a 1 MiB one in fragments still (of the size they have over
+    // UDP).  Over UDP the 64 KiB one is in fragments.
+    struct Case {
+        HostTransport transport;
+        size_t size;
+        bool fragmented;
+    };
+    const Case cases[] = {{kHostShmem, size_t(64) << 10, false},
+                          {HostTransport{"udp", {}}, size_t(64) << 10, true},
+                          {kHostShmem, size_t(1) << 20, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.transport.name) + " " + std::to_string(c.size));
+        const std::string octets = std::to_string(c.size);
+        HostPeer sub(hostRole("subscribe", 69, c.transport, {"--reliable", "--keep-all", "8"}));
+        HostPeer pub(
+            hostRole("publish", 69, c.transport, {"--reliable", "--keep-all", "8", "--count", "5", "--size", octets}));
+        for (int i = 1; i <= 5; ++i) {
+            ASSERT_EQ(sub.waitFor("sample", seconds(60)).value_or("none"),
+                      "sample k1 v" + std::to_string(i) + " size " + octets + " intact");
+        }
+        ASSERT_TRUE(pub.waitFor("wrote 5", seconds(60)));
+        const long long fragments = hostFragmentsReceived(sub);
+        if (c.fragmented) {
+            EXPECT_GE(fragments, 5 * 2);
+        } else {
+            EXPECT_EQ(fragments, 0);
+        }
+    }
 }
 
 bool hostPathExists(const std::string &path) {
