@@ -9,7 +9,7 @@
 namespace zuv::netio {
 
 int64_t ReceivePoll::lookUntil(int64_t nowNs) const {
-    if (budgetNs_ == 0 || lastArrivalNs_ == 0) return 0;
+    if (budgetNs_ == 0 || lastArrivalNs_ == 0 || nowNs < contendedUntilNs_) return 0;
     const int64_t until = lastArrivalNs_ + budgetNs_;
     return until > nowNs ? until : 0;
 }
@@ -31,6 +31,11 @@ void ReceivePoll::noteArrival(int64_t nowNs) {
     }
     lastArrivalNs_ = nowNs;
     sendsAtLastArrival_ = sends;
+}
+
+void ReceivePoll::noteContended(int64_t nowNs) {
+    budgetNs_ = 0;
+    contendedUntilNs_ = nowNs + kContendedPauseNs;
 }
 
 int64_t ReceivePoll::nowNs() {

@@ -28,6 +28,12 @@ public:
     static constexpr int64_t kShortestNs = 2'000;
     // Sends between two messages that still make an exchange.
     static constexpr uint64_t kExchangeSendsMax = 4;
+    // A processor offered away for longer than this went to a thread that
+    // was waiting for one (not only to the one this receiver woke): more
+    // threads want to run than there are processors, and a look would
+    // only take one from them.  None is made for kContendedPauseNs then.
+    static constexpr int64_t kContendedNs = 100'000;
+    static constexpr int64_t kContendedPauseNs = 50'000'000;
 
     // sends: the participant's count of messages sent (null: never looks).
     explicit ReceivePoll(const std::atomic<uint64_t> *sends = nullptr) : sends_(sends) {}
@@ -39,6 +45,8 @@ public:
     void noteArrival(int64_t nowNs);
     // A look ran out with nothing found.
     void noteMissed();
+    // Others wanted the processor while it looked (at nowNs).
+    void noteContended(int64_t nowNs);
     int64_t budgetNs() const { return budgetNs_; }
 
     // Calls found() until it is true, running is cleared or the look's time
@@ -47,11 +55,18 @@ public:
     // this receiver just woke was likely placed on it.
     template <typename Found>
     bool look(Found found, const std::atomic<bool> &running) {
-        const int64_t until = lookUntil(nowNs());
+        int64_t last = nowNs();
+        const int64_t until = lookUntil(last);
         if (until == 0) return false;
         while (running.load(std::memory_order_relaxed)) {
             if (found()) return true;
-            if (nowNs() >= until) break;
+            const int64_t now = nowNs();
+            if (now - last > kContendedNs) {
+                noteContended(now);
+                return false;
+            }
+            if (now >= until) break;
+            last = now;
             offerProcessor();
         }
         noteMissed();
@@ -68,6 +83,7 @@ private:
     int64_t budgetNs_ = 0;
     int64_t lastArrivalNs_ = 0;
     uint64_t sendsAtLastArrival_ = 0;
+    int64_t contendedUntilNs_ = 0;
 };
 
 }  // namespace zuv::netio
