@@ -128,6 +128,7 @@ bool startReceiving(ZUVNetioConfigurator *configurator, const ReceiveRoutine &ro
     ZUVNetioConfiguratorImpl *impl = configurator->impl;
     std::lock_guard<std::recursive_mutex> lock(impl->mutex);
     impl->routine = routine;
+    impl->routine.sends = &impl->sends;
     impl->receiveThreads = threads;
     impl->receiving = true;
     Registry &r = registry();
@@ -166,6 +167,7 @@ static std::shared_ptr<ShmemPluginParts> shmemToSendThrough(ZUVNetioConfigurator
 
 bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const iovec *buffers, size_t count) {
     if (configurator == nullptr || configurator->impl == nullptr) return false;
+    configurator->impl->sends.fetch_add(1, std::memory_order_relaxed);
     if (const auto queues = shmemToSendThrough(configurator->impl, destination.kind)) {
         return queues->sender.send(destination, buffers, count);
     }
@@ -177,6 +179,7 @@ bool sendTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, 
 size_t sendAllTo(ZUVNetioConfigurator *configurator, const PRESLocator &destination, const GatheredDatagram *datagrams,
                  size_t count) {
     if (configurator == nullptr || configurator->impl == nullptr) return 0;
+    configurator->impl->sends.fetch_add(1, std::memory_order_relaxed);
     if (const auto queues = shmemToSendThrough(configurator->impl, destination.kind)) {
         size_t sent = 0;
         while (sent < count && queues->sender.send(destination, datagrams[sent].buffers, datagrams[sent].count)) ++sent;
@@ -194,6 +197,7 @@ size_t sendToEach(ZUVNetioConfigurator *configurator, const PRESLocator *destina
     const bool oneKind = std::all_of(destinations, destinations + destinationCount,
                                      [kind](const PRESLocator &d) { return d.kind == kind; });
     if (oneKind && shmemToSendThrough(configurator->impl, kind) == nullptr) {
+        configurator->impl->sends.fetch_add(1, std::memory_order_relaxed);
         std::lock_guard<std::recursive_mutex> lock(configurator->impl->mutex);
         UdpPluginSockets *sockets = socketsForKind(configurator->impl, kind);
         return sockets != nullptr ? sockets->sender.sendToEach(destinations, destinationCount, buffers, count) : 0;

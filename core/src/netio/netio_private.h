@@ -2,6 +2,7 @@
 #ifndef QOLVCORE_NETIO_NETIO_PRIVATE_H
 #define QOLVCORE_NETIO_NETIO_PRIVATE_H
 
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,9 @@ struct ZUVNetioConfiguratorImpl {
     zuv::netio::ReceiveRoutine routine;
     zuv::netio::ReceiveThreads receiveThreads;
     bool receiving = false;
+    // Messages sent through any of its transports (the receive threads
+    // learn from it whether they receive answers).
+    std::atomic<uint64_t> sends{0};
     // The sockets received on, whether their entry ports are still reserved
     // or not (the participant listens on its locators for its life).
     std::vector<std::shared_ptr<zuv::netio::PortReceiver>> receivers;

@@ -269,6 +269,7 @@ ShmemQueueCounters ShmemQueue::counters() const {
     c.droppedMalformed = malformed_.load(std::memory_order_relaxed);
     c.droppedAbandoned = abandoned_.load(std::memory_order_relaxed);
     c.droppedBySenders = layout_->droppedBySenders.load(std::memory_order_relaxed);
+    c.sleeps = sleeps_.load(std::memory_order_relaxed);
     return c;
 }
 
@@ -405,7 +406,10 @@ void ShmemQueue::wait(int64_t timeoutNs, const std::atomic<bool> *running) {
     const uint32_t seen = layout_->wakeWord.load();
     layout_->sleeping.store(1);
     const bool stopping = running != nullptr && !running->load();
-    if (!stopping && !hasWork()) futexWait(&layout_->wakeWord, seen, timeoutNs);
+    if (!stopping && !hasWork()) {
+        sleeps_.fetch_add(1, std::memory_order_relaxed);
+        futexWait(&layout_->wakeWord, seen, timeoutNs);
+    }
     layout_->sleeping.store(0);
 }
 

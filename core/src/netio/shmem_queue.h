@@ -48,6 +48,7 @@ struct ShmemQueueCounters {
     uint64_t droppedMalformed = 0;  // a slot or header that did not check out
     uint64_t droppedAbandoned = 0;  // a writer that never finished
     uint64_t droppedBySenders = 0;  // full, or the reservation lock never came
+    uint64_t sleeps = 0;            // waits that went to the kernel
 };
 
 // ---- The segment's layout (shared with every sender) ---------------------------------------------
@@ -125,6 +126,9 @@ public:
     // false it does not sleep (wake() after clearing it ends the wait).
     void wait(int64_t timeoutNs, const std::atomic<bool> *running = nullptr);
     void wake();
+    // Whether a message is there to take (or a slot to drop): what a
+    // receiver looking before it sleeps reads, without a system call.
+    bool hasWork() const;
 
     const std::string &path() const { return path_; }
     const ShmemQueueSettings &settings() const { return settings_; }
@@ -134,7 +138,6 @@ public:
 
 private:
     ShmemQueue() = default;
-    bool hasWork() const;
     // Empties the queue after what the senders wrote did not check out.
     void resynchronize();
     void release(uint64_t end);
@@ -161,6 +164,7 @@ private:
     std::atomic<uint64_t> receivedBytes_{0};
     std::atomic<uint64_t> malformed_{0};
     std::atomic<uint64_t> abandoned_{0};
+    std::atomic<uint64_t> sleeps_{0};
 };
 
 // The sending end: another process's queue, attached by its path.

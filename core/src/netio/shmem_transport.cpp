@@ -88,6 +88,19 @@ bool isLocalShmemLocator(const PRESLocator &locator, int32_t kind) {
     return std::memcmp(locator.address, ownHostAddress().octets, 16) == 0;
 }
 
+namespace {
+
+// Lets the other hardware thread of the core run while this one looks.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+}  // namespace
+
 // ---- Receiving ----------------------------------------------------------------------------------
 
 std::unique_ptr<ShmemReceiver> ShmemReceiver::open(const ShmemSettings &settings, uint32_t port) {
@@ -131,6 +144,7 @@ void ShmemReceiver::loop() {
     PRESLocator source{};
     source.kind = settings_.kind;
     shmemHostAddress(source.address);
+    ReceivePoll poll(routine_.sends);
     // What a burst delivered is announced once, as the sockets do.
     constexpr int kBurst = 8;
     int inBurst = 0;
@@ -138,6 +152,7 @@ void ShmemReceiver::loop() {
         uint32_t length = 0;
         const uint8_t *message = nullptr;
         const ShmemQueue::Take taken = queue_->peek(&message, &length);
+        if (taken == ShmemQueue::Take::kMessage) poll.noteArrival(ReceivePoll::nowNs());
         if (taken == ShmemQueue::Take::kMessage && !dropReceived()) {
             routine_.onDatagram(routine_.data, source, message, length);
             ++inBurst;
@@ -149,10 +164,24 @@ void ShmemReceiver::loop() {
             inBurst = 0;
         }
         if (!idle) continue;
+        // An answer expected soon is looked for before sleeping.
+        if (taken == ShmemQueue::Take::kEmpty && lookBeforeSleeping(poll)) continue;
         // A writer still copying is looked at again soon; an empty queue
         // sleeps until a sender wakes it (or stop does).
         queue_->wait(taken == ShmemQueue::Take::kPending ? 1'000'000 : 500'000'000, &running_);
     }
+}
+
+bool ShmemReceiver::lookBeforeSleeping(ReceivePoll &poll) {
+    return poll.look(
+        [this] {
+            for (int i = 0; i < 16; ++i) {
+                if (queue_->hasWork()) return true;
+                cpuRelax();
+            }
+            return false;
+        },
+        running_);
 }
 
 // ---- Sending ------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "netio/receive_poll.h"
 #include "netio/shmem_queue.h"
 #include "netio/udp_socket.h"
 #include "qolvcore/base_types.h"
@@ -48,6 +49,8 @@ private:
     ShmemReceiver() = default;
     static void *run(void *self);
     void loop();
+    // Looks at the queue until the poll's time is up; true when a message came.
+    bool lookBeforeSleeping(ReceivePoll &poll);
 
     ShmemSettings settings_;
     uint32_t port_ = 0;

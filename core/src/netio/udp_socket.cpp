@@ -208,6 +208,7 @@ ReceiveResource::~ReceiveResource() {
 bool ReceiveResource::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
     if (running_.exchange(true)) return true;
     routine_ = routine;
+    poll_ = ReceivePoll(routine.sends);
     if (!thread_.start(threads, threads.prefix + "R" + std::to_string(port_), &ReceiveResource::run, this)) {
         running_.store(false);
         return false;
@@ -299,8 +300,12 @@ void ReceiveResource::loop() {
     Burst burst(bufferSize_);
     if (exclusive_) {
         // One call per burst: it waits for the first datagram and takes
-        // those that came with it, with no poll before it.
-        while (running_.load(std::memory_order_acquire)) receiveBurst(burst, MSG_WAITFORONE);
+        // those that came with it, with no poll before it.  An answer
+        // expected soon is looked for first without waiting.
+        while (running_.load(std::memory_order_acquire)) {
+            if (poll_.look([&] { return receiveBurst(burst, MSG_DONTWAIT) != 0; }, running_)) continue;
+            receiveBurst(burst, MSG_WAITFORONE);
+        }
         return;
     }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
@@ -311,20 +316,20 @@ void ReceiveResource::loop() {
         }
         if ((fds[1].revents & POLLIN) != 0) break;
         // What arrived meanwhile is read before waiting again.
-        while (running_.load(std::memory_order_acquire) && receiveBurst(burst, MSG_DONTWAIT)) {}
+        while (running_.load(std::memory_order_acquire) && receiveBurst(burst, MSG_DONTWAIT) == int(kBurstDatagrams)) {}
     }
 }
 
-bool ReceiveResource::receiveBurst(Burst &burst, int flags) {
+int ReceiveResource::receiveBurst(Burst &burst, int flags) {
     burst.prepare();
     const int n = recvmmsg(fd_, burst.headers, kBurstDatagrams, flags, nullptr);
-    if (n < 0) return errno == EINTR;
+    if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     // The thread is ending: what came with the wake datagram is not handed on.
-    if (!running_.load(std::memory_order_acquire)) return false;
+    if (!running_.load(std::memory_order_acquire)) return -1;
+    if (n > 0) poll_.noteArrival(ReceivePoll::nowNs());
     for (unsigned i = 0; i < unsigned(n); ++i) handOn(burst, i);
     if (n > 0 && routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
-    // Fewer than asked for: the socket was empty.
-    return unsigned(n) == kBurstDatagrams;
+    return n;
 }
 
 void ReceiveResource::handOn(const Burst &burst, unsigned index) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "netio/receive_poll.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/transport.h"
@@ -44,6 +45,10 @@ struct ReceiveRoutine {
     void (*onDatagram)(void *data, const PRESLocator &source, const uint8_t *buffer, uint32_t length) = nullptr;
     void (*onBurstEnd)(void *data) = nullptr;
     void *data = nullptr;
+    // The participant's count of messages sent, from which a receive
+    // thread learns whether it receives answers (see receive_poll.h);
+    // null: it never looks before sleeping.
+    const std::atomic<uint64_t> *sends = nullptr;
 };
 
 // What a UDP plug-in's property says about its sockets.
@@ -124,8 +129,9 @@ private:
     void loop();
     struct Burst;
     // Reads and hands on the datagrams waiting (at most a burst's worth;
-    // flags: waiting for the first or not); true when more may wait.
-    bool receiveBurst(Burst &burst, int flags);
+    // flags: waiting for the first or not); how many (0 also when
+    // interrupted, -1 when the socket failed or the thread is ending).
+    int receiveBurst(Burst &burst, int flags);
     void handOn(const Burst &burst, unsigned index);
     // A thread blocked in its receive call is ended by a datagram of no
     // octets that the socket sends itself over loopback.
@@ -141,6 +147,7 @@ private:
     uint32_t port_ = 0;
     size_t bufferSize_ = 65536;
     ReceiveRoutine routine_;
+    ReceivePoll poll_;  // the receive thread's
     ReceiverThread thread_;
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> received_{0};
