@@ -39,7 +39,8 @@ void storeSequenceNumber(uint8_t *at, int64_t sn) {
 void storeSubmessageHeader(uint8_t *at, uint8_t id, uint8_t flags, size_t bodyLength) {
     at[0] = id;
     at[1] = uint8_t(flags | kFlagEndianness);
-    store16(at + 2, uint16_t(bodyLength));
+    // 0: the submessage runs to the end of the message.
+    store16(at + 2, bodyLength > 0xffff ? 0 : uint16_t(bodyLength));
 }
 
 }  // namespace
