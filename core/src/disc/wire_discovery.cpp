@@ -69,6 +69,17 @@ std::vector<PRESLocator> listOf(const PRESLocatorQosPolicy &policy) {
                                     policy.locator + std::clamp(policy.count, 0, PRES_LOCATOR_LIST_MAX));
 }
 
+// A peer's built-in endpoint as its announcement gives it: reliable,
+// durable, reached on the peer's metatraffic locators.
+rtps::RemoteEndpoint builtinEndpointOf(const ParticipantAnnouncement &p, uint32_t entity) {
+    rtps::RemoteEndpoint e;
+    e.guid = PRESGuid{p.guid.hostId, p.guid.appId, p.guid.instanceId, entity};
+    e.locators = p.metatrafficUnicast;
+    e.reliable = true;
+    e.durable = true;
+    return e;
+}
+
 }  // namespace
 
 WireDiscovery::WireDiscovery(PRESParticipant *participant, std::shared_ptr<rtps::Session> session,
@@ -553,14 +564,7 @@ int64_t WireDiscovery::payOwedReplies(int64_t nowNs) {
 void WireDiscovery::matchBuiltins(const Remote &remote) {
     if (!settings_.endpointDiscovery) return;
     const ParticipantAnnouncement &p = remote.announcement;
-    auto endpoint = [&](uint32_t entity) {
-        rtps::RemoteEndpoint e;
-        e.guid = PRESGuid{p.guid.hostId, p.guid.appId, p.guid.instanceId, entity};
-        e.locators = p.metatrafficUnicast;
-        e.reliable = true;
-        e.durable = true;
-        return e;
-    };
+    auto endpoint = [&](uint32_t entity) { return builtinEndpointOf(p, entity); };
     const uint32_t set = p.builtinEndpoints;
     if (set & mig::kBuiltinPublicationsDetector)
         publicationsWriter_->addReader(endpoint(mig::kEntityPublicationsReader));
@@ -897,14 +901,7 @@ void WireDiscovery::admitSecure(const PRESGuid &remote, bool admitted, bool unau
         return;
     }
     const ParticipantAnnouncement &p = known.announcement;
-    auto endpoint = [&](uint32_t entity) {
-        rtps::RemoteEndpoint e;
-        e.guid = builtin(entity);
-        e.locators = p.metatrafficUnicast;
-        e.reliable = true;
-        e.durable = true;
-        return e;
-    };
+    auto endpoint = [&](uint32_t entity) { return builtinEndpointOf(p, entity); };
     // Only the twins the peer announced.
     const uint32_t set = p.builtinEndpoints;
     if (set & mig::kBuiltinPublicationsSecureDetector) {
@@ -1006,14 +1003,7 @@ void WireDiscovery::matchLiveliness(const ParticipantAnnouncement &p) {
         secure ? mig::kBuiltinParticipantMessageSecureWriter : mig::kBuiltinParticipantMessageWriter;
     const uint32_t readerId = livelinessReader_->entityId();
     const uint32_t writerId = livelinessWriter_->entityId();
-    auto endpoint = [&](uint32_t entity) {
-        rtps::RemoteEndpoint e;
-        e.guid = PRESGuid{p.guid.hostId, p.guid.appId, p.guid.instanceId, entity};
-        e.locators = p.metatrafficUnicast;
-        e.reliable = true;
-        e.durable = true;
-        return e;
-    };
+    auto endpoint = [&](uint32_t entity) { return builtinEndpointOf(p, entity); };
     const uint32_t set = p.builtinEndpoints;
     if (set & peerReaderBit) livelinessWriter_->addReader(endpoint(readerId));
     if (set & peerWriterBit) livelinessReader_->addWriter(endpoint(writerId));

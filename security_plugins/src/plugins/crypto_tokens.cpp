@@ -157,15 +157,9 @@ DDS_TrustHandle newRemoteEndpoint(bool writer, DDS_TrustHandle localHandle, DDS_
     e->book = participant->book;
     e->index = participant->endpoints;
     e->receiverMacRequired = local->originAuthenticated;
-    // A key of the remote endpoint's own for the MACs made for it; the
-    // record withdraws it when it goes.
-    if (local->originAuthenticated) {
-        e->ownReceiverKey = local->receivers->enter(e, e->receiverKeyId, e->masterReceiverKey);
-        if (!e->ownReceiverKey) {
-            delete e;
-            return refuse(ex, "no random receiver-specific key"), nullptr;
-        }
-        e->receivers = local->receivers;
+    if (!enterOwnReceiverKey(e, local)) {
+        delete e;
+        return refuse(ex, "no random receiver-specific key"), nullptr;
     }
     KeyIndex::Found found;
     found.remote = e;

@@ -90,15 +90,9 @@ DDS_TrustHandle registerRemoteParticipant(DDS_TrustInterceptorPlugin *, DDS_Trus
         delete remote;
         return refuse(ex, "cannot derive the key-exchange keys"), nullptr;
     }
-    // A key of the peer's own for the MACs made for it; the record
-    // withdraws it when it goes.
-    if (local->originAuthenticated) {
-        remote->ownReceiverKey = local->receivers->enter(remote, remote->receiverKeyId, remote->masterReceiverKey);
-        if (!remote->ownReceiverKey) {
-            delete remote;
-            return refuse(ex, "no random receiver-specific key"), nullptr;
-        }
-        remote->receivers = local->receivers;
+    if (!enterOwnReceiverKey(remote, local)) {
+        delete remote;
+        return refuse(ex, "no random receiver-specific key"), nullptr;
     }
     return handleOf(remote);
 }

@@ -437,6 +437,18 @@ void fillPreprocessing(DDS_TrustInterceptorPlugin *table);
 // The key material of the one crypto token given, checked whole.
 bool keyMaterialOfToken(const DDS_DataHolder *token, KeyMaterial *keys);
 
+// Where the local side asks for origin authentication, makes the remote
+// record's own receiver-specific key in the local side's receivers (the
+// record withdraws it when it goes); false when no random key was made.
+template <class Remote, class Local>
+bool enterOwnReceiverKey(Remote *remote, const Local *local) {
+    if (!local->originAuthenticated) return true;
+    remote->ownReceiverKey = local->receivers->enter(remote, remote->receiverKeyId, remote->masterReceiverKey);
+    if (!remote->ownReceiverKey) return false;
+    remote->receivers = local->receivers;
+    return true;
+}
+
 }  // namespace qolvsecurity
 
 #endif
