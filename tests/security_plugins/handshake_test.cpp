@@ -4,12 +4,16 @@
 // ends; both then hold the same shared secret, know each other's subject,
 // and exchange participant crypto tokens.  Any value altered in transit,
 // a certificate of another CA or a GUID its certificate does not give
-// fails the handshake.
+// fails the handshake, as does one the identity CA's revocation list
+// names.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,7 +61,7 @@ std::string handshakePermissionsText() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" +
            publisherGrant("CN=Alice,O=Qolv Test,C=US") + publisherGrant("CN=Bob,O=Qolv Test,C=US") +
            publisherGrant("CN=Mallory,O=Qolv Test,C=US") + publisherGrant("CN=Bob,O=Example Test") +
-           "</permissions></dds>\n";
+           publisherGrant("CN=Carol,O=Qolv Test,C=US") + "</permissions></dds>\n";
 }
 
 struct HandshakePki {
@@ -67,6 +71,7 @@ struct HandshakePki {
     Credentials alice = pkitest::issue(ca, "Alice");
     Credentials bob = pkitest::issue(ca, "Bob", {pkitest::KeyKind::rsa2048, -1, 365, ""});
     Credentials mallory = pkitest::issue(otherCa, "Mallory");
+    Credentials carol = pkitest::issue(ca, "Carol");
     Credentials bobOfExample = pkitest::issue(ca, pkitest::Subject{{"O", "Example Test"}, {"CN", "Bob"}});
     std::string governance = pkitest::signDocument(permissionsCa, kRtpsEncryptedGovernance);
     std::string permissions = pkitest::signDocument(permissionsCa, handshakePermissionsText());
@@ -122,6 +127,7 @@ protected:
     }
     void TearDown() override {
         for (Side *s : {&aliceSide, &bobSide, &mallorySide, &bobForMallory, &aliceElsewhere, &bobElsewhere}) release(s);
+        for (Side &s : moreSides) release(&s);
         for (Party *p : parties) {
             EXPECT_TRUE(auth->return_identity_token(auth, &p->identityToken, nullptr));
             EXPECT_TRUE(access->return_permission_handle(access, p->permissions, nullptr));
@@ -142,15 +148,12 @@ protected:
         s->handshake = s->remote = nullptr;
     }
 
-    // Validates an identity and its permissions as participant creation
-    // does; the GUID is the one authentication adjusts.
-    void validate(Party *p, const Credentials &who, const Credentials &ca, DDS_Octet seed,
-                  const char *keyAgreement = nullptr) {
-        DDS_DomainParticipantQos qos;
-        ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
-        if (keyAgreement != nullptr) {
-            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.sec.auth.key_agreement", keyAgreement,
-                                                        DDS_BOOLEAN_FALSE);
+    // The identity documents of who, of the permissions of the PKI and of
+    // the revocation list identityCrl when not empty.
+    void identityProperties(DDS_DomainParticipantQos *qos, const Credentials &who, const Credentials &ca) {
+        if (!identityCrl.empty()) {
+            DDS_PropertyQosPolicyHelper_assert_property(&qos->property, "dds.sec.auth.identity_crl",
+                                                        identityCrl.c_str(), DDS_BOOLEAN_FALSE);
         }
         const std::pair<const char *, std::string> properties[] = {
             {"dds.sec.auth.identity_ca", "data:," + ca.certificate},
@@ -161,8 +164,21 @@ protected:
             {"dds.sec.access.permissions", "data:," + pki->permissions},
         };
         for (const auto &[name, value] : properties) {
-            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, name, value.c_str(), DDS_BOOLEAN_FALSE);
+            DDS_PropertyQosPolicyHelper_assert_property(&qos->property, name, value.c_str(), DDS_BOOLEAN_FALSE);
         }
+    }
+
+    // Validates an identity and its permissions as participant creation
+    // does; the GUID is the one authentication adjusts.
+    void validate(Party *p, const Credentials &who, const Credentials &ca, DDS_Octet seed,
+                  const char *keyAgreement = nullptr) {
+        DDS_DomainParticipantQos qos;
+        ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        if (keyAgreement != nullptr) {
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.sec.auth.key_agreement", keyAgreement,
+                                                        DDS_BOOLEAN_FALSE);
+        }
+        identityProperties(&qos, who, ca);
         DDS_GUID_t candidate{};
         candidate.value[11] = seed;
         candidate.value[15] = 0xc1;
@@ -262,7 +278,49 @@ protected:
         replier = initiator == &aliceSide ? &bobSide : &aliceSide;
     }
 
+    // Alice, given the revocation list crl (a property value; none when
+    // empty), and who each take the other on and run the handshake.
+    Outcome aliceWithCrlMeets(const std::string &crl, const Credentials &who, DDS_Octet seed) {
+        Party &a = moreParties.emplace_back();
+        Party &b = moreParties.emplace_back();
+        identityCrl = crl;
+        validate(&a, pki->alice, pki->ca, seed);
+        identityCrl.clear();
+        validate(&b, who, pki->ca, static_cast<DDS_Octet>(seed + 1));
+        Side &aSide = moreSides.emplace_back();
+        Side &bSide = moreSides.emplace_back();
+        aSide.self = &a;
+        bSide.self = &b;
+        meet(&aSide, &bSide);
+        aliceWithCrl = &aSide;
+        const bool aliceBegins = aSide.validation == DDS_TRUST_VALIDATION_PENDING_HANDSHAKE_REQUEST;
+        return aliceBegins ? run(&aSide, &bSide) : run(&bSide, &aSide);
+    }
+
+    // Alice's identity alone validated, holding the revocation list crl
+    // (a property value): the outcome and why it failed.
+    std::pair<DDS_Long, std::string> validateAliceWithCrl(const std::string &crl) {
+        DDS_DomainParticipantQos qos;
+        EXPECT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        identityCrl = crl;
+        identityProperties(&qos, pki->alice, pki->ca);
+        identityCrl.clear();
+        DDS_GUID_t candidate{};
+        candidate.value[15] = 0xc1;
+        DDS_GUID_t adjusted{};
+        DDS_TrustHandle identity = nullptr;
+        DDS_TrustPluginException ex{};
+        const DDS_Long result = auth->validate_local_identity(auth, &identity, &adjusted, 7, &qos, &candidate, &ex);
+        DDS_DomainParticipantQos_finalize(&qos);
+        EXPECT_TRUE(auth->return_identity_handle(auth, identity, nullptr));
+        return {result, ex.message != nullptr ? ex.message : ""};
+    }
+
     static HandshakePki *pki;
+    std::string identityCrl;
+    std::deque<Party> moreParties;
+    std::deque<Side> moreSides;
+    Side *aliceWithCrl = nullptr;
     void *library = nullptr;
     DDS_TrustPluginSuite *suite = nullptr;
     DDS_TrustAuthenticationPlugin *auth = nullptr;
@@ -783,6 +841,95 @@ TEST_F(Handshake, MatchedParticipantsExchangeTheirParticipantCryptoTokens) {
         EXPECT_TRUE(crypto->unregister_participant(crypto, k.local, nullptr));
         EXPECT_TRUE(auth->return_sharedsecret_handle(auth, k.secret, nullptr));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A peer the identity CA's revocation list names fails the handshake
+// whoever begins it and is never authenticated; any other identity of the
+// CA, or any identity without a list, is taken on.
+TEST_F(Handshake, APeerTheIdentityCaRevokedIsRefusedOthersAreAuthenticated) {
+    struct Case {
+        const char *what;
+        std::vector<const Credentials *> revoked;
+        bool listGiven;
+        const Credentials *peer;
+        bool authenticated;
+    };
+    const Case cases[] = {
+        {"no revocation list: Bob", {}, false, &pki->bob, true},
+        {"list revoking Bob: Bob", {&pki->bob}, true, &pki->bob, false},
+        {"list revoking Bob: Carol", {&pki->bob}, true, &pki->carol, true},
+        {"list revoking Carol and Bob: Bob", {&pki->carol, &pki->bob}, true, &pki->bob, false},
+        {"empty list: Bob", {}, true, &pki->bob, true},
+    };
+    DDS_Octet seed = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string crl = c.listGiven ? "data:," + pkitest::revocationList(pki->ca, c.revoked) : "";
+        const Outcome o = aliceWithCrlMeets(crl, *c.peer, seed);
+        seed = static_cast<DDS_Octet>(seed + 2);
+        // Alice knows the peer's subject only once it is authenticated.
+        DDS_TrustPluginException ex{};
+        DDS_TrustHandle subject = auth->get_subject_name_handle_from_identity_handle(auth, aliceWithCrl->remote, &ex);
+        if (c.authenticated) {
+            EXPECT_EQ(o.replierEnd, DDS_TRUST_VALIDATION_OK) << o.refusal;
+            EXPECT_NE(subject, nullptr);
+        } else {
+            EXPECT_NE(o.replierEnd, DDS_TRUST_VALIDATION_OK);
+            EXPECT_TRUE(o.reply == DDS_TRUST_VALIDATION_FAILED || o.initiatorEnd == DDS_TRUST_VALIDATION_FAILED);
+            EXPECT_NE(o.refusal.find("revoked"), std::string::npos) << o.refusal;
+            EXPECT_EQ(subject, nullptr);
+            EXPECT_EQ(ex.code, DDS_TRUST_PLUGIN_EXCEPTION_CODE_NO_SUBJECT);
+        }
+        if (subject != nullptr) {
+            EXPECT_TRUE(auth->return_subject_name_handle(auth, subject, nullptr));
+        }
+    }
+}
+
+// A list revoking the identity itself, or one that does not load or is
+// not the identity CA's, refuses the local identity with why.
+TEST_F(Handshake, AnIdentityCrlRevokingTheIdentityOrNotTheCasRefusesTheLocalIdentity) {
+    const std::string revokingBob = pkitest::revocationList(pki->ca, {&pki->bob});
+    const std::string revokingAlice = pkitest::revocationList(pki->ca, {&pki->alice});
+    std::string garbled = revokingBob;
+    garbled.replace(garbled.find('\n') + 20, 8, "********");
+    const std::string crlFile = ::testing::TempDir() + "identity_crl_revoking_alice.pem";
+    std::ofstream(crlFile) << revokingAlice;
+    struct Case {
+        const char *what;
+        std::string property;
+        const char *refusal;  // null: accepted
+    };
+    const Case cases[] = {
+        {"revoking another", "data:," + revokingBob, nullptr},
+        {"two lists, neither revoking Alice", "data:," + revokingBob + revokingBob, nullptr},
+        {"revoking Alice", "data:," + revokingAlice, "revoked"},
+        {"revoking Alice, from a file", "file:" + crlFile, "revoked"},
+        {"of another CA", "data:," + pkitest::revocationList(pki->otherCa, {&pki->bob}),
+         "not issued by the identity CA"},
+        {"naming the CA, signed by another", "data:," + pkitest::revocationList(pki->ca, {&pki->bob}, &pki->otherCa),
+         "not signed by the identity CA"},
+        {"garbled", "data:," + garbled, "does not decode"},
+        {"a good list then a garbled one", "data:," + revokingBob + garbled, "does not decode"},
+        {"not PEM", "data:,no list here", "holds no CRL"},
+        {"neither a file nor data", "crl.pem", "identity_crl"},
+        {"a missing file", "file:" + ::testing::TempDir() + "no_such_crl.pem", "unreadable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [result, refusal] = validateAliceWithCrl(c.property);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(result, DDS_TRUST_VALIDATION_OK) << refusal;
+        } else {
+            EXPECT_EQ(result, DDS_TRUST_VALIDATION_FAILED);
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        }
+    }
+    std::remove(crlFile.c_str());
 }
 
 }  // namespace

@@ -111,6 +111,31 @@ Credentials issue(const Credentials &ca, const Subject &subject, const IssueOpti
                 subject, false, options);
 }
 
+std::string revocationList(const Credentials &ca, const std::vector<const Credentials *> &revoked,
+                           const Credentials *signer) {
+    X509_CRL *crl = X509_CRL_new();
+    X509_CRL_set_version(crl, 1);
+    X509_CRL_set_issuer_name(crl, X509_get_subject_name(static_cast<X509 *>(ca.x509.get())));
+    ASN1_TIME *lastUpdate = X509_gmtime_adj(nullptr, -86400L);
+    ASN1_TIME *nextUpdate = X509_gmtime_adj(nullptr, 30 * 86400L);
+    X509_CRL_set1_lastUpdate(crl, lastUpdate);
+    X509_CRL_set1_nextUpdate(crl, nextUpdate);
+    for (const Credentials *who : revoked) {
+        X509_REVOKED *entry = X509_REVOKED_new();
+        X509_REVOKED_set_serialNumber(entry, X509_get_serialNumber(static_cast<X509 *>(who->x509.get())));
+        X509_REVOKED_set_revocationDate(entry, lastUpdate);
+        X509_CRL_add0_revoked(crl, entry);
+    }
+    X509_CRL_sort(crl);
+    X509_CRL_sign(crl, static_cast<EVP_PKEY *>((signer != nullptr ? signer : &ca)->key.get()), EVP_sha256());
+    ASN1_TIME_free(lastUpdate);
+    ASN1_TIME_free(nextUpdate);
+    BIO *bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509_CRL(bio, crl);
+    X509_CRL_free(crl);
+    return drain(bio);
+}
+
 std::string signDocument(const Credentials &signer, const std::string &document) {
     BIO *in = BIO_new_mem_buf(document.data(), static_cast<int>(document.size()));
     const int flags = PKCS7_TEXT | PKCS7_DETACHED | PKCS7_STREAM;

@@ -40,6 +40,11 @@ Credentials issue(const Credentials &ca, const std::string &commonName, const Is
 // "CN=Bob,O=Example Test").
 using Subject = std::vector<std::pair<std::string, std::string>>;
 Credentials issue(const Credentials &ca, const Subject &subject, const IssueOptions &options = {});
+// A PEM certificate revocation list naming ca as its issuer and revoking
+// the certificates of revoked, signed with ca's key or, when given,
+// signer's (a list the CA never signed).
+std::string revocationList(const Credentials &ca, const std::vector<const Credentials *> &revoked,
+                           const Credentials *signer = nullptr);
 // The document S/MIME-signed by signer, as a detached text signature.
 std::string signDocument(const Credentials &signer, const std::string &document);
 

@@ -4,13 +4,17 @@
 // other makes check it); its token names the certificate's and the CA's
 // subjects and signature algorithms; a remote
 // participant is taken on for a handshake when it shows an identity token
-// of this plug-in's class.
+// of this plug-in's class.  When the identity CA's revocation lists are
+// given, a revoked certificate, ours or a peer's, is refused.
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/sha.h>
 
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "dds_c/dds_c_string.h"
 #include "plugins.h"
@@ -26,12 +30,52 @@ struct Documents {
     X509 *ca = nullptr;
     X509 *certificate = nullptr;
     EVP_PKEY *key = nullptr;
+    std::vector<X509_CRL *> crls;
     ~Documents() {
         X509_free(ca);
         X509_free(certificate);
         EVP_PKEY_free(key);
+        for (X509_CRL *crl : crls) X509_CRL_free(crl);
     }
 };
+
+constexpr const char kCrlProperty[] = "dds.sec.auth.identity_crl";
+
+// The revocation lists of kCrlProperty, when it is set: one PEM CRL or
+// more, each issued and signed by the identity CA.  A list that does not
+// load or is not the CA's refuses the identity rather than checking
+// nothing.
+bool readCrls(const DDS_DomainParticipantQos *qos, Documents *d, std::string *why) {
+    if (propertyOf(qos, kCrlProperty) == nullptr) return true;
+    std::string error;
+    const auto text = documentOf(qos, kCrlProperty, &error);
+    if (!text) return *why = "identity CRL unreadable: " + error, false;
+    BIO *bio = BIO_new_mem_buf(text->data(), static_cast<int>(text->size()));
+    while (bio != nullptr) {
+        X509_CRL *crl = PEM_read_bio_X509_CRL(bio, nullptr, nullptr, nullptr);
+        if (crl == nullptr) break;
+        d->crls.push_back(crl);
+    }
+    BIO_free(bio);
+    // Reading stops without a further PEM block; anything else is a block
+    // that does not decode.
+    const unsigned long last = ERR_peek_last_error();
+    const bool clean = ERR_GET_LIB(last) == ERR_LIB_PEM && ERR_GET_REASON(last) == PEM_R_NO_START_LINE;
+    ERR_clear_error();
+    const std::string what = std::string("property \"") + kCrlProperty + "\"";
+    if (d->crls.empty() || !clean) return *why = what + " holds no CRL in PEM or one that does not decode", false;
+    EVP_PKEY *caKey = X509_get0_pubkey(d->ca);
+    for (X509_CRL *crl : d->crls) {
+        if (X509_NAME_cmp(X509_CRL_get_issuer(crl), X509_get_subject_name(d->ca)) != 0) {
+            return *why = what + " holds a CRL not issued by the identity CA", false;
+        }
+        if (caKey == nullptr || X509_CRL_verify(crl, caKey) != 1) {
+            ERR_clear_error();
+            return *why = what + " holds a CRL not signed by the identity CA", false;
+        }
+    }
+    return true;
+}
 
 bool readDocuments(const DDS_DomainParticipantQos *qos, Documents *d, std::string *why) {
     std::string error;
@@ -45,7 +89,7 @@ bool readDocuments(const DDS_DomainParticipantQos *qos, Documents *d, std::strin
     ERR_clear_error();
     if (d->ca == nullptr || d->certificate == nullptr) return *why = "identity certificate not PEM", false;
     if (d->key == nullptr) return *why = "private key unreadable (wrong password or not PEM)", false;
-    return true;
+    return readCrls(qos, d, why);
 }
 
 // ECDSA on P-256 or RSA of 2048 bits.
@@ -59,8 +103,11 @@ bool supportedKey(EVP_PKEY *key) {
 }
 
 bool checkIdentity(const Documents &d, const char **why) {
-    if (!chainsToCa(d.ca, d.certificate))
+    int verifyError = X509_V_OK;
+    if (!chainsToCa(d.ca, d.certificate, d.crls, &verifyError)) {
+        if (verifyError == X509_V_ERR_CERT_REVOKED) return *why = "certificate revoked by the identity CA", false;
         return *why = "certificate not signed by the identity CA or out of date", false;
+    }
     if (X509_check_private_key(d.certificate, d.key) != 1) {
         ERR_clear_error();
         return *why = "private key does not match the certificate", false;
@@ -105,6 +152,8 @@ DDS_Long identityOfDocuments(DDS_TrustHandle *handle, DDS_GUID_t *adjusted, cons
     identity->certificate = d.certificate;
     identity->key = d.key;
     identity->ca = d.ca;
+    identity->crls = std::move(d.crls);
+    d.crls.clear();
     identity->subject = X509_get_subject_name(d.certificate);
     identity->subjectName.name = identity->subject;
     d.certificate = nullptr;
@@ -231,6 +280,7 @@ Identity::~Identity() {
     X509_free(certificate);
     EVP_PKEY_free(key);
     X509_free(ca);
+    for (X509_CRL *crl : crls) X509_CRL_free(crl);
 }
 
 Peer::~Peer() { X509_free(certificate_); }

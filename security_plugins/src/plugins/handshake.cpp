@@ -130,7 +130,11 @@ Refusal checkPeer(const Identity &local, const Peer &peer, const Credentials &c,
     X509 *x509 = certificateOf(std::string(c.certificate.begin(), c.certificate.end()));
     if (x509 == nullptr) return "peer certificate is not PEM";
     *certificate = x509;
-    if (!chainsToCa(local.ca, x509)) return "peer certificate not signed by the identity CA or out of date";
+    int verifyError = X509_V_OK;
+    if (!chainsToCa(local.ca, x509, local.crls, &verifyError)) {
+        if (verifyError == X509_V_ERR_CERT_REVOKED) return "peer certificate revoked by the identity CA";
+        return "peer certificate not signed by the identity CA or out of date";
+    }
     EVP_PKEY *key = X509_get0_pubkey(x509);
     if (key == nullptr || textOf(c.signatureAlgorithm) != signatureAlgorithm(key)) {
         return "peer signature algorithm does not fit its certificate";

@@ -196,11 +196,15 @@ bool signatureHolds(X509 *signer, const Bytes &data, const Bytes &signature) {
     return ok;
 }
 
-bool chainsToCa(X509 *ca, X509 *certificate) {
+bool chainsToCa(X509 *ca, X509 *certificate, const std::vector<X509_CRL *> &crls, int *verifyError) {
     X509_STORE *store = X509_STORE_new();
     X509_STORE_CTX *context = X509_STORE_CTX_new();
-    bool ok = store != nullptr && context != nullptr && X509_STORE_add_cert(store, ca) == 1 &&
-              X509_STORE_CTX_init(context, store, certificate, nullptr) == 1 && X509_verify_cert(context) == 1;
+    bool ok = store != nullptr && context != nullptr && X509_STORE_add_cert(store, ca) == 1;
+    for (X509_CRL *crl : crls) ok = ok && X509_STORE_add_crl(store, crl) == 1;
+    // The leaf only: the identity CA itself is the trust anchor.
+    if (ok && !crls.empty()) ok = X509_STORE_set_flags(store, X509_V_FLAG_CRL_CHECK) == 1;
+    ok = ok && X509_STORE_CTX_init(context, store, certificate, nullptr) == 1 && X509_verify_cert(context) == 1;
+    if (verifyError != nullptr) *verifyError = context != nullptr ? X509_STORE_CTX_get_error(context) : X509_V_OK;
     X509_STORE_CTX_free(context);
     X509_STORE_free(store);
     ERR_clear_error();

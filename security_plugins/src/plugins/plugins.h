@@ -88,6 +88,9 @@ struct Identity : Handle {
     EVP_PKEY *key = nullptr;
     X509_NAME *subject = nullptr;
     X509 *ca = nullptr;
+    // The identity CA's revocation lists ("dds.sec.auth.identity_crl"):
+    // when any, certificates chaining to the CA must not be revoked.
+    std::vector<X509_CRL *> crls;
     DDS_GUID_t guid{};
     std::string permissionsDocument;
     // The key agreement the identity's handshake requests use.
@@ -309,7 +312,9 @@ const char *certificateAlgorithm(X509 *certificate);
 std::string oneLineName(const X509_NAME *name);
 std::optional<Bytes> signatureOf(EVP_PKEY *key, const Bytes &data);
 bool signatureHolds(X509 *signer, const Bytes &data, const Bytes &signature);
-bool chainsToCa(X509 *ca, X509 *certificate);
+// The certificate chains to the CA, is in date and, when crls are given,
+// is not revoked by them; verifyError, when given, receives why not.
+bool chainsToCa(X509 *ca, X509 *certificate, const std::vector<X509_CRL *> &crls = {}, int *verifyError = nullptr);
 std::optional<std::string> pemOf(X509 *certificate);
 // What a memory BIO holds; printedText also frees it and gives nothing when
 // printing into it failed.
