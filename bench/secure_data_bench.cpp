@@ -9,10 +9,11 @@
 // difference is the time protection adds to a sample's road, again meant
 // to stay within 1.5 times the bare EVP seal and open.  Last, a secure
 // participant and one of another process (wire_bench_partner) where
-// governance encrypts whole messages, submessages and payloads, beside
-// two participants without security in the same run: round trips and
-// throughput over loopback, each protected row giving its time over the
-// clear one's (meant to stay within 1.5 at 1 KiB, 1.2 at 64 KiB).
+// governance encrypts whole messages, submessages and payloads (and, in
+// rows of their own, the payloads alone), beside two participants without
+// security in the same run: round trips and throughput over loopback, each
+// protected row giving its time over the clear one's (meant to stay within
+// 1.5 at 1 KiB, 1.2 at 64 KiB).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <openssl/evp.h>
@@ -220,23 +221,39 @@ BENCHMARK(EvpSealOpen)->Arg(1024)->Arg(65536);
 constexpr DDS_DomainId_t kFlowDomain = 41;
 
 // Between processes: whole messages, and every topic's submessages and
-// payloads, encrypted.
+// payloads, encrypted; every topic's payloads alone encrypted; nothing
+// protected.
 constexpr DDS_DomainId_t kSealedDomain = 45;
 constexpr DDS_DomainId_t kClearDomain = 46;
+constexpr DDS_DomainId_t kPayloadDomain = 47;
 
-std::string sealedDomainRule() {
-    return "<domain_rule><domains><id>45</id></domains>"
+// The protection of a two-process row (its first argument).
+enum Protection { kClear = 0, kEverythingEncrypted = 1, kPayloadsEncrypted = 2 };
+
+DDS_DomainId_t domainOf(int protection) {
+    return protection == kEverythingEncrypted ? kSealedDomain
+           : protection == kPayloadsEncrypted ? kPayloadDomain
+                                              : kClearDomain;
+}
+
+std::string sealedDomainRule(DDS_DomainId_t domain, const char *messages, const char *submessages) {
+    return "<domain_rule><domains><id>" + std::to_string(domain) +
+           "</id></domains>"
            "<allow_unauthenticated_participants>false</allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>NONE</discovery_protection_kind>"
            "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
-           "<rtps_protection_kind>ENCRYPT</rtps_protection_kind><topic_access_rules>"
+           "<rtps_protection_kind>" +
+           messages +
+           "</rtps_protection_kind><topic_access_rules>"
            "<topic_rule><topic_expression>*</topic_expression>"
            "<enable_discovery_protection>false</enable_discovery_protection>"
            "<enable_liveliness_protection>false</enable_liveliness_protection>"
            "<enable_read_access_control>false</enable_read_access_control>"
            "<enable_write_access_control>false</enable_write_access_control>"
-           "<metadata_protection_kind>ENCRYPT</metadata_protection_kind>"
+           "<metadata_protection_kind>" +
+           submessages +
+           "</metadata_protection_kind>"
            "<data_protection_kind>ENCRYPT</data_protection_kind></topic_rule>"
            "</topic_access_rules></domain_rule>";
 }
@@ -251,7 +268,8 @@ std::string governanceText() {
                "<metadata_protection_kind>NONE</metadata_protection_kind><data_protection_kind>" +
                data + "</data_protection_kind></topic_rule>";
     };
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" + sealedDomainRule() +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><domain_access_rules>" +
+           sealedDomainRule(kSealedDomain, "ENCRYPT", "ENCRYPT") + sealedDomainRule(kPayloadDomain, "NONE", "NONE") +
            "<domain_rule><domains><id>41</id></domains><allow_unauthenticated_participants>false</"
            "allow_unauthenticated_participants>"
            "<enable_join_access_control>true</enable_join_access_control>"
@@ -265,13 +283,13 @@ std::string governanceText() {
 std::string permissionsText() {
     std::string grants;
     for (const char *subject : {"CN=Alice,O=Qolv Test,C=US", "CN=Bob,O=Qolv Test,C=US"}) {
-        grants +=
-            std::string("<grant name=\"") + subject + "\"><subject_name>" + subject +
-            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
-            "<not_after>2090-01-01T00:00:00</not_after></validity><allow_rule><domains><id>41</id><id>45</id></domains>"
-            "<publish><topics><topic>*</topic></topics></publish>"
-            "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
-            "<default>DENY</default></grant>";
+        grants += std::string("<grant name=\"") + subject + "\"><subject_name>" + subject +
+                  "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
+                  "<not_after>2090-01-01T00:00:00</not_after></validity><allow_rule><domains><id>41</id><id>45</"
+                  "id><id>47</id></domains>"
+                  "<publish><topics><topic>*</topic></topics></publish>"
+                  "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
+                  "<default>DENY</default></grant>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dds><permissions>" + grants + "</permissions></dds>\n";
 }
@@ -451,9 +469,10 @@ DocumentFolders &documentFolders() {
 // documents where protected; its standard input closing ends it.
 class Partner {
 public:
-    Partner(const char *role, bool secure) {
+    Partner(const char *role, int protection) {
+        const bool secure = protection != kClear;
         const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wire_bench_partner";
-        const std::string domain = std::to_string(secure ? kSealedDomain : kClearDomain);
+        const std::string domain = std::to_string(domainOf(protection));
         std::vector<std::string> args = {path, role, domain, runTag(), "udp"};
         std::vector<std::string> environment;
         for (char **e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
@@ -494,10 +513,10 @@ private:
 };
 
 // Alice: secure where protected, over loopback only.
-DDS_DomainParticipant *localSide(bool secure) {
-    return secure
-               ? qolvbench::loopbackParticipant(kSealedDomain, runTag().c_str(), false, documentFolders().alice.c_str())
-               : qolvbench::loopbackParticipant(kClearDomain, runTag().c_str());
+DDS_DomainParticipant *localSide(int protection) {
+    return protection != kClear ? qolvbench::loopbackParticipant(domainOf(protection), runTag().c_str(), false,
+                                                                 documentFolders().alice.c_str())
+                                : qolvbench::loopbackParticipant(kClearDomain, runTag().c_str());
 }
 
 bool waitFor(const std::function<bool()> &done) {
@@ -542,10 +561,10 @@ void reportOverClear(benchmark::State &state, const std::string &name, double se
 
 // A ping to the partner's echo and its pong back, per iteration.
 void TwoProcessRoundTrip(benchmark::State &state) {
-    const bool secure = state.range(0) != 0;
+    const int protection = int(state.range(0));
     const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0x5a);
-    Partner partner("echo", secure);
-    DDS_DomainParticipant *p = localSide(secure);
+    Partner partner("echo", protection);
+    DDS_DomainParticipant *p = localSide(protection);
     if (p == nullptr) {
         state.SkipWithError("no participant (is the plug-in on the library path?)");
         return;
@@ -590,15 +609,18 @@ void TwoProcessRoundTrip(benchmark::State &state) {
     DDS_WaitSet_delete(waitset);
     qolvbench::leave(p);
 }
-BENCHMARK(TwoProcessRoundTrip)->ArgNames({"encrypted", "size"})->ArgsProduct({{0, 1}, {1024, 65536}})->UseRealTime();
+BENCHMARK(TwoProcessRoundTrip)
+    ->ArgNames({"encrypted", "size"})
+    ->ArgsProduct({{kClear, kEverythingEncrypted, kPayloadsEncrypted}, {1024, 65536}})
+    ->UseRealTime();
 
 // A reliable KEEP_ALL writer (a window of 256 samples) to the partner's
 // sink, counted to the last acknowledgment.
 void TwoProcessThroughput(benchmark::State &state) {
-    const bool secure = state.range(0) != 0;
+    const int protection = int(state.range(0));
     const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0xa5);
-    Partner partner("sink", secure);
-    DDS_DomainParticipant *p = localSide(secure);
+    Partner partner("sink", protection);
+    DDS_DomainParticipant *p = localSide(protection);
     if (p == nullptr) {
         state.SkipWithError("no participant (is the plug-in on the library path?)");
         return;
@@ -638,6 +660,9 @@ void TwoProcessThroughput(benchmark::State &state) {
     }
     qolvbench::leave(p);
 }
-BENCHMARK(TwoProcessThroughput)->ArgNames({"encrypted", "size"})->ArgsProduct({{0, 1}, {1024, 65536}})->UseRealTime();
+BENCHMARK(TwoProcessThroughput)
+    ->ArgNames({"encrypted", "size"})
+    ->ArgsProduct({{kClear, kEverythingEncrypted, kPayloadsEncrypted}, {1024, 65536}})
+    ->UseRealTime();
 
 }  // namespace
