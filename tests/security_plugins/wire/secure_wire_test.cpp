@@ -360,7 +360,8 @@ protected:
     // and a reader of the notes.
     // Strings longer than the built-in bound when given their own.
     // Key revisions kept (and so renewals on banishing) when given a depth.
-    void makeAlice(DDS_DomainId_t domain, const char *stringMaxSize = nullptr, const char *keyRevisionDepth = nullptr) {
+    void makeAlice(DDS_DomainId_t domain, const char *stringMaxSize = nullptr, const char *keyRevisionDepth = nullptr,
+                   const char *identityCrl = nullptr) {
         DDS_DomainParticipantQos qos;
         ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
         const auto withProperty = [&qos](const char *name, const char *value) {
@@ -370,7 +371,8 @@ protected:
         const bool configured =
             pkitest::secureParticipantQos(factory(), pki->documentsOf(pki->alice, pki->ca), &qos) &&
             keepToLoopback(&qos) && withProperty("dds.builtin_type.string.max_size", stringMaxSize) &&
-            withProperty("dds.participant.trust_plugins.key_revision_max_history_depth", keyRevisionDepth);
+            withProperty("dds.participant.trust_plugins.key_revision_max_history_depth", keyRevisionDepth) &&
+            withProperty("dds.sec.auth.identity_crl", identityCrl);
         alice.participant = configured ? DDS_DomainParticipantFactory_create_participant(factory(), domain, &qos,
                                                                                          nullptr, DDS_STATUS_MASK_NONE)
                                        : nullptr;
@@ -1250,6 +1252,31 @@ void SecureWire::expectExpiredIdentityRefused(DDS_DomainId_t domain) {
 }
 
 TEST_F(SecureWire, AnExpiredIdentityIsRefusedOnTheWire) { expectExpiredIdentityRefused(kClosedDomain); }
+
+// Alice holds a revocation list of her identity CA naming Bob: Bob, of
+// another process, is refused in the handshake, never authenticated, and
+// matches nothing of hers.
+TEST_F(SecureWire, APeerWhoseCertificateTheCaRevokedIsRefusedOnTheWire) {
+    const std::string crl = "data:," + pkitest::revocationList(pki->ca, {&pki->bob});
+    const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+    makeAlice(kClosedDomain, nullptr, nullptr, crl.c_str());
+    Peer bob(kClosedDomain, &bobDocuments);
+    ASSERT_TRUE(bob.said("ready", 30s));
+    ASSERT_TRUE(eventually([&] { return discoveredParticipants() == 1; }, 30s));
+    const PRESGuid bobGuid = discoveredGuids().at(0);
+    PRESParticipant *core = coreOf(alice.participant);
+    EXPECT_TRUE(eventually(
+        [&] { return PRESParticipant_getRemoteParticipantTrustState(core, &bobGuid) == PRES_TRUST_PEER_FAILED; }, 10s));
+    PRESSecureStatus status{};
+    ASSERT_TRUE(PRESParticipant_getSecureStatus(core, &status));
+    EXPECT_GT(status.refusedHandshakeMessages, 0u);
+    EXPECT_TRUE(write(alice.open, "open"));
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(authenticatedSubjects().empty());
+    EXPECT_FALSE(bob.said("authenticated"));
+    EXPECT_FALSE(bob.said("matched"));
+    EXPECT_FALSE(bob.said("sample"));
+}
 
 TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedAnExpiredIdentityIsNeverAuthenticated) {
     expectExpiredIdentityRefused(kOpenDomain);
