@@ -1371,8 +1371,14 @@ void SecureWire::expectBobAndAliceAuthenticate(std::chrono::milliseconds within)
     EXPECT_TRUE(guardedArrived);
     EXPECT_TRUE(bob.said("sample SecretData secret", 5s));
     // Bob's secret reader sent Alice its tokens too, as peers of other
-    // makes expect of either side of a protected pair.
-    ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+    // makes expect of either side of a protected pair (sent again until
+    // acknowledged, so where datagrams are lost they may come later).
+    EXPECT_TRUE(eventually(
+        [&] {
+            return PRESParticipant_getSecureStatus(coreOf(alice.participant), &status) &&
+                   status.receivedEndpointTokenMessages >= 1u;
+        },
+        10s));
     EXPECT_EQ(status.receivedEndpointTokenMessages, 1u);
     EXPECT_EQ(status.refusedKeyExchangeMessages, 0u);
 }
