@@ -5,6 +5,8 @@
 #include "dynamicdata/dynamic_data2.h"
 #include "qolvcore/osapi.h"
 
+#include <cstring>
+
 namespace {
 
 const char *const METHOD_NEW = "DDS_DynamicData2_newI";
@@ -15,6 +17,21 @@ const char *const METHOD_ASSERT = "DDS_DynamicData2_assert_typecode";
 const char *const METHOD_ALLOCATE = "DDS_DynamicData2_allocateMembers";
 
 const DDS_TypeCodeFactoryTypeCodeData kNoType{};
+
+// A sample keeps its own copy of the shared entry's identity; the entry's
+// reference count belongs to the factory (changed under its lock by other
+// threads) and is not copied.
+DDS_TypeCodeFactoryTypeCodeData typeEntryView(const DDS_TypeCodeFactoryTypeCodeData &entry) {
+    DDS_TypeCodeFactoryTypeCodeData view{};
+    view.typeCode = entry.typeCode;
+    std::memcpy(view.key, entry.key, sizeof(view.key));
+    view.keyLength = entry.keyLength;
+    view.keyFlags = entry.keyFlags;
+    view.category = entry.category;
+    view.optimizationLevel = entry.optimizationLevel;
+    view.destroyFunction = entry.destroyFunction;
+    return view;
+}
 
 void clearTypes(DDS_DynamicData2 *self) {
     self->_programs = nullptr;
@@ -207,8 +224,8 @@ DDS_ReturnCode_t DDS_DynamicData2_bind_typeI(struct DDS_DynamicData2 *self, cons
         DDDLog_exception(METHOD_BIND_TYPE, DDS_LOG_INITIALIZE_FAILURE_s, "plugin");
         rc = DDS_RETCODE_ERROR;
     } else if (optimizedType != nullptr && optimizedType->typeCode != nullptr) {
-        self->_optimizedType = *optimizedType;
-        self->_originalType = originalType != nullptr ? *originalType : *optimizedType;
+        self->_optimizedType = typeEntryView(*optimizedType);
+        self->_originalType = typeEntryView(originalType != nullptr ? *originalType : *optimizedType);
         self->_programs = programs;
     } else {
         DDS_TypeCodeFactoryTypeCodeData *optimized = DDS_DynamicData2_assert_typecode(&programs, bound, 1, 2);
@@ -223,8 +240,8 @@ DDS_ReturnCode_t DDS_DynamicData2_bind_typeI(struct DDS_DynamicData2 *self, cons
                              optimized == nullptr ? "optimized type" : "original type");
             rc = DDS_RETCODE_ERROR;
         } else {
-            self->_optimizedType = *optimized;
-            self->_originalType = *original;
+            self->_optimizedType = typeEntryView(*optimized);
+            self->_originalType = typeEntryView(*original);
             self->_programs = programs;
         }
     }
