@@ -1948,10 +1948,10 @@ TEST_F(SecureWire, OriginAuthenticatedMessagesWithADamagedReceiverMacAreDroppedC
                                                                     {quicklyRepairing("OpenData"), "OpenData"}};
         for (const auto &[w, name] : topics) {
             ASSERT_NE(w, nullptr) << name;
-            ASSERT_TRUE(eventually([&] { return matchedReaders(w) == 1; }, 30s)) << name;
+            ASSERT_TRUE(eventually([&, writer = w] { return matchedReaders(writer) == 1; }, 30s)) << name;
         }
-        const auto refused = [&](const PRESSecureStatus &s) {
-            return whole ? s.refusedProtectedMessages : s.refusedSubmessages;
+        const auto refused = [wholeMessages = whole](const PRESSecureStatus &s) {
+            return wholeMessages ? s.refusedProtectedMessages : s.refusedSubmessages;
         };
         PRESSecureStatus status{};
         for (int n = 0; n < 4 || (refused(status) == 0 && n < 20); ++n) {
