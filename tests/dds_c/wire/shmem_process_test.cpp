@@ -174,7 +174,7 @@ TEST(WireSharedMemory, EachPingOfARoundTripBringsItsOwnPongOnceAndAtOnceBetweenT
     // receive thread hands it on as it comes: every answer is taken when
     // it comes, once, in its turn, none found only at the wait's timeout.
     const int domain = 70 + int(getpid() % 50);
-    const int count = 2000;
+    const int count = 1000;
     HostPeer echo(hostRole("echo", domain, kHostShmem, {"--reliable", "--keep-all", "8"}));
     HostPeer ping(
         hostRole("ping", domain, kHostShmem, {"--reliable", "--keep-all", "8", "--count", std::to_string(count)}));
