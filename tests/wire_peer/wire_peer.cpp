@@ -2,7 +2,12 @@
 // processes.  It reports what happens on its standard output, one line per
 // event, and ends when its standard input closes (or its time is up).
 //
-//   wire_peer publish|subscribe|index|describe|log|monitor [options]
+//   wire_peer publish|subscribe|ping|echo|index|describe|log|monitor [options]
+//
+// ping writes COUNT pings on the topic, one at a time, each answered by
+// echo on the topic TOPIC"Pong" (both reliable, taken through wait sets),
+// and tells "pinged N late L" (L: round trips of a second or more) or
+// "pong X instead of pI" when an answer is missing, repeated or another.
 //
 // monitor enables the bundled monitoring library before the participant
 // is made (its own participant in the domain of --monitoring-domain N,
@@ -707,6 +712,128 @@ void tellRequests(DDS_ServiceRequestDataReader *requests) {
     DDS_ServiceRequestDataReader_return_loan(requests, &data, &infos);
 }
 
+// ---- Round trips: a ping answered by an echo --------------------------------------------------
+
+// A reliable writer of one topic and a reader of another whose samples
+// a wait set brings; ping writes on TOPIC and reads TOPIC"Pong", echo the
+// other way round.
+struct RoundTripEnds {
+    DDS_KeyedStringDataWriter *writer = nullptr;
+    DDS_KeyedStringDataReader *reader = nullptr;
+    DDS_WaitSet *waitset = nullptr;
+    DDS_StatusCondition *condition = nullptr;
+};
+
+bool makeRoundTripEnds(const Options &o, DDS_DomainParticipant *p, bool ping, RoundTripEnds *ends) {
+    const std::string pongName = o.topic + "Pong";
+    DDS_Topic *pongs = DDS_DomainParticipant_create_topic(p, pongName.c_str(), DDS_KeyedStringTYPENAME,
+                                                          &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_Topic *pings = DDS_DomainParticipant_find_topic(p, o.topic.c_str(), &DDS_DURATION_ZERO);
+    if (pongs == nullptr || pings == nullptr) return false;
+    DDS_DataWriterQos wq;
+    DDS_DataWriterQos_initialize(&wq);
+    DDS_DomainParticipant_get_default_datawriter_qos(p, &wq);
+    reliability(o, &wq.reliability, &wq.history, &wq.resource_limits, &wq.durability);
+    DDS_DataWriter *w =
+        DDS_DomainParticipant_create_datawriter(p, ping ? pings : pongs, &wq, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&wq);
+    DDS_DataReaderQos rq;
+    DDS_DataReaderQos_initialize(&rq);
+    DDS_DomainParticipant_get_default_datareader_qos(p, &rq);
+    reliability(o, &rq.reliability, &rq.history, &rq.resource_limits, &rq.durability);
+    DDS_DataReader *r = DDS_DomainParticipant_create_datareader(p, DDS_Topic_as_topicdescription(ping ? pongs : pings),
+                                                                &rq, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&rq);
+    if (w == nullptr || r == nullptr) return false;
+    ends->writer = DDS_KeyedStringDataWriter_narrow(w);
+    ends->reader = DDS_KeyedStringDataReader_narrow(r);
+    ends->condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(r));
+    DDS_StatusCondition_set_enabled_statuses(ends->condition, DDS_DATA_AVAILABLE_STATUS);
+    ends->waitset = DDS_WaitSet_new();
+    return ends->waitset != nullptr && DDS_WaitSet_attach_condition(ends->waitset, ends->condition) == DDS_RETCODE_OK;
+}
+
+// The values of the valid samples the reader holds, taken.
+std::vector<std::string> takeValues(DDS_KeyedStringDataReader *reader) {
+    std::vector<std::string> values;
+    DDS_KeyedStringSeq samples = DDS_SEQUENCE_INITIALIZER;
+    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    if (DDS_KeyedStringDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
+                                       DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
+        for (DDS_Long i = 0; i < DDS_KeyedStringSeq_get_length(&samples); ++i) {
+            if (DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) {
+                values.emplace_back(DDS_KeyedStringSeq_get_reference(&samples, i)->value);
+            }
+        }
+        DDS_KeyedStringDataReader_return_loan(reader, &samples, &infos);
+    }
+    DDS_KeyedStringSeq_finalize(&samples);
+    DDS_SampleInfoSeq_finalize(&infos);
+    return values;
+}
+
+void waitForData(DDS_WaitSet *waitset, const DDS_Duration_t &patience) {
+    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
+    DDS_WaitSet_wait(waitset, &active, &patience);
+    DDS_ConditionSeq_finalize(&active);
+}
+
+bool roundTripEndsMatched(const RoundTripEnds &ends) {
+    DDS_PublicationMatchedStatus pm;
+    DDS_SubscriptionMatchedStatus sm;
+    DDS_DataWriter_get_publication_matched_status(DDS_KeyedStringDataWriter_as_datawriter(ends.writer), &pm);
+    DDS_DataReader_get_subscription_matched_status(DDS_KeyedStringDataReader_as_datareader(ends.reader), &sm);
+    return pm.current_count > 0 && sm.current_count > 0;
+}
+
+// ping: COUNT round trips, each ping "pI" written once both ends matched
+// and its pong waited for in the wait set; tells "pinged N late L" (L:
+// round trips of a second or more), or "pong X instead of pI" and ends.
+// echo: writes back every ping it takes.
+int roundTrips(const Options &o, DDS_DomainParticipant *p, bool ping) {
+    RoundTripEnds ends;
+    if (!makeRoundTripEnds(o, p, ping, &ends)) return 1;
+    say("ready");
+    bool matched = false;
+    loop(o, [&] {
+        matched = roundTripEndsMatched(ends);
+        return !matched;
+    });
+    if (!matched) return 4;
+    say("matched");
+    const DDS_Duration_t patience = duration(2);
+    if (!ping) {
+        while (!stdinClosed()) {
+            for (const std::string &value : takeValues(ends.reader)) {
+                DDS_KeyedString pong{const_cast<char *>("k1"), const_cast<char *>(value.c_str())};
+                DDS_KeyedStringDataWriter_write(ends.writer, &pong, &DDS_HANDLE_NIL);
+            }
+            waitForData(ends.waitset, duration(0.1));
+        }
+        return 0;
+    }
+    int late = 0;
+    for (int i = 1; i <= o.count; ++i) {
+        const std::string value = "p" + std::to_string(i);
+        DDS_KeyedString sample{const_cast<char *>("k1"), const_cast<char *>(value.c_str())};
+        const Clock::time_point sent = Clock::now();
+        DDS_KeyedStringDataWriter_write(ends.writer, &sample, &DDS_HANDLE_NIL);
+        std::vector<std::string> pongs;
+        for (int waits = 0; pongs.empty() && waits < 5; ++waits) {
+            waitForData(ends.waitset, patience);
+            pongs = takeValues(ends.reader);
+        }
+        if (pongs.size() != 1 || pongs[0] != value) {
+            say("pong %s instead of %s", pongs.empty() ? "none" : pongs.back().c_str(), value.c_str());
+            return 5;
+        }
+        if (Clock::now() - sent >= std::chrono::seconds(1)) ++late;
+    }
+    say("pinged %d late %d", o.count, late);
+    loop(o, [] { return true; });
+    return 0;
+}
+
 int publish(const Options &o, DDS_DomainParticipant *p, DDS_Topic *topic) {
     if (!o.registerClass.empty() && !registerAbove(p, o.registerClass)) return 1;
     DDS_Publisher *publisher =
@@ -1200,7 +1327,11 @@ int main(int argc, char **argv) {
     } else {
         DDS_Topic *topic = DDS_DomainParticipant_create_topic(p, o.topic.c_str(), DDS_KeyedStringTYPENAME,
                                                               &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
-        rc = topic == nullptr ? 3 : o.role == "publish" ? publish(o, p, topic) : subscribe(o, p, topic);
+        const bool roundTrip = o.role == "ping" || o.role == "echo";
+        rc = topic == nullptr      ? 3
+             : roundTrip           ? roundTrips(o, p, o.role == "ping")
+             : o.role == "publish" ? publish(o, p, topic)
+                                   : subscribe(o, p, topic);
     }
     endUdpCapture(p);
     DDS_DomainParticipant_delete_contained_entities(p);

@@ -10,12 +10,14 @@
 // atomics, so a waiting thread reads them under its wait set's lock only.
 #include "qolvcore/pres_condition.h"
 
+#include "pres/answer_look.h"
 #include "pres/condition_watch.h"
 
 #include "qolvcore/result.h"
 
 #include "osapi/watched_mutex.h"
 #include "osapi/wake_word.h"
+#include "osapi/word_sleep.h"
 
 #include <algorithm>
 #include <atomic>
@@ -102,6 +104,7 @@ struct PRESWaitSet {
     Clock::time_point firstEvent{};
     std::vector<Entry> active;  // snapshot of the last successful wait
     std::vector<Iteration> iterations;
+    zuv::pres::AnswerLook answerLook;  // its waiting thread's, under mutex
     // Told of an event that finds no thread waiting (see
     // PRESWaitSet_setIdleEventHook); set before the wait set is shared.
     PRESWaitSetIdleEventHook idleEventHook = nullptr;
@@ -167,6 +170,33 @@ void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::ti
     lock.unlock();
     ws->wake.sleep(seen, deadline);
     lock.lock();
+}
+
+// Called with ws->mutex held through lock, by a thread that wrote since
+// its last wait that brought something: looks at the wake word without
+// the lock for as long as an answer is expected (and not past the
+// deadline).  True when it looked: what came meanwhile was counted while
+// the lock was free, so the caller looks at its events again before it
+// sleeps (a wake word read only now would already show the change).
+bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline) {
+    if (!ws->answerLook.worthLooking()) return false;
+    const uint32_t seen = ws->wake.current();
+    lock.unlock();
+    ws->answerLook.look([ws, seen, deadline] {
+        for (int i = 0; i < 16; ++i) {
+            if (ws->wake.current() != seen) return true;
+            zuv::osapi::word::relax();
+        }
+        return Clock::now() >= deadline;
+    });
+    lock.lock();
+    return true;
+}
+
+// A wait ends with conditions to report.
+int endWaitWithActive(PRESWaitSet *ws) {
+    ws->answerLook.noteArrival();
+    return ZUV_RESULT_OK;
 }
 
 // A trigger that changes value: waiting wait sets are told when it rises.
@@ -559,7 +589,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
     ws->hasFirstEvent = false;
 
     collectActive(ws);
-    if (!ws->active.empty()) return ZUV_RESULT_OK;  // already triggered
+    if (!ws->active.empty()) return endWaitWithActive(ws);  // already triggered
 
     for (;;) {
         const bool delayInfinite = isInfinite(&ws->maxEventDelay);
@@ -571,7 +601,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             ws->events >= static_cast<uint64_t>(ws->maxEventCount) || (ws->hasFirstEvent && now >= batchDeadline);
         if (batchDone || now >= deadline) {
             collectActive(ws);
-            if (!ws->active.empty()) return ZUV_RESULT_OK;
+            if (!ws->active.empty()) return endWaitWithActive(ws);
             if (now >= deadline) {
                 ws->busy = false;
                 ws->wake.wakeAll();
@@ -582,6 +612,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             ws->hasFirstEvent = false;
             continue;
         }
+        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline))) continue;
         sleepUntil(ws, lock, std::min(deadline, batchDeadline));
     }
 }

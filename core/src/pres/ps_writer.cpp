@@ -1,6 +1,7 @@
 // The core writer's C family over the engine's local writer.
 #include <new>
 
+#include "pres/answer_look.h"
 #include "pres/ps_entities.h"
 
 using namespace zuv::pres;
@@ -68,6 +69,8 @@ int PRESPsWriter_writeInternal(PRESPsWriter *self, int *failReason, const PRESWr
     if (self == nullptr || request == nullptr) return result(failReason, ZUV_RESULT_BAD_PARAMETER);
     const EndpointCall call(self);
     if (!enabled(self)) return result(failReason, ZUV_RESULT_NOT_ENABLED);
+    // A wait of this thread that follows looks for the answer awhile.
+    zuv::pres::noteWriteOfThisThread();
     return result(failReason, self->local->write(*request));
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "pres/answer_look.h"
 #include "qolvcore/pres_condition.h"
 #include "qolvcore/result.h"
 
@@ -278,6 +280,50 @@ TEST(WaitSet, ThreadsWaitInTurnAndIterateOnTheirOwn) {
     EXPECT_EQ(PRESWaitSet_end_wait(ws, nullptr), ZUV_RESULT_OK);
     EXPECT_TRUE(PRESWaitSet_delete(ws, nullptr));
     EXPECT_TRUE(PRESGuardCondition_delete(c, nullptr));
+}
+
+// A thread that wrote looks for the answer before it sleeps.  Answers
+// coming at once, during the look, just as it ends or long after are all
+// taken when they come: none is left for the wait's timeout.
+TEST(WaitSet, AWriterWaitingForItsAnswerTakesEachAnswerWhenItComesWhileLookingOrAsleep) {
+    int user = 0;
+    PRESGuardCondition *answer = PRESGuardCondition_new(&user, nullptr, nullptr);
+    PRESWaitSet *ws = PRESWaitSet_new_ex(1, &kInfinite, nullptr, nullptr);
+    ASSERT_EQ(PRESWaitSet_attach_condition(ws, (PRESCondition *)answer, nullptr), ZUV_RESULT_OK);
+    constexpr int kRounds = 2000;
+    std::atomic<int> asked{0};
+    std::thread answerer([&] {
+        std::mt19937 random(11);
+        for (int round = 1; round <= kRounds; ++round) {
+            while (asked.load() < round) std::this_thread::yield();
+            // The look lasts half again the last gap between answers: one
+            // answer in two comes about when it ends, a few come at once,
+            // a few long after.
+            const auto delay = round % 97 == 0   ? microseconds(2000)
+                               : round % 13 == 0 ? microseconds(0)
+                               : round % 2 == 1  ? microseconds(40)
+                                                 : microseconds(52 + random() % 24);
+            const auto due = steady_clock::now() + delay;
+            while (steady_clock::now() < due) {}
+            (void)PRESGuardCondition_set_trigger_value(answer, 1, nullptr);
+        }
+    });
+    const ZUVNtpTime patience = ms(400);
+    int overslept = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        (void)PRESGuardCondition_set_trigger_value(answer, 0, nullptr);
+        zuv::pres::noteWriteOfThisThread();
+        asked = round;
+        const auto start = steady_clock::now();
+        ASSERT_EQ(PRESWaitSet_wait(ws, &patience, nullptr), ZUV_RESULT_OK) << "round " << round;
+        if (steady_clock::now() - start >= milliseconds(400)) ++overslept;
+        EXPECT_EQ(activeObjects(ws), std::vector<void *>{&user});
+        ASSERT_EQ(PRESWaitSet_end_wait(ws, nullptr), ZUV_RESULT_OK);
+    }
+    answerer.join();
+    EXPECT_EQ(overslept, 0) << "answers found only when the wait timed out";
+    EXPECT_TRUE(PRESWaitSet_delete(ws, nullptr));
+    EXPECT_TRUE(PRESGuardCondition_delete(answer, nullptr));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // only shared memory has: it is preferred where both sides have it, it
 // carries samples larger than a datagram whole, a writer killed inside a
 // send wedges nobody and its segment is reclaimed,
-// and the participants of two users never share a segment.
+// round trips between the wait sets of two processes bring each answer
+// once and at once, and the participants of two users never share a
+// segment.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +167,19 @@ long long hostFragmentsReceived(HostPeer &p) {
     p.tell("f");
     const std::optional<std::string> line = p.waitFor("fragments");
     return line ? std::stoll(line->substr(10)) : -1;
+}
+
+TEST(WireSharedMemory, EachPingOfARoundTripBringsItsOwnPongOnceAndAtOnceBetweenTheWaitSetsOfTwoProcesses) {
+    // A thread that wrote looks for its answer before it sleeps, and the
+    // receive thread hands it on as it comes: every answer is taken when
+    // it comes, once, in its turn, none found only at the wait's timeout.
+    const int domain = 70 + int(getpid() % 50);
+    const int count = 1000;
+    HostPeer echo(hostRole("echo", domain, kHostShmem, {"--reliable", "--keep-all", "8"}));
+    HostPeer ping(
+        hostRole("ping", domain, kHostShmem, {"--reliable", "--keep-all", "8", "--count", std::to_string(count)}));
+    ASSERT_TRUE(ping.waitFor("matched", seconds(30)));
+    EXPECT_EQ(ping.waitFor("pinged", seconds(60)).value_or("none"), "pinged " + std::to_string(count) + " late 0");
 }
 
 TEST(WireSharedMemory, ASampleOfSixtyFourKibibytesCrossesSharedMemoryAsOneDataWhereADatagramTakesItInFragments) {
