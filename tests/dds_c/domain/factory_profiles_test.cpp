@@ -8,6 +8,7 @@
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_factory_profiles.h"
+#include "domain/qos_provider.h"
 #include "profile_sandbox.h"
 #include "test_support.h"
 
@@ -181,6 +182,25 @@ TEST_F(FactoryProfiles, ParticipantsFromAProfileAndByName) {
               nullptr);
     EXPECT_TRUE(log.contains("ERROR: Profile 'L::Missing' not found"));
     ASSERT_EQ(useSources({}), DDS_RETCODE_OK);
+}
+
+// A participant of the default QoS leaves the built-in documents unparsed;
+// the first participant made from a built-in profile finds it.
+TEST_F(FactoryProfiles, BuiltinProfilesParseWhenAParticipantNamesOne) {
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
+    ASSERT_EQ(useSources({}), DDS_RETCODE_OK);
+    DDS_QosProvider *provider = DDS_DomainParticipantFactory_get_providerI(factory);
+    DDS_DomainParticipant *plain =
+        DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(DDS_DomainParticipantFactory_are_profiles_loadedI(factory));
+    EXPECT_EQ(provider->root, nullptr);
+    DDS_DomainParticipant *named = DDS_DomainParticipantFactory_create_participant_with_profile(
+        factory, 0, "BuiltinQosLib", "Generic.StrictReliable", nullptr, 0);
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(provider->root, nullptr);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, named), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, plain), DDS_RETCODE_OK);
 }
 
 }  // namespace
