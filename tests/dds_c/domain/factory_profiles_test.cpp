@@ -222,14 +222,16 @@ TEST_F(FactoryProfiles, DISABLED_BuiltinProfilesParseWhenAParticipantNamesOne) {
     setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
     ASSERT_EQ(useSources({}), DDS_RETCODE_OK);
     DDS_QosProvider *provider = DDS_DomainParticipantFactory_get_providerI(factory);
+    // A domain of this process: other programs' participants stay away.
+    const auto domain = DDS_DomainId_t(1 + getpid() % 200);
     DDS_DomainParticipant *plain =
-        DDS_DomainParticipantFactory_create_participant(factory, 0, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
+        DDS_DomainParticipantFactory_create_participant(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(DDS_DomainParticipantFactory_are_profiles_loadedI(factory));
     EXPECT_EQ(provider->root, nullptr);
     EXPECT_FALSE(libxmlMapped());
     DDS_DomainParticipant *named = DDS_DomainParticipantFactory_create_participant_with_profile(
-        factory, 0, "BuiltinQosLib", "Generic.StrictReliable", nullptr, 0);
+        factory, domain, "BuiltinQosLib", "Generic.StrictReliable", nullptr, 0);
     ASSERT_NE(named, nullptr);
     EXPECT_NE(provider->root, nullptr);
     EXPECT_TRUE(libxmlMapped());
