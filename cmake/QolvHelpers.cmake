@@ -1,3 +1,6 @@
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QOLV_LINKER_PACKS_RELATIVE_RELOCS)
+
 # qolv_unity_batches(<target> <srcs...>): with unity builds on, the sources
 # of a target are compiled in batches of a few sources of one folder, so a
 # batch only ever joins files of one area (and a name clash stays between
@@ -74,6 +77,12 @@ function(qolv_library target dir)
   # application cannot replace a library function for the library's own
   # callers in that file.
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  # Relative relocations packed as bitmaps: the loader reads a few
+  # kilobytes instead of 24 octets for each pointer the library holds to
+  # itself, and the process maps less of the library's file.
+  if(QOLV_LINKER_PACKS_RELATIVE_RELOCS)
+    target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
+  endif()
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
 endfunction()

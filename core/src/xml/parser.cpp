@@ -7,11 +7,6 @@
 // could read a file, nested internal ones can expand without bound), the
 // external subset is never fetched, entity resolution answers nothing and
 // network access is off.
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
-#include <libxml/valid.h>
-#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +23,7 @@
 
 #include "qolvcore/osapi_file.h"
 #include "qolvcore/reda_string.h"
+#include "xml/libxml.h"
 #include "xml/xml_private.h"
 
 namespace {
@@ -51,11 +47,6 @@ struct ParserImpl {
 ParserImpl *implOf(ZUVXMLParser *self) {
     return self != nullptr && self->initialized == ZUV_XML_INITIALIZED_MARKER ? static_cast<ParserImpl *>(self->impl)
                                                                               : nullptr;
-}
-
-void initLibxml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
 }
 
 std::string trimmed(const std::string &s) {
@@ -113,16 +104,16 @@ void ignoreGenericError(void *, const char *, ...) {}
 class ErrorCapture {
 public:
     explicit ErrorCapture(Diagnostics *diagnostics)
-        : structured_(xmlStructuredError),
-          structuredContext_(xmlStructuredErrorContext),
-          generic_(xmlGenericError),
-          genericContext_(xmlGenericErrorContext) {
-        xmlSetStructuredErrorFunc(diagnostics, collectError);
-        xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+        : structured_(*zuvxml::libXml().structuredError()),
+          structuredContext_(*zuvxml::libXml().structuredErrorContext()),
+          generic_(*zuvxml::libXml().genericError()),
+          genericContext_(*zuvxml::libXml().genericErrorContext()) {
+        zuvxml::libXml().xmlSetStructuredErrorFunc(diagnostics, collectError);
+        zuvxml::libXml().xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
     }
     ~ErrorCapture() {
-        xmlSetStructuredErrorFunc(structuredContext_, structured_);
-        xmlSetGenericErrorFunc(genericContext_, generic_);
+        zuvxml::libXml().xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        zuvxml::libXml().xmlSetGenericErrorFunc(genericContext_, generic_);
     }
     ErrorCapture(const ErrorCapture &) = delete;
     ErrorCapture &operator=(const ErrorCapture &) = delete;
@@ -270,7 +261,7 @@ void refuse(void *ctx, const char *why) {
         state->refusal = why;
         state->refusalLine = ctxt->input != nullptr ? ctxt->input->line : 0;
     }
-    xmlStopParser(ctxt);
+    zuvxml::libXml().xmlStopParser(ctxt);
 }
 
 void refuseEntityDecl(void *ctx, const xmlChar *, int, const xmlChar *, const xmlChar *, xmlChar *) {
@@ -298,13 +289,14 @@ void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, co
         state->sawRoot = true;
         for (int i = 0; i < nbAttributes; ++i) {
             const xmlChar **a = attributes + 5 * i;  // name, prefix, URI, value, end
-            if (a[1] == nullptr && xmlStrEqual(a[0], BAD_CAST "version")) {
+            if (a[1] == nullptr && zuvxml::libXml().xmlStrEqual(a[0], BAD_CAST "version")) {
                 state->hasVersion = true;
                 state->version.assign(reinterpret_cast<const char *>(a[3]), static_cast<size_t>(a[4] - a[3]));
             }
         }
     }
-    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    zuvxml::libXml().xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes,
+                                           nbDefaulted, attributes);
     if (ctxt->node != nullptr && ctxt->input != nullptr) {
         auto line = static_cast<uintptr_t>(ctxt->input->line);
         ctxt->node->_private = reinterpret_cast<void *>(packLines(line, line));
@@ -317,7 +309,7 @@ void endElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, cons
         auto start = static_cast<uintptr_t>(startLineOf(ctxt->node));
         ctxt->node->_private = reinterpret_cast<void *>(packLines(start, static_cast<uintptr_t>(ctxt->input->line)));
     }
-    xmlSAX2EndElementNs(ctx, localname, prefix, uri);
+    zuvxml::libXml().xmlSAX2EndElementNs(ctx, localname, prefix, uri);
 }
 
 // Reads the text into a tree; null when it is not a well-formed document
@@ -327,12 +319,12 @@ xmlDocPtr readDocument(const std::string &text, const char *url, ReadState &stat
         state.refusal = "document too large";
         return nullptr;
     }
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    xmlParserCtxtPtr ctxt = zuvxml::libXml().xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
     if (ctxt == nullptr) {
         state.refusal = "out of memory";
         return nullptr;
     }
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_BIG_LINES);
+    zuvxml::libXml().xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_BIG_LINES);
     ctxt->_private = &state;
     xmlSAXHandler *sax = ctxt->sax;
     sax->entityDecl = refuseEntityDecl;
@@ -345,15 +337,15 @@ xmlDocPtr readDocument(const std::string &text, const char *url, ReadState &stat
     ctxt->validate = 0;
     ctxt->replaceEntities = 0;
     if (url != nullptr && ctxt->input != nullptr && ctxt->input->filename == nullptr) {
-        ctxt->input->filename = reinterpret_cast<char *>(xmlStrdup(BAD_CAST url));
+        ctxt->input->filename = reinterpret_cast<char *>(zuvxml::libXml().xmlStrdup(BAD_CAST url));
     }
-    xmlParseDocument(ctxt);
+    zuvxml::libXml().xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
     bool ok = ctxt->wellFormed != 0 && state.refusal.empty() && doc != nullptr;
-    xmlFreeParserCtxt(ctxt);
+    zuvxml::libXml().xmlFreeParserCtxt(ctxt);
     if (!ok) {
-        xmlFreeDoc(doc);
+        zuvxml::libXml().xmlFreeDoc(doc);
         return nullptr;
     }
     return doc;
@@ -369,15 +361,15 @@ void dtdEntityDecl(void *ctx, const xmlChar *name, int type, const xmlChar *publ
                    xmlChar *content) {
     if (publicId != nullptr || systemId != nullptr) {
         t_dtdRefused = true;
-        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+        zuvxml::libXml().xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
         return;
     }
-    xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
+    zuvxml::libXml().xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
 void dtdUnparsedEntityDecl(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *, const xmlChar *) {
     t_dtdRefused = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    zuvxml::libXml().xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
 // The parsed definition for the text, kept by the parser; null when the
@@ -388,18 +380,18 @@ xmlDtdPtr dtdFor(ParserImpl *impl, const std::string &text, Diagnostics &diagnos
     if (text.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
-    xmlSAXVersion(&sax, 2);
+    zuvxml::libXml().xmlSAXVersion(&sax, 2);
     sax.entityDecl = dtdEntityDecl;
     sax.unparsedEntityDecl = dtdUnparsedEntityDecl;
     sax.externalSubset = ignoreExternalSubset;
     sax.resolveEntity = resolveNothing;
-    xmlParserInputBufferPtr input =
-        xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
+    xmlParserInputBufferPtr input = zuvxml::libXml().xmlParserInputBufferCreateMem(
+        text.data(), static_cast<int>(text.size()), XML_CHAR_ENCODING_NONE);
     if (input == nullptr) return nullptr;
     t_dtdRefused = false;
-    xmlDtdPtr dtd = xmlIOParseDTD(&sax, input, XML_CHAR_ENCODING_NONE);
+    xmlDtdPtr dtd = zuvxml::libXml().xmlIOParseDTD(&sax, input, XML_CHAR_ENCODING_NONE);
     if (t_dtdRefused) {
-        if (dtd != nullptr) xmlFreeDtd(dtd);
+        if (dtd != nullptr) zuvxml::libXml().xmlFreeDtd(dtd);
         ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s,
                             "document type definitions may not declare external entities");
         return nullptr;
@@ -409,7 +401,7 @@ xmlDtdPtr dtdFor(ParserImpl *impl, const std::string &text, Diagnostics &diagnos
         ZUVXMLLog_exception(METHOD, ZUVXML_LOG_PARSER_PARSE_FAILURE_s, "invalid document type definition");
         return nullptr;
     }
-    if (impl->dtd != nullptr) xmlFreeDtd(impl->dtd);
+    if (impl->dtd != nullptr) zuvxml::libXml().xmlFreeDtd(impl->dtd);
     impl->dtd = dtd;
     impl->dtdText = text;
     return dtd;
@@ -513,10 +505,10 @@ private:
             for (xmlNodePtr c = a->children; c != nullptr; c = c->next) {
                 if (c->type == XML_ENTITY_REF_NODE) return refuseEntityReference(c);
             }
-            xmlChar *raw = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
+            xmlChar *raw = zuvxml::libXml().xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
             std::string value;
             bool ok = substitute(raw != nullptr ? reinterpret_cast<const char *>(raw) : "", value);
-            xmlFree(raw);
+            (*zuvxml::libXml().freeFunction)(raw);
             if (!ok) return false;
             attrs.strings.push_back(qualified(a->ns, a->name));
             attrs.strings.push_back(std::move(value));
@@ -527,7 +519,7 @@ private:
     }
 
     bool refuseEntityReference(xmlNodePtr n) {
-        logParseFailure(METHOD, static_cast<int>(xmlGetLineNo(n)),
+        logParseFailure(METHOD, static_cast<int>(zuvxml::libXml().xmlGetLineNo(n)),
                         "entity references are not allowed in configuration documents");
         return false;
     }
@@ -544,14 +536,14 @@ private:
     }
 
     bool instruction(xmlNodePtr n) {
-        if (!xmlStrEqual(n->name, BAD_CAST "zuv-baseformat")) return true;
+        if (!zuvxml::libXml().xmlStrEqual(n->name, BAD_CAST "zuv-baseformat")) return true;
         std::string word = trimmed(n->content != nullptr ? reinterpret_cast<const char *>(n->content) : "");
         if (REDAString_iCompare(word.c_str(), "HEX") == 0) {
             context_.base_format = ZUV_XML_BASE_FORMAT_HEX;
         } else if (REDAString_iCompare(word.c_str(), "DEC") == 0) {
             context_.base_format = ZUV_XML_BASE_FORMAT_DEC;
         } else {
-            logParseFailure(METHOD, static_cast<int>(xmlGetLineNo(n)),
+            logParseFailure(METHOD, static_cast<int>(zuvxml::libXml().xmlGetLineNo(n)),
                             "processing instruction <?zuv-baseformat?> takes HEX or DEC, not '" + word + "'");
             return false;
         }
@@ -632,8 +624,8 @@ private:
             bool ok = true;
             if (c->type == XML_ELEMENT_NODE) {
                 ok = element(c, owner, directlyInOwner);
-                xmlUnlinkNode(c);
-                xmlFreeNode(c);
+                zuvxml::libXml().xmlUnlinkNode(c);
+                zuvxml::libXml().xmlFreeNode(c);
             } else if (c->type == XML_PI_NODE) {
                 ok = instruction(c);
             } else if (c->type == XML_ENTITY_REF_NODE) {
@@ -716,7 +708,8 @@ ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdC
                             const char *url, ZUVXMLObject *parent, const char *entityName) {
     static const char *const METHOD = "ZUVXMLParser_parse";
     ParserImpl *impl = implOf(self);
-    initLibxml();
+    self->errorState = ZUV_XML_PARSER_ERROR_NOT_READ;
+    if (zuvxml::openLibXml(METHOD) == nullptr) return nullptr;
     impl->hasLastVersion = false;
     impl->lastVersion.clear();
     self->errorState = ZUV_XML_PARSER_ERROR_DOCUMENT;
@@ -741,23 +734,23 @@ ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdC
         xmlDtdPtr parsed = dtdFor(impl, dtdText, diagnostics);
         if (parsed == nullptr) {
             self->errorState = ZUV_XML_PARSER_ERROR_NOT_READ;
-            xmlFreeDoc(doc);
+            zuvxml::libXml().xmlFreeDoc(doc);
             return nullptr;
         }
         diagnostics.errors.clear();
-        xmlValidCtxtPtr valid = xmlNewValidCtxt();
-        int ok = valid != nullptr ? xmlValidateDtd(valid, doc, parsed) : 0;
-        if (valid != nullptr) xmlFreeValidCtxt(valid);
+        xmlValidCtxtPtr valid = zuvxml::libXml().xmlNewValidCtxt();
+        int ok = valid != nullptr ? zuvxml::libXml().xmlValidateDtd(valid, doc, parsed) : 0;
+        if (valid != nullptr) zuvxml::libXml().xmlFreeValidCtxt(valid);
         if (!ok) {
             diagnostics.log(METHOD);
             if (valid == nullptr) logParseFailure(METHOD, 0, "out of memory");
-            xmlFreeDoc(doc);
+            zuvxml::libXml().xmlFreeDoc(doc);
             return nullptr;
         }
     }
     Walker walker(self, impl, parent, entityName);
     ZUVXMLObject *root = walker.run(doc);
-    xmlFreeDoc(doc);
+    zuvxml::libXml().xmlFreeDoc(doc);
     if (root != nullptr) self->errorState = ZUV_XML_PARSER_ERROR_NONE;
     return root;
 }
@@ -801,7 +794,7 @@ ZUVBoolean ZUVXMLParser_initialize(ZUVXMLParser *self) {
 void ZUVXMLParser_finalize(ZUVXMLParser *self) {
     ParserImpl *impl = implOf(self);
     if (impl == nullptr) return;
-    if (impl->dtd != nullptr) xmlFreeDtd(impl->dtd);
+    if (impl->dtd != nullptr) zuvxml::libXml().xmlFreeDtd(impl->dtd);
     delete impl;
     self->impl = nullptr;
     self->initialized = 0;

@@ -31,6 +31,7 @@ constexpr size_t kDirectoryBufferSize = 128;
 
 // Frees the tree and clears the root.
 void freeTree(DDS_QosProvider *self) {
+    self->builtin_pending = DDS_BOOLEAN_FALSE;
     if (self->root != nullptr) {
         DDS_XMLParser_free_dom(self->parser, self->root);
         self->root = nullptr;
@@ -40,18 +41,24 @@ void freeTree(DDS_QosProvider *self) {
 // The document type definition of the documents a user names.
 const DDS_StringSeq *dtdOf(const DDS_QosProvider *self) { return &self->profile_qos.string_profile_dtd; }
 
+bool completeBuiltins(DDS_QosProvider *self);
+
 // Parses a file into the tree; the root it returns (or null) becomes the
 // provider's root on success.
 bool parseFile(DDS_QosProvider *self, const char *path) {
-    DDS_XMLObject *root = DDS_XMLParser_parseFromStringProfileDtdAndFile(self->parser, dtdOf(self), path, self->root);
+    if (!completeBuiltins(self)) return false;
+    DDS_XMLObject *base = self->root;
+    DDS_XMLObject *root = DDS_XMLParser_parseFromStringProfileDtdAndFile(self->parser, dtdOf(self), path, base);
     if (root == nullptr) return false;
     self->root = root;
     return true;
 }
 
 bool parseText(DDS_QosProvider *self, const char *const *pieces, int count) {
+    if (!completeBuiltins(self)) return false;
+    DDS_XMLObject *base = self->root;
     DDS_XMLObject *root =
-        DDS_XMLParser_parseFromStringProfileDtdAndString(self->parser, dtdOf(self), pieces, count, self->root);
+        DDS_XMLParser_parseFromStringProfileDtdAndString(self->parser, dtdOf(self), pieces, count, base);
     if (root == nullptr) return false;
     self->root = root;
     return true;
@@ -114,6 +121,83 @@ bool splitAlternatives(const std::string &content, std::vector<std::pair<size_t,
         if (end >= content.size()) return true;
         begin = end + 1;
     }
+}
+
+// Whether the switch leaves the built-in documents on (any value but one
+// starting with '0'); false after a message when it cannot be read.
+bool readBuiltinSwitch(const char *method, bool *on) {
+    std::unique_ptr<char[]> buffer;
+    const char *value = nullptr;
+    if (!readVariable(method, DDS_QOS_PROVIDER_BUILTIN_SWITCH_VARIABLE, "currentEnvVar", buffer, &value)) return false;
+    *on = value == nullptr || value[0] != '0';
+    return true;
+}
+
+// Whether the variable is set; true when it cannot be read (the load then
+// reads it and reports).
+bool variableMaySet(const char *method, const char *variable) {
+    std::unique_ptr<char[]> buffer;
+    const char *value = nullptr;
+    return !readVariable(method, variable, "envVarValue", buffer, &value) || value != nullptr;
+}
+
+// Whether a load would find no document but the built-in ones and no
+// default to check against them: the installation, the environment, the
+// working directory and the policy name nothing.
+bool onlyBuiltinsToLoad(const DDS_QosProvider *self, const char *method) {
+    if (self->default_library != nullptr || self->default_profile_library != nullptr ||
+        self->default_profile != nullptr) {
+        return false;
+    }
+    const DDS_ProfileQosPolicy &policy = self->profile_qos;
+    if (DDS_StringSeq_get_length(&policy.url_profile) > 0 || DDS_StringSeq_get_length(&policy.string_profile) > 0) {
+        return false;
+    }
+    if (!policy.ignore_resource_profile && variableMaySet(method, DDS_QOS_PROVIDER_HOME_VARIABLE)) return false;
+    if (!policy.ignore_environment_profile && variableMaySet(method, DDS_QOS_PROVIDER_URL_LIST_VARIABLE)) {
+        return false;
+    }
+    return policy.ignore_user_profile ||
+           (!canOpen(DDS_QOS_PROVIDER_PROFILES_FILE) && !canOpen(DDS_QOS_PROVIDER_USER_PROFILES_FILE));
+}
+
+// Parses the built-in documents into an empty tree; false after a message
+// (the tree then stays empty).
+bool parseBuiltinDocuments(DDS_XMLParser *parser, DDS_XMLObject **root) {
+    static const char *const METHOD = "DDS_QosProvider_load_builtin_profilesI";
+    const DDS_QosProviderBuiltinDocument documents[] = {DDS_QosProvider_get_builtin_root_documentI(),
+                                                        DDS_QosProvider_get_builtin_libraries_documentI()};
+    // The built-in documents are read as the built-in definition gives
+    // them, whatever the policy names.  They are not validated against
+    // it again at each load: they are part of the library, checked when
+    // it is built, and validating them took a third of the processor
+    // time of creating a participant.
+    const ZUVBoolean validating = ZUVXMLParser_getValidation(&parser->base);
+    ZUVXMLParser_setValidation(&parser->base, ZUV_FALSE);
+    bool parsed = true;
+    for (const DDS_QosProviderBuiltinDocument &document : documents) {
+        if (document.chunk_count <= 0) continue;
+        DDS_XMLObject *merged =
+            DDS_XMLParser_parse_from_string(parser, nullptr, 0, document.chunks, document.chunk_count, *root);
+        if (merged == nullptr) {
+            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LOAD_PROFILE_FAILURE);
+            parsed = false;
+            break;
+        }
+        *root = merged;
+    }
+    ZUVXMLParser_setValidation(&parser->base, validating);
+    return parsed;
+}
+
+// Parses the pending built-in documents, before anything else joins the
+// tree; false when they fail, the tree then discarded.
+bool completeBuiltins(DDS_QosProvider *self) {
+    if (!self->builtin_pending) return true;
+    self->builtin_pending = DDS_BOOLEAN_FALSE;
+    if (parseBuiltinDocuments(self->parser, &self->root)) return true;
+    freeTree(self);
+    return false;
 }
 
 }  // namespace
@@ -205,11 +289,17 @@ DDS_ReturnCode_t DDS_QosProvider_set_profile_qos(DDS_QosProvider *self, const DD
 }
 
 DDS_Boolean DDS_QosProvider_are_profiles_loaded(const DDS_QosProvider *self) {
-    return self != nullptr && self->root != nullptr ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
+    return self != nullptr && (self->root != nullptr || self->builtin_pending) ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
 }
 
-DDS_XMLObject *DDS_QosProvider_get_xml_root(const DDS_QosProvider *self) {
-    return self != nullptr ? self->root : nullptr;
+DDS_XMLObject *DDS_QosProvider_get_xml_root(const DDS_QosProvider *self) { return DDS_QosProvider_get_rootI(self); }
+
+DDS_XMLObject *DDS_QosProvider_get_rootI(const DDS_QosProvider *self) {
+    if (self == nullptr) return nullptr;
+    // The provider is the caller's: completing its tree changes what the
+    // tree holds, not what it stands for.
+    DDS_QosProvider *provider = const_cast<DDS_QosProvider *>(self);
+    return completeBuiltins(provider) ? provider->root : nullptr;
 }
 
 DDS_XMLParser *DDS_QosProvider_get_xml_parser(const DDS_QosProvider *self) {
@@ -231,7 +321,16 @@ DDS_ReturnCode_t DDS_QosProvider_load_profilesI(DDS_QosProvider *self, DDS_Boole
     }
     if (reload) {
         freeTree(self);
-    } else if (self->root != nullptr) {
+    } else if (self->root != nullptr || self->builtin_pending) {
+        return DDS_RETCODE_OK;
+    }
+    // With nothing but the built-in documents to load, their parse waits
+    // until someone looks into the tree: they mark no default QoS, so the
+    // defaults of a process that never names a profile are the same.
+    if (onlyBuiltinsToLoad(self, METHOD)) {
+        bool on = false;
+        if (!readBuiltinSwitch(METHOD, &on)) return DDS_RETCODE_ERROR;
+        self->builtin_pending = on ? DDS_BOOLEAN_TRUE : DDS_BOOLEAN_FALSE;
         return DDS_RETCODE_OK;
     }
     const DDS_ProfileQosPolicy &policy = self->profile_qos;
@@ -263,35 +362,10 @@ DDS_ReturnCode_t DDS_QosProvider_load_profilesI(DDS_QosProvider *self, DDS_Boole
 
 DDS_ReturnCode_t DDS_QosProvider_load_builtin_profilesI(DDS_XMLParser *parser, DDS_XMLObject **root) {
     static const char *const METHOD = "DDS_QosProvider_load_builtin_profilesI";
-    std::unique_ptr<char[]> buffer;
-    const char *value = nullptr;
-    if (!readVariable(METHOD, DDS_QOS_PROVIDER_BUILTIN_SWITCH_VARIABLE, "currentEnvVar", buffer, &value)) {
-        return DDS_RETCODE_ERROR;
-    }
-    if (value != nullptr && value[0] == '0') return DDS_RETCODE_OK;
-    const DDS_QosProviderBuiltinDocument documents[] = {DDS_QosProvider_get_builtin_root_documentI(),
-                                                        DDS_QosProvider_get_builtin_libraries_documentI()};
-    // The built-in documents are read as the built-in definition gives
-    // them, whatever the policy names.  They are not validated against
-    // it again at each load: they are part of the library, checked when
-    // it is built, and validating them took a third of the processor
-    // time of creating a participant.
-    const ZUVBoolean validating = ZUVXMLParser_getValidation(&parser->base);
-    ZUVXMLParser_setValidation(&parser->base, ZUV_FALSE);
-    DDS_ReturnCode_t result = DDS_RETCODE_OK;
-    for (const DDS_QosProviderBuiltinDocument &document : documents) {
-        if (document.chunk_count <= 0) continue;
-        DDS_XMLObject *parsed =
-            DDS_XMLParser_parse_from_string(parser, nullptr, 0, document.chunks, document.chunk_count, *root);
-        if (parsed == nullptr) {
-            DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LOAD_PROFILE_FAILURE);
-            result = DDS_RETCODE_ERROR;
-            break;
-        }
-        *root = parsed;
-    }
-    ZUVXMLParser_setValidation(&parser->base, validating);
-    return result;
+    bool on = false;
+    if (!readBuiltinSwitch(METHOD, &on)) return DDS_RETCODE_ERROR;
+    if (!on) return DDS_RETCODE_OK;
+    return parseBuiltinDocuments(parser, root) ? DDS_RETCODE_OK : DDS_RETCODE_ERROR;
 }
 
 DDS_ReturnCode_t DDS_QosProvider_load_profiles_from_resource_dirI(DDS_QosProvider *self) {

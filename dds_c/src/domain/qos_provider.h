@@ -29,8 +29,13 @@ struct DDS_QosProvider {
     // Created once, with ignore_is_default_qos_attribute as it was then.
     struct DDS_XMLParser *parser;
     // The "dds" object every document is merged into; null while nothing
-    // is loaded.
+    // is loaded.  Read it through DDS_QosProvider_get_rootI, which parses
+    // the built-in documents first when they are still pending.
     DDS_XMLObject *root;
+    // Loaded, but the built-in documents are not parsed yet: no other
+    // document was there to load, and nothing has looked into the tree
+    // since.  A process that never names a profile never parses them.
+    DDS_Boolean builtin_pending;
     char *default_library;
     char *default_profile_library;
     char *default_profile;
@@ -53,6 +58,10 @@ DDS_DLLEXPORT DDS_Boolean DDS_QosProvider_initialize(struct DDS_QosProvider *sel
 DDS_DLLEXPORT void DDS_QosProvider_finalize(struct DDS_QosProvider *self);
 
 DDS_DLLEXPORT DDS_XMLObject *DDS_QosProvider_get_xml_root(const struct DDS_QosProvider *self);
+// The tree, the pending built-in documents parsed into it first; null when
+// nothing is loaded (or the built-in documents fail to parse, after a
+// message).
+DDS_DLLEXPORT DDS_XMLObject *DDS_QosProvider_get_rootI(const struct DDS_QosProvider *self);
 DDS_DLLEXPORT struct DDS_XMLParser *DDS_QosProvider_get_xml_parser(const struct DDS_QosProvider *self);
 
 // The steps of loading.

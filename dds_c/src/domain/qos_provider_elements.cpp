@@ -24,13 +24,14 @@ constexpr size_t kPatternMax = 523;
 // an empty name (or "::" where allowed), the root's first "types" child
 // for "types", else the name resolved from the root.
 DDS_XMLObject *objectNamed(const DDS_QosProvider *self, const char *name, bool rootForColons) {
-    if (self->root == nullptr || name == nullptr) return nullptr;
-    if (name[0] == '\0' || (rootForColons && std::strcmp(name, "::") == 0)) return self->root;
+    DDS_XMLObject *root = name != nullptr ? DDS_QosProvider_get_rootI(self) : nullptr;
+    if (root == nullptr) return nullptr;
+    if (name[0] == '\0' || (rootForColons && std::strcmp(name, "::") == 0)) return root;
     if (std::strcmp(name, "types") == 0) {
-        DDS_XMLObject *types = DDS_XMLObject_get_first_child_with_tag(self->root, "types");
-        return types != nullptr ? types : self->root;
+        DDS_XMLObject *types = DDS_XMLObject_get_first_child_with_tag(root, "types");
+        return types != nullptr ? types : root;
     }
-    return DDS_XMLObject_lookup(self->root, name);
+    return DDS_XMLObject_lookup(root, name);
 }
 
 // The text of an attribute value in double quotes.
@@ -250,7 +251,8 @@ DDS_ReturnCode_t DDS_QosProvider_unload_xml_element(DDS_QosProvider *self, const
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_BAD_PARAMETER_s, self == nullptr ? "self" : "qualified_name");
         return DDS_RETCODE_BAD_PARAMETER;
     }
-    DDS_XMLObject *object = self->root != nullptr ? DDS_XMLObject_lookup(self->root, qualified_name) : nullptr;
+    DDS_XMLObject *root = DDS_QosProvider_get_rootI(self);
+    DDS_XMLObject *object = root != nullptr ? DDS_XMLObject_lookup(root, qualified_name) : nullptr;
     if (object == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_NOT_FOUND_s, qualified_name);
         return DDS_RETCODE_BAD_PARAMETER;

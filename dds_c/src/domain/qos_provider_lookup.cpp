@@ -284,9 +284,10 @@ DDS_ReturnCode_t listLibraries(DDS_QosProvider *self, DDS_StringSeq *names, cons
     }
     DDS_StringSeq_set_length(names, 0);
     if (!ensureLoaded(self, method)) return DDS_RETCODE_ERROR;
-    const int children = self->root != nullptr ? DDS_XMLObject_get_child_count(self->root) : 0;
+    DDS_XMLObject *root = DDS_QosProvider_get_rootI(self);
+    const int children = root != nullptr ? DDS_XMLObject_get_child_count(root) : 0;
     if (children == 0) return DDS_RETCODE_OK;
-    return listNames(names, self->root, children, "libraries", method, match);
+    return listNames(names, root, children, "libraries", method, match);
 }
 
 }  // namespace
@@ -319,7 +320,8 @@ DDS_ReturnCode_t DDS_QosProvider_set_default_library(DDS_QosProvider *self, cons
         self->default_library = nullptr;
         return DDS_RETCODE_OK;
     }
-    DDS_XMLObject *library = self->root != nullptr ? DDS_XMLObject_lookup(self->root, library_name) : nullptr;
+    DDS_XMLObject *root = DDS_QosProvider_get_rootI(self);
+    DDS_XMLObject *library = root != nullptr ? DDS_XMLObject_lookup(root, library_name) : nullptr;
     if (library == nullptr || !qolv::qos_provider::tagIs(library, "qos_library")) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LIBRARY_NOT_FOUND_s, library_name);
         return DDS_RETCODE_ERROR;
@@ -374,24 +376,27 @@ DDS_ReturnCode_t DDS_QosProvider_set_default_profile(DDS_QosProvider *self, cons
 
 // ---- Lookups -----------------------------------------------------------------------------
 
+// The built-in documents mark no default: while they are pending the tree
+// has none, and neither lookup of a default parses them.
 DDS_XMLObject *DDS_QosProvider_get_default_qos_profileI(const DDS_QosProvider *self) {
     if (self == nullptr || self->root == nullptr || self->profile_qos.ignore_is_default_qos_attribute) return nullptr;
     return DDS_XMLDds_get_default_qos_profile(reinterpret_cast<DDS_XMLDds *>(self->root));
 }
 
 DDS_XMLObject *DDS_QosProvider_lookup_libraryI(const DDS_QosProvider *self, const char *name) {
-    if (self == nullptr || self->root == nullptr || name == nullptr) return nullptr;
-    DDS_XMLObject *library = DDS_XMLObject_lookup_child(self->root, name);
+    DDS_XMLObject *root = self != nullptr && name != nullptr ? DDS_QosProvider_get_rootI(self) : nullptr;
+    if (root == nullptr) return nullptr;
+    DDS_XMLObject *library = DDS_XMLObject_lookup_child(root, name);
     return library != nullptr && qolv::qos_provider::tagIs(library, "qos_library") ? library : nullptr;
 }
 
 DDS_XMLObject *DDS_QosProvider_lookup_objectI(const DDS_QosProvider *self, const char *library_name,
                                               const char *profile_name) {
-    if (self == nullptr || self->root == nullptr || library_name == nullptr || profile_name == nullptr) {
-        return nullptr;
-    }
-    DDS_XMLObject *library = DDS_XMLObject_lookup_child(self->root, library_name);
-    if (library == nullptr && library_name[0] == '\0') library = firstUnnamedTypeLibrary(self->root);
+    if (self == nullptr || library_name == nullptr || profile_name == nullptr) return nullptr;
+    DDS_XMLObject *root = DDS_QosProvider_get_rootI(self);
+    if (root == nullptr) return nullptr;
+    DDS_XMLObject *library = DDS_XMLObject_lookup_child(root, library_name);
+    if (library == nullptr && library_name[0] == '\0') library = firstUnnamedTypeLibrary(root);
     if (library == nullptr) return nullptr;
     if (qolv::qos_provider::tagIs(library, "qos_library")) {
         DDS_XMLObject *object = DDS_XMLObject_lookup_child(library, profile_name);
@@ -580,13 +585,14 @@ DDS_ReturnCode_t DDS_QosProvider_get_qos_profiles(DDS_QosProvider *self, DDS_Str
     }
     DDS_StringSeq_set_length(profile_names, 0);
     if (!ensureLoaded(self, METHOD)) return DDS_RETCODE_ERROR;
-    if (self->root == nullptr) return DDS_RETCODE_OK;
+    DDS_XMLObject *root = DDS_QosProvider_get_rootI(self);
+    if (root == nullptr) return DDS_RETCODE_OK;
     const char *name = library_name != nullptr ? library_name : self->default_profile_library;
     if (name == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LIBRARY_NOT_FOUND_s, "NULL(default)");
         return DDS_RETCODE_ERROR;
     }
-    DDS_XMLObject *library = DDS_XMLObject_lookup(self->root, name);
+    DDS_XMLObject *library = DDS_XMLObject_lookup(root, name);
     if (library == nullptr) {
         DDSLog_exception(SUBMODULE, METHOD, DDS_LOG_LIBRARY_NOT_FOUND_s, name);
         return DDS_RETCODE_ERROR;

@@ -3,11 +3,17 @@
 // participant operations that go through the factory.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 
 #include "dds_c/dds_c.h"
 #include "dds_c/dds_c_domain_profiles.h"
 #include "domain/domain_participant_factory_profiles.h"
+#include "domain/qos_provider.h"
 #include "profile_sandbox.h"
 #include "test_support.h"
 
@@ -181,6 +187,60 @@ TEST_F(FactoryProfiles, ParticipantsFromAProfileAndByName) {
               nullptr);
     EXPECT_TRUE(log.contains("ERROR: Profile 'L::Missing' not found"));
     ASSERT_EQ(useSources({}), DDS_RETCODE_OK);
+}
+
+// Whether libxml2 is mapped into this process.
+bool libxmlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libxml2.so") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Runs one test of this program, disabled ones included, in a process of
+// its own: its exit status.
+int runAlone(const char *test) {
+    char exe[4096] = {0};
+    if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return -1;
+    const std::string filter = std::string("--gtest_filter=") + test;
+    char *const argv[] = {exe, const_cast<char *>("--gtest_also_run_disabled_tests"),
+                          const_cast<char *>(filter.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A participant of the default QoS leaves the built-in documents unparsed
+// and libxml2 unopened; the first participant made from a built-in profile
+// finds it.  Run alone (see below): whatever parsed before in the same
+// process would have opened libxml2 already.
+TEST_F(FactoryProfiles, DISABLED_BuiltinProfilesParseWhenAParticipantNamesOne) {
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
+    ASSERT_EQ(useSources({}), DDS_RETCODE_OK);
+    DDS_QosProvider *provider = DDS_DomainParticipantFactory_get_providerI(factory);
+    // A domain of this process: other programs' participants stay away.
+    const auto domain = DDS_DomainId_t(1 + getpid() % 200);
+    DDS_DomainParticipant *plain =
+        DDS_DomainParticipantFactory_create_participant(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(DDS_DomainParticipantFactory_are_profiles_loadedI(factory));
+    EXPECT_EQ(provider->root, nullptr);
+    EXPECT_FALSE(libxmlMapped());
+    DDS_DomainParticipant *named = DDS_DomainParticipantFactory_create_participant_with_profile(
+        factory, domain, "BuiltinQosLib", "Generic.StrictReliable", nullptr, 0);
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(provider->root, nullptr);
+    EXPECT_TRUE(libxmlMapped());
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, named), DDS_RETCODE_OK);
+    EXPECT_EQ(DDS_DomainParticipantFactory_delete_participant(factory, plain), DDS_RETCODE_OK);
+}
+
+TEST(FactoryProfilesAlone, BuiltinProfilesParseWhenAParticipantNamesOne) {
+    EXPECT_EQ(runAlone("FactoryProfiles.DISABLED_BuiltinProfilesParseWhenAParticipantNamesOne"), 0);
 }
 
 }  // namespace

@@ -261,6 +261,71 @@ TEST(QosProviderLoading, BuiltinLibrariesUnlessSwitchedOff) {
     }
 }
 
+// With no document but the built-in ones, a load leaves them unparsed (a
+// process that never names a profile never reads them); whatever first
+// looks into the tree finds them.
+TEST(QosProviderLoading, BuiltinDocumentsWaitForTheFirstLookIntoTheTree) {
+    ProfileSandbox sandbox;
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
+    struct FirstLook {
+        const char *what;
+        bool (*finds)(DDS_QosProvider *p);
+    };
+    const FirstLook looks[] = {
+        {"library", [](DDS_QosProvider *p) { return DDS_QosProvider_lookup_libraryI(p, "BuiltinQosLib") != nullptr; }},
+        {"profile",
+         [](DDS_QosProvider *p) { return DDS_QosProvider_lookup_objectI(p, "BuiltinQosLib", "Baseline") != nullptr; }},
+        {"tree", [](DDS_QosProvider *p) { return DDS_QosProvider_get_xml_root(p) != nullptr; }},
+        {"library names",
+         [](DDS_QosProvider *p) {
+             DDS_StringSeq names = DDS_SEQUENCE_INITIALIZER;
+             const bool found = DDS_QosProvider_get_qos_profile_libraries(p, &names) == DDS_RETCODE_OK &&
+                                DDS_StringSeq_get_length(&names) > 0;
+             DDS_StringSeq_finalize(&names);
+             return found;
+         }},
+        {"element under a built-in library",
+         [](DDS_QosProvider *p) {
+             char *name = nullptr;
+             const bool loaded = DDS_QosProvider_load_xml_element(p, &name, "BuiltinQosLib",
+                                                                  "<qos_profile name=\"Added\" "
+                                                                  "base_name=\"Baseline\"/>") == DDS_RETCODE_OK;
+             DDS_String_free(name);
+             return loaded && DDS_QosProvider_lookup_objectI(p, "BuiltinQosLib", "Added") != nullptr;
+         }},
+    };
+    for (const FirstLook &look : looks) {
+        Provider provider;
+        ASSERT_EQ(provider.load(), DDS_RETCODE_OK) << look.what;
+        EXPECT_TRUE(provider.loaded()) << look.what;
+        EXPECT_EQ(provider.p->root, nullptr) << look.what;
+        EXPECT_EQ(DDS_QosProvider_get_default_qos_profileI(provider.p), nullptr) << look.what;
+        EXPECT_EQ(provider.p->root, nullptr) << look.what;
+        EXPECT_TRUE(look.finds(provider.p)) << look.what;
+        EXPECT_NE(provider.p->root, nullptr) << look.what;
+        // A reload leaves them unparsed again; an unload forgets them.
+        ASSERT_EQ(provider.load(true), DDS_RETCODE_OK) << look.what;
+        EXPECT_EQ(provider.p->root, nullptr) << look.what;
+        EXPECT_EQ(DDS_QosProvider_finalize_profilesI(provider.p), DDS_RETCODE_OK);
+        EXPECT_FALSE(provider.loaded()) << look.what;
+        EXPECT_EQ(DDS_QosProvider_lookup_libraryI(provider.p, "BuiltinQosLib"), nullptr) << look.what;
+    }
+}
+
+// A document of a source inherits from the built-in profiles: they are
+// parsed before it.
+TEST(QosProviderLoading, ADocumentOfASourceInheritsFromTheBuiltinProfiles) {
+    ProfileSandbox sandbox;
+    setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
+    Provider provider(
+        {"str://\"<dds><qos_library name=\"L\"><qos_profile name=\"P\" "
+         "base_name=\"BuiltinQosLib::Baseline\"/></qos_library></dds>\""});
+    ASSERT_EQ(provider.load(), DDS_RETCODE_OK);
+    EXPECT_NE(provider.p->root, nullptr);
+    EXPECT_NE(DDS_QosProvider_lookup_objectI(provider.p, "L", "P"), nullptr);
+    EXPECT_NE(DDS_QosProvider_lookup_libraryI(provider.p, "BuiltinQosLib"), nullptr);
+}
+
 TEST(QosProviderLoading, UserDocumentsReadAfterTheBuiltinOnesAreValidated) {
     ProfileSandbox sandbox;
     setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
