@@ -205,11 +205,16 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
     PRESParticipantTrust trust{};
     bool tableRead = false;
     const mig::GuidPrefix source = prefixAt(message);
-    out->assign(message, message + kHeaderSize);
+    // Nothing is copied until a submessage is opened or dropped: what came
+    // before it goes to out then, and everything kept after it.
+    const auto change = [&](size_t at) {
+        if (!*changed) out->assign(message, message + at);
+        *changed = true;
+    };
     Unit u;
     for (size_t at = kHeaderSize; at < length; at += u.whole) {
         if (!unitAt(message, length, at, &u)) {
-            append(out, message + at, length - at);  // the parser counts what does not hold
+            if (*changed) append(out, message + at, length - at);  // the parser counts what does not hold
             break;
         }
         if (u.id == kSecPrefix && u.length >= 8 && entityAt(u.body + 4) != 0) {
@@ -218,7 +223,7 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
             Unit last = u;
             size_t end = at + u.whole;
             while (last.id != kSecPostfix && end < length && unitAt(message, length, end, &last)) end += last.whole;
-            *changed = true;
+            change(at);
             if (!tableRead) tableRead = trustRecordOf(participant, &trust) && trust.forwarder != nullptr;
             const Opening o =
                 last.id != kSecPostfix ? Opening::kRefused
@@ -235,11 +240,11 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
         if (entitiesOf(u, &readerId, &writerId) &&
             pairedWithProtectedSubmessages(mig::guidOf(source, isWriterSide(u.id) ? writerId : readerId))) {
             // Clear, where the pair protects its submessages.
-            *changed = true;
+            change(at);
             ++tally->refused;
             continue;
         }
-        append(out, message + at, u.whole);
+        if (*changed) append(out, message + at, u.whole);
     }
 }
 

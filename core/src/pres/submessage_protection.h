@@ -36,7 +36,8 @@ struct SubmessageTally {
 // The message (from an authenticated peer whose participant handle is
 // given, or from a peer not authenticated: null) with its protected
 // submessages opened and what may not come clear dropped, in out;
-// *changed false when nothing changed.
+// *changed false when nothing changed (out untouched: the message is taken
+// as it is).
 void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, void *peerCrypto, const uint8_t *message,
                              size_t length, std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally);
 

@@ -29,6 +29,11 @@ public:
                              std::vector<std::vector<uint8_t>> *out) = 0;
     // A message received.
     virtual Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) = 0;
+    // Whether every message sent now goes as it is (outgoing would answer
+    // kAsIs): neither whole messages nor any local endpoint's submessages
+    // are sealed.  The session then sends as an open one does, a batch of
+    // datagrams in one call, each pointing into the sample, nothing copied.
+    virtual bool sealsNothing() const { return false; }
 };
 
 // Whether a message (header first) carries only what goes clear where

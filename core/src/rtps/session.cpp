@@ -238,7 +238,7 @@ size_t Session::sendAll(const PRESLocator &destination, const mig::MessageBuilde
 
 size_t Session::sendToEach(const PRESLocator *destinations, size_t count, const mig::MessageBuilder &message) {
     // A guarded message is sealed for each destination's participant.
-    if (count == 1 || config_.guard != nullptr) {
+    if (count == 1 || guarded()) {
         size_t sent = 0;
         for (size_t i = 0; i < count; ++i) sent += send(destinations[i], message) ? 1 : 0;
         return sent;
@@ -300,8 +300,10 @@ bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, 
     return true;
 }
 
+bool Session::guarded() const { return config_.guard != nullptr && !config_.guard->sealsNothing(); }
+
 bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
-    if (config_.guard != nullptr) return sendGuarded(destination, buffers, count);
+    if (guarded()) return sendGuarded(destination, buffers, count);
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
     return sendOne(destination, buffers, count);
@@ -311,7 +313,7 @@ size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::Gat
                                 size_t count) {
     // Each message in the guard's form, one after the other; one that does
     // not go ends the batch there.
-    if (config_.guard != nullptr) {
+    if (guarded()) {
         for (size_t i = 0; i < count; ++i) {
             if (!sendGuarded(destination, datagrams[i].buffers, datagrams[i].count)) return i;
         }
