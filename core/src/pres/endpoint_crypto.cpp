@@ -89,9 +89,6 @@ using PairRef = std::shared_ptr<Pair>;
 struct Book {
     std::recursive_mutex mutex;
     std::map<GuidKey, Registered> endpoints;
-    // Of the endpoints, those that seal their submessages; changed under
-    // the mutex, read without it by senders.
-    std::atomic<int> submessageSealers{0};
     // By (reader, writer).
     std::map<std::pair<GuidKey, GuidKey>, PairRef> pairs;
 };
@@ -99,26 +96,6 @@ struct Book {
 Book &book() {
     static Book *b = new Book();  // lives for the process
     return *b;
-}
-
-bool sealsSubmessages(const Registered &r) { return (r.attributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0; }
-
-// The endpoint recorded (in place of what was recorded for its GUID), and
-// taken out of the book, each under the book's lock, keeping the count of
-// endpoints that seal their submessages.
-void recordEndpoint(const Registered &self) {
-    Book &b = book();
-    auto [at, added] = b.endpoints.try_emplace(keyOf(self.guid), self);
-    if (!added) {
-        if (sealsSubmessages(at->second)) b.submessageSealers.fetch_sub(1, std::memory_order_release);
-        at->second = self;
-    }
-    if (sealsSubmessages(self)) b.submessageSealers.fetch_add(1, std::memory_order_release);
-}
-
-void eraseEndpoint(std::map<GuidKey, Registered>::iterator at) {
-    if (sealsSubmessages(at->second)) book().submessageSealers.fetch_sub(1, std::memory_order_release);
-    book().endpoints.erase(at);
 }
 
 // The endpoint's attribute words (the protection bits and the plug-in's
@@ -550,7 +527,7 @@ void registerEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
     self.attributes = security.attributes;
     {
         std::lock_guard<std::recursive_mutex> lock(book().mutex);
-        recordEndpoint(self);
+        book().endpoints[keyOf(e->head.guid)] = self;
     }
     if (payloadProtected(security.attributes)) {
         std::shared_ptr<PayloadCrypto> payload;
@@ -595,7 +572,7 @@ bool registerBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGuid 
     self.protectsData = true;
     self.attributes = attributes.mask;
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
-    recordEndpoint(self);
+    book().endpoints[keyOf(endpoint)] = self;
     return true;
 }
 
@@ -607,7 +584,7 @@ void unregisterBuiltinEndpointCrypto(PRESParticipant *participant, const PRESGui
         if (l == book().endpoints.end() || l->second.participant != participant) return;
         self = l->second;
         forgetPairs(endpoint, self.writer);
-        eraseEndpoint(l);
+        book().endpoints.erase(l);
     }
     (void)(self.writer ? self.table->unregisterDataWriter(participant, self.crypto, nullptr)
                        : self.table->unregisterDataReader(participant, self.crypto, nullptr));
@@ -629,7 +606,7 @@ void unregisterEndpointCrypto(PsEndpoint *e, REDAWorker *worker) {
     {
         std::lock_guard<std::recursive_mutex> lock(book().mutex);
         forgetPairs(e->head.guid, e->writer);
-        if (auto l = book().endpoints.find(keyOf(e->head.guid)); l != book().endpoints.end()) eraseEndpoint(l);
+        book().endpoints.erase(keyOf(e->head.guid));
     }
     const PRESTrustPluginsForwarder &table = *trust.forwarder;
     if (trust.supportsPreunregister != 0) {
@@ -768,8 +745,6 @@ bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out) {
     *out = RemoteEndpointCrypto{self.participant, self.table, self.crypto, nullptr};
     return true;
 }
-
-bool anyLocalSubmessageProtection() { return book().submessageSealers.load(std::memory_order_acquire) > 0; }
 
 bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *remote) {
     if (remoteCrypto == nullptr) return false;

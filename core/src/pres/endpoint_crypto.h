@@ -102,11 +102,6 @@ bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out);
 // record of it) is given: the local and the remote endpoint; false when
 // no pair of a local endpoint with a peer of another process holds it.
 bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *remote);
-// Whether any local endpoint of the process seals its submessages (one
-// whose topic protects them, or a secure built-in twin): while none does,
-// a participant that does not protect whole messages sends every message
-// as it is.
-bool anyLocalSubmessageProtection();
 // Whether a local endpoint paired with the peer's endpoint has its
 // submessages protected: the peer's clear submessages of that endpoint
 // are then refused.

@@ -1600,7 +1600,9 @@ public:
     Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
         return guardIncoming(participant_, message, length, out);
     }
-    bool sealsNothing() const override { return !wholeMessages_ && !anyLocalSubmessageProtection(); }
+    bool leavesAsIs(const iovec *pieces, size_t count) override {
+        return !wholeMessages_ && !sealsAnySubmessage(pieces, count);
+    }
 
 private:
     PRESParticipant *participant_;

@@ -238,7 +238,7 @@ size_t Session::sendAll(const PRESLocator &destination, const mig::MessageBuilde
 
 size_t Session::sendToEach(const PRESLocator *destinations, size_t count, const mig::MessageBuilder &message) {
     // A guarded message is sealed for each destination's participant.
-    if (count == 1 || guarded()) {
+    if (count == 1 || config_.guard != nullptr) {
         size_t sent = 0;
         for (size_t i = 0; i < count; ++i) sent += send(destinations[i], message) ? 1 : 0;
         return sent;
@@ -300,10 +300,12 @@ bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, 
     return true;
 }
 
-bool Session::guarded() const { return config_.guard != nullptr && !config_.guard->sealsNothing(); }
+bool Session::guarded(const iovec *buffers, size_t count) const {
+    return config_.guard != nullptr && !config_.guard->leavesAsIs(buffers, count);
+}
 
 bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
-    if (guarded()) return sendGuarded(destination, buffers, count);
+    if (guarded(buffers, count)) return sendGuarded(destination, buffers, count);
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
     return sendOne(destination, buffers, count);
@@ -311,9 +313,11 @@ bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers,
 
 size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams,
                                 size_t count) {
-    // Each message in the guard's form, one after the other; one that does
-    // not go ends the batch there.
-    if (guarded()) {
+    // Each message in the guard's form, one after the other, unless each
+    // goes as it is; one that does not go ends the batch there.
+    const bool anyGuarded = std::any_of(datagrams, datagrams + count,
+                                        [&](const netio::GatheredDatagram &d) { return guarded(d.buffers, d.count); });
+    if (anyGuarded) {
         for (size_t i = 0; i < count; ++i) {
             if (!sendGuarded(destination, datagrams[i].buffers, datagrams[i].count)) return i;
         }
