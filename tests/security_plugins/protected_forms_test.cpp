@@ -266,6 +266,43 @@ TEST(ProtectedForms, APeersEncryptedMessageAndPayloadHaveOurLayout) {
     EXPECT_EQ(recorded.content.size(), 27u);
 }
 
+// An encrypted payload reads where it lies: sealed from a buffer of its
+// own, or from within the very buffer its protected form is written to
+// (at its start, exactly where the ciphertext goes, or straddling it),
+// the protected form is the same octets, and it opens to the payload.
+TEST(ProtectedForms, AnEncryptedPayloadSealsAlikeFromItsOwnBufferOrFromWithinTheOutput) {
+    const Octets keyId = hex("0a0b0c0d");
+    const Octets masterKey(32, 0x5c);
+    const Octets salt(32, 0xc5);
+    const CryptoHeader header = headerOf("00000004 0a0b0c0d 01020304 1122334455667788");
+    unsigned char key[kSessionKeySize];
+    ASSERT_TRUE(sessionKeyOf(masterKey.data(), salt.data(), header.sessionId, key));
+    Octets payload = hex("00010000");
+    for (size_t i = 0; payload.size() < 4099; ++i) payload.push_back(std::uint8_t(i * 7 + 3));
+    const size_t room = sealedPayloadSize(payload.size()) + 64;
+    Octets expected(room);
+    size_t expectedSize = 0;
+    FixedKeySeal apart(key, header);
+    ASSERT_TRUE(sealPayload(apart, kAes256Gcm, payload.data(), payload.size(), expected.data(), room, &expectedSize));
+    expected.resize(expectedSize);
+    // Where the ciphertext starts: after the crypto header and the length.
+    const size_t content = kCryptoHeaderSize + 4;
+    for (const size_t at : {size_t(0), size_t(7), content, content + 5}) {
+        SCOPED_TRACE(at);
+        Octets buffer(room + at, 0xee);
+        std::copy(payload.begin(), payload.end(), buffer.begin() + std::ptrdiff_t(at));
+        size_t written = 0;
+        FixedKeySeal within(key, header);
+        ASSERT_TRUE(sealPayload(within, kAes256Gcm, buffer.data() + at, payload.size(), buffer.data(), room, &written));
+        buffer.resize(written);
+        EXPECT_EQ(buffer, expected);
+    }
+    MasterKeyOpen open(keyId.data(), masterKey.data(), salt.data());
+    Octets opened;
+    ASSERT_TRUE(openAs(Form::payload, open, expected, &opened));
+    EXPECT_EQ(opened, payload);
+}
+
 TEST(ProtectedForms, SignedPayloadsArePaddedByUsAndOpenPaddedOrNot) {
     const Octets keyId = hex("dcf70ee5");
     const Octets masterKey(32, 0x17);

@@ -1587,9 +1587,12 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
     return v;
 }
 
+// A secure participant's guard.  Whether it protects whole messages is
+// its governance's word, fixed as it became secure.
 class ParticipantMessageGuard final : public rtps::MessageGuard {
 public:
-    explicit ParticipantMessageGuard(PRESParticipant *participant) : participant_(participant) {}
+    ParticipantMessageGuard(PRESParticipant *participant, bool wholeMessages)
+        : participant_(participant), wholeMessages_(wholeMessages) {}
     Verdict outgoing(const uint8_t *message, size_t length, size_t limit,
                      std::vector<std::vector<uint8_t>> *out) override {
         return guardOutgoing(participant_, message, length, limit, out);
@@ -1597,9 +1600,13 @@ public:
     Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
         return guardIncoming(participant_, message, length, out);
     }
+    bool leavesAsIs(const iovec *pieces, size_t count) override {
+        return !wholeMessages_ && !sealsAnySubmessage(pieces, count);
+    }
 
 private:
     PRESParticipant *participant_;
+    const bool wholeMessages_;
 };
 
 }  // namespace
@@ -1607,8 +1614,9 @@ private:
 std::shared_ptr<rtps::MessageGuard> trustMessageGuard(PRESParticipant *participant) {
     Registry &r = registry();
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
-    if (secureMember(memberOf(participant)) == nullptr) return nullptr;
-    return std::make_shared<ParticipantMessageGuard>(participant);
+    const Member *m = secureMember(memberOf(participant));
+    if (m == nullptr) return nullptr;
+    return std::make_shared<ParticipantMessageGuard>(participant, (m->trust.securityAttributes & kRtpsProtected) != 0);
 }
 
 void trustDescribeSelf(PRESParticipant *participant, disc::ParticipantAnnouncement *out) {

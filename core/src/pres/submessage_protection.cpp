@@ -4,6 +4,7 @@
 // belongs to.  Every length is checked against the message before use.
 #include "pres/submessage_protection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mig/rtps_wire.h"
@@ -198,6 +199,73 @@ bool sealEndpointSubmessages(const uint8_t *message, size_t length, std::vector<
     return true;
 }
 
+namespace {
+
+// A message in pieces, read at offsets of the whole: what a header or an
+// entity id straddling two pieces reads as if it were one buffer.
+class Pieces {
+public:
+    Pieces(const iovec *pieces, size_t count) : pieces_(pieces), count_(count) {
+        for (size_t i = 0; i < count; ++i) length_ += pieces[i].iov_len;
+    }
+    size_t length() const { return length_; }
+    // n octets from at into out; false past the end.
+    bool read(size_t at, uint8_t *out, size_t n) const {
+        if (at > length_ || n > length_ - at) return false;
+        for (size_t i = 0; i < count_ && n > 0; ++i) {
+            const size_t len = pieces_[i].iov_len;
+            if (at >= len) {
+                at -= len;
+                continue;
+            }
+            const size_t take = std::min(n, len - at);
+            std::memcpy(out, static_cast<const uint8_t *>(pieces_[i].iov_base) + at, take);
+            out += take;
+            n -= take;
+            at = 0;
+        }
+        return n == 0;
+    }
+
+private:
+    const iovec *pieces_;
+    size_t count_;
+    size_t length_ = 0;
+};
+
+}  // namespace
+
+bool sealsAnySubmessage(const iovec *pieces, size_t count) {
+    const Pieces m(pieces, count);
+    uint8_t header[kHeaderSize];
+    if (!m.read(0, header, kHeaderSize)) return false;
+    const mig::GuidPrefix own = prefixAt(header);
+    // Each submessage's header and the first twelve octets of its body
+    // (a DATA's flags and ids come first), as unitAt and entitiesOf read
+    // them in a whole message.
+    uint8_t unit[kSubmessageHeaderSize + 12];
+    for (size_t at = kHeaderSize; at < m.length();) {
+        const size_t rest = m.length() - at;
+        const size_t seen = std::min(rest, sizeof unit);
+        if (seen < kSubmessageHeaderSize || !m.read(at, unit, seen)) return false;  // goes as it is
+        const bool little = (unit[1] & 0x01) != 0;
+        size_t body = little ? size_t(unit[2] | unit[3] << 8) : size_t(unit[3] | unit[2] << 8);
+        if (body == 0) body = rest - kSubmessageHeaderSize;
+        if (body > rest - kSubmessageHeaderSize) return false;  // does not hold: goes as it is
+        const Unit u{at, kSubmessageHeaderSize + body, unit[0], unit + kSubmessageHeaderSize,
+                     std::min(body, seen - kSubmessageHeaderSize)};
+        uint32_t readerId = 0;
+        uint32_t writerId = 0;
+        RemoteEndpointCrypto c;
+        if (entitiesOf(u, &readerId, &writerId) &&
+            localSubmessageCryptoOf(mig::guidOf(own, isWriterSide(u.id) ? writerId : readerId), &c)) {
+            return true;
+        }
+        at += u.whole;
+    }
+    return false;
+}
+
 void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, void *peerCrypto, const uint8_t *message,
                              size_t length, std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally) {
     *changed = false;
@@ -205,11 +273,16 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
     PRESParticipantTrust trust{};
     bool tableRead = false;
     const mig::GuidPrefix source = prefixAt(message);
-    out->assign(message, message + kHeaderSize);
+    // Nothing is copied until a submessage is opened or dropped: what came
+    // before it goes to out then, and everything kept after it.
+    const auto change = [&](size_t at) {
+        if (!*changed) out->assign(message, message + at);
+        *changed = true;
+    };
     Unit u;
     for (size_t at = kHeaderSize; at < length; at += u.whole) {
         if (!unitAt(message, length, at, &u)) {
-            append(out, message + at, length - at);  // the parser counts what does not hold
+            if (*changed) append(out, message + at, length - at);  // the parser counts what does not hold
             break;
         }
         if (u.id == kSecPrefix && u.length >= 8 && entityAt(u.body + 4) != 0) {
@@ -218,7 +291,7 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
             Unit last = u;
             size_t end = at + u.whole;
             while (last.id != kSecPostfix && end < length && unitAt(message, length, end, &last)) end += last.whole;
-            *changed = true;
+            change(at);
             if (!tableRead) tableRead = trustRecordOf(participant, &trust) && trust.forwarder != nullptr;
             const Opening o =
                 last.id != kSecPostfix ? Opening::kRefused
@@ -235,11 +308,11 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
         if (entitiesOf(u, &readerId, &writerId) &&
             pairedWithProtectedSubmessages(mig::guidOf(source, isWriterSide(u.id) ? writerId : readerId))) {
             // Clear, where the pair protects its submessages.
-            *changed = true;
+            change(at);
             ++tally->refused;
             continue;
         }
-        append(out, message + at, u.whole);
+        if (*changed) append(out, message + at, u.whole);
     }
 }
 

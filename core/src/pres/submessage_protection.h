@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/uio.h>
+
 struct PRESParticipant;
 
 namespace zuv::pres {
@@ -24,6 +26,10 @@ namespace zuv::pres {
 // (*changed false: out untouched, the message goes as it is).  False when
 // one that must be sealed could not be: the message must not go.
 bool sealEndpointSubmessages(const uint8_t *message, size_t length, std::vector<uint8_t> *out, bool *changed);
+
+// Whether sealEndpointSubmessages would seal any submessage of the
+// message given in pieces (header first), told without gathering it.
+bool sealsAnySubmessage(const iovec *pieces, size_t count);
 
 // What opening a received message's submessages came to.
 struct SubmessageTally {
@@ -36,7 +42,8 @@ struct SubmessageTally {
 // The message (from an authenticated peer whose participant handle is
 // given, or from a peer not authenticated: null) with its protected
 // submessages opened and what may not come clear dropped, in out;
-// *changed false when nothing changed.
+// *changed false when nothing changed (out untouched: the message is taken
+// as it is).
 void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, void *peerCrypto, const uint8_t *message,
                              size_t length, std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally);
 

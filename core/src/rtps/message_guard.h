@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/uio.h>
+
 namespace zuv::rtps {
 
 class MessageGuard {
@@ -29,6 +31,13 @@ public:
                              std::vector<std::vector<uint8_t>> *out) = 0;
     // A message received.
     virtual Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) = 0;
+    // Whether a message to be sent (header first, in pieces) goes as it
+    // is, as outgoing would answer kAsIs, told without gathering it: whole
+    // messages are not protected and none of its submessages is of a
+    // local endpoint that seals them.  The session then sends it as an
+    // open one does (a batch of datagrams in one call, each pointing into
+    // the sample).  False when unsure.
+    virtual bool leavesAsIs(const iovec *, size_t) { return false; }
 };
 
 // Whether a message (header first) carries only what goes clear where

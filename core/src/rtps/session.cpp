@@ -300,8 +300,12 @@ bool Session::sendGuarded(const PRESLocator &destination, const iovec *buffers, 
     return true;
 }
 
+bool Session::guarded(const iovec *buffers, size_t count) const {
+    return config_.guard != nullptr && !config_.guard->leavesAsIs(buffers, count);
+}
+
 bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count) {
-    if (config_.guard != nullptr) return sendGuarded(destination, buffers, count);
+    if (guarded(buffers, count)) return sendGuarded(destination, buffers, count);
     std::shared_lock<std::shared_mutex> lock(sending_);
     if (stopped_) return false;
     return sendOne(destination, buffers, count);
@@ -309,9 +313,11 @@ bool Session::sendGathered(const PRESLocator &destination, const iovec *buffers,
 
 size_t Session::sendGatheredAll(const PRESLocator &destination, const netio::GatheredDatagram *datagrams,
                                 size_t count) {
-    // Each message in the guard's form, one after the other; one that does
-    // not go ends the batch there.
-    if (config_.guard != nullptr) {
+    // Each message in the guard's form, one after the other, unless each
+    // goes as it is; one that does not go ends the batch there.
+    const bool anyGuarded = std::any_of(datagrams, datagrams + count,
+                                        [&](const netio::GatheredDatagram &d) { return guarded(d.buffers, d.count); });
+    if (anyGuarded) {
         for (size_t i = 0; i < count; ++i) {
             if (!sendGuarded(destination, datagrams[i].buffers, datagrams[i].count)) return i;
         }

@@ -141,6 +141,9 @@ private:
     static void onDatagram(void *self, const PRESLocator &source, const uint8_t *buffer, uint32_t length);
     static void onBurstEnd(void *self);
     bool sendGathered(const PRESLocator &destination, const iovec *buffers, size_t count);
+    // Whether a message goes through the guard: there is one, and it may
+    // seal something of the message.
+    bool guarded(const iovec *buffers, size_t count) const;
     // One message captured and sent as it is.
     bool sendOne(const PRESLocator &destination, const iovec *buffers, size_t count);
     // A message in the guard's form (one or more messages); false when

@@ -473,7 +473,15 @@ bool sealPayload(UnitSeal &seal, unsigned char kind, const unsigned char *payloa
     }
     const bool encrypt = kind == kAes256Gcm;
     unsigned char *content = out + kCryptoHeaderSize + (encrypt ? 4 : 0);
-    std::memmove(content, payload, n);
+    // Encrypted, the cipher reads the payload where it is and writes the
+    // content in its place; only where the two overlap (a payload sealed
+    // in its own buffer) is it moved first.  Signed, the content is the
+    // payload itself.
+    const auto from = reinterpret_cast<std::uintptr_t>(payload);
+    const auto to = reinterpret_cast<std::uintptr_t>(content);
+    const bool apart = from + n <= to || to + n <= from;
+    const unsigned char *plain = encrypt && apart ? payload : content;
+    if (plain == content) std::memmove(content, payload, n);
     size_t length = n;
     if (!encrypt && n % 4 != 0) {
         // Zeros to four octets, counted in the encapsulation options.
@@ -485,7 +493,7 @@ bool sealPayload(UnitSeal &seal, unsigned char kind, const unsigned char *payloa
     }
     CryptoHeader h;
     unsigned char tag[kTagSize];
-    if (!seal.seal(kind, content, length, &h, content, tag)) return false;
+    if (!seal.seal(kind, plain, length, &h, content, tag)) return false;
     std::memcpy(out, &h, kCryptoHeaderSize);
     if (encrypt) putWord(out + kCryptoHeaderSize, std::uint32_t(length));
     unsigned char *at = content + length;

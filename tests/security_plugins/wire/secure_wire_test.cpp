@@ -1743,6 +1743,60 @@ TEST_F(SecureWire, AThousandSamplesWithFragmentedOnesCrossEncryptedWholeAndInOrd
     rmdir(folder);
 }
 
+// Samples of 64 KiB cross in fragments whether their topic seals its
+// submessages or encrypts its payloads alone.  Sealed, each fragment goes
+// sealed (the peer drops a clear one of a protected pair: the sample
+// arrives only so); payloads alone, the fragments go as they are, their
+// payload encrypted.  Either way the sample arrives whole, nothing is
+// refused, and Alice's capture never shows its text.
+TEST_F(SecureWire, FragmentedSamplesCrossWithTheirSubmessagesSealedOrTheirPayloadsAloneEncrypted) {
+    char folder[] = "/tmp/qolv-fragmented-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string text = "fragmented ";
+    for (uint32_t state = 7; text.size() < (size_t(64) << 10);) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        text.push_back(char('a' + state % 26));
+    }
+    const std::string expected = "bulk SecretData " + std::to_string(text.size()) + " " + bulkHashOf(text);
+    for (const auto &[domain, road] :
+         {std::pair{kSubmessageDomain, "submessages sealed"}, std::pair{kOpenDomain, "payloads alone encrypted"}}) {
+        SCOPED_TRACE(road);
+        ASSERT_TRUE(QOLV_Utility_enable_network_capture());
+        const DocumentFolder bobDocuments("bob", pki->documentsOf(pki->bob, pki->ca));
+        makeAlice(domain, kBulkStringMaxSize);
+        const std::string file = std::string(folder) + "/fragmented.pcap";
+        ASSERT_TRUE(QOLV_Utility_start_network_capture_for_participant(alice.participant, file.c_str()));
+        qolvtest::PeerProcess bob(
+            QOLVTEST_SECURE_PEER,
+            {"--domain", std::to_string(domain), "--tag", ownTag(), "--peers", kPeers, "--documents",
+             bobDocuments.path(), "--string-max-size", kBulkStringMaxSize, "--bulk-read", "SecretData"});
+        ASSERT_TRUE(bob.waitFor("ready").has_value());
+        const bool arrived = eventually(
+            [&] {
+                EXPECT_TRUE(write(alice.secret, text.c_str()));
+                const std::optional<std::string> said = bob.waitFor("bulk SecretData ", 200ms);
+                EXPECT_TRUE(!said.has_value() || *said == expected) << "a damaged sample";
+                return said.has_value();
+            },
+            30s);
+        EXPECT_TRUE(arrived);
+        PRESSecureStatus status{};
+        ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
+        EXPECT_EQ(status.refusedSubmessages, 0u);
+        EXPECT_EQ(status.refusedProtectedMessages, 0u);
+        EXPECT_TRUE(QOLV_Utility_stop_network_capture_for_participant(alice.participant));
+        const std::string captured = fileText(file);
+        EXPECT_GT(captured.size(), text.size()) << "the capture holds the sample as sent";
+        EXPECT_FALSE(holdsRunOfAny(captured, {text}));
+        deleteAlice();
+        EXPECT_TRUE(QOLV_Utility_disable_network_capture());
+        std::remove(file.c_str());
+    }
+    rmdir(folder);
+}
+
 // Where governance encrypts liveliness, the participant messages cross
 // sealed on their secure pair: a writer asserted by its participant stays
 // alive in Bob's reader while Alice asserts, and Bob sees it not alive
