@@ -426,6 +426,32 @@ protected:
                             : DDS_DomainParticipant_create_datawriter(alice.participant, t, &DDS_DATAWRITER_QOS_DEFAULT,
                                                                       nullptr, DDS_STATUS_MASK_NONE);
     }
+    // Alice's writer of "LivelyData" asserted by her participant (a lease
+    // of 600 ms), read by the peer: alive there while she asserts, for
+    // twice its lease, and not alive within its lease once she stops.
+    void expectLivelinessFollowsAssertions(qolvtest::PeerProcess &peer, DDS_DataWriter **lively) {
+        DDS_DataWriterQos qos;
+        ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        qos.liveliness.kind = DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS;
+        qos.liveliness.lease_duration = DDS_Duration_t{0, 600000000};
+        *lively = DDS_DomainParticipant_create_datawriter(alice.participant, topic("LivelyData"), &qos, nullptr,
+                                                          DDS_STATUS_MASK_NONE);
+        DDS_DataWriterQos_finalize(&qos);
+        ASSERT_NE(*lively, nullptr);
+        ASSERT_TRUE(eventually([&] { return matchedReaders(*lively) == 1; }, 30s));
+        ASSERT_TRUE(peer.waitFor("alive LivelyData 1").has_value());
+        // Twice its lease, asserted every 100 ms.
+        const auto asserting = std::chrono::steady_clock::now() + 1200ms;
+        while (std::chrono::steady_clock::now() < asserting) {
+            ASSERT_EQ(DDS_DomainParticipant_assert_liveliness(alice.participant), DDS_RETCODE_OK);
+            ASSERT_FALSE(peer.waitFor("not-alive LivelyData 1", 100ms).has_value()) << "alive while asserted";
+        }
+        const auto stopped = std::chrono::steady_clock::now();
+        ASSERT_TRUE(peer.waitFor("not-alive LivelyData 1").has_value());
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, 600ms + 900ms) << "seen not alive within its lease";
+    }
     // A writer of the topic that announces its samples every tenth of a
     // second, and at once to a reader that asks again.
     DDS_DataWriter *quicklyRepairing(const char *name) {
@@ -1759,27 +1785,8 @@ TEST_F(SecureWire, LivelinessAssertedByParticipantCrossesSealedAndItsLossIsSeen)
                               {"--domain", std::to_string(kSealedDomain), "--tag", ownTag(), "--peers", kPeers,
                                "--documents", bobDocuments.path(), "--read", "LivelyData", "--liveliness-lease", "1"});
     ASSERT_TRUE(bob.waitFor("ready").has_value());
-    DDS_DataWriterQos qos;
-    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
-    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
-    qos.liveliness.kind = DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS;
-    qos.liveliness.lease_duration = DDS_Duration_t{0, 600000000};
-    DDS_DataWriter *lively = DDS_DomainParticipant_create_datawriter(alice.participant, topic("LivelyData"), &qos,
-                                                                     nullptr, DDS_STATUS_MASK_NONE);
-    DDS_DataWriterQos_finalize(&qos);
-    ASSERT_NE(lively, nullptr);
-    ASSERT_TRUE(eventually([&] { return matchedReaders(lively) == 1; }, 30s));
-    ASSERT_TRUE(bob.waitFor("alive LivelyData 1").has_value());
-    // Twice its lease, asserted every 100 ms.
-    const auto asserting = std::chrono::steady_clock::now() + 1200ms;
-    while (std::chrono::steady_clock::now() < asserting) {
-        ASSERT_EQ(DDS_DomainParticipant_assert_liveliness(alice.participant), DDS_RETCODE_OK);
-        ASSERT_FALSE(bob.waitFor("not-alive LivelyData 1", 100ms).has_value()) << "alive while asserted";
-    }
-    const auto stopped = std::chrono::steady_clock::now();
-    ASSERT_TRUE(bob.waitFor("not-alive LivelyData 1").has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 600ms + 900ms) << "seen not alive within its lease";
+    DDS_DataWriter *lively = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectLivelinessFollowsAssertions(bob, &lively));
     EXPECT_TRUE(eventually(
         [&] {
             DDS_LivelinessLostStatus lost;
@@ -1802,27 +1809,8 @@ TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedProtectedLivelinessReachesAP
         QOLVTEST_SECURE_PEER, {"--domain", std::to_string(kSignedLivelinessOpenDomain), "--tag", ownTag(), "--peers",
                                kPeers, "--read", "LivelyData", "--liveliness-lease", "1"});
     ASSERT_TRUE(outsider.waitFor("ready").has_value());
-    DDS_DataWriterQos qos;
-    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
-    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
-    qos.liveliness.kind = DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS;
-    qos.liveliness.lease_duration = DDS_Duration_t{0, 600000000};
-    DDS_DataWriter *lively = DDS_DomainParticipant_create_datawriter(alice.participant, topic("LivelyData"), &qos,
-                                                                     nullptr, DDS_STATUS_MASK_NONE);
-    DDS_DataWriterQos_finalize(&qos);
-    ASSERT_NE(lively, nullptr);
-    ASSERT_TRUE(eventually([&] { return matchedReaders(lively) == 1; }, 30s));
-    ASSERT_TRUE(outsider.waitFor("alive LivelyData 1").has_value());
-    // Twice its lease, asserted every 100 ms.
-    const auto asserting = std::chrono::steady_clock::now() + 1200ms;
-    while (std::chrono::steady_clock::now() < asserting) {
-        ASSERT_EQ(DDS_DomainParticipant_assert_liveliness(alice.participant), DDS_RETCODE_OK);
-        ASSERT_FALSE(outsider.waitFor("not-alive LivelyData 1", 100ms).has_value()) << "alive while asserted";
-    }
-    const auto stopped = std::chrono::steady_clock::now();
-    ASSERT_TRUE(outsider.waitFor("not-alive LivelyData 1").has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 600ms + 900ms) << "seen not alive within its lease";
+    DDS_DataWriter *lively = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectLivelinessFollowsAssertions(outsider, &lively));
 }
 
 // A network that damages a fifth of the protected messages Alice sends
