@@ -19,11 +19,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,12 +41,11 @@
 #include "dds_c/dds_c_publication_builtin_topic_data.h"
 #include "dds_c/dds_c_trust_plugins.h"
 #include "qolvcore/pres_type_plugin.h"
+#include "partner_process.h"
 #include "plugins.h"
 #include "secure_qos.h"
 #include "test_pki.h"
 #include "wire_bench_common.h"
-
-extern char **environ;
 
 namespace {
 
@@ -467,80 +463,18 @@ DocumentFolders &documentFolders() {
 
 // wire_bench_partner in the role given (echo or sink), secure with Bob's
 // documents where protected; its standard input closing ends it.
-class Partner {
-public:
-    Partner(const char *role, int protection) {
-        const bool secure = protection != kClear;
-        const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wire_bench_partner";
-        const std::string domain = std::to_string(domainOf(protection));
-        std::vector<std::string> args = {path, role, domain, runTag(), "udp"};
-        std::vector<std::string> environment;
-        for (char **e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-        if (secure) environment.push_back("QOLV_BENCH_SECURITY_DOCUMENTS=" + documentFolders().bob);
-        int in[2];
-        if (pipe(in) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        std::vector<char *> argv;
-        for (std::string &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<char *> envp;
-        for (std::string &e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        stdin_ = in[1];
-    }
-    ~Partner() {
-        close(stdin_);
-        if (pid_ <= 0) return;
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            usleep(10000);
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Partner(const Partner &) = delete;
-    Partner &operator=(const Partner &) = delete;
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-};
+qolvbench::PartnerProcess partnerOf(const char *role, int protection) {
+    qolvbench::PartnerOptions options;
+    if (protection != kClear) options.environment.push_back("QOLV_BENCH_SECURITY_DOCUMENTS=" + documentFolders().bob);
+    return qolvbench::PartnerProcess(qolvbench::besideThisProgram("wire_bench_partner"),
+                                     {role, std::to_string(domainOf(protection)), runTag(), "udp"}, options);
+}
 
 // Alice: secure where protected, over loopback only.
 DDS_DomainParticipant *localSide(int protection) {
     return protection != kClear ? qolvbench::loopbackParticipant(domainOf(protection), runTag().c_str(), false,
                                                                  documentFolders().alice.c_str())
                                 : qolvbench::loopbackParticipant(kClearDomain, runTag().c_str());
-}
-
-bool waitFor(const std::function<bool()> &done) {
-    for (int i = 0; i < 2000; ++i) {
-        if (done()) return true;
-        usleep(10000);
-    }
-    return false;
-}
-
-int takeAll(DDS_OctetsDataReader *reader) {
-    DDS_OctetsSeq samples = DDS_SEQUENCE_INITIALIZER;
-    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-    int n = 0;
-    if (DDS_OctetsDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
-                                  DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
-        for (DDS_Long i = 0; i < DDS_SampleInfoSeq_get_length(&infos); ++i) {
-            n += DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data ? 1 : 0;
-        }
-        DDS_OctetsDataReader_return_loan(reader, &samples, &infos);
-    }
-    DDS_OctetsSeq_finalize(&samples);
-    DDS_SampleInfoSeq_finalize(&infos);
-    return n;
 }
 
 // The clear rows' seconds per round trip or per sample, by case; each
@@ -563,29 +497,15 @@ void reportOverClear(benchmark::State &state, const std::string &name, double se
 void TwoProcessRoundTrip(benchmark::State &state) {
     const int protection = int(state.range(0));
     const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0x5a);
-    Partner partner("echo", protection);
+    const qolvbench::PartnerProcess partner = partnerOf("echo", protection);
     DDS_DomainParticipant *p = localSide(protection);
     if (p == nullptr) {
         state.SkipWithError("no participant (is the plug-in on the library path?)");
         return;
     }
-    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPing"), 0);
-    DDS_DataReader *r = qolvbench::reliableReader(p, qolvbench::octetsTopic(p, "BenchPong"), 0);
-    DDS_OctetsDataWriter *ping = DDS_OctetsDataWriter_narrow(w);
-    DDS_OctetsDataReader *pong = DDS_OctetsDataReader_narrow(r);
-    DDS_StatusCondition *condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(r));
-    DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
-    DDS_WaitSet *waitset = DDS_WaitSet_new();
-    DDS_WaitSet_attach_condition(waitset, condition);
+    auto end = std::make_unique<qolvbench::PingEnd>(p);
     auto roundTrip = [&](const DDS_Duration_t &patience, int waits) {
-        DDS_OctetsDataWriter_write_octets(ping, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL);
-        for (int tries = 0; tries < waits; ++tries) {
-            if (takeAll(pong) > 0) return true;
-            DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
-            DDS_WaitSet_wait(waitset, &active, &patience);
-            DDS_ConditionSeq_finalize(&active);
-        }
-        return takeAll(pong) > 0;
+        return end->roundTrip(payload, patience, waits);
     };
     // The partner answers once it matched (and, secure, took the keys).
     bool answered = false;
@@ -605,8 +525,7 @@ void TwoProcessRoundTrip(benchmark::State &state) {
         state.counters["round_trip_us"] = seconds * 1e6;
         reportOverClear(state, "round_trip/" + std::to_string(state.range(1)), seconds);
     }
-    DDS_WaitSet_detach_condition(waitset, condition);
-    DDS_WaitSet_delete(waitset);
+    end.reset();
     qolvbench::leave(p);
 }
 BENCHMARK(TwoProcessRoundTrip)
@@ -619,7 +538,7 @@ BENCHMARK(TwoProcessRoundTrip)
 void TwoProcessThroughput(benchmark::State &state) {
     const int protection = int(state.range(0));
     const std::vector<DDS_Octet> payload(size_t(state.range(1)), 0xa5);
-    Partner partner("sink", protection);
+    const qolvbench::PartnerProcess partner = partnerOf("sink", protection);
     DDS_DomainParticipant *p = localSide(protection);
     if (p == nullptr) {
         state.SkipWithError("no participant (is the plug-in on the library path?)");
@@ -630,11 +549,13 @@ void TwoProcessThroughput(benchmark::State &state) {
     const DDS_Duration_t patience{30, 0};
     // Matched, and (secure) the partner's reader holds the writer's keys:
     // a first sample acknowledged.
-    const bool matched = waitFor([&] {
-                             DDS_PublicationMatchedStatus pm;
-                             DDS_DataWriter_get_publication_matched_status(w, &pm);
-                             return pm.current_count == 1;
-                         }) &&
+    const bool matched = qolvbench::waitUntil(
+                             [&] {
+                                 DDS_PublicationMatchedStatus pm;
+                                 DDS_DataWriter_get_publication_matched_status(w, &pm);
+                                 return pm.current_count == 1;
+                             },
+                             std::chrono::seconds(20)) &&
                          DDS_OctetsDataWriter_write_octets(writer, payload.data(), DDS_Long(payload.size()),
                                                            &DDS_HANDLE_NIL) == DDS_RETCODE_OK &&
                          DDS_DataWriter_wait_for_acknowledgments(w, &patience) == DDS_RETCODE_OK;

@@ -24,10 +24,6 @@
 // figure, the processor time per 10^6 samples of all the processes and
 // the peak memory of the writing and the reading process.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,9 +40,8 @@
 #include <vector>
 
 #include "peer/peer_loopback.h"
+#include "partner_process.h"
 #include "wire_bench_common.h"
-
-extern char **environ;
 
 namespace {
 
@@ -58,46 +53,12 @@ const std::string &runTag() {
     return tag;
 }
 
-// A program beside this one, started with the arguments given; its
-// standard input closing ends it.
-class Partner {
-public:
-    Partner(const char *program, std::vector<std::string> args) {
-        const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / program;
-        int in[2];
-        if (pipe(in) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        std::vector<char *> argv{const_cast<char *>(path.c_str())};
-        for (std::string &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        stdin_ = in[1];
-    }
-    // Our partner process.
-    Partner(const char *role, int domain, bool sharedMemory)
-        : Partner("wire_bench_partner", {role, std::to_string(domain), runTag(), sharedMemory ? "shmem" : "udp"}) {}
-    ~Partner() {
-        close(stdin_);
-        if (pid_ <= 0) return;
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    Partner(const Partner &) = delete;
-    Partner &operator=(const Partner &) = delete;
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-};
+// Our partner process in a role (echo or sink), through shared memory or
+// UDP loopback.
+qolvbench::PartnerProcess ourPartner(const char *role, int domain, bool sharedMemory) {
+    return qolvbench::PartnerProcess(qolvbench::besideThisProgram("wire_bench_partner"),
+                                     {role, std::to_string(domain), runTag(), sharedMemory ? "shmem" : "udp"});
+}
 
 // Our figures of this run, by case: round-trip seconds, samples per second.
 std::map<std::string, double> &ourFigures() {
@@ -121,65 +82,17 @@ void reportOverUdp(benchmark::State &state, const char *what, int64_t size) {
     }
 }
 
-bool waitUntil(const std::function<bool()> &done, std::chrono::seconds limit) {
-    const Clock::time_point end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Takes what the reader holds; the number of valid samples.
-int takeAll(DDS_OctetsDataReader *reader) {
-    DDS_OctetsSeq samples = DDS_SEQUENCE_INITIALIZER;
-    DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-    int n = 0;
-    if (DDS_OctetsDataReader_take(reader, &samples, &infos, DDS_LENGTH_UNLIMITED, DDS_ANY_SAMPLE_STATE,
-                                  DDS_ANY_VIEW_STATE, DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
-        for (DDS_Long i = 0; i < DDS_SampleInfoSeq_get_length(&infos); ++i) {
-            n += DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data ? 1 : 0;
-        }
-        DDS_OctetsDataReader_return_loan(reader, &samples, &infos);
-    }
-    DDS_OctetsSeq_finalize(&samples);
-    DDS_SampleInfoSeq_finalize(&infos);
-    return n;
-}
-
 // range(1): through shared memory rather than UDP loopback.
 void pingPong(benchmark::State &state) {
     const std::vector<DDS_Octet> payload(size_t(state.range(0)), 0x5a);
     const bool sharedMemory = state.range(1) != 0;
     const int domain = sharedMemory ? 62 : 60;
-    Partner partner("echo", domain, sharedMemory);
+    const qolvbench::PartnerProcess partner = ourPartner("echo", domain, sharedMemory);
     DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str(), sharedMemory);
-    DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchPing"), 0);
-    DDS_DataReader *r = qolvbench::reliableReader(p, qolvbench::octetsTopic(p, "BenchPong"), 0);
-    DDS_OctetsDataWriter *ping = DDS_OctetsDataWriter_narrow(w);
-    DDS_OctetsDataReader *pong = DDS_OctetsDataReader_narrow(r);
-    DDS_StatusCondition *condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(r));
-    DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
-    DDS_WaitSet *waitset = DDS_WaitSet_new();
-    DDS_WaitSet_attach_condition(waitset, condition);
-    const bool matched = waitUntil(
-        [&] {
-            DDS_PublicationMatchedStatus pm;
-            DDS_SubscriptionMatchedStatus sm;
-            DDS_DataWriter_get_publication_matched_status(w, &pm);
-            DDS_DataReader_get_subscription_matched_status(r, &sm);
-            return pm.current_count == 1 && sm.current_count == 1;
-        },
-        std::chrono::seconds(20));
+    auto end = std::make_unique<qolvbench::PingEnd>(p);
+    const bool matched = qolvbench::waitUntil([&] { return end->matched(); }, std::chrono::seconds(20));
     auto roundTrip = [&](const DDS_Duration_t &patience, int waits) {
-        DDS_OctetsDataWriter_write_octets(ping, payload.data(), DDS_Long(payload.size()), &DDS_HANDLE_NIL);
-        for (int tries = 0; tries < waits; ++tries) {
-            if (takeAll(pong) > 0) return true;
-            DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
-            DDS_WaitSet_wait(waitset, &active, &patience);
-            DDS_ConditionSeq_finalize(&active);
-        }
-        return takeAll(pong) > 0;
+        return end->roundTrip(payload, patience, waits);
     };
     // The partner answers once it has matched this side too: pinged until
     // it does, before the clock starts.
@@ -210,8 +123,7 @@ void pingPong(benchmark::State &state) {
         ourFigures()[caseName("cycle", state.range(0), sharedMemory)] = spent.count() / rounds;
         if (sharedMemory) reportOverUdp(state, "latency", state.range(0));
     }
-    DDS_WaitSet_detach_condition(waitset, condition);
-    DDS_WaitSet_delete(waitset);
+    end.reset();
     qolvbench::leave(p);
 }
 
@@ -222,14 +134,14 @@ void throughput(benchmark::State &state) {
     const bool batch = state.range(1) != 0;
     const bool sharedMemory = state.range(2) != 0;
     const int domain = sharedMemory ? 63 : 61;
-    Partner partner("sink", domain, sharedMemory);
+    const qolvbench::PartnerProcess partner = ourPartner("sink", domain, sharedMemory);
     DDS_DomainParticipant *p = qolvbench::loopbackParticipant(domain, runTag().c_str(), sharedMemory);
     // A window of 256 samples, 32 of the largest (a quarter of a GiB kept
     // unacknowledged would measure the heap).
     const int window = payload.size() >= (size_t(1) << 20) ? 32 : 256;
     DDS_DataWriter *w = qolvbench::reliableWriter(p, qolvbench::octetsTopic(p, "BenchData"), window, batch);
     DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
-    const bool matched = waitUntil(
+    const bool matched = qolvbench::waitUntil(
         [&] {
             DDS_PublicationMatchedStatus pm;
             DDS_DataWriter_get_publication_matched_status(w, &pm);
@@ -426,7 +338,8 @@ bool fastddsBuilt() { return access(fastddsProgram().c_str(), X_OK) == 0; }
 // partner (echo or sink) and reads the number its one line gives after key.
 double fastddsMeasure(const char *role, const char *partner, int domain, int64_t size, const char *key) {
     const std::string sizeText = std::to_string(size);
-    Partner other("wire_bench_fastdds", {partner, std::to_string(domain), runTag(), sizeText});
+    const qolvbench::PartnerProcess other(qolvbench::besideThisProgram("wire_bench_fastdds"),
+                                          {partner, std::to_string(domain), runTag(), sizeText});
     const std::string command = fastddsProgram() + " " + role + " " + std::to_string(domain) + " " + runTag() + " " +
                                 sizeText + " 3 2>/dev/null";
     FILE *pipe = popen(command.c_str(), "r");
@@ -498,87 +411,6 @@ void fastddsThroughput(benchmark::State &state) {
 // of the repetitions (QOLV_WIRE_REPS, 5 by default; each measuring for
 // QOLV_WIRE_SECONDS, 2 by default) of both and here/Cyclone.
 
-// A child process started with the arguments given, its standard input a
-// pipe whose closing ends a serving role, its standard output read when
-// wanted.
-class Child {
-public:
-    Child(const std::string &program, const std::vector<std::string> &args, bool readOutput) {
-        int in[2];
-        int out[2] = {-1, -1};
-        if (pipe(in) != 0) return;
-        if (readOutput && pipe(out) != 0) {
-            close(in[0]);
-            close(in[1]);
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        if (readOutput) {
-            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-            posix_spawn_file_actions_addclose(&actions, out[0]);
-        }
-        std::vector<std::string> argvText{program};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &a : argvText) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        stdin_ = in[1];
-        if (readOutput) {
-            close(out[1]);
-            output_ = fdopen(out[0], "r");
-        }
-    }
-    ~Child() { finish(); }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    // What it printed until it ended.
-    std::string output() {
-        std::string text;
-        char buffer[256];
-        while (output_ != nullptr && std::fgets(buffer, sizeof buffer, output_) != nullptr) text += buffer;
-        return text;
-    }
-    // Closes its standard input and reaps it (killed after 5 s): its
-    // processor seconds and peak resident octets.
-    void finish() {
-        if (stdin_ >= 0) close(stdin_);
-        stdin_ = -1;
-        if (output_ != nullptr) fclose(output_);
-        output_ = nullptr;
-        if (pid_ <= 0) return;
-        rusage usage{};
-        bool reaped = false;
-        for (int i = 0; i < 500 && !reaped; ++i) {
-            reaped = wait4(pid_, nullptr, WNOHANG, &usage) == pid_;
-            if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!reaped) {
-            kill(pid_, SIGKILL);
-            wait4(pid_, nullptr, 0, &usage);
-        }
-        pid_ = -1;
-        cpuSeconds_ = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        peakBytes_ = double(usage.ru_maxrss) * 1024;
-    }
-    double cpuSeconds() const { return cpuSeconds_; }
-    double peakBytes() const { return peakBytes_; }
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    FILE *output_ = nullptr;
-    double cpuSeconds_ = 0;
-    double peakBytes_ = 0;
-};
-
 enum class Implementation { kOurs, kCyclone };
 
 std::string programOf(Implementation which) {
@@ -610,11 +442,11 @@ bool runProcesses(Implementation which, const char *kind, int64_t size, int read
         return std::vector<std::string>{role,    std::to_string(domain), runTag(), "udp", std::to_string(size),
                                         seconds, std::to_string(readers)};
     };
-    std::vector<std::unique_ptr<Child>> servers;
+    std::vector<std::unique_ptr<qolvbench::PartnerProcess>> servers;
     for (int i = 0; i < (ping ? 1 : readers); ++i) {
-        servers.push_back(std::make_unique<Child>(program, args(ping ? "echo" : "sink"), false));
+        servers.push_back(std::make_unique<qolvbench::PartnerProcess>(program, args(ping ? "echo" : "sink")));
     }
-    Child measurer(program, args(kind), true);
+    qolvbench::PartnerProcess measurer(program, args(kind), {.readOutput = true, .environment = {}});
     const std::string line = measurer.output();
     measurer.finish();
     double cpu = measurer.cpuSeconds();

@@ -112,6 +112,9 @@ public:
     // nothing but the participant's own announcements and reads nothing of
     // its endpoints.
     virtual bool remoteParticipantMet(const PRESGuid &participant) = 0;
+    // Whether the participant is a secure one that admits participants it
+    // has not authenticated.
+    virtual bool admitsUnauthenticated() = 0;
     // A remote endpoint appeared (or changed), or went; a remote
     // participant went with all its endpoints (and what the participant's
     // authentication held for it).

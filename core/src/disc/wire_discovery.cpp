@@ -177,6 +177,8 @@ void WireDiscovery::stop() {
     subscriptionsSecureWriter_.reset();
     livelinessReader_.reset();
     livelinessWriter_.reset();
+    livelinessClearReader_.reset();
+    livelinessClearWriter_.reset();
     publicationsWriter_.reset();
     subscriptionsWriter_.reset();
     topicsWriter_.reset();
@@ -578,8 +580,14 @@ void WireDiscovery::matchBuiltins(const Remote &remote) {
     }
     if (set & mig::kBuiltinTopicsDetector) topicsWriter_->addReader(endpoint(mig::kEntityTopicsReader));
     if (set & mig::kBuiltinTopicsAnnouncer) topicsReader_->addWriter(endpoint(mig::kEntityTopicsWriter));
-    // The secure pair waits for the peer's authentication.
-    if (!settings_.protectedLiveliness) matchLiveliness(p);
+    // The secure pair waits for the peer's authentication; until then the
+    // clear pair serves it where unauthenticated peers are admitted (an
+    // authenticated peer leaves it again, see admitSecure).
+    if (!settings_.protectedLiveliness) {
+        matchLiveliness(p);
+    } else {
+        matchClearLiveliness(p);
+    }
 }
 
 void WireDiscovery::forgetParticipant(const PRESGuid &guid, RemoteParticipantEnd end) {
@@ -887,9 +895,11 @@ void WireDiscovery::admitSecure(const PRESGuid &remote, bool admitted, bool unau
     }
     if (settings_.protectedLiveliness) {
         if (admitted) {
+            unmatchClearLiveliness(remote);
             matchLiveliness(known.announcement);
         } else {
             unmatchLiveliness(remote);
+            if (unauthenticatedAdmitted) matchClearLiveliness(known.announcement);
         }
     }
     if (publicationsSecureWriter_ == nullptr) return;
@@ -983,15 +993,23 @@ bool WireDiscovery::makeLivelinessPair() {
     livelinessWriter_ = std::make_unique<rtps::WireWriter>(session_, writerId, builtinWriterSettings());
     livelinessReader_ = std::make_unique<rtps::WireReader>(
         session_, readerId, true, rtps::SampleSink{&WireDiscovery::onParticipantMessage, this});
+    if (secure && settings_.clearLivelinessForUnauthenticated) {
+        livelinessClearWriter_ =
+            std::make_unique<rtps::WireWriter>(session_, mig::kEntityParticipantMessageWriter, builtinWriterSettings());
+        livelinessClearReader_ =
+            std::make_unique<rtps::WireReader>(session_, mig::kEntityParticipantMessageReader, true,
+                                               rtps::SampleSink{&WireDiscovery::onParticipantMessage, this});
+    }
     livelinessRuns_ = true;
     return true;
 }
 
 uint32_t WireDiscovery::livelinessBits() const {
     if (!livelinessRuns_) return 0;
-    return settings_.protectedLiveliness
-               ? mig::kBuiltinParticipantMessageSecureWriter | mig::kBuiltinParticipantMessageSecureReader
-               : mig::kBuiltinParticipantMessageWriter | mig::kBuiltinParticipantMessageReader;
+    constexpr uint32_t kClear = mig::kBuiltinParticipantMessageWriter | mig::kBuiltinParticipantMessageReader;
+    if (!settings_.protectedLiveliness) return kClear;
+    return mig::kBuiltinParticipantMessageSecureWriter | mig::kBuiltinParticipantMessageSecureReader |
+           (livelinessClearWriter_ != nullptr ? kClear : 0);
 }
 
 void WireDiscovery::matchLiveliness(const ParticipantAnnouncement &p) {
@@ -1022,6 +1040,27 @@ void WireDiscovery::unmatchLiveliness(const PRESGuid &remote) {
     livelinessWriter_->removeReadersOf(remote);
     livelinessReader_->removeWriter(
         PRESGuid{remote.hostId, remote.appId, remote.instanceId, livelinessWriter_->entityId()});
+    unmatchClearLiveliness(remote);
+}
+
+// A peer not authenticated (yet, or at all) where the participant admits
+// such peers: the clear pair serves it.
+void WireDiscovery::matchClearLiveliness(const ParticipantAnnouncement &p) {
+    if (livelinessClearWriter_ == nullptr) return;
+    const uint32_t set = p.builtinEndpoints;
+    if (set & mig::kBuiltinParticipantMessageReader) {
+        livelinessClearWriter_->addReader(builtinEndpointOf(p, mig::kEntityParticipantMessageReader));
+    }
+    if (set & mig::kBuiltinParticipantMessageWriter) {
+        livelinessClearReader_->addWriter(builtinEndpointOf(p, mig::kEntityParticipantMessageWriter));
+    }
+}
+
+void WireDiscovery::unmatchClearLiveliness(const PRESGuid &remote) {
+    if (livelinessClearWriter_ == nullptr) return;
+    livelinessClearWriter_->removeReadersOf(remote);
+    livelinessClearReader_->removeWriter(
+        PRESGuid{remote.hostId, remote.appId, remote.instanceId, mig::kEntityParticipantMessageWriter});
 }
 
 // Only a participant's own assertions count: one naming another
@@ -1150,6 +1189,10 @@ void WireDiscovery::publishLiveliness(uint32_t kind) {
     m.kind = kind;
     publishBuiltin(*livelinessWriter_, &livelinessSequenceNumber_, participantMessageKey(m),
                    encodeParticipantMessage(m), false);
+    if (livelinessClearWriter_ != nullptr) {
+        publishBuiltin(*livelinessClearWriter_, &livelinessClearSequenceNumber_, participantMessageKey(m),
+                       encodeParticipantMessage(m), false);
+    }
 }
 
 // ---- The registry --------------------------------------------------------------------------------------
@@ -1204,6 +1247,7 @@ void secureEndpointDiscoveryOf(ParticipantLink &link, WireDiscoverySettings *s) 
                              (self.builtinEndpoints & mig::kBuiltinVolatileSecureAnnouncer) != 0;
     s->encryptedLiveliness = s->protectedLiveliness && (self.securityPluginAttributes & kValid) != 0 &&
                              (self.securityPluginAttributes & kLivelinessEncrypted) != 0;
+    s->clearLivelinessForUnauthenticated = s->protectedLiveliness && link.admitsUnauthenticated();
 }
 
 // The locator captured frames give as the participant's end: its first

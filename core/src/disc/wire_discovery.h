@@ -55,6 +55,10 @@ struct WireDiscoverySettings {
     // authenticated; on the clear pair otherwise.
     bool protectedLiveliness = false;
     bool encryptedLiveliness = false;
+    // A participant with protected liveliness that admits unauthenticated
+    // participants keeps the clear pair beside the secure one for them
+    // alone (authenticated peers are served on the secure pair only).
+    bool clearLivelinessForUnauthenticated = false;
     bool acceptUnknownPeers = true;
     // The most remote participants known at once (negative: no limit);
     // announcements of more are refused until some leave or expire.
@@ -187,6 +191,8 @@ private:
     bool makeLivelinessPair();
     void matchLiveliness(const ParticipantAnnouncement &p);
     void unmatchLiveliness(const PRESGuid &remote);
+    void matchClearLiveliness(const ParticipantAnnouncement &p);
+    void unmatchClearLiveliness(const PRESGuid &remote);
     uint32_t livelinessBits() const;
     // Sends the assertions due; when the next is due.
     int64_t assertLivelinessDue(int64_t nowNs);
@@ -231,6 +237,9 @@ private:
     std::unique_ptr<rtps::WireReader> subscriptionsSecureReader_;
     std::unique_ptr<rtps::WireWriter> livelinessWriter_;
     std::unique_ptr<rtps::WireReader> livelinessReader_;
+    // The clear pair of a protected participant, for unauthenticated peers.
+    std::unique_ptr<rtps::WireWriter> livelinessClearWriter_;
+    std::unique_ptr<rtps::WireReader> livelinessClearReader_;
     bool livelinessSealed_ = false;
     bool livelinessRuns_ = false;  // fixed before the discovery begins
 
@@ -245,6 +254,7 @@ private:
     int64_t subscriptionsSecureSequenceNumber_ = 0;
     int64_t statelessSequenceNumber_ = 0;
     int64_t livelinessSequenceNumber_ = 0;
+    int64_t livelinessClearSequenceNumber_ = 0;
     struct WriterLease {
         PRESGuid writer{};
         int32_t kind = 0;

@@ -232,6 +232,7 @@ void keepWriterProperty(PRESPsWriter *w, const PRESPsWriterProperty &p) {
 
 void deleteEndpoint(PsEndpoint *e) {
     if (!e->writer) stopFeeding(static_cast<PRESPsReader *>(e));
+    if (e->writer) leaveParticipantAsserted(static_cast<PRESPsWriter *>(e));
     PRESLocalEntity_finalize(&e->head.entity);
     if (e->writer) {
         delete static_cast<PRESPsWriter *>(e);
@@ -616,6 +617,8 @@ void *PRESParticipant_createLocalEndpoint(PRESParticipant *self, int *failReason
         const PRESLivelinessQosPolicy &liveliness = static_cast<const PRESPsWriterProperty *>(property)->liveliness;
         if (liveliness.kind == 0 || isInfinite(liveliness.leaseDuration) || ensureListenerEngine(self)) {
             static_cast<PRESPsWriter *>(e)->local->setLease(liveliness.kind, liveliness.leaseDuration);
+            if (liveliness.kind == kManualByParticipantLiveliness)
+                joinParticipantAsserted(static_cast<PRESPsWriter *>(e));
         }
     }
     refreshEndpointInterest(e);
@@ -742,8 +745,10 @@ int PRESPsWriter_assertLiveliness(PRESPsWriter *self, int *failReason, REDAWorke
         setReason(failReason, ZUV_RESULT_NOT_ENABLED);
         return 0;
     }
-    if (self->local->assertLiveliness()) self->local->noteTimerArmed();
-    self->local->assertLivelinessOnWire();
+    if (!self->local->assertThroughParticipant()) {
+        if (self->local->assertLiveliness()) self->local->noteTimerArmed();
+        self->local->assertLivelinessOnWire();
+    }
     return 1;
 }
 

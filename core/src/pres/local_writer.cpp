@@ -531,7 +531,7 @@ void LocalWriter::acknowledgeDelivered(WriteRoad &road) {
 // Outside the lock: every write asserts the writer's liveliness, and a
 // loaned sample written goes back to the writer's loans.
 void LocalWriter::afterWrite(const WriteRoad &road) {
-    if (lease_.active()) {
+    if (lease_.active() && !assertThroughParticipant()) {
         if (assertLiveliness()) noteTimerArmed();
         // Its sample asserts it by topic on the wire; by participant, the
         // participant asserts it.

@@ -84,6 +84,13 @@ struct WriterConfig {
     int32_t maxReaderFilters = kUnlimited;
 };
 
+// What asserts a writer whose participant asserts its liveliness: every
+// such writer of the participant at once, and the participant on the wire.
+struct ParticipantAssertion {
+    void (*assertAll)(void *context) = nullptr;
+    void *context = nullptr;
+};
+
 // Where a deferred writer gets the data of a sample it sends: request
 // lends the sample for the cookie (null: nothing is sent), giveBack ends
 // the loan once the sample is serialized.  Both are called on the sending
@@ -201,6 +208,13 @@ public:
     // liveliness: by a heartbeat that says so (by topic), or by its
     // participant's assertion (by participant).
     void assertLivelinessOnWire();
+    // Set before the writer is enabled: a writer asserted by its
+    // participant asserts its siblings through it.
+    void setParticipantAssertion(const ParticipantAssertion &assertion) { participantAssertion_ = assertion; }
+    // What a write or an assertion of the writer itself does when its
+    // participant asserts it: its participant asserts every such writer;
+    // false when the writer asserts itself alone.
+    bool assertThroughParticipant();
     bool isAlive() const { return alive_.load(std::memory_order_acquire); }
     int64_t nextTimer() const override;
     int64_t runTimers(int64_t nowNs, uint32_t handleKind) override;
@@ -546,6 +560,7 @@ private:
 
     PRESPublicationMatchStatus matchedStatus_{};
     int32_t livelinessKind_ = 0;
+    ParticipantAssertion participantAssertion_;
     DeadlineTracker lease_;  // one entry: the writer itself
     std::atomic<bool> alive_{true};
     // Under mutex_.

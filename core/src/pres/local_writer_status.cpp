@@ -116,6 +116,12 @@ bool LocalWriter::assertLiveliness() {
     return idle;
 }
 
+bool LocalWriter::assertThroughParticipant() {
+    if (livelinessKind_ != kManualByParticipantLiveliness || participantAssertion_.assertAll == nullptr) return false;
+    participantAssertion_.assertAll(participantAssertion_.context);
+    return true;
+}
+
 int64_t LocalWriter::nextTimer() const { return std::min(LocalEndpoint::nextTimer(), lease_.earliest()); }
 
 int64_t LocalWriter::runTimers(int64_t nowNs, uint32_t handleKind) {

@@ -261,6 +261,8 @@ bool DiscoveryLink::remoteParticipantMet(const PRESGuid &participant) {
     return trustMeetRemote(participant_, participant);
 }
 
+bool DiscoveryLink::admitsUnauthenticated() { return trustAdmitsUnauthenticated(participant_); }
+
 void DiscoveryLink::remoteParticipantLost(const PRESGuid &participant) {
     EndpointDirectory::ofDomain(participant_->domainId).removeRemotesOf(participant_->guid, participant);
     forgetRemoteTopicsOf(participant_, participant);

@@ -100,6 +100,7 @@ public:
     void locators(PRESLocatorQosPolicy *defaultUnicast, PRESLocatorQosPolicy *metatrafficUnicast,
                   PRESLocatorQosPolicy *metatrafficMulticast) override;
     bool remoteParticipantMet(const PRESGuid &participant) override;
+    bool admitsUnauthenticated() override;
     void remoteEndpointFound(const zuv::disc::EndpointAnnouncement &endpoint) override;
     void remoteParticipantsChanged() override;
     void statelessMessage(const PRESGuid &from, const std::vector<uint8_t> &message) override;

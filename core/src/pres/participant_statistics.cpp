@@ -75,28 +75,39 @@ namespace zuv::pres {
 void assertParticipantWriters(PRESParticipant *participant) {
     PsEntities *entities = entitiesOf(participant);
     if (entities == nullptr) return;
-    std::lock_guard<std::recursive_mutex> table(entities->groupTable);
-    std::vector<PRESGroup *> groups;
     {
-        std::lock_guard<std::mutex> lock(entities->mutex);
-        groups = entities->groups;
-    }
-    for (PRESGroup *g : groups) {
-        if (!g->writers) continue;
-        std::vector<PsEndpoint *> writers;
-        {
-            std::lock_guard<std::mutex> lock(g->mutex);
-            writers = g->endpoints;
-        }
-        for (PsEndpoint *e : writers) {
-            LocalWriter *w = static_cast<PRESPsWriter *>(e)->local.get();
-            if (w->livelinessKind() == kManualByParticipantLiveliness && w->assertLiveliness()) w->noteTimerArmed();
+        std::lock_guard<std::mutex> lock(entities->participantAssertedMutex);
+        for (LocalWriter *w : entities->participantAsserted) {
+            if (w->assertLiveliness()) w->noteTimerArmed();
         }
     }
     // Its writers in other processes' readers: the participant asserts
     // on the wire.
     std::shared_ptr<disc::WireDiscovery> wire = disc::wireOf(participant->guid);
     if (wire != nullptr) wire->assertManualLiveliness();
+}
+
+void joinParticipantAsserted(PRESPsWriter *writer) {
+    PsEntities *entities = entitiesOf(writer->participant);
+    if (entities == nullptr) return;  // it asserts itself alone
+    {
+        std::lock_guard<std::mutex> lock(entities->participantAssertedMutex);
+        try {
+            entities->participantAsserted.push_back(writer->local.get());
+        } catch (const std::bad_alloc &) {
+            return;
+        }
+    }
+    writer->local->setParticipantAssertion(
+        {[](void *p) { assertParticipantWriters(static_cast<PRESParticipant *>(p)); }, writer->participant});
+}
+
+void leaveParticipantAsserted(PRESPsWriter *writer) {
+    if (writer->local == nullptr || writer->local->livelinessKind() != kManualByParticipantLiveliness) return;
+    PsEntities *entities = entitiesOf(writer->participant);
+    if (entities == nullptr) return;
+    std::lock_guard<std::mutex> lock(entities->participantAssertedMutex);
+    std::erase(entities->participantAsserted, writer->local.get());
 }
 
 void retireReaderCounts(PRESPsReader *reader) {

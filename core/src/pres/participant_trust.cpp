@@ -1283,6 +1283,12 @@ void trustIgnore(PRESParticipant *participant, const PRESGuid &remote) {
     rematchDomains(std::move(domains));
 }
 
+bool trustAdmitsUnauthenticated(PRESParticipant *participant) {
+    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+    const Member *self = secureMember(memberOf(participant));
+    return self != nullptr && self->trust.allowUnauthenticated != 0;
+}
+
 bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote) {
     Registry &r = registry();
     std::set<int32_t> domains;

@@ -33,6 +33,9 @@ void trustIgnore(PRESParticipant *participant, const PRESGuid &remote);
 // refuses unauthenticated participants, so that discovery exchanges
 // nothing with it but the participant's own announcements.
 bool trustMeetRemote(PRESParticipant *participant, const PRESGuid &remote);
+// Whether a secure participant admits participants it has not
+// authenticated (false for one without security).
+bool trustAdmitsUnauthenticated(PRESParticipant *participant);
 // A participant stateless message (its CDR) from a participant of another
 // process that discovery knows: a handshake message, refused (and
 // counted) unless it holds together, is addressed as one must be and

@@ -79,6 +79,11 @@ struct PsEntities {
     std::vector<PRESGroup *> groups;
     std::vector<std::unique_ptr<FilterTypeEntry>> filterTypes;  // registration order
     std::vector<PRESContentFilteredTopic *> filteredTopics;     // creation order
+    // The writers whose participant asserts their liveliness: one of them
+    // written or asserted asserts them all.  Its own lock, taken by writes
+    // before a writer's (never with the table's or a group's held).
+    std::mutex participantAssertedMutex;
+    std::vector<LocalWriter *> participantAsserted;
 };
 
 // The participant's table (made on first use; null only when memory runs
@@ -163,6 +168,10 @@ bool listedTopicChanges(int32_t domainId, const PRESGuid &guid, uint64_t *change
 // Asserts the liveliness of the participant's writers that assert it
 // through their participant.
 void assertParticipantWriters(PRESParticipant *participant);
+// A writer asserted by its participant joins its siblings at creation and
+// leaves them before it goes.
+void joinParticipantAsserted(PRESPsWriter *writer);
+void leaveParticipantAsserted(PRESPsWriter *writer);
 // The participant whose service it is.
 PRESParticipant *serviceParticipant(PRESPsService *service);
 // A reader is going: its received samples stay in the participant's

@@ -94,6 +94,8 @@ constexpr DDS_DomainId_t kSealedDomain = 67;
 // receiver; the same topics with whole messages clear.
 constexpr DDS_DomainId_t kOriginDomain = 68;
 constexpr DDS_DomainId_t kOriginSubmessageDomain = 69;
+// Liveliness is signed here, and unauthenticated participants admitted.
+constexpr DDS_DomainId_t kSignedLivelinessOpenDomain = 70;
 const char *const kPeers = "[0-40]@127.0.0.1";
 const std::vector<std::string> kTopics = {"GuardedData", "SecretData", "OpenData"};
 
@@ -113,18 +115,19 @@ std::string topicRule(const char *expression, bool accessControl, bool discovery
 
 // guardedControlled false: the guarded topic is open under these rules.
 std::string domainRule(DDS_DomainId_t domain, bool allowUnauthenticated, bool guardedControlled = true,
-                       const std::string &rtpsProtection = "NONE", const std::string &discoveryProtection = "NONE") {
+                       const std::string &rtpsProtection = "NONE", const std::string &discoveryProtection = "NONE",
+                       const std::string &livelinessProtection = "NONE") {
     return "<domain_rule><domains><id>" + std::to_string(domain) +
            "</id></domains><allow_unauthenticated_participants>" + (allowUnauthenticated ? "true" : "false") +
            "</allow_unauthenticated_participants><enable_join_access_control>true</enable_join_access_control>"
            "<discovery_protection_kind>" +
            discoveryProtection +
            "</discovery_protection_kind>"
-           "<liveliness_protection_kind>NONE</liveliness_protection_kind>"
-           "<rtps_protection_kind>" +
-           rtpsProtection + "</rtps_protection_kind><topic_access_rules>" +
-           topicRule("Guarded*", guardedControlled, false, "NONE") + topicRule("Secret*", false, true, "ENCRYPT") +
-           topicRule("*", false, false, "NONE") + "</topic_access_rules></domain_rule>";
+           "<liveliness_protection_kind>" +
+           livelinessProtection + "</liveliness_protection_kind><rtps_protection_kind>" + rtpsProtection +
+           "</rtps_protection_kind><topic_access_rules>" + topicRule("Guarded*", guardedControlled, false, "NONE") +
+           topicRule("Secret*", false, true, "ENCRYPT") + topicRule("*", false, false, "NONE") +
+           "</topic_access_rules></domain_rule>";
 }
 
 std::string submessageDomainRule() {
@@ -179,7 +182,9 @@ std::string governanceText() {
            domainRule(kSealedDiscoveryDomain, false, true, "NONE", "ENCRYPT") +
            domainRule(kSignedDiscoveryDomain, false, true, "NONE", "SIGN") + sealedDomainRule() +
            originDomainRule(kOriginDomain, "ENCRYPT_WITH_ORIGIN_AUTHENTICATION", "ENCRYPT_WITH_ORIGIN_AUTHENTICATION") +
-           originDomainRule(kOriginSubmessageDomain, "NONE", "NONE") + "</domain_access_rules></dds>\n";
+           originDomainRule(kOriginSubmessageDomain, "NONE", "NONE") +
+           domainRule(kSignedLivelinessOpenDomain, true, true, "NONE", "NONE", "SIGN") +
+           "</domain_access_rules></dds>\n";
 }
 
 // Carol's own rules leave the guarded topic open, so that she may make a
@@ -190,14 +195,14 @@ std::string carolGovernanceText() {
 }
 
 std::string grant(const std::string &subject, const std::string &topics) {
-    const std::string rule = "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" +
-                             std::to_string(kOpenDomain) + "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" +
-                             std::to_string(kSignedDomain) + "</id><id>" + std::to_string(kSubmessageDomain) +
-                             "</id><id>" + std::to_string(kSealedDiscoveryDomain) + "</id><id>" +
-                             std::to_string(kSignedDiscoveryDomain) + "</id><id>" + std::to_string(kSealedDomain) +
-                             "</id><id>" + std::to_string(kOriginDomain) + "</id><id>" +
-                             std::to_string(kOriginSubmessageDomain) + "</id></domains><publish><topics>" + topics +
-                             "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
+    const std::string rule =
+        "<allow_rule><domains><id>" + std::to_string(kClosedDomain) + "</id><id>" + std::to_string(kOpenDomain) +
+        "</id><id>" + std::to_string(kKeyedDomain) + "</id><id>" + std::to_string(kSignedDomain) + "</id><id>" +
+        std::to_string(kSubmessageDomain) + "</id><id>" + std::to_string(kSealedDiscoveryDomain) + "</id><id>" +
+        std::to_string(kSignedDiscoveryDomain) + "</id><id>" + std::to_string(kSealedDomain) + "</id><id>" +
+        std::to_string(kOriginDomain) + "</id><id>" + std::to_string(kOriginSubmessageDomain) + "</id><id>" +
+        std::to_string(kSignedLivelinessOpenDomain) + "</id></domains><publish><topics>" + topics +
+        "</topics></publish><subscribe><topics>" + topics + "</topics></subscribe></allow_rule>";
     return "<grant name=\"" + subject + "\"><subject_name>" + subject +
            "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
            "<not_after>2090-01-01T00:00:00</not_after></validity>" +
@@ -420,6 +425,32 @@ protected:
         return t == nullptr ? nullptr
                             : DDS_DomainParticipant_create_datawriter(alice.participant, t, &DDS_DATAWRITER_QOS_DEFAULT,
                                                                       nullptr, DDS_STATUS_MASK_NONE);
+    }
+    // Alice's writer of "LivelyData" asserted by her participant (a lease
+    // of 600 ms), read by the peer: alive there while she asserts, for
+    // twice its lease, and not alive within its lease once she stops.
+    void expectLivelinessFollowsAssertions(qolvtest::PeerProcess &peer, DDS_DataWriter **lively) {
+        DDS_DataWriterQos qos;
+        ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
+        ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
+        qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+        qos.liveliness.kind = DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS;
+        qos.liveliness.lease_duration = DDS_Duration_t{0, 600000000};
+        *lively = DDS_DomainParticipant_create_datawriter(alice.participant, topic("LivelyData"), &qos, nullptr,
+                                                          DDS_STATUS_MASK_NONE);
+        DDS_DataWriterQos_finalize(&qos);
+        ASSERT_NE(*lively, nullptr);
+        ASSERT_TRUE(eventually([&] { return matchedReaders(*lively) == 1; }, 30s));
+        ASSERT_TRUE(peer.waitFor("alive LivelyData 1").has_value());
+        // Twice its lease, asserted every 100 ms.
+        const auto asserting = std::chrono::steady_clock::now() + 1200ms;
+        while (std::chrono::steady_clock::now() < asserting) {
+            ASSERT_EQ(DDS_DomainParticipant_assert_liveliness(alice.participant), DDS_RETCODE_OK);
+            ASSERT_FALSE(peer.waitFor("not-alive LivelyData 1", 100ms).has_value()) << "alive while asserted";
+        }
+        const auto stopped = std::chrono::steady_clock::now();
+        ASSERT_TRUE(peer.waitFor("not-alive LivelyData 1").has_value());
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, 600ms + 900ms) << "seen not alive within its lease";
     }
     // A writer of the topic that announces its samples every tenth of a
     // second, and at once to a reader that asks again.
@@ -1808,27 +1839,8 @@ TEST_F(SecureWire, LivelinessAssertedByParticipantCrossesSealedAndItsLossIsSeen)
                               {"--domain", std::to_string(kSealedDomain), "--tag", ownTag(), "--peers", kPeers,
                                "--documents", bobDocuments.path(), "--read", "LivelyData", "--liveliness-lease", "1"});
     ASSERT_TRUE(bob.waitFor("ready").has_value());
-    DDS_DataWriterQos qos;
-    ASSERT_EQ(DDS_DataWriterQos_initialize(&qos), DDS_RETCODE_OK);
-    ASSERT_EQ(DDS_DomainParticipant_get_default_datawriter_qos(alice.participant, &qos), DDS_RETCODE_OK);
-    qos.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
-    qos.liveliness.kind = DDS_MANUAL_BY_PARTICIPANT_LIVELINESS_QOS;
-    qos.liveliness.lease_duration = DDS_Duration_t{0, 600000000};
-    DDS_DataWriter *lively = DDS_DomainParticipant_create_datawriter(alice.participant, topic("LivelyData"), &qos,
-                                                                     nullptr, DDS_STATUS_MASK_NONE);
-    DDS_DataWriterQos_finalize(&qos);
-    ASSERT_NE(lively, nullptr);
-    ASSERT_TRUE(eventually([&] { return matchedReaders(lively) == 1; }, 30s));
-    ASSERT_TRUE(bob.waitFor("alive LivelyData 1").has_value());
-    // Twice its lease, asserted every 100 ms.
-    const auto asserting = std::chrono::steady_clock::now() + 1200ms;
-    while (std::chrono::steady_clock::now() < asserting) {
-        ASSERT_EQ(DDS_DomainParticipant_assert_liveliness(alice.participant), DDS_RETCODE_OK);
-        ASSERT_FALSE(bob.waitFor("not-alive LivelyData 1", 100ms).has_value()) << "alive while asserted";
-    }
-    const auto stopped = std::chrono::steady_clock::now();
-    ASSERT_TRUE(bob.waitFor("not-alive LivelyData 1").has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 600ms + 900ms) << "seen not alive within its lease";
+    DDS_DataWriter *lively = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectLivelinessFollowsAssertions(bob, &lively));
     EXPECT_TRUE(eventually(
         [&] {
             DDS_LivelinessLostStatus lost;
@@ -1838,6 +1850,21 @@ TEST_F(SecureWire, LivelinessAssertedByParticipantCrossesSealedAndItsLossIsSeen)
     PRESSecureStatus status{};
     ASSERT_TRUE(PRESParticipant_getSecureStatus(coreOf(alice.participant), &status));
     EXPECT_EQ(status.refusedSubmessages, 0u);
+}
+
+// Where liveliness is signed and unauthenticated participants are
+// admitted, a participant without security is served on the clear pair
+// beside the secure one: its reader of an open topic keeps a writer that
+// Alice's participant asserts alive while she asserts, and sees it not
+// alive within its lease once she stops.
+TEST_F(SecureWire, WhereTheUnauthenticatedAreAllowedProtectedLivelinessReachesAPeerWithoutSecurityInClear) {
+    makeAlice(kSignedLivelinessOpenDomain);
+    qolvtest::PeerProcess outsider(
+        QOLVTEST_SECURE_PEER, {"--domain", std::to_string(kSignedLivelinessOpenDomain), "--tag", ownTag(), "--peers",
+                               kPeers, "--read", "LivelyData", "--liveliness-lease", "1"});
+    ASSERT_TRUE(outsider.waitFor("ready").has_value());
+    DDS_DataWriter *lively = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expectLivelinessFollowsAssertions(outsider, &lively));
 }
 
 // A network that damages a fifth of the protected messages Alice sends
