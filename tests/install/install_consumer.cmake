@@ -1,7 +1,8 @@
 # Installs the build tree into WORK_DIR/prefix, then builds and runs the
 # consumer programs (C and C++) against it twice: through the CMake package
 # and through pkg-config.
-#   BUILD_DIR, WORK_DIR, SOURCE_DIR, C_COMPILER, CXX_COMPILER, SANITIZE_FLAGS
+#   BUILD_DIR, WORK_DIR, SOURCE_DIR, C_COMPILER, CXX_COMPILER, SANITIZE_FLAGS,
+#   SANITIZE_LINK_FLAGS
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -39,7 +40,7 @@ endforeach()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_C_FLAGS=${SANITIZE_FLAGS}"
     "-DCMAKE_CXX_FLAGS=${SANITIZE_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}")
+    "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 expect_output("CMake package")
@@ -58,7 +59,8 @@ if(PKG_CONFIG)
   run(${PKG_CONFIG} --variable=libdir qolvc)
   string(STRIP "${run_output}" libdir)
   separate_arguments(sanitize UNIX_COMMAND "${SANITIZE_FLAGS}")
-  run(${C_COMPILER} -std=c11 ${sanitize} ${SOURCE_DIR}/consumer.c -o ${WORK_DIR}/consumer_pc ${flags}
+  separate_arguments(sanitize_link UNIX_COMMAND "${SANITIZE_LINK_FLAGS}")
+  run(${C_COMPILER} -std=c11 ${sanitize_link} ${SOURCE_DIR}/consumer.c -o ${WORK_DIR}/consumer_pc ${flags}
       -Wl,-rpath,${libdir})
   run(${WORK_DIR}/consumer_pc)
   expect_output("pkg-config")
