@@ -13,11 +13,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <new>
@@ -126,6 +130,36 @@ int makeSegment(const std::string &temporary, const ShmemQueueSettings &s, Shmem
     return fd;
 }
 
+// Whether the process that made the segment is gone.  Its lock may outlive
+// it for a moment: the system releases a dead process's locks once the
+// last reference to its open files goes, which its mappings delay.
+bool ownerProcessGone(int fd) {
+    int32_t pid = 0;
+    if (pread(fd, &pid, sizeof pid, offsetof(ShmemSegmentLayout, ownerPid)) != ssize_t(sizeof pid) || pid <= 0) {
+        return false;
+    }
+    return kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Takes the lock of a segment whose owner is dead.  A live owner holds it
+// exclusively for its whole life; a sender asking whether the owner lives
+// holds it shared for an instant, and a dead owner's lock may stay a moment
+// after it: neither must pass for a live owner, so the exclusive lock is
+// tried again meanwhile (half a second at most).
+bool lockIfOwnerDead(int fd) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            flock(fd, LOCK_UN);  // only senders looking
+        } else if (!ownerProcessGone(fd)) {
+            return false;  // held exclusively by its live owner
+        }
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 // Whether the segment at the path belongs to a dead owner; if so it is
 // removed.  The old segment's lock is held meanwhile, so that two
 // participants never both take it.
@@ -136,7 +170,7 @@ Stale removeIfStale(const std::string &path) {
     Stale result = Stale::kLive;
     struct stat opened {};
     struct stat named {};
-    if (flock(old, LOCK_EX | LOCK_NB) == 0 && fstat(old, &opened) == 0) {
+    if (lockIfOwnerDead(old) && fstat(old, &opened) == 0) {
         // Still the file the name gives (not one a later owner put there)?
         if (stat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
             result = unlink(path.c_str()) == 0 ? Stale::kRemoved : Stale::kLive;

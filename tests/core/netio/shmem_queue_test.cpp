@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -352,6 +353,29 @@ TEST(ShmemQueue, ADeadOwnersSegmentIsReclaimedByTheNextOwner) {
     ASSERT_NE(port, nullptr);
     ASSERT_EQ(put(*port, "new owner"), ShmemPort::Put::kSent);
     EXPECT_EQ(take(*q), "new owner");
+}
+
+TEST(ShmemQueue, ADeadOwnersLockIsWaitedForALiveOnesIsNot) {
+    const std::string path = testPath("lingering");
+    ASSERT_GT(ownerKilledWithSegment(path), 0);
+    // The system may release a dead owner's lock a moment after it died:
+    // here another opening of its segment holds the lock that moment.
+    const int lingering = open(path.c_str(), O_RDWR);
+    ASSERT_GE(lingering, 0);
+    ASSERT_EQ(flock(lingering, LOCK_EX | LOCK_NB), 0);
+    std::thread release([lingering] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        close(lingering);
+    });
+    auto q = makeQueue(path, small());
+    release.join();
+    ASSERT_NE(q, nullptr) << "the next owner waits for the dead owner's lock and reclaims the segment";
+    // A live owner's segment is refused at once.
+    const auto start = std::chrono::steady_clock::now();
+    ShmemQueue::Outcome outcome;
+    EXPECT_EQ(ShmemQueue::create(path, small(), &outcome), nullptr);
+    EXPECT_EQ(outcome, ShmemQueue::Outcome::kTaken);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
 TEST(ShmemQueue, ASenderKilledWhileReservingLeavesTheQueueWorking) {
