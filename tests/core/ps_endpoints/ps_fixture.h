@@ -41,6 +41,9 @@ void onFinalized(void *data, void *userObject, REDAWorker *) {
     f->objects.push_back(userObject);
 }
 
+// A flow controller's hook has no worker.
+inline void onControllerFinalized(void *data, void *userObject) { onFinalized<8>(data, userObject, nullptr); }
+
 // Service hooks 0-5 (reader, writer, subscriber, publisher, read
 // condition, topic query); participant hooks 6-8 (topic, filtered topic,
 // flow controller).
@@ -111,7 +114,7 @@ public:
         PRESListenerPair presentationHooks[3] = {
             {reinterpret_cast<void *>(&onFinalized<6>), finalized},
             {reinterpret_cast<void *>(&onFinalized<7>), finalized},
-            {reinterpret_cast<void *>(&onFinalized<8>), finalized},
+            {reinterpret_cast<void *>(&onControllerFinalized), finalized},
         };
         int reason = ZUV_RESULT_OK;
         participant = PRESParticipant_new(&reason, &prefix, domain, nullptr, nullptr, database, nullptr, nullptr,
