@@ -102,10 +102,13 @@ ZUV_CORE_BEGIN_DECLS
 /* -------------------------------------------------------- annotations */
 
 /* A default, minimum or maximum value: the kind of the value (a TCKind)
- * and a 64-bit slot.  String and wide-string values own their buffers. */
+ * and a 64-bit slot.  String and wide-string values own their buffers.
+ * The whole slot comes first, so that {0} clears all of it: a kind set
+ * later never finds a stray pointer in the slot. */
 struct ZUVXCdrAnnotationParameterValue {
     uint32_t kind; /* ZUV_CDR_TK_NULL: not set */
     union {
+        uint64_t raw; /* the whole slot */
         int16_t short_value;
         uint16_t ushort_value;
         int32_t long_value;
@@ -121,7 +124,6 @@ struct ZUVXCdrAnnotationParameterValue {
         int32_t enum_value;
         char *string_value;      /* kind ZUV_CDR_TK_STRING */
         uint16_t *wstring_value; /* kind ZUV_CDR_TK_WSTRING */
-        uint64_t raw;            /* the whole slot */
     } value;
 };
 

@@ -69,7 +69,8 @@ ZUV_NODISCARD ZUV_CORE_EXPORT int DISCPluginManager_registerBuiltinTopic(struct 
 ZUV_CORE_EXPORT void *DISCPluginManager_getBuiltinTopicReader(const struct DISCPluginManager *self, int32_t kind);
 
 /* Discovery plug-ins of the application: the manager keeps a copy of the
- * plug-in pointer (*pluginData) as the listener's data. */
+ * plug-in pointer (*pluginData) as the listener's data, and the listener
+ * table by address (it must outlive the participant). */
 ZUV_CORE_EXPORT struct DISCPluginHandle *DISCPluginManager_registerParticipantDiscoveryPlugin(
     struct DISCPluginManager *self, const void *listener, void *const *pluginData, struct REDAWorker *worker);
 ZUV_CORE_EXPORT struct DISCPluginHandle *DISCPluginManager_registerEndpointDiscoveryPlugin(

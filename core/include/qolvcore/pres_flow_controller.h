@@ -50,6 +50,10 @@ struct PRESFlowControllerIterator {
 
 /* ---- The participant's controllers ------------------------------------------- */
 
+/* The participant's third finalize hook: called once per controller the
+ * core frees, with the hook's data and the controller's user object. */
+typedef void (*PRESFlowControllerFinalizeCallback)(void *data, void *userObject);
+
 /* Null on failure: ZUV_RESULT_NAME_NOT_UNIQUE for a name in use,
  * ZUV_RESULT_BAD_PARAMETER for a null or empty name or an invalid property
  * (policy outside 0 to 2, infinite flag not matching the period, a zero

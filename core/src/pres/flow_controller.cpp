@@ -516,7 +516,7 @@ void finish(PRESFlowController *c) {
     for (FlowQueue *q : orphans) freeQueue(q);
     const PRESListenerPair &finalizer = c->participant->entityFinalizeListener[2];
     if (finalizer.callback != nullptr) {
-        reinterpret_cast<void (*)(void *, void *)>(finalizer.callback)(finalizer.data, c->userObject);
+        reinterpret_cast<PRESFlowControllerFinalizeCallback>(finalizer.callback)(finalizer.data, c->userObject);
     }
     freeController(c);
 }

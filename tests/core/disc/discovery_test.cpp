@@ -172,13 +172,14 @@ void noteUnregistered(void *data, DISCPluginHandle *, const PRESGuid *guid, int,
 }  // namespace
 
 TEST(InProcessDiscovery, PluginsHearOfParticipantsPairedAgainWhenDiscoveryChanges) {
-    Node a(0x3001, 11, true, true);
-    Node late(0x3002, 11, false, false);
+    // The manager keeps the listener table and its data by address: they outlive the participants.
     Heard heard;
     DISCEndpointDiscoveryPluginListener table{};
     table.onAfterRemoteParticipantEnabled = noteEnabled;
     table.onBeforeRemoteParticipantUnregistered = noteUnregistered;
     Heard *pluginData = &heard;
+    Node a(0x3001, 11, true, true);
+    Node late(0x3002, 11, false, false);
     ASSERT_NE(DISCPluginManager_registerEndpointDiscoveryPlugin(a.manager, &table,
                                                                 reinterpret_cast<void *const *>(&pluginData), nullptr),
               nullptr);

@@ -41,6 +41,12 @@ void onFinalized(void *data, void *userObject, REDAWorker *) {
     f->objects.push_back(userObject);
 }
 
+// A flow controller's hook has no worker; a topic query's names its reader.
+inline void onControllerFinalized(void *data, void *userObject) { onFinalized<8>(data, userObject, nullptr); }
+inline void onTopicQueryFinalized(void *data, void *userObject, PRESPsReader *, REDAWorker *worker) {
+    onFinalized<5>(data, userObject, worker);
+}
+
 // Service hooks 0-5 (reader, writer, subscriber, publisher, read
 // condition, topic query); participant hooks 6-8 (topic, filtered topic,
 // flow controller).
@@ -50,7 +56,7 @@ inline void serviceHooks(Finalized *f, PRESListenerPair out[6]) {
     out[2] = {reinterpret_cast<void *>(&onFinalized<2>), f};
     out[3] = {reinterpret_cast<void *>(&onFinalized<3>), f};
     out[4] = {reinterpret_cast<void *>(&onFinalized<4>), f};
-    out[5] = {reinterpret_cast<void *>(&onFinalized<5>), f};
+    out[5] = {reinterpret_cast<void *>(&onTopicQueryFinalized), f};
 }
 
 inline PRESTopicProperty topicProperty() {
@@ -111,7 +117,7 @@ public:
         PRESListenerPair presentationHooks[3] = {
             {reinterpret_cast<void *>(&onFinalized<6>), finalized},
             {reinterpret_cast<void *>(&onFinalized<7>), finalized},
-            {reinterpret_cast<void *>(&onFinalized<8>), finalized},
+            {reinterpret_cast<void *>(&onControllerFinalized), finalized},
         };
         int reason = ZUV_RESULT_OK;
         participant = PRESParticipant_new(&reason, &prefix, domain, nullptr, nullptr, database, nullptr, nullptr,

@@ -1471,13 +1471,14 @@ TEST(WireProtocol, RepairsOfAPacedWriterGoAtItsFlowControllersPace) {
     Wire a(basePort() + 20, 21, 300);
     Wire b(basePort() + 21, 22, 300);
     ASSERT_TRUE(a.session && b.session);
-    PacedRepairs paced;
-    ASSERT_NE(paced.queue, nullptr);
     Received got;
     WireReader reader(b.session, 0x207, true, SampleSink{&Received::deliver, &got});
     const size_t n = 150;
     Samples samples(n);
     WireWriter writer(a.session, 0x202, reliableKeepAll(200));
+    // The pacing goes before the writer it unhooks from.
+    PacedRepairs paced;
+    ASSERT_NE(paced.queue, nullptr);
     paced.pace(writer);
     writer.addReader(b.remote(0x207, true));
     // Sent while the reader's side does not know the writer: all lost
