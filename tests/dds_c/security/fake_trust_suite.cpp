@@ -166,7 +166,10 @@ void stubEverySlot(DDS_TrustPluginSuite &suite) {
     // The rest of the suite is its 10 reserved pointers: a slot added to
     // the suite and missing here fails this check.
     constexpr std::size_t reservedSlots = 10;
-    if ((stubbed + reservedSlots) * sizeof(void *) != sizeof suite) std::abort();
+    if ((stubbed + reservedSlots) * sizeof(void *) != sizeof suite) {
+        std::fprintf(stderr, "the test suite stubs %zu of the plug-in set's slots\n", stubbed);
+        std::abort();
+    }
 }
 
 DDS_Boolean log(DDS_TrustLoggingPlugin *, DDS_Long, const char *, const char *, DDS_TrustPluginException *) {
