@@ -32,8 +32,13 @@
 
 // Allocations are counted on the threads that ask for it: this program's
 // malloc stands before the C library's, except under a sanitizer, which
-// has its own.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// has its own. gcc names the sanitizers by macro, clang by __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CRYPTO_TEST_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(CRYPTO_TEST_UNDER_SANITIZER)
 #define CRYPTO_TEST_COUNTS_ALLOCATIONS 0
 #else
 #define CRYPTO_TEST_COUNTS_ALLOCATIONS 1

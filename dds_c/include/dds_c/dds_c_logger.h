@@ -283,12 +283,13 @@ QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(informational)
 QOLV_CONFIG_LOGGER_DECLARE_USER_LOG(debug)
 
 /* ---- Syslog conversions ------------------------------------------------ */
-DDS_DLLEXPORT QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(QOLV_Config_LogLevel level);
-DDS_DLLEXPORT QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(QOLV_Config_SyslogLevel level);
-DDS_DLLEXPORT QOLV_Config_SyslogVerbosity
-QOLV_Config_SyslogVerbosity_from_log_verbosity(QOLV_Config_LogVerbosity verbosity);
-DDS_DLLEXPORT QOLV_Config_LogVerbosity
-QOLV_Config_LogVerbosity_from_syslog_verbosity(QOLV_Config_SyslogVerbosity verbosity);
+/* Each takes any 32-bit value, not only the enumerators: a value outside
+ * the list maps to the most verbose result, so the argument is a plain
+ * integer (an enumerator converts to it implicitly). */
+DDS_DLLEXPORT QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(DDS_Long level);
+DDS_DLLEXPORT QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(DDS_Long level);
+DDS_DLLEXPORT QOLV_Config_SyslogVerbosity QOLV_Config_SyslogVerbosity_from_log_verbosity(DDS_UnsignedLong verbosity);
+DDS_DLLEXPORT QOLV_Config_LogVerbosity QOLV_Config_LogVerbosity_from_syslog_verbosity(DDS_UnsignedLong verbosity);
 DDS_DLLEXPORT DDS_Boolean QOLV_Config_SyslogVerbosity_from_string(QOLV_Config_SyslogVerbosity *out, const char *text);
 
 /* ---- Logging convention ------------------------------------------------ */

@@ -246,8 +246,7 @@ void ZUV_MonitoringLoggingVerbositySetting_t_get_from_logger(ZUV_MonitoringLoggi
         return;
     }
     auto level = [logger](DDS_Long facility) {
-        const auto verbosity =
-            static_cast<QOLV_Config_LogVerbosity>(QOLV_Config_Logger_get_verbosity_by_facility(logger, facility));
+        const DDS_UnsignedLong verbosity = QOLV_Config_Logger_get_verbosity_by_facility(logger, facility);
         return static_cast<DDS_Long>(QOLV_Config_SyslogVerbosity_from_log_verbosity(verbosity));
     };
     self->middleware_forwarding_level = level(23);

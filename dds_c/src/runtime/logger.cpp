@@ -815,7 +815,7 @@ DDS_Boolean QOLV_Config_Logger_configure_from_qos_policy(QOLV_Config_Logger *, c
 
 // ---- Syslog conversions ---------------------------------------------------------
 
-QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(QOLV_Config_LogLevel level) {
+QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(DDS_Long level) {
     switch (level) {
         case QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR: return QOLV_CONFIG_SYSLOG_LEVEL_EMERGENCY;
         case QOLV_CONFIG_LOG_LEVEL_ERROR: return QOLV_CONFIG_SYSLOG_LEVEL_ERROR;
@@ -826,7 +826,7 @@ QOLV_Config_SyslogLevel QOLV_Config_SyslogLevel_from_log_level(QOLV_Config_LogLe
     }
 }
 
-QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(QOLV_Config_SyslogLevel level) {
+QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(DDS_Long level) {
     switch (level) {
         case QOLV_CONFIG_SYSLOG_LEVEL_EMERGENCY: return QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR;
         case QOLV_CONFIG_SYSLOG_LEVEL_ALERT:
@@ -839,7 +839,7 @@ QOLV_Config_LogLevel QOLV_Config_LogLevel_from_syslog_level(QOLV_Config_SyslogLe
     }
 }
 
-QOLV_Config_SyslogVerbosity QOLV_Config_SyslogVerbosity_from_log_verbosity(QOLV_Config_LogVerbosity verbosity) {
+QOLV_Config_SyslogVerbosity QOLV_Config_SyslogVerbosity_from_log_verbosity(DDS_UnsignedLong verbosity) {
     switch (verbosity) {
         case QOLV_CONFIG_LOG_VERBOSITY_SILENT: return QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT;
         case QOLV_CONFIG_LOG_VERBOSITY_ERROR: return QOLV_CONFIG_SYSLOG_VERBOSITY_ERROR;
@@ -850,7 +850,7 @@ QOLV_Config_SyslogVerbosity QOLV_Config_SyslogVerbosity_from_log_verbosity(QOLV_
     }
 }
 
-QOLV_Config_LogVerbosity QOLV_Config_LogVerbosity_from_syslog_verbosity(QOLV_Config_SyslogVerbosity verbosity) {
+QOLV_Config_LogVerbosity QOLV_Config_LogVerbosity_from_syslog_verbosity(DDS_UnsignedLong verbosity) {
     switch (verbosity) {
         case QOLV_CONFIG_SYSLOG_VERBOSITY_SILENT: return QOLV_CONFIG_LOG_VERBOSITY_SILENT;
         case QOLV_CONFIG_SYSLOG_VERBOSITY_EMERGENCY:

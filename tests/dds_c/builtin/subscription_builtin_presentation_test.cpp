@@ -28,9 +28,12 @@ struct ReaderRecord {
         parameters.typeConsistency.ignoreMemberNames = 1;
         parameters.name = name.data();
     }
+    // A count past the list's capacity claims more locators than it holds:
+    // only those that fit are filled.
     void setLocators(PRESLocatorQosPolicy *list, int32_t count) {
         list->count = count;
-        for (int32_t i = 0; i < count; ++i) {
+        const int32_t filled = count < PRES_LOCATOR_LIST_MAX ? count : PRES_LOCATOR_LIST_MAX;
+        for (int32_t i = 0; i < filled; ++i) {
             list->locator[i] = PRESLocator{};
             list->locator[i].kind = 1;
             list->locator[i].port = 7400u + static_cast<uint32_t>(i);

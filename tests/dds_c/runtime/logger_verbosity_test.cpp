@@ -136,23 +136,21 @@ TEST(ActivityContext, AttributeMaskIsHandedToTheCore) {
 }
 
 TEST(Syslog, Conversions) {
-    const int levels[][2] = {{0, 0}, {1, 3}, {2, 4}, {3, 6}, {4, 6}, {5, 7}, {9, 7}};
+    const int levels[][2] = {{0, 0}, {1, 3}, {2, 4}, {3, 6}, {4, 6}, {5, 7}, {9, 7}, {-1, 7}};
     for (const auto &c : levels) {
-        EXPECT_EQ(QOLV_Config_SyslogLevel_from_log_level(static_cast<QOLV_Config_LogLevel>(c[0])), c[1]) << c[0];
+        EXPECT_EQ(QOLV_Config_SyslogLevel_from_log_level(c[0]), c[1]) << c[0];
     }
-    const int back[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}, {7, 5}, {12, 5}};
+    const int back[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 3}, {7, 5}, {12, 5}, {-1, 5}};
     for (const auto &c : back) {
-        EXPECT_EQ(QOLV_Config_LogLevel_from_syslog_level(static_cast<QOLV_Config_SyslogLevel>(c[0])), c[1]) << c[0];
+        EXPECT_EQ(QOLV_Config_LogLevel_from_syslog_level(c[0]), c[1]) << c[0];
     }
     const int toSyslog[][2] = {{0, 0}, {3, 15}, {7, 31}, {15, 127}, {31, 127}, {63, 255}, {5, 255}};
     for (const auto &c : toSyslog) {
-        EXPECT_EQ(QOLV_Config_SyslogVerbosity_from_log_verbosity(static_cast<QOLV_Config_LogVerbosity>(c[0])), c[1])
-            << c[0];
+        EXPECT_EQ(QOLV_Config_SyslogVerbosity_from_log_verbosity(c[0]), c[1]) << c[0];
     }
     const int fromSyslog[][2] = {{0, 0}, {1, 3}, {3, 3}, {7, 3}, {15, 3}, {31, 7}, {63, 31}, {127, 31}, {255, 63}};
     for (const auto &c : fromSyslog) {
-        EXPECT_EQ(QOLV_Config_LogVerbosity_from_syslog_verbosity(static_cast<QOLV_Config_SyslogVerbosity>(c[0])), c[1])
-            << c[0];
+        EXPECT_EQ(QOLV_Config_LogVerbosity_from_syslog_verbosity(c[0]), c[1]) << c[0];
     }
 }
 

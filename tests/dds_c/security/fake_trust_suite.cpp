@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,7 +30,147 @@ DDS_TrustPluginSuite theSuite;
 
 void count(const char *name) { ++FakeTrustSuite::calls[name]; }
 
-void untypedStub() { count("untyped"); }
+// A slot the test gives no behaviour of its own: counts the call and
+// answers zero (false, a null handle), with the slot's exact type.
+template <typename Result, typename... Args>
+void stubSlot(Result (*&slot)(Args...)) {
+    slot = [](Args...) -> Result {
+        count("untyped");
+        return Result();
+    };
+}
+
+// The identity-matches-subject slot is stored untyped and called back
+// through its real signature.
+DDS_Boolean untypedSubjectMatch(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle, DDS_TrustHandle,
+                                DDS_TrustPluginException *) {
+    count("untyped");
+    return DDS_BOOLEAN_FALSE;
+}
+
+// Every function slot of the suite, so that none is left unset.
+void stubEverySlot(DDS_TrustPluginSuite &suite) {
+    std::size_t stubbed = 0;
+    const auto stub = [&stubbed](auto &slot) {
+        stubSlot(slot);
+        ++stubbed;
+    };
+    stub(suite.logging.log);
+    stub(suite.logging.set_domain_participant);
+    stub(suite.logging.delete_function);
+    stub(suite.interceptor.register_local_participant);
+    stub(suite.interceptor.register_matched_remote_participant);
+    stub(suite.interceptor.register_local_datawriter);
+    stub(suite.interceptor.register_matched_remote_datareader);
+    stub(suite.interceptor.register_local_datareader);
+    stub(suite.interceptor.register_matched_remote_datawriter);
+    stub(suite.interceptor.preunregister_datawriter);
+    stub(suite.interceptor.preunregister_datareader);
+    stub(suite.interceptor.unregister_participant);
+    stub(suite.interceptor.unregister_datawriter);
+    stub(suite.interceptor.unregister_datareader);
+    stub(suite.interceptor.create_local_participant_interceptor_state);
+    stub(suite.interceptor.set_remote_participant_interceptor_state);
+    stub(suite.interceptor.create_local_datawriter_interceptor_state);
+    stub(suite.interceptor.set_remote_datawriter_interceptor_state);
+    stub(suite.interceptor.create_local_datareader_interceptor_state);
+    stub(suite.interceptor.set_remote_datareader_interceptor_state);
+    stub(suite.interceptor.set_local_datawriter_interceptor_state);
+    stub(suite.interceptor.return_interceptor_state);
+    stub(suite.interceptor.transform_outgoing_local_datawriter_interceptor_state);
+    stub(suite.interceptor.transform_incoming_local_datawriter_interceptor_state);
+    stub(suite.interceptor.transform_outgoing_serialized_data);
+    stub(suite.interceptor.transform_outgoing_datawriter_submessage);
+    stub(suite.interceptor.transform_outgoing_datareader_submessage);
+    stub(suite.interceptor.transform_outgoing_rtps_message);
+    stub(suite.interceptor.transform_outgoing_rtps_message_with_preshared_secret);
+    stub(suite.interceptor.preprocess_interceptor_submsg);
+    stub(suite.interceptor.transform_incoming_rtps_message_with_preshared_secret);
+    stub(suite.interceptor.transform_incoming_rtps_message);
+    stub(suite.interceptor.transform_incoming_datawriter_submessage);
+    stub(suite.interceptor.transform_incoming_datareader_submessage);
+    stub(suite.interceptor.transform_incoming_serialized_data);
+    stub(suite.interceptor.get_transformed_outgoing_serialized_sample_size);
+    stub(suite.interceptor.get_metadata_protection_overhead);
+    stub(suite.interceptor.get_metadata_protection_overhead_2);
+    stub(suite.interceptor.get_rtps_protection_overhead);
+    stub(suite.interceptor.get_transformed_rtps_message_with_preshared_secret_max_serialized_size);
+    stub(suite.interceptor.create_local_key_revision);
+    stub(suite.interceptor.create_local_key_revision_tokens);
+    stub(suite.interceptor.set_remote_key_revision_tokens);
+    stub(suite.interceptor.return_local_key_revision_tokens);
+    stub(suite.interceptor.activate_local_key_revision);
+    stub(suite.interceptor.retransform_outgoing_serialized_data);
+    stub(suite.interceptor.retransform_outgoing_serialized_data_from_durable_writer_history);
+    stub(suite.interceptor.set_properties);
+    stub(suite.authentication.validate_local_identity);
+    stub(suite.authentication.get_identity_token);
+    stub(suite.authentication.set_permissions_credential_and_token);
+    stub(suite.authentication.validate_remote_identity);
+    stub(suite.authentication.validate_identity_status);
+    stub(suite.authentication.begin_handshake_request);
+    stub(suite.authentication.begin_handshake_reply);
+    stub(suite.authentication.process_handshake);
+    stub(suite.authentication.return_handshake_message_token);
+    stub(suite.authentication.get_authenticated_peer_credential_token);
+    stub(suite.authentication.get_local_credential_token);
+    stub(suite.authentication.get_shared_secret);
+    stub(suite.authentication.return_sharedsecret_handle);
+    stub(suite.authentication.return_authenticated_peer_credential_token);
+    stub(suite.authentication.return_identity_token);
+    stub(suite.authentication.return_handshake_handle);
+    stub(suite.authentication.return_identity_handle);
+    stub(suite.authentication.set_local_participant_trusted_state);
+    stub(suite.authentication.verify_remote_participant_trusted_state);
+    stub(suite.authentication.get_max_private_signature_size);
+    stub(suite.authentication.private_sign);
+    stub(suite.authentication.verify_private_signature);
+    stub(suite.authentication.set_remote_participant_info);
+    stub(suite.authentication.set_properties);
+    stub(suite.authentication.set_participant_sec_attributes);
+    stub(suite.authentication.get_subject_name_string_from_subject_name_handle);
+    stub(suite.authentication.get_subject_name_handle_from_subject_name_string);
+    stub(suite.authentication.return_subject_name_handle);
+    stub(suite.authentication.get_subject_name_handle_from_identity_handle);
+    suite.authentication.check_identity_matches_subject_name =
+        reinterpret_cast<DDS_TrustPluginFunction>(untypedSubjectMatch);
+    ++stubbed;
+    stub(suite.authentication.set_domain_participant);
+    stub(suite.authentication.get_domain_participant);
+    stub(suite.authentication.set_remote_credential_token);
+    stub(suite.access_control.validate_local_permissions);
+    stub(suite.access_control.return_permission_handle);
+    stub(suite.access_control.check_create_participant);
+    stub(suite.access_control.get_permissions_token);
+    stub(suite.access_control.get_permissions_credential_token);
+    stub(suite.access_control.return_permissions_token);
+    stub(suite.access_control.return_permissions_credential_token);
+    stub(suite.access_control.validate_remote_permissions);
+    stub(suite.access_control.check_remote_participant);
+    stub(suite.access_control.check_create_datawriter);
+    stub(suite.access_control.check_create_datareader);
+    stub(suite.access_control.check_create_topic);
+    stub(suite.access_control.check_remote_datawriter);
+    stub(suite.access_control.check_remote_datareader);
+    stub(suite.access_control.check_local_datawriter_match);
+    stub(suite.access_control.check_local_datareader_match);
+    stub(suite.access_control.get_participant_sec_attributes);
+    stub(suite.access_control.get_topic_sec_attributes);
+    stub(suite.access_control.get_datawriter_sec_attributes);
+    stub(suite.access_control.get_datareader_sec_attributes);
+    stub(suite.access_control.return_participant_sec_attributes);
+    stub(suite.access_control.return_datawriter_sec_attributes);
+    stub(suite.access_control.return_datareader_sec_attributes);
+    stub(suite.shutdown);
+    stub(suite.delete_function);
+    // The rest of the suite is its 10 reserved pointers: a slot added to
+    // the suite and missing here fails this check.
+    constexpr std::size_t reservedSlots = 10;
+    if ((stubbed + reservedSlots) * sizeof(void *) != sizeof suite) {
+        std::fprintf(stderr, "the test suite stubs %zu of the plug-in set's slots\n", stubbed);
+        std::abort();
+    }
+}
 
 DDS_Boolean log(DDS_TrustLoggingPlugin *, DDS_Long, const char *, const char *, DDS_TrustPluginException *) {
     count("log");
@@ -306,11 +447,8 @@ DDS_Long refuseRemoteIdentity(DDS_TrustAuthenticationPlugin *, DDS_TrustHandle *
 }  // namespace
 
 DDS_TrustPluginSuite completeSuite() {
-    DDS_TrustPluginSuite suite;
-    void *slots[sizeof suite / sizeof(void *)];
-    void (*stub)() = untypedStub;
-    for (void *&slot : slots) std::memcpy(&slot, &stub, sizeof slot);
-    std::memcpy(&suite, slots, sizeof suite);
+    DDS_TrustPluginSuite suite{};
+    stubEverySlot(suite);
     suite.logging.log = log;
     suite.logging.set_domain_participant = loggingParticipant;
     suite.logging.delete_function = loggingDelete;
