@@ -69,6 +69,9 @@ TEST_F(WorkerTest, ObjectLimitPerWorker) {
     REDAWorker *w = REDAWorkerFactory_createWorker(factory, "w");
     EXPECT_NE(REDAWorker_assertObject(w, a), nullptr);
     EXPECT_EQ(REDAWorker_assertObject(w, b), nullptr);
+    // Its object goes while the counts it reports to are still here.
+    REDAWorkerFactory_destroyWorker(factory, w);
+    EXPECT_EQ(counts.destroyed.load(), 1);
     REDAWorkerFactoryProperty bad = {0, 0};
     EXPECT_EQ(REDAWorkerFactory_new("bad", &bad), nullptr);
 }

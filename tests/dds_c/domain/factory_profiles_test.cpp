@@ -222,8 +222,9 @@ TEST_F(FactoryProfiles, DISABLED_BuiltinProfilesParseWhenAParticipantNamesOne) {
     setenv("QOLV_LOAD_BUILTIN_QOS_PROFILES", "1", 1);
     ASSERT_EQ(useSources({}), DDS_RETCODE_OK);
     DDS_QosProvider *provider = DDS_DomainParticipantFactory_get_providerI(factory);
-    // A domain of this process: other programs' participants stay away.
-    const auto domain = DDS_DomainId_t(1 + getpid() % 200);
+    // A domain no other test joins: a participant announcing itself in the
+    // domain of a process test running meanwhile would take part in it.
+    const DDS_DomainId_t domain = 228;
     DDS_DomainParticipant *plain =
         DDS_DomainParticipantFactory_create_participant(factory, domain, &DDS_PARTICIPANT_QOS_DEFAULT, nullptr, 0);
     ASSERT_NE(plain, nullptr);

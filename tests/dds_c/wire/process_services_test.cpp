@@ -153,6 +153,9 @@ void expectAnswersReachTheAskingReaderAlone(const LossCase &c) {
     ASSERT_TRUE(continuous.has_value());
     const std::string continuousGuid = continuous->substr(11);
     EXPECT_EQ(nextLines(reader, "sample ", 5), answered(1, 5, continuousGuid));
+    // The second reader takes the later writes: its announcement, lost
+    // perhaps and repaired, has reached the writer first.
+    ASSERT_TRUE(writer.waitFor("matched 2")) << "the writer matches the asking process's second reader";
     writer.tell("go");
     EXPECT_EQ(nextLines(reader, "sample ", 5), answered(6, 10, continuousGuid)) << "later writes, as answers";
 
