@@ -34,6 +34,13 @@ constexpr uint32_t kFlagPrintFormatSet = 0x2;
 constexpr unsigned int kAllSubmodules = 0xffffffffu;
 constexpr unsigned int kDefaultFormat = QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT;
 constexpr unsigned int kDebugFormat = QOLV_CONFIG_LOG_PRINT_FORMAT_DEBUG;
+// The bits print formats are made of; the core's masks also carry flags
+// above them (such as the one saying the application set the mask).
+constexpr unsigned int kPrintFormatBits = 0x3FFFu;
+
+QOLV_Config_LogPrintFormat printFormatOf(unsigned int mask) {
+    return static_cast<QOLV_Config_LogPrintFormat>(mask & kPrintFormatBits);
+}
 
 QOLV_Config_Logger gLogger;
 // The core's global lock on this record guards the singleton's creation
@@ -436,6 +443,11 @@ DDS_Boolean QOLV_Config_Logger_enableFunctionHistory(void) {
 
 // ---- Verbosity ---------------------------------------------------------------
 
+void QOLV_Config_Logger_set_every_category_verbosityI(unsigned int verbosity) {
+    underMonitoringLock("DDSLog_setDependencyInstrumentationMask", true,
+                        [&] { return setCategory(QOLV_CONFIG_LOG_CATEGORY_ALL, verbosity); });
+}
+
 void QOLV_Config_Logger_set_verbosity(QOLV_Config_Logger *self, QOLV_Config_LogVerbosity verbosity) {
     QOLV_Config_Logger_set_verbosity_by_category(self, QOLV_CONFIG_LOG_CATEGORY_ALL, verbosity);
 }
@@ -603,31 +615,28 @@ QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format(QOLV_Config_Logge
     if (!checkSelf(self, "QOLV_Config_Logger_get_print_format")) return QOLV_CONFIG_LOG_PRINT_FORMAT_DEFAULT;
     unsigned int classic = ZUVLog_getPrintMask();
     if ((self->flags & kFlagPrintFormatSet) != 0) {
-        return static_cast<QOLV_Config_LogPrintFormat>(
-            (ADVLOGLogger_getPrintMask() & ZUV_LOG_PRINT_MASK_ADVANCED_BITS) |
-            (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS));
+        return printFormatOf((ADVLOGLogger_getPrintMask() & ZUV_LOG_PRINT_MASK_ADVANCED_BITS) |
+                             (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS));
     }
-    return static_cast<QOLV_Config_LogPrintFormat>((classic & ZUV_LOG_PRINT_MASK_USER_SET) != 0 ? classic
-                                                                                                : kDefaultFormat);
+    return printFormatOf((classic & ZUV_LOG_PRINT_MASK_USER_SET) != 0 ? classic : kDefaultFormat);
 }
 
 QOLV_Config_LogPrintFormat QOLV_Config_Logger_get_print_format_by_log_level(QOLV_Config_Logger *self,
                                                                             QOLV_Config_LogLevel level) {
     unsigned int fallback = level == QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR ? kDebugFormat : kDefaultFormat;
     if (!checkSelf(self, "QOLV_Config_Logger_get_print_format_by_log_level")) {
-        return static_cast<QOLV_Config_LogPrintFormat>(fallback);
+        return printFormatOf(fallback);
     }
     unsigned int classic = ZUVLog_getPrintMaskByLogLevel(level);
     if ((self->flags & kFlagPrintFormatSet) != 0) {
-        return static_cast<QOLV_Config_LogPrintFormat>(
-            (ADVLOGLogger_getPrintMaskByLogLevel(level) & ZUV_LOG_PRINT_MASK_ADVANCED_BITS) |
-            (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS));
+        return printFormatOf((ADVLOGLogger_getPrintMaskByLogLevel(level) & ZUV_LOG_PRINT_MASK_ADVANCED_BITS) |
+                             (classic & ZUV_LOG_PRINT_MASK_CLASSIC_BITS));
     }
     if ((classic & ZUV_LOG_PRINT_MASK_USER_SET) != 0) {
         if (level == QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR) classic |= kDebugFormat;
-        return static_cast<QOLV_Config_LogPrintFormat>(classic);
+        return printFormatOf(classic);
     }
-    return static_cast<QOLV_Config_LogPrintFormat>(fallback);
+    return printFormatOf(fallback);
 }
 
 // ---- Output -------------------------------------------------------------------

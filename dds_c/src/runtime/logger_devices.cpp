@@ -65,6 +65,14 @@ void releaseFileSet(QOLV_Config_FileSetLoggerDevice *self) {
     self->suffix = nullptr;
 }
 
+// The level a device sees for a level number: the hook takes any int, a
+// device only the levels there are (beyond them, the nearest one).
+QOLV_Config_LogLevel levelNamed(int level) {
+    if (level <= QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR) return QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR;
+    if (level >= QOLV_CONFIG_LOG_LEVEL_DEBUG) return QOLV_CONFIG_LOG_LEVEL_DEBUG;
+    return static_cast<QOLV_Config_LogLevel>(level);
+}
+
 }  // namespace
 
 extern "C" {
@@ -74,7 +82,7 @@ extern "C" {
 void QOLV_Config_Logger_fillMessageI(QOLV_Config_LogMessage *message, const char *text, int level, unsigned int module,
                                      unsigned int coreValue, int facility, const ZUVNtpTime *timestamp) {
     message->text = text;
-    message->level = static_cast<QOLV_Config_LogLevel>(level);
+    message->level = levelNamed(level);
     message->is_security_message = QOLV_Config_Logger_is_security_message(text, module, facility);
     message->core_value = coreValue;
     DDS_Duration_from_ntp_time(&message->timestamp, timestamp);

@@ -36,6 +36,15 @@ TEST_F(LoggerTest, AnApplicationFormatSetBeforeInstallationIsKept) {
     EXPECT_EQ(QOLV_Config_Logger_get_print_format(logger), QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL);
 }
 
+TEST_F(LoggerTest, AFormatTheApplicationGaveTheCoreReadsBackWithoutTheCoresFlags) {
+    ZUVLog_setPrintMask(ZUV_LOG_PRINT_MASK_USER_SET | QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL);
+    EXPECT_EQ(QOLV_Config_Logger_get_print_format(logger), QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL);
+    install();
+    EXPECT_EQ(QOLV_Config_Logger_get_print_format(logger), QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL);
+    EXPECT_EQ(QOLV_Config_Logger_get_print_format_by_log_level(logger, QOLV_CONFIG_LOG_LEVEL_WARNING),
+              QOLV_CONFIG_LOG_PRINT_FORMAT_MINIMAL);
+}
+
 TEST_F(LoggerTest, MessagesAreLaidOutAsThePrintFormatSays) {
     qolvtest::LogCapture log;
     qolvtest::LoggerDeviceCapture device;
@@ -93,6 +102,22 @@ TEST_F(LoggerTest, UserDeviceSetBeforeInstallationReceivesBeforeAndAfter) {
     EXPECT_EQ(QOLV_Config_Logger_get_output_device(logger), nullptr);
     QOLV_Config_Logger_error(logger, "removed");
     EXPECT_EQ(device.size(), 2u);
+}
+
+TEST_F(LoggerTest, ADeviceSeesALevelNumberBeyondTheLevelsAsTheNearestLevelBeforeInstallation) {
+    qolvtest::LoggerDeviceCapture device;
+    const struct {
+        int printed;
+        QOLV_Config_LogLevel seen;
+    } cases[] = {{-1, QOLV_CONFIG_LOG_LEVEL_FATAL_ERROR},
+                 {QOLV_CONFIG_LOG_LEVEL_WARNING, QOLV_CONFIG_LOG_LEVEL_WARNING},
+                 {9, QOLV_CONFIG_LOG_LEVEL_DEBUG},
+                 {1 << 30, QOLV_CONFIG_LOG_LEVEL_DEBUG}};
+    for (const auto &c : cases) {
+        ASSERT_GT(QOLV_Config_Logger_print(c.printed, 0, 0, QOLV_CONFIG_SYSLOG_FACILITY_USER, "level\n"), 0);
+        ASSERT_FALSE(device.messages().empty());
+        EXPECT_EQ(device.messages().back().level, c.seen) << "printed at " << c.printed;
+    }
 }
 
 TEST_F(LoggerTest, RemovingADeviceBeforeInstallationClosesIt) {

@@ -126,6 +126,12 @@ TEST_F(LoggerTest, DependentLibrariesSetEveryCategory) {
     EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_USER),
               QOLV_CONFIG_LOG_VERBOSITY_WARNING);
     EXPECT_EQ(DDSLog_g_instrumentationMask, 7u);
+
+    // A dependent library may pass a whole mask rather than a named level.
+    DDSLog_setDependencyInstrumentationMask(0xffffffffu);
+    EXPECT_EQ(DDSLog_g_instrumentationMask, 0xffffffffu);
+    EXPECT_EQ(QOLV_Config_Logger_get_verbosity_by_category(logger, QOLV_CONFIG_LOG_CATEGORY_PLATFORM),
+              QOLV_CONFIG_LOG_VERBOSITY_STATUS_ALL);
 }
 
 TEST(ActivityContext, AttributeMaskIsHandedToTheCore) {
