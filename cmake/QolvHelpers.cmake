@@ -122,7 +122,9 @@ function(_qolv_order_hot_text target list)
       # A file's static initialisation, run as the library loads.
       string(APPEND text "    *(.text.startup.${name})\n")
     elseif(NOT name STREQUAL "")
-      string(APPEND text "    *(.text.${name})\n")
+      # A function called only as the library loads is compiled in the
+      # startup text.
+      string(APPEND text "    *(.text.${name} .text.startup.${name})\n")
     endif()
   endforeach()
   string(APPEND text "  }\n}\nINSERT BEFORE .text;\n")
