@@ -1,6 +1,19 @@
 include(CheckLinkerFlag)
 check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QOLV_LINKER_PACKS_RELATIVE_RELOCS)
 
+# A library with a list of hot functions in cmake/hot_text (the functions a
+# writer and a reader run) is linked with those functions first and side by
+# side: a process maps a library's file a 64 KiB window around each page it
+# touches, so scattered hot functions make nearly the whole text resident.
+# Sanitized builds, whose text is another one, are linked as before.
+option(QOLV_HOT_TEXT_ORDER "Link the functions a writer and a reader run side by side" ON)
+set(QOLV_HOT_TEXT_LISTS ${CMAKE_CURRENT_LIST_DIR}/hot_text)
+if(QOLV_HOT_TEXT_ORDER AND NOT QOLV_SANITIZE AND NOT QOLV_TSAN AND NOT QOLV_FUZZ)
+  set(QOLV_ORDERS_HOT_TEXT ON)
+else()
+  set(QOLV_ORDERS_HOT_TEXT OFF)
+endif()
+
 # qolv_unity_batches(<target> <srcs...>): with unity builds on, the sources
 # of a target are compiled in batches of a few sources of one folder, so a
 # batch only ever joins files of one area (and a name clash stays between
@@ -80,11 +93,46 @@ function(qolv_library target dir)
   # Relative relocations packed as bitmaps: the loader reads a few
   # kilobytes instead of 24 octets for each pointer the library holds to
   # itself, and the process maps less of the library's file.
+  set(hot_list ${QOLV_HOT_TEXT_LISTS}/lib${target}.txt)
+  if(QOLV_ORDERS_HOT_TEXT AND EXISTS ${hot_list})
+    _qolv_order_hot_text(${target} ${hot_list})
+  endif()
   if(QOLV_LINKER_PACKS_RELATIVE_RELOCS)
     target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
   endif()
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
+endfunction()
+
+# _qolv_order_hot_text(<target> <list>): every function in a section of its
+# own, and the functions <list> names (one a line, '#' starts a comment)
+# gathered in its order in an output section placed before the rest of the
+# text, by a linker script that adds to the linker's own.  A name the
+# library no longer has matches no section and costs nothing.
+function(_qolv_order_hot_text target list)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} names REGEX "^[^#]")
+  set(text "/* The hot functions of lib${target}, from ${list}. */\nSECTIONS\n{\n  .text.hot_functions :\n  {\n")
+  foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    if(name MATCHES "^(.+)\\.cold$")
+      # The part of a function the compiler moved out of its hot path.
+      string(APPEND text "    *(.text.unlikely.${CMAKE_MATCH_1})\n")
+    elseif(name MATCHES "^_GLOBAL__sub_I_")
+      # A file's static initialisation, run as the library loads.
+      string(APPEND text "    *(.text.startup.${name})\n")
+    elseif(NOT name STREQUAL "")
+      # A function called only as the library loads is compiled in the
+      # startup text.
+      string(APPEND text "    *(.text.${name} .text.startup.${name})\n")
+    endif()
+  endforeach()
+  string(APPEND text "  }\n}\nINSERT BEFORE .text;\n")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_hot_text.ld)
+  file(CONFIGURE OUTPUT ${script} CONTENT "${text}" @ONLY)
+  target_compile_options(${target} PRIVATE -ffunction-sections)
+  target_link_options(${target} PRIVATE LINKER:-T,${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
 # The flags of test code: line tables for its debug information, and no
