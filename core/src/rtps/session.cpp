@@ -377,7 +377,11 @@ void Session::wake() {
 }
 
 void Session::wakeBy(int64_t dueNs) {
-    if (dueNs < timerDue_.load()) wake();
+    if (dueNs == INT64_MAX) return;
+    // While the timer thread looks (INT64_MIN) it may already have passed
+    // what asks: it looks again rather than sleep past it.
+    const int64_t due = timerDue_.load();
+    if (due == INT64_MIN || dueNs < due) wake();
 }
 
 // ---- Receiving -------------------------------------------------------------------------------

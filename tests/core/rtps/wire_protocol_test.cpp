@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -1030,6 +1031,57 @@ TEST(WireProtocol, AWriterAskedForAcknowledgmentsHearsThemBeforeItsNextHeartbeat
     }
     EXPECT_EQ(writer.acknowledgedUpTo(), 3);
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(5));
+}
+
+// A discovery that, once armed, asks at its next look for another soon,
+// as a write that restarts its writer's heartbeats does while the timer
+// thread is looking at that writer's schedule.
+struct LookAskedForWhileLooking : DiscoveryHooks {
+    Session *session = nullptr;
+    std::atomic<bool> armed{false};
+    std::mutex mutex;
+    std::condition_variable looked;
+    std::vector<Clock::time_point> looks;
+    size_t asking = SIZE_MAX;  // the look that asked
+
+    void onParticipantData(const zuv::mig::ReceiveContext &, const zuv::mig::DataIn &) override {}
+    void heardFrom(const zuv::mig::GuidPrefix &) override {}
+    int64_t onTick(int64_t nowNs) override {
+        const bool asks = armed.exchange(false);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (asks) asking = looks.size();
+            looks.push_back(Clock::now());
+        }
+        looked.notify_all();
+        if (asks) session->wakeBy(nowNs + 20'000'000);
+        return INT64_MAX;  // nothing of its own: the timer's own period (a second) holds
+    }
+    bool waitFor(const std::function<bool()> &done) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return looked.wait_for(lock, std::chrono::seconds(3), done);
+    }
+};
+
+// A look asked for while the timer thread is looking (a heartbeat a write
+// restarted, a repair due) comes by the time asked, not at the timer's
+// next period.
+TEST(WireProtocol, ALookAskedForWhileTheTimerLooksComesByTheTimeAsked) {
+    Wire a(basePort() + 10, 45);
+    ASSERT_TRUE(a.session);
+    LookAskedForWhileLooking hooks;
+    hooks.session = a.session.get();
+    a.session->setDiscovery(&hooks);
+    a.session->wake();
+    const bool first = hooks.waitFor([&] { return !hooks.looks.empty(); });
+    hooks.armed = true;
+    a.session->wake();
+    const bool next = hooks.waitFor([&] { return hooks.asking != SIZE_MAX && hooks.looks.size() > hooks.asking + 1; });
+    a.session->setDiscovery(nullptr);
+    ASSERT_TRUE(first && next);
+    std::lock_guard<std::mutex> lock(hooks.mutex);
+    EXPECT_LT(hooks.looks[hooks.asking + 1] - hooks.looks[hooks.asking], std::chrono::milliseconds(500))
+        << "the look asked for 20 ms later waited for the timer's period of a second";
 }
 
 // Large samples are acknowledged as they stream, long before a heartbeat
