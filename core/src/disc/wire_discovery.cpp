@@ -819,10 +819,6 @@ void WireDiscovery::publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNu
     auto *shared = new SharedPayload();
     shared->octets = std::move(payload);
     rtps::OutgoingSample s;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        s.sequenceNumber = ++*sequenceNumber;
-    }
     s.payload = shared->octets.data();
     s.size = uint32_t(shared->octets.size());
     s.keyOnly = disposed;
@@ -831,7 +827,10 @@ void WireDiscovery::publishBuiltin(rtps::WireWriter &writer, int64_t *sequenceNu
     keyHashOf(key, s.keyHash);
     ZUVOsapi_getSystemTime(&s.sourceTimestamp);
     s.holder = rtps::SampleHolder{shared, &SharedPayload::retain, &SharedPayload::release};
-    writer.publish(s);
+    // Numbered where it is published: two threads announcing through one
+    // writer (a timed and a manual liveliness assertion) never hand it an
+    // older number after a newer one, which it would not keep for repair.
+    writer.publishNumbered(s, sequenceNumber);
     SharedPayload::release(shared);
 }
 

@@ -243,18 +243,21 @@ private:
     bool livelinessSealed_ = false;
     bool livelinessRuns_ = false;  // fixed before the discovery begins
 
-    std::mutex mutex_;  // what follows
-    std::map<mig::GuidPrefix, Remote> remotes_;
-    std::deque<Received> received_;
-    int64_t spdpSequenceNumber_ = 0;
+    // The numbers of the built-in writers' samples, each counted by its
+    // writer's publishNumbered, in the order it publishes them.
     int64_t publicationsSequenceNumber_ = 0;
     int64_t subscriptionsSequenceNumber_ = 0;
     int64_t topicsSequenceNumber_ = 0;
     int64_t publicationsSecureSequenceNumber_ = 0;
     int64_t subscriptionsSecureSequenceNumber_ = 0;
-    int64_t statelessSequenceNumber_ = 0;
     int64_t livelinessSequenceNumber_ = 0;
     int64_t livelinessClearSequenceNumber_ = 0;
+
+    std::mutex mutex_;  // what follows
+    std::map<mig::GuidPrefix, Remote> remotes_;
+    std::deque<Received> received_;
+    int64_t spdpSequenceNumber_ = 0;
+    int64_t statelessSequenceNumber_ = 0;
     struct WriterLease {
         PRESGuid writer{};
         int32_t kind = 0;

@@ -649,8 +649,18 @@ void WireWriter::foldSkipped() {
 }
 
 void WireWriter::publish(const OutgoingSample &sample, uint32_t count) {
-    int64_t wakeBy = INT64_MAX;
     std::lock_guard<std::mutex> publishing(publishing_);
+    publishInOrder(sample, count);
+}
+
+void WireWriter::publishNumbered(OutgoingSample sample, int64_t *sequenceNumber) {
+    std::lock_guard<std::mutex> publishing(publishing_);
+    sample.sequenceNumber = ++*sequenceNumber;
+    publishInOrder(sample, UINT32_MAX);
+}
+
+void WireWriter::publishInOrder(const OutgoingSample &sample, uint32_t count) {
+    int64_t wakeBy = INT64_MAX;
     outbox_.count = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -116,6 +116,11 @@ public:
     // others follow through publishMore, in order, and until they all went
     // a reader that misses some is told only of those sent.
     void publish(const OutgoingSample &sample, uint32_t count = UINT32_MAX);
+    // The same for a sample numbered here with the next of *sequenceNumber
+    // (a counter only this writer's publishNumbered touches): samples
+    // numbered by several threads reach the writer in their numbers'
+    // order, as it keeps none older than the newest it has.
+    void publishNumbered(OutgoingSample sample, int64_t *sequenceNumber);
     // The same, but a sample that goes whole waits in a message per
     // destination, with the samples held after it, until flush (or until
     // its message is full, or anything else is sent): several samples then
@@ -276,6 +281,7 @@ private:
     // outbox: where a sample that goes whole is built, to be sent once the
     // lock is left (null: sent under the lock).
     struct Outbox;
+    void publishInOrder(const OutgoingSample &sample, uint32_t count);  // under publishing_
     void publishLocked(const OutgoingSample &sample, uint32_t count, bool hold, int64_t *wakeBy,
                        Outbox *outbox = nullptr);  // under mutex_
     // Whether every reader reached at the locator is one the sample's

@@ -655,6 +655,36 @@ TEST(WireProtocol, AReaderThatForgetsAndRelearnsTheWriterIsHeardAgain) {
     for (size_t i = 0; i < n; ++i) EXPECT_EQ(got.sequenceNumbers[n + i], int64_t(i + 1));
 }
 
+// Samples numbered and published by several threads at once through one
+// writer (discovery's announcements, a timed and a manual liveliness
+// assertion) are all kept for repair and arrive in their numbers' order.
+TEST(WireProtocol, SamplesNumberedByManyThreadsAreAllKeptAndArriveInOrder) {
+    Wire a(basePort() + 11, 12);
+    Wire b(basePort() + 12, 13);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    WireWriterSettings durable = reliableKeepAll(0);
+    durable.durable = true;
+    WireWriter writer(a.session, 0x102, durable);
+    writer.addReader(b.remote(0x107, true));
+    reader.addWriter(a.remote(0x102, true));
+    constexpr size_t kThreads = 4, kEach = 200;
+    Samples samples(1);
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (size_t i = 0; i < kEach; ++i) writer.publishNumbered(samples.at(0), &counter);
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(writer.keptCount(), kThreads * kEach);
+    ASSERT_TRUE(got.waitFor(kThreads * kEach, std::chrono::seconds(30)));
+    std::lock_guard<std::mutex> lock(got.mutex);
+    for (size_t i = 0; i < kThreads * kEach; ++i) ASSERT_EQ(got.sequenceNumbers[i], int64_t(i + 1));
+}
+
 // A reader that takes no history and whose side forgot the writer (its
 // participant's lease ran out there only) resumes where it was once it
 // learns the writer again: what it took is not taken twice, whatever the
