@@ -10,9 +10,11 @@
 // atomics, so a waiting thread reads them under its wait set's lock only.
 #include "qolvcore/pres_condition.h"
 
+#include "netio/direct_receive.h"
 #include "pres/answer_look.h"
 #include "pres/condition_watch.h"
 
+#include "qolvcore/reda_worker.h"
 #include "qolvcore/result.h"
 
 #include "osapi/watched_mutex.h"
@@ -178,17 +180,37 @@ void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::ti
 // deadline).  True when it looked: what came meanwhile was counted while
 // the lock was free, so the caller looks at its events again before it
 // sleeps (a wake word read only now would already show the change).
-bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline) {
+//
+// A thread that holds no exclusive area also takes what comes through the
+// process's shared-memory queues meanwhile, in place of their receive
+// threads (see netio/direct_receive.h): an answer it takes itself wakes
+// it with no hand-off at all.
+bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline,
+                   REDAWorker *worker) {
     if (!ws->answerLook.worthLooking()) return false;
     const uint32_t seen = ws->wake.current();
+    const bool mayTake =
+        (worker == nullptr || REDAWorker_getExclusiveAreaCount(worker) == 0) && zuv::netio::DirectLook::anyOpen();
     lock.unlock();
-    ws->answerLook.look([ws, seen, deadline] {
-        for (int i = 0; i < 16; ++i) {
-            if (ws->wake.current() != seen) return true;
-            zuv::osapi::word::relax();
-        }
-        return Clock::now() >= deadline;
-    });
+    if (mayTake) {
+        zuv::netio::DirectLook direct;
+        ws->answerLook.look([ws, seen, deadline, &direct] {
+            for (int i = 0; i < 16; ++i) {
+                if (ws->wake.current() != seen) return true;
+                if (direct.take() && ws->wake.current() != seen) return true;
+                zuv::osapi::word::relax();
+            }
+            return Clock::now() >= deadline;
+        });
+    } else {
+        ws->answerLook.look([ws, seen, deadline] {
+            for (int i = 0; i < 16; ++i) {
+                if (ws->wake.current() != seen) return true;
+                zuv::osapi::word::relax();
+            }
+            return Clock::now() >= deadline;
+        });
+    }
     lock.lock();
     return true;
 }
@@ -568,7 +590,7 @@ int PRESWaitSet_mask_condition(PRESWaitSet *ws, PRESCondition *c, int masked, RE
     return ZUV_RESULT_OK;
 }
 
-int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
+int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *worker) {
     if (ws == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     const auto start = Clock::now();
     const bool forever = isInfinite(timeout);
@@ -612,7 +634,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             ws->hasFirstEvent = false;
             continue;
         }
-        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline))) continue;
+        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline), worker)) continue;
         sleepUntil(ws, lock, std::min(deadline, batchDeadline));
     }
 }
