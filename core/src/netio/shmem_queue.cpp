@@ -593,10 +593,14 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
         // would take its cache line from the owner at each one), then the
         // positions read again: the owner writes its position before it
         // reads the count, so it wakes this sender or this sender sees
-        // what it took.
+        // what it took.  What would have woken it (half the queue free)
+        // sends it on at once.
         l->spaceWaiters.fetch_add(1);
         const uint32_t spaceSeen = l->spaceWord.load();
-        if (l->readSeq.load() != readSeq || l->readOffset.load() != readOffset) {
+        const uint64_t readSeqNow = l->readSeq.load();
+        const uint64_t readOffsetNow = l->readOffset.load();
+        if (readSeqNow >= readSeq && readOffsetNow >= readOffset && seq - readSeqNow <= slotCount_ / 2 &&
+            writeOffset - readOffsetNow <= dataSize_ / 2) {
             l->spaceWaiters.fetch_sub(1);
             continue;
         }
