@@ -26,6 +26,7 @@
 #include <chrono>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -184,20 +185,24 @@ void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::ti
 // A thread that holds no exclusive area also takes what comes through the
 // process's shared-memory queues meanwhile, in place of their receive
 // threads (see netio/direct_receive.h): an answer it takes itself wakes
-// it with no hand-off at all.
+// it with no hand-off at all.  Its look at the queues (direct) lasts from
+// its first look to its sleep or the end of the wait.
 bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline,
-                   REDAWorker *worker) {
+                   REDAWorker *worker, std::optional<zuv::netio::DirectLook> &direct) {
     if (!ws->answerLook.worthLooking()) return false;
     const uint32_t seen = ws->wake.current();
-    const bool mayTake =
-        (worker == nullptr || REDAWorker_getExclusiveAreaCount(worker) == 0) && zuv::netio::DirectLook::anyOpen();
     lock.unlock();
-    if (mayTake) {
-        zuv::netio::DirectLook direct;
+    if (!direct && (worker == nullptr || REDAWorker_getExclusiveAreaCount(worker) == 0) &&
+        zuv::netio::DirectLook::anyOpen()) {
+        direct.emplace();
+    }
+    if (direct) {
+        // A look that handed messages on ends there (its events are looked
+        // at, and it looks again when none is this wait's): the time they
+        // took is not taken for other threads wanting the processor.
         ws->answerLook.look([ws, seen, deadline, &direct] {
             for (int i = 0; i < 16; ++i) {
-                if (ws->wake.current() != seen) return true;
-                if (direct.take() && ws->wake.current() != seen) return true;
+                if (ws->wake.current() != seen || direct->take()) return true;
                 zuv::osapi::word::relax();
             }
             return Clock::now() >= deadline;
@@ -596,6 +601,8 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *wor
     const bool forever = isInfinite(timeout);
     const auto deadline = forever ? Clock::time_point::max() : start + toDuration(*timeout);
 
+    // Ended after the wait set's lock is let go (declared before it).
+    std::optional<zuv::netio::DirectLook> direct;
     std::unique_lock<WaitSetMutex> lock(ws->mutex);
     if (ws->busy && ws->waiter == std::this_thread::get_id()) return ZUV_RESULT_PRECONDITION_NOT_MET;
     if (ws->busy) {
@@ -634,7 +641,10 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *wor
             ws->hasFirstEvent = false;
             continue;
         }
-        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline), worker)) continue;
+        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline), worker, direct)) continue;
+        // Nobody takes from the queues while this thread sleeps: their
+        // receive threads do again.
+        direct.reset();
         sleepUntil(ws, lock, std::min(deadline, batchDeadline));
     }
 }
