@@ -310,6 +310,7 @@ ShmemQueueCounters ShmemQueue::counters() const {
 void ShmemQueue::release(uint64_t end) {
     readOffset_ = end;
     ++readSeq_;
+    takenSeq_.store(readSeq_);
     layout_->readOffset.store(readOffset_);
     layout_->readSeq.store(readSeq_);
     if (layout_->spaceWaiters.load() != 0 && roomForWaiters()) {
@@ -348,6 +349,7 @@ void ShmemQueue::resynchronize() {
         readSeq_ = seq;
         readOffset_ = offset;
     }
+    takenSeq_.store(readSeq_);
     layout_->readOffset.store(readOffset_);
     layout_->readSeq.store(readSeq_);
     if (locked == 0 || locked == EOWNERDEAD) pthread_mutex_unlock(&layout_->mutex);
@@ -430,17 +432,20 @@ ShmemQueue::Take ShmemQueue::peek(const uint8_t **message, uint32_t *length) {
 }
 
 bool ShmemQueue::hasWork() const {
-    const uint64_t writeSeq = layout_->writeSeq.load(std::memory_order_acquire);
-    if (writeSeq == readSeq_) return false;
-    const uint64_t state = shmemSlotsOf(layout_)[readSeq_ % settings_.slotCount].state.load(std::memory_order_acquire);
-    return (state & 3) != kSlotWriting || (state >> 2) != readSeq_;
+    // Sequentially consistent: read after the owner's sleeping or looking
+    // word changed, against a sender's commit before it reads them.
+    const uint64_t taken = takenSeq_.load();
+    const uint64_t writeSeq = layout_->writeSeq.load();
+    if (writeSeq == taken) return false;
+    const uint64_t state = shmemSlotsOf(layout_)[taken % settings_.slotCount].state.load();
+    return (state & 3) != kSlotWriting || (state >> 2) != taken;
 }
 
 void ShmemQueue::wait(int64_t timeoutNs, const std::atomic<bool> *running) {
     const uint32_t seen = layout_->wakeWord.load();
     layout_->sleeping.store(1);
     const bool stopping = running != nullptr && !running->load();
-    if (!stopping && !hasWork()) {
+    if (!stopping && (layout_->looking.load() != 0 || !hasWork())) {
         sleeps_.fetch_add(1, std::memory_order_relaxed);
         futexWait(&layout_->wakeWord, seen, timeoutNs);
     }
@@ -450,6 +455,14 @@ void ShmemQueue::wait(int64_t timeoutNs, const std::atomic<bool> *running) {
 void ShmemQueue::wake() {
     layout_->wakeWord.fetch_add(1);
     futexWake(&layout_->wakeWord, INT_MAX);
+}
+
+void ShmemQueue::beginLooking() { layout_->looking.fetch_add(1); }
+
+void ShmemQueue::endLooking() {
+    // A sender that saw this look did not wake the receiver: it is woken
+    // here for what is left, unless another look goes on.
+    if (layout_->looking.fetch_sub(1) == 1 && hasWork()) wake();
 }
 
 // ---- The senders --------------------------------------------------------------------------------
@@ -525,8 +538,8 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
     const int64_t start = shmemMonotonicNs();
     uint64_t takenSeen = l->readSeq.load();
     int64_t takenAt = start;
-    for (;;) {
-        const int64_t lockLeft = start + writerDurationMaxNs_ - shmemMonotonicNs();
+    for (bool first = true;; first = false) {
+        const int64_t lockLeft = start + writerDurationMaxNs_ - (first ? start : shmemMonotonicNs());
         const int locked = lockWithin(&l->mutex, lockLeft > 0 ? lockLeft : 0);
         if (locked == EOWNERDEAD) {
             // A sender died while reserving: the reservation it may have
@@ -544,8 +557,6 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
             l->droppedBySenders.fetch_add(1, std::memory_order_relaxed);
             return Put::kFailed;
         }
-        const uint32_t spaceSeen = l->spaceWord.load();
-        l->spaceWaiters.fetch_add(1);
         const uint64_t seq = l->writeSeq.load();
         const uint64_t writeOffset = l->writeOffset.load();
         const uint64_t readSeq = l->readSeq.load();
@@ -557,7 +568,6 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
             l->droppedBySenders.fetch_add(1, std::memory_order_relaxed);
             l->writeSeq.store(readSeq);
             l->writeOffset.store(readOffset);
-            l->spaceWaiters.fetch_sub(1);
             pthread_mutex_unlock(&l->mutex);
             continue;
         }
@@ -565,7 +575,6 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
         const uint64_t at = writeOffset % dataSize_;
         const uint64_t begin = at + padded > dataSize_ ? writeOffset + (dataSize_ - at) : writeOffset;
         if (seq - readSeq < slotCount_ && begin + padded - readOffset <= dataSize_) {
-            l->spaceWaiters.fetch_sub(1);
             ShmemSlot &slot = shmemSlotsOf(l)[seq % slotCount_];
             slot.offset.store(begin, std::memory_order_relaxed);
             slot.length.store(uint32_t(total), std::memory_order_relaxed);
@@ -579,6 +588,22 @@ ShmemPort::Put ShmemPort::reserve(size_t total, int64_t spaceWaitNs, uint64_t *s
             return Put::kSent;
         }
         pthread_mutex_unlock(&l->mutex);
+        // Counted as waiting only when there is no room (the owner's
+        // releases read the count, and a sender writing it at each message
+        // would take its cache line from the owner at each one), then the
+        // positions read again: the owner writes its position before it
+        // reads the count, so it wakes this sender or this sender sees
+        // what it took.  What would have woken it (half the queue free)
+        // sends it on at once.
+        l->spaceWaiters.fetch_add(1);
+        const uint32_t spaceSeen = l->spaceWord.load();
+        const uint64_t readSeqNow = l->readSeq.load();
+        const uint64_t readOffsetNow = l->readOffset.load();
+        if (readSeqNow >= readSeq && readOffsetNow >= readOffset && seq - readSeqNow <= slotCount_ / 2 &&
+            writeOffset - readOffsetNow <= dataSize_ / 2) {
+            l->spaceWaiters.fetch_sub(1);
+            continue;
+        }
         // A receiver that is taking messages is waited for (it is slow, not
         // gone); the wait ends spaceWaitNs after the last it took.
         const int64_t now = shmemMonotonicNs();
@@ -616,8 +641,13 @@ ShmemPort::Put ShmemPort::put(const iovec *buffers, size_t count, int64_t spaceW
     // The receiver gave up on a writer this slow: the message is lost (and
     // counted there).
     if (!slot.state.compare_exchange_strong(expected, shmemSlotState(seq, kSlotReady))) return Put::kFailed;
-    layout_->wakeWord.fetch_add(1);
-    if (layout_->sleeping.load() != 0) futexWake(&layout_->wakeWord, 1);
+    // The receiver is told only when it sleeps with nobody looking: its
+    // wait reads the queue after saying it sleeps, as this reads that
+    // after committing, so one of the two sees the other.
+    if (layout_->sleeping.load() != 0 && layout_->looking.load() == 0) {
+        layout_->wakeWord.fetch_add(1);
+        futexWake(&layout_->wakeWord, 1);
+    }
     return Put::kSent;
 }
 

@@ -54,7 +54,7 @@ struct ShmemQueueCounters {
 // ---- The segment's layout (shared with every sender) ---------------------------------------------
 
 constexpr uint32_t kShmemMagic = 0x51534d51;
-constexpr uint32_t kShmemVersion = 1;
+constexpr uint32_t kShmemVersion = 2;
 
 // A slot's state word: the reservation's sequence number above two bits
 // of state.
@@ -86,9 +86,14 @@ struct ShmemSegmentLayout {
     std::atomic<uint64_t> writeOffset;
     alignas(64) std::atomic<uint64_t> readSeq;  // the owner's, for the senders to see
     std::atomic<uint64_t> readOffset;
+    // Written by the owner's process alone (its receive thread sleeping,
+    // its waiting threads looking at the queue themselves): a sender reads
+    // them after each message and wakes the owner only when it sleeps and
+    // nobody looks.
     alignas(64) std::atomic<uint32_t> wakeWord;
     std::atomic<uint32_t> sleeping;
-    std::atomic<uint32_t> spaceWord;
+    std::atomic<uint32_t> looking;
+    alignas(64) std::atomic<uint32_t> spaceWord;
     std::atomic<uint32_t> spaceWaiters;
     std::atomic<uint64_t> droppedBySenders;
 };
@@ -124,11 +129,25 @@ public:
     // Sleeps until a sender wakes it, wake() is called or the time passes
     // (nanoseconds).  When running is given and is
     // false it does not sleep (wake() after clearing it ends the wait).
+    // While another thread of the owner looks at the queue (beginLooking)
+    // it sleeps even with messages there: the looker takes them.
     void wait(int64_t timeoutNs, const std::atomic<bool> *running = nullptr);
     void wake();
     // Whether a message is there to take (or a slot to drop): what a
     // receiver looking before it sleeps reads, without a system call.
+    // Any thread of the owner may ask, whoever takes the messages.
     bool hasWork() const;
+
+    // A thread of the owner other than its receiver looks at the queue
+    // for a while (and takes what comes, in turn with the receiver):
+    // senders do not wake the receiver meanwhile.  endLooking wakes it
+    // when a message is left there.
+    void beginLooking();
+    void endLooking();
+    // The lookers that will never end their look at this queue (it is no
+    // longer shown to them) are forgotten.
+    void forgetLookers() { layout_->looking.store(0); }
+    uint32_t lookers() const { return layout_->looking.load(); }
 
     const std::string &path() const { return path_; }
     const ShmemQueueSettings &settings() const { return settings_; }
@@ -155,6 +174,8 @@ private:
     // the header is never read back.
     uint64_t readSeq_ = 0;
     uint64_t readOffset_ = 0;
+    // readSeq_ for the threads that only ask whether work is there.
+    std::atomic<uint64_t> takenSeq_{0};
     // The message peek handed out, until done().
     bool peeked_ = false;
     const uint8_t *peekedMessage_ = nullptr;

@@ -121,10 +121,16 @@ ShmemReceiver::~ShmemReceiver() { stop(); }
 bool ShmemReceiver::start(const ReceiveRoutine &routine, const ReceiveThreads &threads) {
     if (running_.exchange(true)) return true;
     routine_ = routine;
+    PRESLocator source{};
+    source.kind = settings_.kind;
+    shmemHostAddress(source.address);
+    direct_ = std::make_shared<DirectQueue>(*queue_, routine_, source);
     if (!thread_.start(threads, threads.prefix + "M" + std::to_string(port_), &ShmemReceiver::run, this)) {
+        direct_.reset();
         running_.store(false);
         return false;
     }
+    DirectQueue::open(direct_);
     return true;
 }
 
@@ -132,6 +138,8 @@ void ShmemReceiver::stop() {
     if (!running_.exchange(false)) return;
     queue_->wake();
     thread_.join();
+    // No waiting thread hands on a message after this.
+    DirectQueue::close(direct_);
 }
 
 void *ShmemReceiver::run(void *self) {
@@ -149,8 +157,16 @@ void ShmemReceiver::loop() {
     constexpr int kBurst = 8;
     int inBurst = 0;
     while (running_.load(std::memory_order_acquire)) {
+        if (queue_->lookers() != 0) {
+            // A thread waiting for an answer takes the messages meanwhile.
+            if (inBurst > 0 && routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
+            inBurst = 0;
+            queue_->wait(500'000'000, &running_);
+            continue;
+        }
         uint32_t length = 0;
         const uint8_t *message = nullptr;
+        direct_->beginTurn();
         const ShmemQueue::Take taken = queue_->peek(&message, &length);
         if (taken == ShmemQueue::Take::kMessage) poll.noteArrival(ReceivePoll::nowNs());
         if (taken == ShmemQueue::Take::kMessage && !dropReceived()) {
@@ -158,6 +174,7 @@ void ShmemReceiver::loop() {
             ++inBurst;
         }
         queue_->done();
+        direct_->endTurn();
         const bool idle = taken == ShmemQueue::Take::kEmpty || taken == ShmemQueue::Take::kPending;
         if ((idle || inBurst >= kBurst) && inBurst > 0) {
             if (routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
@@ -176,7 +193,7 @@ bool ShmemReceiver::lookBeforeSleeping(ReceivePoll &poll) {
     return poll.look(
         [this] {
             for (int i = 0; i < 16; ++i) {
-                if (queue_->hasWork()) return true;
+                if (queue_->hasWork() || queue_->lookers() != 0) return true;
                 cpuRelax();
             }
             return false;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "netio/direct_receive.h"
 #include "netio/receive_poll.h"
 #include "netio/shmem_queue.h"
 #include "netio/udp_socket.h"
@@ -56,6 +57,8 @@ private:
     uint32_t port_ = 0;
     std::unique_ptr<ShmemQueue> queue_;
     ReceiveRoutine routine_;
+    // Shared with the threads that wait for answers and take them.
+    std::shared_ptr<DirectQueue> direct_;
     ReceiverThread thread_;
     std::atomic<bool> running_{false};
 };

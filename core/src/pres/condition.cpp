@@ -10,9 +10,11 @@
 // atomics, so a waiting thread reads them under its wait set's lock only.
 #include "qolvcore/pres_condition.h"
 
+#include "netio/direct_receive.h"
 #include "pres/answer_look.h"
 #include "pres/condition_watch.h"
 
+#include "qolvcore/reda_worker.h"
 #include "qolvcore/result.h"
 
 #include "osapi/watched_mutex.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -178,17 +181,41 @@ void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::ti
 // deadline).  True when it looked: what came meanwhile was counted while
 // the lock was free, so the caller looks at its events again before it
 // sleeps (a wake word read only now would already show the change).
-bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline) {
+//
+// A thread that holds no exclusive area also takes what comes through the
+// process's shared-memory queues meanwhile, in place of their receive
+// threads (see netio/direct_receive.h): an answer it takes itself wakes
+// it with no hand-off at all.  Its look at the queues (direct) lasts from
+// its first look to its sleep or the end of the wait.
+bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline,
+                   REDAWorker *worker, std::optional<zuv::netio::DirectLook> &direct) {
     if (!ws->answerLook.worthLooking()) return false;
     const uint32_t seen = ws->wake.current();
     lock.unlock();
-    ws->answerLook.look([ws, seen, deadline] {
-        for (int i = 0; i < 16; ++i) {
-            if (ws->wake.current() != seen) return true;
-            zuv::osapi::word::relax();
-        }
-        return Clock::now() >= deadline;
-    });
+    if (!direct && (worker == nullptr || REDAWorker_getExclusiveAreaCount(worker) == 0) &&
+        zuv::netio::DirectLook::anyOpen()) {
+        direct.emplace();
+    }
+    if (direct) {
+        // A look that handed messages on ends there (its events are looked
+        // at, and it looks again when none is this wait's): the time they
+        // took is not taken for other threads wanting the processor.
+        ws->answerLook.look([ws, seen, deadline, &direct] {
+            for (int i = 0; i < 16; ++i) {
+                if (ws->wake.current() != seen || direct->take()) return true;
+                zuv::osapi::word::relax();
+            }
+            return Clock::now() >= deadline;
+        });
+    } else {
+        ws->answerLook.look([ws, seen, deadline] {
+            for (int i = 0; i < 16; ++i) {
+                if (ws->wake.current() != seen) return true;
+                zuv::osapi::word::relax();
+            }
+            return Clock::now() >= deadline;
+        });
+    }
     lock.lock();
     return true;
 }
@@ -568,12 +595,14 @@ int PRESWaitSet_mask_condition(PRESWaitSet *ws, PRESCondition *c, int masked, RE
     return ZUV_RESULT_OK;
 }
 
-int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
+int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *worker) {
     if (ws == nullptr) return ZUV_RESULT_BAD_PARAMETER;
     const auto start = Clock::now();
     const bool forever = isInfinite(timeout);
     const auto deadline = forever ? Clock::time_point::max() : start + toDuration(*timeout);
 
+    // Ended after the wait set's lock is let go (declared before it).
+    std::optional<zuv::netio::DirectLook> direct;
     std::unique_lock<WaitSetMutex> lock(ws->mutex);
     if (ws->busy && ws->waiter == std::this_thread::get_id()) return ZUV_RESULT_PRECONDITION_NOT_MET;
     if (ws->busy) {
@@ -612,7 +641,10 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *) {
             ws->hasFirstEvent = false;
             continue;
         }
-        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline))) continue;
+        if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline), worker, direct)) continue;
+        // Nobody takes from the queues while this thread sleeps: their
+        // receive threads do again.
+        direct.reset();
         sleepUntil(ws, lock, std::min(deadline, batchDeadline));
     }
 }

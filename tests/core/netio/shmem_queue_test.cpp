@@ -233,6 +233,70 @@ TEST(ShmemQueue, TheOwnerSleepsUntilASenderWakesIt) {
     EXPECT_TRUE(woke.load());
 }
 
+TEST(ShmemQueue, ASenderWakesItsOwnerOnlyWhenItSleepsAndNobodyLooks) {
+    const std::string path = testPath("lookers");
+    auto q = makeQueue(path, small());
+    ASSERT_NE(q, nullptr);
+    auto port = ShmemPort::attach(path);
+    ASSERT_NE(port, nullptr);
+    struct Case {
+        bool sleeping;
+        int lookers;
+        bool woken;
+    };
+    const Case cases[] = {{false, 0, false}, {true, 0, true}, {true, 1, false}, {true, 2, false}, {false, 1, false}};
+    for (const Case &c : cases) {
+        q->layout()->sleeping.store(c.sleeping ? 1 : 0);
+        for (int i = 0; i < c.lookers; ++i) q->beginLooking();
+        const uint32_t before = q->layout()->wakeWord.load();
+        ASSERT_EQ(put(*port, "m"), ShmemPort::Put::kSent);
+        EXPECT_EQ(q->layout()->wakeWord.load() != before, c.woken) << c.sleeping << " " << c.lookers;
+        EXPECT_EQ(take(*q), "m");
+        for (int i = 0; i < c.lookers; ++i) q->endLooking();
+        EXPECT_EQ(q->lookers(), 0u);
+    }
+    q->layout()->sleeping.store(0);
+    // The last looker to go wakes the owner for a message left there,
+    // and only then.
+    for (const bool left : {false, true}) {
+        q->beginLooking();
+        q->beginLooking();
+        if (left) {
+            ASSERT_EQ(put(*port, "left"), ShmemPort::Put::kSent);
+        }
+        const uint32_t before = q->layout()->wakeWord.load();
+        q->endLooking();
+        EXPECT_EQ(q->layout()->wakeWord.load(), before) << "another still looks";
+        q->endLooking();
+        EXPECT_EQ(q->layout()->wakeWord.load() != before, left);
+    }
+    EXPECT_EQ(take(*q), "left");
+}
+
+TEST(ShmemQueue, TheOwnerSleepsWhileAnotherThreadLooksEvenWithMessagesThere) {
+    const std::string path = testPath("looked");
+    auto q = makeQueue(path, small());
+    ASSERT_NE(q, nullptr);
+    auto port = ShmemPort::attach(path);
+    ASSERT_NE(port, nullptr);
+    q->beginLooking();
+    ASSERT_EQ(put(*port, "taken by the looker"), ShmemPort::Put::kSent);
+    std::atomic<bool> woke{false};
+    std::thread owner([&] {
+        q->wait(10'000'000'000);
+        woke = true;
+    });
+    // Asleep (counted) with a message there; woken once the look ends.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (q->counters().sleeps == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_EQ(q->counters().sleeps, 1u);
+    EXPECT_FALSE(woke.load());
+    q->endLooking();
+    owner.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_EQ(take(*q), "taken by the looker");
+}
+
 TEST(ShmemQueue, ASegmentIsItsUsersAloneAndGoesWithItsOwner) {
     const std::string path = testPath("owner");
     {

@@ -170,9 +170,10 @@ long long hostFragmentsReceived(HostPeer &p) {
 }
 
 TEST(WireSharedMemory, EachPingOfARoundTripBringsItsOwnPongOnceAndAtOnceBetweenTheWaitSetsOfTwoProcesses) {
-    // A thread that wrote looks for its answer before it sleeps, and the
-    // receive thread hands it on as it comes: every answer is taken when
-    // it comes, once, in its turn, none found only at the wait's timeout.
+    // A thread that wrote looks for its answer before it sleeps, taking
+    // it from the queue itself while the receive thread sleeps: every
+    // answer is taken when it comes, once, in its turn, none found only
+    // at the wait's timeout.
     const int domain = 70 + int(getpid() % 50);
     const int count = 1000;
     HostPeer echo(hostRole("echo", domain, kHostShmem, {"--reliable", "--keep-all", "8"}));
