@@ -51,6 +51,8 @@ TEST(ReceivePoll, LooksAsLongAsAnExchangeTakesAndNeverForAStream) {
         {"a ping answered every 40 µs", {{100, 0}, {140, 1}, {180, 1}}, 60},
         {"an answer and its acknowledgment between messages", {{100, 0}, {150, 2}}, 75},
         {"a fast exchange still looks the shortest worthwhile while", {{100, 0}, {100 + 1, 1}}, 2},
+        {"large sealed samples answered every 500 µs", {{100, 0}, {600, 1}, {1100, 1}}, 750},
+        {"an answer a little slower than the longest look learnt", {{100, 0}, {100 + 1100, 1}}, 0},
         {"a slow exchange is not waited for", {{100, 0}, {100 + 5000, 1}}, 0},
         {"a stream received without answers", {{100, 0}, {105, 0}, {110, 0}, {115, 0}}, 0},
         {"our own stream of samples acknowledged now and then", {{100, 0}, {130, 1}, {160, 64}}, 0},
