@@ -4,8 +4,9 @@
 // and the readers' caches share never holds the text; a SIGN topic's text
 // stays visible but authenticated; one altered octet of either protected
 // form drops the sample as undeserializable; a late reader opens the kept
-// history; threads taking at once from one reader each open their own; and
-// content filters, query conditions and topic queries read the fields of
+// history; threads taking at once from one reader each open their own; a
+// large opened sample lent stays intact until its loan returns, however
+// the reader's cache moves on meanwhile; and content filters, query conditions and topic queries read the fields of
 // the opened sample, not of its protected form; a protected writer filters
 // for its readers on the form it held before sealing.
 //
@@ -53,13 +54,14 @@ constexpr DDS_DomainId_t kFilterDomain = 25;
 constexpr DDS_DomainId_t kQueryDomain = 26;
 constexpr DDS_DomainId_t kAnswerDomain = 27;
 constexpr DDS_DomainId_t kWriterFilterDomain = 28;
+constexpr DDS_DomainId_t kLentDomain = 29;
 constexpr const char *kSecret = "top secret 42";
 constexpr const char *kObservedHistory = "observed.history";
 constexpr const char *kKeepExpression = "value MATCH 'keep*'";
 
 // "SecretData" encrypted, "SignedData" signed, the rest open.
 std::string dataProtectionGovernanceText() {
-    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>28</max></id_range></domains>",
+    return pkitest::governanceDocument("<domains><id_range><min>21</min><max>29</max></id_range></domains>",
                                        pkitest::topicRule("SecretData", "NONE", "ENCRYPT") +
                                            pkitest::topicRule("SignedData", "NONE", "SIGN") +
                                            pkitest::topicRule("*", "NONE", "NONE"));
@@ -71,7 +73,7 @@ std::string dataPermissionsText(const std::vector<std::string> &subjects) {
         grants += "<grant name=\"" + subject + "\"><subject_name>" + subject +
                   "</subject_name><validity><not_before>2020-01-01T00:00:00</not_before>"
                   "<not_after>2090-01-01T00:00:00</not_after></validity>"
-                  "<allow_rule><domains><id_range><min>21</min><max>28</max></id_range></domains>"
+                  "<allow_rule><domains><id_range><min>21</min><max>29</max></id_range></domains>"
                   "<publish><topics><topic>*</topic></topics></publish>"
                   "<subscribe><topics><topic>*</topic></topics></subscribe></allow_rule>"
                   "<default>DENY</default></grant>";
@@ -672,4 +674,116 @@ TEST_F(ProtectedDataDomain, AParticipantsOwnReaderOpensWhatItsOwnWriterSealed) {
     ASSERT_TRUE(paired(secret, {own}));
     ASSERT_TRUE(write(secret, kSecret));
     EXPECT_EQ(takeAll(own, 1), std::vector<std::string>{kSecret});
+}
+
+// Octets of 64 KiB on "SecretData": Bob's reader lends each opened
+// sample from the buffer it was opened into.  A sample lent by a read
+// stays as it was while the writer replaces it in the KEEP_LAST reader
+// and further samples are lent and copied, and the loan returns cleanly.
+TEST_F(ProtectedDataDomain, ALentOpenedLargeSampleStaysIntactUntilItsLoanReturns) {
+    const pkitest::SecurityDocuments documents[] = {
+        {pki->ca.certificate, pki->alice.certificate, pki->alice.privateKey, pki->permissionsCa.certificate,
+         pki->governance, pki->permissions},
+        {pki->ca.certificate, pki->bob.certificate, pki->bob.privateKey, pki->permissionsCa.certificate,
+         pki->governance, pki->permissions}};
+    DDS_DomainParticipant *sides[2] = {};
+    DDS_Topic *topics[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        DDS_DomainParticipantQos qos;
+        ASSERT_EQ(DDS_DomainParticipantQos_initialize(&qos), DDS_RETCODE_OK);
+        if (pkitest::secureParticipantQos(factory, documents[i], &qos) &&
+            DDS_PropertyQosPolicyHelper_assert_property(&qos.property, "dds.builtin_type.octets.max_size", "-1",
+                                                        DDS_BOOLEAN_FALSE) == DDS_RETCODE_OK) {
+            sides[i] = DDS_DomainParticipantFactory_create_participant(factory, kLentDomain, &qos, nullptr,
+                                                                       DDS_STATUS_MASK_NONE);
+        }
+        DDS_DomainParticipantQos_finalize(&qos);
+        ASSERT_NE(sides[i], nullptr);
+        participants.push_back(sides[i]);
+        ASSERT_EQ(DDS_OctetsTypeSupport_register_type(sides[i], DDS_OctetsTYPENAME), DDS_RETCODE_OK);
+        topics[i] = DDS_DomainParticipant_create_topic(sides[i], "SecretData", DDS_OctetsTYPENAME,
+                                                       &DDS_TOPIC_QOS_DEFAULT, nullptr, DDS_STATUS_MASK_NONE);
+        ASSERT_NE(topics[i], nullptr);
+    }
+    DDS_DataWriterQos wq;
+    ASSERT_EQ(DDS_DataWriterQos_initialize(&wq), DDS_RETCODE_OK);
+    DDS_DomainParticipant_get_default_datawriter_qos(sides[0], &wq);
+    wq.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    DDS_DataWriter *w =
+        DDS_DomainParticipant_create_datawriter(sides[0], topics[0], &wq, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataWriterQos_finalize(&wq);
+    DDS_DataReaderQos rq;
+    ASSERT_EQ(DDS_DataReaderQos_initialize(&rq), DDS_RETCODE_OK);
+    DDS_DomainParticipant_get_default_datareader_qos(sides[1], &rq);
+    rq.reliability.kind = DDS_RELIABLE_RELIABILITY_QOS;
+    rq.history.kind = DDS_KEEP_LAST_HISTORY_QOS;
+    rq.history.depth = 1;
+    DDS_DataReader *untyped = DDS_DomainParticipant_create_datareader(
+        sides[1], DDS_Topic_as_topicdescription(topics[1]), &rq, nullptr, DDS_STATUS_MASK_NONE);
+    DDS_DataReaderQos_finalize(&rq);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(untyped, nullptr);
+    DDS_OctetsDataWriter *writer = DDS_OctetsDataWriter_narrow(w);
+    DDS_OctetsDataReader *r = DDS_OctetsDataReader_narrow(untyped);
+    ASSERT_TRUE(eventually([&] { return matchedReaders(w) == 1 && matchedWriters(untyped) == 1; }));
+
+    // Each sample's octets differ from every other's.
+    const auto payloadOf = [](uint8_t seed) {
+        std::vector<DDS_Octet> octets(size_t(64) << 10);
+        for (size_t i = 0; i < octets.size(); ++i) octets[i] = DDS_Octet(seed + i * 7 + i / 251);
+        return octets;
+    };
+    const auto write = [&](uint8_t seed) {
+        const std::vector<DDS_Octet> octets = payloadOf(seed);
+        return DDS_OctetsDataWriter_write_octets(writer, octets.data(), DDS_Long(octets.size()), &DDS_HANDLE_NIL) ==
+               DDS_RETCODE_OK;
+    };
+    struct Lent {
+        DDS_OctetsSeq data = DDS_SEQUENCE_INITIALIZER;
+        DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
+    };
+    // Reads (the samples not read yet) or takes one sample on loan.
+    const auto lend = [&](Lent &l, bool take) {
+        return eventually([&] {
+            const DDS_ReturnCode_t rc =
+                take ? DDS_OctetsDataReader_take(r, &l.data, &l.infos, 1, DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                 DDS_ANY_INSTANCE_STATE)
+                     : DDS_OctetsDataReader_read(r, &l.data, &l.infos, 1, DDS_NOT_READ_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
+                                                 DDS_ANY_INSTANCE_STATE);
+            return rc == DDS_RETCODE_OK && DDS_OctetsSeq_get_length(&l.data) == 1;
+        });
+    };
+    const auto valueOf = [](const DDS_OctetsSeq &data) {
+        const DDS_Octets *o = DDS_OctetsSeq_get_reference(&data, 0);
+        return std::vector<DDS_Octet>(o->value, o->value + o->length);
+    };
+
+    ASSERT_TRUE(write(1));
+    Lent first;
+    ASSERT_TRUE(lend(first, false));
+    EXPECT_EQ(valueOf(first.data), payloadOf(1));
+    // Replaced in the reader while lent, then another lent by a take.
+    ASSERT_TRUE(write(2));
+    Lent second;
+    ASSERT_TRUE(lend(second, true));
+    EXPECT_EQ(valueOf(second.data), payloadOf(2));
+    EXPECT_EQ(valueOf(first.data), payloadOf(1)) << "the first loan still shows its own sample";
+    EXPECT_EQ(DDS_OctetsDataReader_return_loan(r, &second.data, &second.infos), DDS_RETCODE_OK);
+    // A copy while the first loan is still out.
+    ASSERT_TRUE(write(3));
+    DDS_Octets copy;
+    ASSERT_EQ(DDS_Octets_initialize(&copy), DDS_BOOLEAN_TRUE);
+    DDS_SampleInfo info;
+    EXPECT_TRUE(eventually([&] { return DDS_OctetsDataReader_take_next_sample(r, &copy, &info) == DDS_RETCODE_OK; }));
+    EXPECT_EQ(std::vector<DDS_Octet>(copy.value, copy.value + copy.length), payloadOf(3));
+    DDS_Octets_finalize(&copy);
+    EXPECT_EQ(valueOf(first.data), payloadOf(1));
+    EXPECT_EQ(DDS_OctetsDataReader_return_loan(r, &first.data, &first.infos), DDS_RETCODE_OK);
+    for (Lent *l : {&first, &second}) {
+        DDS_OctetsSeq_finalize(&l->data);
+        DDS_SampleInfoSeq_finalize(&l->infos);
+    }
+    DDS_SampleLostStatus lost{};
+    ASSERT_EQ(DDS_DataReader_get_sample_lost_status(untyped, &lost), DDS_RETCODE_OK);
+    EXPECT_EQ(lost.total_count, 0);
 }

@@ -23,8 +23,12 @@ namespace zuv::netio {
 
 class ReceivePoll {
 public:
-    // The longest look, and the shortest worth making.
-    static constexpr int64_t kLongestNs = 200'000;
+    // The longest look, and the shortest worth making.  The longest
+    // covers an exchange of large samples that both sides seal and open
+    // (some 300-600 us between a 64 KiB ping and its pong over loopback,
+    // four wake-ups through the kernel on its road when nobody looks); a
+    // partner that answers in milliseconds is slept for.
+    static constexpr int64_t kLongestNs = 1'000'000;
     static constexpr int64_t kShortestNs = 2'000;
     // Sends between two messages that still make an exchange.
     static constexpr uint64_t kExchangeSendsMax = 4;

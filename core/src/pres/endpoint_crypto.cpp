@@ -312,18 +312,24 @@ public:
         return false;
     }
     bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) override {
-        void *remote = nullptr;
-        if (!withPair(writer, true, [&](Pair &p) { remote = p.remoteWriterAtReader; })) return false;
         // The opened form is never larger than the protected one.
         out.resize(size);
+        uint32_t written = 0;
+        if (!openInto(writer, in, size, out.data(), &written)) return false;
+        out.resize(written);
+        return true;
+    }
+    bool openInto(const PRESGuid &writer, const uint8_t *in, uint32_t size, uint8_t *out, uint32_t *written) override {
+        void *remote = nullptr;
+        if (!withPair(writer, true, [&](Pair &p) { remote = p.remoteWriterAtReader; })) return false;
         const REDABuffer encoded{int32_t(size), reinterpret_cast<char *>(const_cast<uint8_t *>(in))};
-        REDABuffer plain{int32_t(size), reinterpret_cast<char *>(out.data())};
+        REDABuffer plain{int32_t(size), reinterpret_cast<char *>(out)};
         if (self_.table->transformIncomingSerializedData(self_.participant, &plain, &encoded, self_.crypto, remote,
                                                          nullptr) == 0 ||
             plain.length < 0 || uint32_t(plain.length) > size) {
             return false;
         }
-        out.resize(size_t(plain.length));
+        *written = uint32_t(plain.length);
         return true;
     }
     bool admits(const PRESGuid &writer) override {

@@ -8,6 +8,7 @@
 #define QOLVCORE_SRC_PRES_PAYLOAD_CRYPTO_H
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "qolvcore/base_types.h"
@@ -36,6 +37,16 @@ public:
     // material is exchanged here when it could not be as the pair
     // matched).
     virtual bool open(const PRESGuid &writer, const uint8_t *in, uint32_t size, std::vector<uint8_t> &out) = 0;
+    // Reader: the same into out, which has room for size octets (the
+    // opened form is never larger than the protected one); *written its
+    // size.  What a reader that keeps the opened form asks.
+    virtual bool openInto(const PRESGuid &writer, const uint8_t *in, uint32_t size, uint8_t *out, uint32_t *written) {
+        thread_local std::vector<uint8_t> opened;
+        if (!open(writer, in, size, opened) || opened.size() > size) return false;
+        if (!opened.empty()) std::memcpy(out, opened.data(), opened.size());
+        *written = uint32_t(opened.size());
+        return true;
+    }
     // Reader: whether samples of the writer may be kept, without cipher
     // work: the pair's key material is in place (exchanged on the first
     // call).  Samples are opened only when they are read or taken.

@@ -41,6 +41,7 @@ ReaderCache::~ReaderCache() {
     for (Loan *l : allLoans_) delete l;
     for (void *s : allNatives_) type_.destroySample(type_.context, s);
     if (blankNative_ != nullptr) type_.destroySample(type_.context, blankNative_);
+    if (openedPool_ != nullptr) openedPool_->close();
 }
 
 void ReaderCache::updateMutable(const ReaderCacheConfig &config) {
@@ -114,6 +115,8 @@ void ReaderCache::freeNodeWithNative(Node *node) {
     if (node->keptNative) {
         type_.returnKept(type_.context, node->native);
         node->keptNative = false;
+        if (node->opened != nullptr) node->opened->release();
+        node->opened = nullptr;
     } else if (node->native != nullptr && large) {
         std::erase(allNatives_, node->native);
         type_.destroySample(type_.context, node->native);

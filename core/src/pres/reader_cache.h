@@ -8,6 +8,9 @@
 // deserializes at read or take: into samples it lends, or straight into
 // the caller's samples for a copy.  Protected samples are opened once,
 // into the native form, whichever the road; copies come from that form.
+// A large protected sample of a type whose kept form lends its octets is
+// opened into a buffer of the cache's, which the form it lends points
+// into: it is not copied again.
 //
 // Locking: the owner serializes every call with its lock, except copyOut,
 // which works on records the loan keeps alive.  Records taken or evicted
@@ -322,6 +325,9 @@ private:
         Instance *instance = nullptr;
         SerializedSample *sample = nullptr;
         void *native = nullptr;  // deserialized when lent
+        // The opened form of a protected sample that its kept native
+        // points into; held until the native went back.
+        SerializedSample *opened = nullptr;
         int64_t receptionSequence = 0;
         ZUVNtpTime receptionTime{};
         int32_t disposedGeneration = 0;
@@ -528,7 +534,6 @@ private:
         return deserializeSealed(target, sample);
     }
     bool deserializeSealed(void *target, const SerializedSample *sample);
-    void *keptFormOf(const SerializedSample *sample);
     // Whether the type's kept form is made of the sample (else a native).
     bool keepsFormOf(const SerializedSample *sample) const;
     void fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewState) const;
@@ -552,6 +557,9 @@ private:
     void markAccessed(const PRESReadRequest &request, Loan *loan);
     // What became of a sample's native form.
     enum class NativeOutcome { kReady, kUnreadable, kNoMemory };
+    // The type's kept form of the record's sample as its native.
+    NativeOutcome keepForm(Node *node);
+    NativeOutcome keepOpenedForm(Node *node);
     NativeOutcome prepareNative(Node *node);
     bool needsNatives(const PRESReadRequest &request) const { return request.lend != 0 || payloadCrypto_ != nullptr; }
     int pickReadable(const PRESReadRequest &request, const ConditionSelection *condition, Loan *loan);
@@ -597,6 +605,7 @@ private:
     std::vector<Loan *> allLoans_;
     std::vector<void *> freeNatives_;
     PayloadCrypto *payloadCrypto_ = nullptr;
+    SamplePool *openedPool_ = nullptr;  // opened forms that lent natives point into (made on first need)
     const SerializedSample *keptAhead_ = nullptr;
     std::vector<void *> allNatives_;
     static constexpr uint32_t kLargestKeptNative = 256u << 10;  // serialized octets

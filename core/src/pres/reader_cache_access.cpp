@@ -86,7 +86,10 @@ bool ReaderCache::selects(const ConditionSelection &selection, const Node *node)
     PRESSampleInfo info;
     fillInfo(&info, node, node->instance->viewState);
     if (node->sample == nullptr) return false;
-    const SerializedSample *clear = node->sealed ? clearFormOf(*node->sample) : node->sample;
+    // A protected sample already opened for a loan is not opened again.
+    const SerializedSample *clear = node->opened != nullptr ? node->opened
+                                    : node->sealed          ? clearFormOf(*node->sample)
+                                                            : node->sample;
     return clear != nullptr && selection.accept(selection.acceptContext, info, *clear);
 }
 
@@ -332,12 +335,7 @@ void ReaderCache::markAccessed(const PRESReadRequest &request, Loan *loan) {
 // same record share it).
 ReaderCache::NativeOutcome ReaderCache::prepareNative(Node *n) {
     if (n->native != nullptr) return NativeOutcome::kReady;
-    if (type_.deserializeKept != nullptr && keepsFormOf(n->sample)) {
-        n->native = keptFormOf(n->sample);
-        if (n->native == nullptr) return NativeOutcome::kUnreadable;
-        n->keptNative = true;
-        return NativeOutcome::kReady;
-    }
+    if (type_.deserializeKept != nullptr && keepsFormOf(n->sample)) return keepForm(n);
     void *native = getNative();
     if (native == nullptr) return NativeOutcome::kNoMemory;
     if (!deserializeSample(native, n->sample)) {
@@ -419,22 +417,56 @@ bool ReaderCache::copyNode(const Node *n, void *target) {
 }
 
 bool ReaderCache::keepsFormOf(const SerializedSample *s) const {
-    if (!type_.keptFormLends) return true;
-    // A form that lends the octets is made of the sample's own, clear ones:
-    // they stay until the node goes, after the form came back.
-    const bool clear = payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly;
-    return clear && s->size >= kLentFormFrom;
+    // A form that lends the octets is made of clear ones that stay until
+    // the node goes, after the form came back: the sample's own, or those
+    // a protected sample opened into.
+    return !type_.keptFormLends || s->size >= kLentFormFrom;
 }
 
 // A sample of the type's own holding the serialized form (opened first
 // when protected).
-void *ReaderCache::keptFormOf(const SerializedSample *s) {
-    if (payloadCrypto_ == nullptr || s->kind != kSampleData || s->keyOnly) {
-        return type_.deserializeKept(type_.context, s->data(), s->size);
+ReaderCache::NativeOutcome ReaderCache::keepForm(Node *n) {
+    const SerializedSample *s = n->sample;
+    void *kept = nullptr;
+    if (!isProtected(*s)) {
+        kept = type_.deserializeKept(type_.context, s->data(), s->size);
+    } else if (type_.keptFormLends) {
+        return keepOpenedForm(n);
+    } else {
+        thread_local std::vector<uint8_t> opened;
+        if (payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened)) {
+            kept = type_.deserializeKept(type_.context, opened.data(), uint32_t(opened.size()));
+        }
     }
-    thread_local std::vector<uint8_t> opened;
-    if (!payloadCrypto_->open(s->writerGuid, s->data(), s->size, opened)) return nullptr;
-    return type_.deserializeKept(type_.context, opened.data(), uint32_t(opened.size()));
+    if (kept == nullptr) return NativeOutcome::kUnreadable;
+    n->native = kept;
+    n->keptNative = true;
+    return NativeOutcome::kReady;
+}
+
+// The protected sample opened into a buffer the record holds (with the
+// sample's write fields, so conditions read it as it is), and the kept
+// form lending those octets: the opened sample is not copied again.
+ReaderCache::NativeOutcome ReaderCache::keepOpenedForm(Node *n) {
+    const SerializedSample *s = n->sample;
+    if (openedPool_ == nullptr) openedPool_ = new (std::nothrow) SamplePool();
+    SerializedSample *opened = openedPool_ != nullptr ? openedPool_->get(s->size) : nullptr;
+    if (opened == nullptr) return NativeOutcome::kNoMemory;
+    uint32_t written = 0;
+    void *kept = nullptr;
+    if (payloadCrypto_->openInto(s->writerGuid, s->data(), s->size, opened->data(), &written)) {
+        opened->copyWriteFieldsFrom(*s);
+        opened->size = written;
+        kept = type_.deserializeKept(type_.context, opened->data(), written);
+    }
+    if (kept == nullptr) {
+        opened->release();
+        return NativeOutcome::kUnreadable;
+    }
+    n->opened = opened;
+    n->native = kept;
+    n->keptNative = true;
+    return NativeOutcome::kReady;
 }
 
 bool ReaderCache::deserializeSealed(void *target, const SerializedSample *s) {

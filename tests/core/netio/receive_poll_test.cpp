@@ -1,8 +1,9 @@
 // The look a receive thread makes before it sleeps: learnt from exchanges
 // (a message, an answer sent, the next message), never made for streams
 // of either direction, given up on when the partner goes quiet; and a
-// shared-memory receiver in an exchange that takes the next message
-// without going to sleep for it, then sleeps once the exchange stops.
+// shared-memory receiver in an exchange, quick or as slow as one of large
+// sealed samples, that takes the next message without going to sleep for
+// it, then sleeps once the exchange stops.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ TEST(ReceivePoll, LooksAsLongAsAnExchangeTakesAndNeverForAStream) {
         {"a ping answered every 40 µs", {{100, 0}, {140, 1}, {180, 1}}, 60},
         {"an answer and its acknowledgment between messages", {{100, 0}, {150, 2}}, 75},
         {"a fast exchange still looks the shortest worthwhile while", {{100, 0}, {100 + 1, 1}}, 2},
+        {"large sealed samples answered every 500 µs", {{100, 0}, {600, 1}, {1100, 1}}, 750},
+        {"an answer a little slower than the longest look learnt", {{100, 0}, {100 + 1100, 1}}, 0},
         {"a slow exchange is not waited for", {{100, 0}, {100 + 5000, 1}}, 0},
         {"a stream received without answers", {{100, 0}, {105, 0}, {110, 0}, {115, 0}}, 0},
         {"our own stream of samples acknowledged now and then", {{100, 0}, {130, 1}, {160, 64}}, 0},
@@ -139,13 +142,15 @@ void spinFor(std::chrono::microseconds span) {
     while (std::chrono::steady_clock::now() < end) {}
 }
 
-TEST(ShmemReceivePoll, AnAnswerComingSoonIsTakenWithoutSleepingAndAQuietPartnerLetsItSleep) {
+// A receiver of a participant that answers each message, its partner
+// sending the next one the pace after the answer.
+void expectAnswersTakenWithoutSleeping(std::chrono::microseconds pace, int32_t keyOffsetSlot) {
     zuv::netio::ShmemSettings settings;
     settings.queue.slotCount = 16;
     settings.queue.dataSize = 16384;
     settings.queue.messageSizeMax = 1024;
     // A segment of this test process alone.
-    settings.segmentKeyOffset = 0x7e000000 + int32_t(getpid() % 0x10000) * 16;
+    settings.segmentKeyOffset = 0x7e000000 + int32_t(getpid() % 0x10000) * 16 + keyOffsetSlot;
     const uint32_t portNumber = 7;
     auto receiver = zuv::netio::ShmemReceiver::open(settings, portNumber);
     ASSERT_NE(receiver, nullptr);
@@ -163,14 +168,14 @@ TEST(ShmemReceivePoll, AnAnswerComingSoonIsTakenWithoutSleepingAndAQuietPartnerL
     const std::string message = "ping";
     const iovec one{const_cast<char *>(message.data()), message.size()};
     // Each message answered (a send of the receiver's participant), the
-    // next one coming some 30 µs after the last.
+    // next one coming the pace after the last.
     auto exchangeRounds = [&](int rounds) {
         for (int i = 0; i < rounds; ++i) {
             const int before = exchange.arrived.load();
             if (port->put(&one, 1, 100'000'000) != zuv::netio::ShmemPort::Put::kSent) return false;
             if (!waitFor([&] { return exchange.arrived.load() > before; }, std::chrono::seconds(2))) return false;
             exchange.sends.fetch_add(1);
-            spinFor(std::chrono::microseconds(30));
+            spinFor(pace);
         }
         return true;
     };
@@ -191,6 +196,17 @@ TEST(ShmemReceivePoll, AnAnswerComingSoonIsTakenWithoutSleepingAndAQuietPartnerL
     const uint64_t sleepsAtEnd = receiver->counters().sleeps;
     EXPECT_TRUE(waitFor([&] { return receiver->counters().sleeps > sleepsAtEnd; }, std::chrono::seconds(2)));
     receiver->stop();
+}
+
+// A quick partner, and one that seals and opens large samples before it
+// answers.
+TEST(ShmemReceivePoll, AnAnswerComingSoonIsTakenWithoutSleepingAndAQuietPartnerLetsItSleep) {
+    const std::chrono::microseconds paces[] = {std::chrono::microseconds(30), std::chrono::microseconds(400)};
+    int32_t slot = 0;
+    for (const std::chrono::microseconds pace : paces) {
+        SCOPED_TRACE("answered " + std::to_string(pace.count()) + " us after the answer");
+        expectAnswersTakenWithoutSleeping(pace, slot++);
+    }
 }
 
 }  // namespace
