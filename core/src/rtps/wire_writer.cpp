@@ -47,6 +47,16 @@ uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
     return uint32_t(std::min<size_t>(room, 65024) & ~size_t(63));
 }
 
+// Whether a NACK_FRAG's request, answered up to bit answered, left no
+// fragment of the total unsent (its set ends at or past the last one).
+bool answersAll(const mig::FragmentNumberSet &missing, uint32_t answered, uint32_t total) {
+    if (uint64_t(missing.base) + missing.numBits <= total) return false;
+    for (uint32_t i = answered; i < missing.numBits && missing.base + i <= total; ++i) {
+        if (missing.test(i)) return false;
+    }
+    return true;
+}
+
 bool sameLocator(const PRESLocator &a, const PRESLocator &b) {
     return a.kind == b.kind && a.port == b.port && std::memcmp(a.address, b.address, 16) == 0;
 }
@@ -557,7 +567,9 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     const RepairScope scope(*this, repairTopicOf(reader, nack.sequenceNumber));
     Reader *r = readerOf(reader);
     if (r == nullptr || !r->endpoint.reliable || !r->reachable) return;
-    if (!r->nackFragCounts.take(nack.count, steadyNanoseconds())) return;
+    const int64_t now = steadyNanoseconds();
+    if (!r->nackFragCounts.take(nack.count, now)) return;
+    r->lastNackFragNs = now;
     const int64_t sn = nack.sequenceNumber;
     const OutgoingSample *kept = sn >= r->start ? kept_.find(sn) : nullptr;
     if (kept == nullptr || fitsWhole(*kept, *r)) {
@@ -571,7 +583,8 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
     const OutgoingSample &s = *kept;
     const uint32_t total = sentFragmentsOf(s);  // of a sample under way, those sent
     uint32_t budget = fragmentWindowFor(*r);
-    for (uint32_t i = 0; i < nack.missing.numBits && budget > 0;) {
+    uint32_t i = 0;  // the first bit of the request not answered
+    for (; i < nack.missing.numBits && budget > 0;) {
         if (!nack.missing.test(i)) {
             ++i;
             continue;
@@ -586,6 +599,14 @@ void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn
         sendFragments(run, r->locator);
         budget -= n;
         i += n;
+    }
+    if (answersAll(nack.missing, i, total) && total == fragmentsOf(s) && sn == lastSequenceNumber_) {
+        // Everything it lacked of the newest sample went: a heartbeat has
+        // it acknowledge what it has once whole (or ask again for what was
+        // lost on the way).  Not for older ones: the heartbeat has it ask
+        // anew for every sample it is putting together.
+        sendHeartbeat(*r, false);
+        return;
     }
     // Asks for what is still missing: the reader answers at once.
     mig::MessageBuilder m = session_->newMessage();
@@ -844,7 +865,13 @@ void WireWriter::publishLocked(const OutgoingSample &sample, uint32_t count, boo
             if (r->endpoint.reliable && r->acknowledged == sample.sequenceNumber) {
                 // It had everything: heartbeats for it start again.
                 if (now < 0) now = steadyNanoseconds();
-                r->nextHeartbeatNs = now + settings_.heartbeatPeriodNs;
+                r->nextHeartbeatNs = now + heartbeatPeriodFor(*r);
+                *wakeBy = std::min(*wakeBy, r->nextHeartbeatNs);
+            } else if (r->endpoint.reliable && !fitsWhole(sample, *r)) {
+                // Fragments of a burst may overflow its socket: it is asked
+                // soon whether they all came.
+                if (now < 0) now = steadyNanoseconds();
+                r->nextHeartbeatNs = std::min(r->nextHeartbeatNs, now + settings_.fastHeartbeatPeriodNs);
                 *wakeBy = std::min(*wakeBy, r->nextHeartbeatNs);
             }
             if (std::any_of(sent.begin(), sent.end(),
@@ -986,6 +1013,17 @@ void WireWriter::assertLiveliness() {
     }
 }
 
+bool WireWriter::lacksFragmentedSample(const Reader &r) {
+    if (r.acknowledged > lastSequenceNumber_) return false;
+    const OutgoingSample *kept = r.acknowledged >= r.start ? kept_.find(r.acknowledged) : nullptr;
+    return kept != nullptr && !fitsWhole(*kept, r);
+}
+
+int64_t WireWriter::heartbeatPeriodFor(const Reader &r) {
+    return lacksFragmentedSample(r) ? std::min(settings_.fastHeartbeatPeriodNs, settings_.heartbeatPeriodNs)
+                                    : settings_.heartbeatPeriodNs;
+}
+
 bool WireWriter::sendHeartbeat(Reader &r, bool final) {
     if (!r.reachable) return false;
     flushLocked();  // what it announces goes before it
@@ -1085,7 +1123,11 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
                 r->lastRepairHeartbeatNs = now;
                 sendHeartbeat(*r, false);
             }
-        } else if (!ackNack.final) {
+        } else if (!ackNack.final && !lacksFragmentedSample(*r)) {
+            // One lacking fragments asks for them itself (NACK_FRAG), and
+            // each answer ends in a HEARTBEAT_FRAG that keeps it asking: a
+            // heartbeat here too would start another such exchange beside
+            // it, and every round would send the same fragments again.
             sendHeartbeat(*r, false);
         }
         trimAcknowledged();
@@ -1111,8 +1153,16 @@ int64_t WireWriter::onTick(int64_t nowNs) {
         // Until it acknowledged everything (and at least once).
         if (r->acknowledged > lastSequenceNumber_ && r->ackCounts.any()) continue;
         if (nowNs >= r->nextHeartbeatNs) {
-            sendHeartbeat(*r, false);
-            r->nextHeartbeatNs = nowNs + settings_.heartbeatPeriodNs;
+            // A reader still asking for fragments is answered by the
+            // writer's HEARTBEAT_FRAGs: it is asked only once it went quiet.
+            const int64_t heard = std::max(r->lastNackFragNs, r->lastAckNs);
+            const int64_t period = heartbeatPeriodFor(*r);
+            if (period < settings_.heartbeatPeriodNs && nowNs - heard < period) {
+                r->nextHeartbeatNs = heard + period;
+            } else {
+                sendHeartbeat(*r, false);
+                r->nextHeartbeatNs = nowNs + period;
+            }
         }
         next = std::min(next, r->nextHeartbeatNs);
     }

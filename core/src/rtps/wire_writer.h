@@ -191,8 +191,9 @@ private:
         CountWindow ackCounts;
         CountWindow nackFragCounts;
         int64_t nextHeartbeatNs = 0;
-        int64_t askedNs = INT64_MIN / 2;    // when a blocked writer last asked it to acknowledge
-        int64_t lastAckNs = INT64_MIN / 2;  // when it last acknowledged
+        int64_t askedNs = INT64_MIN / 2;         // when a blocked writer last asked it to acknowledge
+        int64_t lastAckNs = INT64_MIN / 2;       // when it last acknowledged
+        int64_t lastNackFragNs = INT64_MIN / 2;  // when it last asked for fragments
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
         int64_t lastRepairBase = 0;
         int32_t repeatedRepairs = 0;  // requests of the same first missing sample in a row
@@ -215,6 +216,11 @@ private:
     int64_t minimumAcknowledged() const;            // under mutex_
     int64_t firstAvailable(const Reader &r) const;  // under mutex_
     bool sendHeartbeat(Reader &r, bool final);      // under mutex_
+    // Whether the first sample the reader lacks goes to it in fragments
+    // (under mutex_): fragments lost to a full receive buffer are asked
+    // for only after a heartbeat, which then comes at the fast period.
+    bool lacksFragmentedSample(const Reader &r);
+    int64_t heartbeatPeriodFor(const Reader &r);  // under mutex_
     // Heartbeats to the reliable readers behind, at most one per fast
     // period each (under mutex_).
     void askBehindReaders(int64_t now);

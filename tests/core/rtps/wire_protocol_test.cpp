@@ -1150,6 +1150,38 @@ TEST(WireProtocol, AStreamOfLargeSamplesIsAcknowledgedAsItGoes) {
     EXPECT_GE(writer.acknowledgedUpTo(), 3) << "300 000 octets went without a heartbeat";
 }
 
+// Fragments lost from a burst of large samples (a socket that overflows,
+// here datagrams dropped on receive) are asked for and sent again at the
+// fast period, not at the next of the far regular heartbeats.
+TEST(WireProtocol, LargeSamplesWhoseFragmentsAreLostCrossWellWithinAHeartbeatPeriod) {
+    Wire a(basePort() + 28, 50);
+    Wire b(basePort() + 29, 51);
+    ASSERT_TRUE(a.session && b.session);
+    Received got;
+    WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
+    WireWriterSettings settings = reliableKeepAll(32);
+    settings.heartbeatPeriodNs = 5'000'000'000;
+    settings.fastHeartbeatPeriodNs = 10'000'000;
+    WireWriter writer(a.session, 0x102, settings);
+    reader.addWriter(a.remote(0x102, true));
+    writer.addReader(b.remote(0x107, true));
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 6; ++i) payloads.push_back(largePayload(1u << 20, i));
+    DropShare loss(0.2, 23);
+    const auto start = Clock::now();
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        OutgoingSample s;
+        s.sequenceNumber = int64_t(i + 1);
+        s.payload = payloads[i].data();
+        s.size = uint32_t(payloads[i].size());
+        writer.publish(s);
+    }
+    ASSERT_TRUE(got.waitFor(payloads.size(), std::chrono::seconds(30)));
+    const auto took = Clock::now() - start;
+    EXPECT_LT(took, std::chrono::nanoseconds(settings.heartbeatPeriodNs))
+        << "a lost fragment waited for a regular heartbeat";
+}
+
 // A writer with many octets in flight waits a moment for readers that
 // acknowledge; one whose reader stopped answering is not held by that, and
 // fills its history to the limit as before.
