@@ -1,6 +1,8 @@
 // The queues waiting threads take their answers from (see direct_receive.h).
 #include "netio/direct_receive.h"
 
+#include "osapi/word_sleep.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -27,14 +29,6 @@ std::atomic<int> &openCount() {
     return count;
 }
 
-inline void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 }  // namespace
 
 bool DirectLook::anyOpen() { return openCount().load(std::memory_order_relaxed) != 0; }
@@ -58,11 +52,11 @@ void DirectQueue::close(const std::shared_ptr<DirectQueue> &direct) {
         direct->queue_.forgetLookers();
     }
     // A looking thread in the middle of a burst ends it; none starts one.
-    while (!direct->tryTurn()) relax();
+    while (!direct->tryTurn()) osapi::word::relax();
 }
 
 void DirectQueue::beginTurn() {
-    while (!tryTurn()) relax();
+    while (!tryTurn()) osapi::word::relax();
 }
 
 int DirectQueue::takeBurst(int max) {

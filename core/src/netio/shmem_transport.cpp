@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "osapi/word_sleep.h"
 #include "qolvcore/osapi_thread.h"
 
 namespace zuv::netio {
@@ -87,19 +88,6 @@ bool isLocalShmemLocator(const PRESLocator &locator, int32_t kind) {
     if (locator.kind != kind || locator.port == 0) return false;
     return std::memcmp(locator.address, ownHostAddress().octets, 16) == 0;
 }
-
-namespace {
-
-// Lets the other hardware thread of the core run while this one looks.
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-}  // namespace
 
 // ---- Receiving ----------------------------------------------------------------------------------
 
@@ -194,7 +182,7 @@ bool ShmemReceiver::lookBeforeSleeping(ReceivePoll &poll) {
         [this] {
             for (int i = 0; i < 16; ++i) {
                 if (queue_->hasWork() || queue_->lookers() != 0) return true;
-                cpuRelax();
+                osapi::word::relax();
             }
             return false;
         },
