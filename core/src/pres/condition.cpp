@@ -196,26 +196,16 @@ bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock:
         zuv::netio::DirectLook::anyOpen()) {
         direct.emplace();
     }
-    if (direct) {
-        // A look that handed messages on ends there (its events are looked
-        // at, and it looks again when none is this wait's): the time they
-        // took is not taken for other threads wanting the processor.
-        ws->answerLook.look([ws, seen, deadline, &direct] {
-            for (int i = 0; i < 16; ++i) {
-                if (ws->wake.current() != seen || direct->take()) return true;
-                zuv::osapi::word::relax();
-            }
-            return Clock::now() >= deadline;
-        });
-    } else {
-        ws->answerLook.look([ws, seen, deadline] {
-            for (int i = 0; i < 16; ++i) {
-                if (ws->wake.current() != seen) return true;
-                zuv::osapi::word::relax();
-            }
-            return Clock::now() >= deadline;
-        });
-    }
+    // A look that handed messages on ends there (its events are looked at,
+    // and it looks again when none is this wait's): the time they took is
+    // not taken for other threads wanting the processor.
+    ws->answerLook.look([ws, seen, deadline, &direct] {
+        for (int i = 0; i < 16; ++i) {
+            if (ws->wake.current() != seen || (direct && direct->take())) return true;
+            zuv::osapi::word::relax();
+        }
+        return Clock::now() >= deadline;
+    });
     lock.lock();
     return true;
 }
