@@ -1121,6 +1121,9 @@ TEST(WireProtocol, AStreamOfLargeSamplesIsAcknowledgedAsItGoes) {
     Wire b(basePort() + 29, 47);
     ASSERT_TRUE(a.session && b.session);
     Received got;
+    // The writer keeps pointers into the payloads: they outlive it.
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 4; ++i) payloads.push_back(largePayload(100'000, i));
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
     WireWriterSettings settings = reliableKeepAll(1000);
     settings.heartbeatPeriodNs = 30'000'000'000;
@@ -1130,8 +1133,6 @@ TEST(WireProtocol, AStreamOfLargeSamplesIsAcknowledgedAsItGoes) {
     writer.addReader(b.remote(0x107, true));
     // The first heartbeat (at once on matching) and its answer go by.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::vector<std::vector<uint8_t>> payloads;
-    for (uint8_t i = 1; i <= 4; ++i) payloads.push_back(largePayload(100'000, i));
     for (size_t i = 0; i < payloads.size(); ++i) {
         OutgoingSample s;
         s.sequenceNumber = int64_t(i + 1);
@@ -1158,6 +1159,10 @@ TEST(WireProtocol, LargeSamplesWhoseFragmentsAreLostCrossWellWithinAHeartbeatPer
     Wire b(basePort() + 29, 51);
     ASSERT_TRUE(a.session && b.session);
     Received got;
+    // The writer keeps pointers into the payloads and answers requests for
+    // their fragments until it goes: they outlive it.
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 6; ++i) payloads.push_back(largePayload(1u << 20, i));
     WireReader reader(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
     WireWriterSettings settings = reliableKeepAll(32);
     settings.heartbeatPeriodNs = 5'000'000'000;
@@ -1165,8 +1170,6 @@ TEST(WireProtocol, LargeSamplesWhoseFragmentsAreLostCrossWellWithinAHeartbeatPer
     WireWriter writer(a.session, 0x102, settings);
     reader.addWriter(a.remote(0x102, true));
     writer.addReader(b.remote(0x107, true));
-    std::vector<std::vector<uint8_t>> payloads;
-    for (uint8_t i = 1; i <= 6; ++i) payloads.push_back(largePayload(1u << 20, i));
     DropShare loss(0.2, 23);
     const auto start = Clock::now();
     for (size_t i = 0; i < payloads.size(); ++i) {
@@ -1190,12 +1193,13 @@ TEST(WireProtocol, AWriterWhoseReaderStopsAnsweringWritesOnUpToItsHistorysLimit)
     Wire b(basePort() + 29, 49);
     ASSERT_TRUE(a.session && b.session);
     Received got;
+    // The writer keeps pointers into the payloads: they outlive it.
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint8_t i = 1; i <= 41; ++i) payloads.push_back(largePayload(100'000, i));
     auto reader = std::make_unique<WireReader>(b.session, 0x107, true, SampleSink{&Received::deliver, &got});
     WireWriter writer(a.session, 0x102, reliableKeepAll(100));
     reader->addWriter(a.remote(0x102, true));
     writer.addReader(b.remote(0x107, true));
-    std::vector<std::vector<uint8_t>> payloads;
-    for (uint8_t i = 1; i <= 41; ++i) payloads.push_back(largePayload(100'000, i));
     auto publish = [&](size_t i) {
         OutgoingSample s;
         s.sequenceNumber = int64_t(i + 1);
