@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <set>
@@ -519,6 +520,29 @@ TEST_F(Crypto, AWriterWhoseKeysTheReaderWasNotGivenIsRefused) {
     EXPECT_FALSE(decodeAtBob(w, Unit::payload, wire, &out));
     // Records that were not matched with each other are refused too.
     EXPECT_FALSE(decode(Unit::payload, w.daveReader, w.bobMatch.writerAtReader, w.dave, w.aliceAtDave, wire, &out));
+}
+
+// Bob's record of Alice's writer is given the tokens of another writer
+// of hers: what the first writer sealed before, which opened at Bob, opens
+// there no more, payload or submessage.
+TEST_F(Crypto, UnitsUnderTheKeysNewTokensReplaceOpenNoMore) {
+    const World w = world(Protection::encrypt);
+    Octets payload, submessage, out;
+    ASSERT_TRUE(encode(w, Unit::payload, inputOf(Unit::payload), &payload));
+    ASSERT_TRUE(encode(w, Unit::submessage, inputOf(Unit::submessage), &submessage));
+    ASSERT_TRUE(decodeAtBob(w, Unit::payload, payload, &out));
+    ASSERT_TRUE(decodeAtBob(w, Unit::submessage, submessage, &out));
+    const DDS_TrustHandle other = endpoint(true, w.alice, Protection::encrypt);
+    const DDS_TrustHandle bobAtOther =
+        crypto->register_matched_remote_datareader(crypto, other, w.bobAtAlice, nullptr, nullptr);
+    ASSERT_NE(bobAtOther, nullptr);
+    endpoints.emplace_back(bobAtOther, false);
+    DDS_DataHolderSeq *tokens = newTokens();
+    ASSERT_TRUE(crypto->create_local_datawriter_interceptor_state(crypto, tokens, other, bobAtOther, nullptr));
+    ASSERT_TRUE(crypto->set_remote_datawriter_interceptor_state(crypto, w.bobReader, w.bobMatch.writerAtReader, tokens,
+                                                                nullptr));
+    EXPECT_FALSE(decodeAtBob(w, Unit::payload, payload, &out));
+    EXPECT_FALSE(decodeAtBob(w, Unit::submessage, submessage, &out));
 }
 
 TEST_F(Crypto, TwoEncodingsOfOneInputDifferInTheirInitializationVector) {
@@ -1160,6 +1184,31 @@ TEST_F(CryptoConcurrency, ThreadsSealingWithOneWriterNeverShareAnInitializationV
         for (const Octets &wire : list) ivs.insert(Octets(wire.begin() + 8, wire.begin() + 20));
     }
     EXPECT_EQ(ivs.size(), size_t(kThreads * kUnits));
+}
+
+// Bob's taking thread opens a writer's payloads while his receiving thread
+// opens its submessages, sessions renewing every few units on the way.
+TEST_F(CryptoConcurrency, PayloadsAndSubmessagesOfOneWriterOpenSideBySide) {
+    const World w = world(Protection::encrypt, "64");
+    constexpr int kUnits = 200;
+    std::vector<Octets> payloads(kUnits), submessages(kUnits);
+    for (int n = 0; n < kUnits; ++n) {
+        ASSERT_TRUE(encode(w, Unit::payload, inputOf(Unit::payload), &payloads[size_t(n)]));
+        ASSERT_TRUE(encode(w, Unit::submessage, inputOf(Unit::submessage), &submessages[size_t(n)]));
+    }
+    std::atomic<int> opened[2] = {0, 0};
+    const auto openAll = [&](Unit u, const std::vector<Octets> &wires, std::atomic<int> *count) {
+        for (const Octets &wire : wires) {
+            Octets out;
+            if (decodeAtBob(w, u, wire, &out) && out == inputOf(u)) ++*count;
+        }
+    };
+    std::thread taker(openAll, Unit::payload, std::cref(payloads), &opened[0]);
+    std::thread receiver(openAll, Unit::submessage, std::cref(submessages), &opened[1]);
+    taker.join();
+    receiver.join();
+    EXPECT_EQ(opened[0].load(), kUnits);
+    EXPECT_EQ(opened[1].load(), kUnits);
 }
 
 // Submessages are placed while the same remote participant's index

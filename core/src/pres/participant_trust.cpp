@@ -1437,29 +1437,32 @@ OutgoingKeys outgoingKeysOf(PRESParticipant *participant, const uint8_t *message
     return keys;
 }
 
-// Each piece sealed whole in place; false when one cannot be.
-bool sealPieces(const OutgoingKeys &keys, std::vector<std::vector<uint8_t>> *pieces) {
+// A message sealed whole into out, whose capacity is kept from message to
+// message; false when it cannot be.
+bool sealWhole(const OutgoingKeys &keys, const uint8_t *message, size_t length, std::vector<uint8_t> *out) {
     if (keys.localCrypto == nullptr || keys.table->transformOutgoingRtpsMessage == nullptr) return false;
-    std::vector<uint8_t> protectedForm;
-    for (std::vector<uint8_t> &piece : *pieces) {
-        protectedForm.resize(piece.size() + kMessageProtectionRoom);
-        const REDABuffer in{int32_t(piece.size()), reinterpret_cast<char *>(piece.data())};
-        REDABuffer sealedWhole{int32_t(protectedForm.size()), reinterpret_cast<char *>(protectedForm.data())};
-        if (keys.table->transformOutgoingRtpsMessage(keys.core, &sealedWhole, &in, 0, keys.localCrypto, nullptr, 1,
-                                                     nullptr) == 0 ||
-            sealedWhole.length < 0 || size_t(sealedWhole.length) > protectedForm.size()) {
-            return false;
-        }
-        protectedForm.resize(size_t(sealedWhole.length));
-        piece.swap(protectedForm);
+    out->resize(length + kMessageProtectionRoom);
+    const REDABuffer in{int32_t(length), const_cast<char *>(reinterpret_cast<const char *>(message))};
+    REDABuffer sealedWhole{int32_t(out->size()), reinterpret_cast<char *>(out->data())};
+    if (keys.table->transformOutgoingRtpsMessage(keys.core, &sealedWhole, &in, 0, keys.localCrypto, nullptr, 1,
+                                                 nullptr) == 0 ||
+        sealedWhole.length < 0 || size_t(sealedWhole.length) > out->size()) {
+        return false;
     }
+    out->resize(size_t(sealedWhole.length));
+    return true;
+}
+
+// A piece of a message as it goes: sealed whole, or copied.
+bool putPiece(const OutgoingKeys &keys, const uint8_t *message, size_t length, std::vector<uint8_t> *out) {
+    if (keys.whole) return sealWhole(keys, message, length, out);
+    out->assign(message, message + length);
     return true;
 }
 
 rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const uint8_t *message, size_t length,
                                           size_t limit, std::vector<std::vector<uint8_t>> *out) {
     using Verdict = rtps::MessageGuard::Verdict;
-    out->clear();
     // Protected endpoints' submessages first (the endpoint book's lock,
     // not the registry's), then the whole message, sealed without the
     // registry's lock: senders of every participant seal side by side.
@@ -1473,14 +1476,21 @@ rtps::MessageGuard::Verdict guardOutgoing(PRESParticipant *participant, const ui
     const OutgoingKeys keys = outgoingKeysOf(participant, message, length);
     if (!keys.whole && !changed) return Verdict::kAsIs;
     const size_t pieceLimit = keys.whole && limit > kMessageProtectionRoom ? limit - kMessageProtectionRoom : limit;
-    // Sealing makes submessages longer: a message may need cutting.
-    if (length > pieceLimit) {
-        splitMessage(message, length, pieceLimit, out);
-    } else {
-        out->emplace_back(message, message + length);
+    // The pieces' buffers are the caller's, kept: resizing out keeps the
+    // first ones and their capacity.
+    if (length <= pieceLimit) {
+        out->resize(1);
+        return putPiece(keys, message, length, &out->front()) ? Verdict::kProtected : Verdict::kDropped;
     }
-    if (!keys.whole) return Verdict::kProtected;
-    return sealPieces(keys, out) ? Verdict::kProtected : Verdict::kDropped;
+    // Sealing makes submessages longer: a message may need cutting.
+    thread_local std::vector<std::vector<uint8_t>> cut;
+    cut.clear();
+    splitMessage(message, length, pieceLimit, &cut);
+    out->resize(cut.size());
+    for (size_t i = 0; i < cut.size(); ++i) {
+        if (!putPiece(keys, cut[i].data(), cut[i].size(), &(*out)[i])) return Verdict::kDropped;
+    }
+    return Verdict::kProtected;
 }
 
 // What opening a message needs, taken under the registry's lock: the

@@ -104,6 +104,39 @@ bool seal(const RemoteEndpointCrypto &c, bool writer, const uint8_t *submessage,
 
 enum class Opening { kOpened, kUnknownKey, kRefused };
 
+// What a protected submessage from the peer opened to (clear, of n
+// octets) is admitted as: the submessage inside is of the kind and the
+// pair the key belongs to.
+Opening admitOpened(bool fromWriter, void *remote, const mig::GuidPrefix &source, const uint8_t *clear, size_t n) {
+    // A writer's key may seal the time stamp before its DATA (as peers of
+    // other makes do): taken as it is, as receiver state.
+    Unit inner;
+    if (fromWriter && unitAt(clear, n, 0, &inner) && inner.whole == n && inner.id == kInfoTs) return Opening::kOpened;
+    // A peer's key never speaks for another of its endpoints.
+    uint32_t readerId = 0;
+    uint32_t writerId = 0;
+    PRESGuid localGuid{};
+    PRESGuid remoteGuid{};
+    if (!unitAt(clear, n, 0, &inner) || inner.whole != n ||
+        !(fromWriter ? isWriterSide(inner.id) : isReaderSide(inner.id)) || !entitiesOf(inner, &readerId, &writerId) ||
+        !pairOfRemoteHandle(remote, &localGuid, &remoteGuid)) {
+        return Opening::kRefused;
+    }
+    // The key is the remote endpoint's own, whichever local endpoint's
+    // record of it was found: the submessage must come from that endpoint,
+    // and go to a local endpoint paired with it (several may be; one whose
+    // pair has not taken the tokens yet drops it, as for a key not known).
+    const uint32_t remoteId = fromWriter ? writerId : readerId;
+    const uint32_t localId = fromWriter ? readerId : writerId;
+    if (mig::prefixOf(remoteGuid) != source || remoteGuid.objectId != remoteId) return Opening::kRefused;
+    RemoteEndpointCrypto paired;
+    if (localId != mig::kEntityUnknown && localGuid.objectId != localId &&
+        !remoteEndpointCryptoOf(mig::guidOf(mig::prefixOf(localGuid), localId), remoteGuid, fromWriter, &paired)) {
+        return Opening::kUnknownKey;
+    }
+    return Opening::kOpened;
+}
+
 // A protected submessage (prefix through postfix) from the peer, opened
 // into out (appended) when its key belongs to one of the peer's endpoints
 // paired here and the submessage inside names that pair.  A key not known
@@ -123,46 +156,18 @@ Opening open(PRESParticipant *participant, const PRESTrustPluginsForwarder &t, v
     if (!fromWriter && category != kReaderCategory) return Opening::kUnknownKey;
     void *local = fromWriter ? readerHandle : writerHandle;
     void *remote = fromWriter ? writerHandle : readerHandle;
-    std::vector<uint8_t> clear(n);
-    REDABuffer opened{int32_t(clear.size()), reinterpret_cast<char *>(clear.data())};
+    // Opened straight into out, taken back off it where refused.
+    const size_t start = out->size();
+    out->resize(start + n);
+    REDABuffer opened{int32_t(n), reinterpret_cast<char *>(out->data() + start)};
     const int ok = fromWriter
                        ? t.transformIncomingDataWriterSubmessage(participant, &opened, &in, local, remote, nullptr)
                        : t.transformIncomingDataReaderSubmessage(participant, &opened, &in, local, remote, nullptr);
-    if (ok == 0 || opened.length < 0 || size_t(opened.length) > clear.size()) return Opening::kRefused;
-    clear.resize(size_t(opened.length));
-    // A writer's key may seal the time stamp before its DATA (as peers of
-    // other makes do): taken as it is, as receiver state.
-    Unit inner;
-    if (fromWriter && unitAt(clear.data(), clear.size(), 0, &inner) && inner.whole == clear.size() &&
-        inner.id == kInfoTs) {
-        append(out, clear.data(), clear.size());
-        return Opening::kOpened;
-    }
-    // The submessage inside is of the kind and the pair the key belongs
-    // to: a peer's key never speaks for another of its endpoints.
-    uint32_t readerId = 0;
-    uint32_t writerId = 0;
-    PRESGuid localGuid{};
-    PRESGuid remoteGuid{};
-    if (!unitAt(clear.data(), clear.size(), 0, &inner) || inner.whole != clear.size() ||
-        !(fromWriter ? isWriterSide(inner.id) : isReaderSide(inner.id)) || !entitiesOf(inner, &readerId, &writerId) ||
-        !pairOfRemoteHandle(remote, &localGuid, &remoteGuid)) {
-        return Opening::kRefused;
-    }
-    // The key is the remote endpoint's own, whichever local endpoint's
-    // record of it was found: the submessage must come from that endpoint,
-    // and go to a local endpoint paired with it (several may be; one whose
-    // pair has not taken the tokens yet drops it, as for a key not known).
-    const uint32_t remoteId = fromWriter ? writerId : readerId;
-    const uint32_t localId = fromWriter ? readerId : writerId;
-    if (mig::prefixOf(remoteGuid) != source || remoteGuid.objectId != remoteId) return Opening::kRefused;
-    RemoteEndpointCrypto paired;
-    if (localId != mig::kEntityUnknown && localGuid.objectId != localId &&
-        !remoteEndpointCryptoOf(mig::guidOf(mig::prefixOf(localGuid), localId), remoteGuid, fromWriter, &paired)) {
-        return Opening::kUnknownKey;
-    }
-    append(out, clear.data(), clear.size());
-    return Opening::kOpened;
+    const Opening o = ok == 0 || opened.length < 0 || size_t(opened.length) > n
+                          ? Opening::kRefused
+                          : admitOpened(fromWriter, remote, source, out->data() + start, size_t(opened.length));
+    out->resize(o == Opening::kOpened ? start + size_t(opened.length) : start);
+    return o;
 }
 
 }  // namespace

@@ -293,14 +293,25 @@ Opener::~Opener() {
 
 void Opener::rekey(const KeyMaterial &keys) {
     keys_ = keys;
+    keyed_ = true;
     inSession_ = false;
+}
+
+void Opener::forget() {
+    OPENSSL_cleanse(&keys_, sizeof keys_);
+    keyed_ = false;
+    inSession_ = false;
+}
+
+bool Opener::keyedTo(const unsigned char keyId[4]) const {
+    return keyed_ && std::memcmp(keys_.senderKeyId, keyId, 4) == 0;
 }
 
 bool Opener::open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
                   const unsigned char tag[kTagSize]) {
     const unsigned char kind = header.kind[3];
     if (ctx_ == nullptr || !isProtecting(kind) || header.kind[0] != 0 || header.kind[1] != 0 || header.kind[2] != 0 ||
-        std::memcmp(header.keyId, keys_.senderKeyId, 4) != 0 || n > size_t(INT32_MAX)) {
+        !keyedTo(header.keyId) || n > size_t(INT32_MAX)) {
         return false;
     }
     if (!inSession_ || std::memcmp(sessionId_, header.sessionId, 4) != 0) {
@@ -382,20 +393,20 @@ bool LocalEndpointKeys::ownKeys(const unsigned char keyId[4], KeyMaterial *out) 
     return false;
 }
 
-bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
+bool RemoteEndpointKeys::selectKeys(Opener &which, const unsigned char keyId[4]) {
     if (!hasKeys) return false;
-    if (std::memcmp(opener.keys().senderKeyId, keyId, 4) == 0) return true;
+    if (which.keyedTo(keyId)) return true;
     if (std::memcmp(keys.senderKeyId, keyId, 4) == 0) {
-        opener.rekey(keys);
+        which.rekey(keys);
         return true;
     }
     if (hasPayloadKeys && std::memcmp(payloadKeys.senderKeyId, keyId, 4) == 0) {
-        opener.rekey(payloadKeys);
+        which.rekey(payloadKeys);
         return true;
     }
     for (const KeyRevision &r : revised) {
         if (std::memcmp(r.keys.senderKeyId, keyId, 4) == 0) {
-            opener.rekey(r.keys);
+            which.rekey(r.keys);
             return true;
         }
     }
@@ -422,7 +433,7 @@ bool RemoteEndpointKeys::selectKeys(const unsigned char keyId[4]) {
     }
     for (const KeyRevision &r : revised) {
         if (std::memcmp(r.keys.senderKeyId, keyId, 4) == 0) {
-            opener.rekey(r.keys);
+            which.rekey(r.keys);
             return true;
         }
     }

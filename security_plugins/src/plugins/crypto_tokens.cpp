@@ -286,6 +286,11 @@ DDS_Boolean setEndpointTokens(bool remoteWriter, DDS_TrustHandle localHandle, DD
         remote->hasPayloadKeys = count == 2;
         remote->payloadKeys = count == 2 ? payloadKeys : KeyMaterial{};
         remote->opener.rekey(keys);
+        {
+            // A payload under the keys the tokens replace opens no more.
+            std::lock_guard<UnitLock> payloadGuard(remote->payloadOpener.lock);
+            remote->payloadOpener.forget();
+        }
         remote->hasKeys = true;
         // Its submessages are found by the new key id from now on.
         indexEndpointKeys(remote);

@@ -101,22 +101,46 @@ private:
     RemoteKeys *remote_;
 };
 
-// A remote endpoint's opener, keyed first to the material the header's key
-// id names.  Submessages carry the MAC for the local endpoint; payloads
-// never do.
-class RemoteEndpointOpen : public UnitOpen {
+// A remote endpoint's submessage opener, keyed first to the material the
+// header's key id names; a submessage carries the MAC for the local
+// endpoint where it asks for one.  Under opener.lock.
+class RemoteSubmessageOpen : public UnitOpen {
 public:
-    RemoteEndpointOpen(RemoteEndpointKeys *remote, bool submessage) : remote_(remote), submessage_(submessage) {}
+    explicit RemoteSubmessageOpen(RemoteEndpointKeys *remote) : remote_(remote) {}
     bool open(const CryptoHeader &header, const unsigned char *content, size_t n, unsigned char *out,
               const FooterView &footer) override {
-        return remote_->selectKeys(header.keyId) && remote_->opener.open(header, content, n, out, footer.commonMac) &&
-               (!submessage_ || receiverMacAccepted(remote_->receiverMacRequired, remote_->receiverCheck, remote_->keys,
-                                                    remote_->opener.keys().masterSalt, header, footer, out, n));
+        return remote_->selectKeys(remote_->opener, header.keyId) &&
+               remote_->opener.open(header, content, n, out, footer.commonMac) &&
+               receiverMacAccepted(remote_->receiverMacRequired, remote_->receiverCheck, remote_->keys,
+                                   remote_->opener.keys().masterSalt, header, footer, out, n);
     }
 
 private:
     RemoteEndpointKeys *remote_;
-    bool submessage_;
+};
+
+// The payload opener of a remote writer keyed to the material of the key
+// id given: at once where it already is, else under the writer's key lock
+// as well.  Holds the payload opener's lock while it lives.
+class KeyedPayloadOpener {
+public:
+    KeyedPayloadOpener(RemoteEndpointKeys *writer, const unsigned char keyId[4]) : writer_(writer) {
+        writer_->payloadOpener.lock.lock();
+        keyed_ = writer_->payloadOpener.keyedTo(keyId);
+        if (keyed_) return;
+        writer_->payloadOpener.lock.unlock();
+        std::lock_guard<UnitLock> keysGuard(writer_->opener.lock);
+        writer_->payloadOpener.lock.lock();
+        keyed_ = writer_->selectKeys(writer_->payloadOpener, keyId);
+    }
+    ~KeyedPayloadOpener() { writer_->payloadOpener.lock.unlock(); }
+    KeyedPayloadOpener(const KeyedPayloadOpener &) = delete;
+    KeyedPayloadOpener &operator=(const KeyedPayloadOpener &) = delete;
+    bool keyed() const { return keyed_; }
+
+private:
+    RemoteEndpointKeys *writer_;
+    bool keyed_ = false;
 };
 
 DDS_Long transformedSampleSize(DDS_TrustInterceptorPlugin *, DDS_Long size) {
@@ -170,9 +194,12 @@ DDS_Boolean decodePayload(DDS_TrustInterceptorPlugin *, REDABuffer *out, const R
     size_t written = 0;
     bool ok = false;
     {
-        std::lock_guard<UnitLock> guard(writer->opener.lock);
-        RemoteEndpointOpen open(writer, false);
-        ok = openPayload(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
+        CryptoHeader header;
+        std::memcpy(&header, octetsOf(in), kCryptoHeaderSize);
+        const KeyedPayloadOpener keyed(writer, header.keyId);
+        OpenerOpen open(&writer->payloadOpener);
+        ok = keyed.keyed() &&
+             openPayload(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written);
     }
     if (!ok) return refuse(ex, "protected payload refused");
     out->length = DDS_Long(written);
@@ -253,7 +280,7 @@ DDS_Boolean decodeSubmessage(bool remoteWriter, REDABuffer *out, const REDABuffe
     bool ok = false;
     {
         std::lock_guard<UnitLock> guard(remote->opener.lock);
-        RemoteEndpointOpen open(remote, true);
+        RemoteSubmessageOpen open(remote);
         ok = openSubmessage(open, octetsOf(in), size_t(in->length), octetsOf(out), size_t(out->length), &written,
                             &consumed);
     }

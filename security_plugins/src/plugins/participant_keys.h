@@ -112,6 +112,10 @@ public:
     Opener(const Opener &) = delete;
     Opener &operator=(const Opener &) = delete;
     void rekey(const KeyMaterial &keys);
+    // Keyed to no material: opens nothing until rekeyed.
+    void forget();
+    // Keyed to the material of the key id given.
+    bool keyedTo(const unsigned char keyId[4]) const;
     const KeyMaterial &keys() const { return keys_; }
     // Decrypts content into out (ENCRYPT) or checks the GMAC of the clear
     // content (SIGN, out unused).  On failure out is wiped.
@@ -121,6 +125,7 @@ public:
 
 private:
     KeyMaterial keys_;
+    bool keyed_ = false;
     unsigned char sessionId_[4] = {};
     bool inSession_ = false;
     EVP_CIPHER_CTX *ctx_ = nullptr;
@@ -411,16 +416,23 @@ struct RemoteEndpointKeys : Handle {
     std::shared_ptr<ReceiverBook> receivers;
     // The local endpoint asks its submessages for a MAC for it.
     bool receiverMacRequired = false;
-    // Opens what it sends; keyed to its own material or to a revision of
-    // it, whichever the last unit named.  Under opener.lock, as is the
+    // Opens the submessages it sends; keyed to its own material or to a
+    // revision of it, whichever the last unit named.  Its lock also
+    // guards the materials above and the revisions below, as it does the
     // check of the MAC for the local endpoint.
     Opener opener;
     ReceiverCheck receiverCheck;
     std::vector<KeyRevision> revised;
-    // Keys the opener to the material of the key id given; false when
-    // neither the endpoint's own nor a revision known of its participant
-    // has it.
-    bool selectKeys(const unsigned char keyId[4]);
+    // Opens the payloads it sends.  Payloads are opened as samples are
+    // taken, on the taker's thread, while the receiving thread opens
+    // submessages: each keeps a cipher context of its own, warm on its
+    // thread.  Locked after opener.lock where both are held.
+    Opener payloadOpener;
+    // Keys the opener given (opener, or payloadOpener with opener.lock
+    // held too) to the material of the key id given; false when neither
+    // the endpoint's own nor a revision known of its participant has it.
+    // Under opener.lock.
+    bool selectKeys(Opener &which, const unsigned char keyId[4]);
 };
 
 // The remote endpoint's submessage key ids entered in its participant's
