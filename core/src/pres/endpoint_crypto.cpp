@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 
@@ -91,7 +92,17 @@ struct Book {
     std::map<GuidKey, Registered> endpoints;
     // By (reader, writer).
     std::map<std::pair<GuidKey, GuidKey>, PairRef> pairs;
+    // The remote pairs by the local endpoint's handle for the remote one,
+    // which names the pair of each protected submessage received.
+    std::unordered_map<const void *, Pair *> byRemoteHandle;
+    // The remote endpoints paired with a local one that protects its
+    // submessages, with the number of such pairs each is in.
+    std::map<GuidKey, int> pairedWithProtectedSubmessages;
 };
+
+bool protectsSubmessagesOf(const Registered &self) {
+    return (self.attributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0;
+}
 
 Book &book() {
     static Book *b = new Book();  // lives for the process
@@ -160,6 +171,8 @@ bool sendTokens(const Registered &from, void *remoteAtFrom, const Registered &to
 }
 
 void releasePairHandles(Pair &p) {
+    book().byRemoteHandle.erase(p.remoteReaderAtWriter);
+    book().byRemoteHandle.erase(p.remoteWriterAtReader);
     if (p.remoteReaderAtWriter != nullptr) {
         (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
         p.remoteReaderAtWriter = nullptr;
@@ -208,6 +221,13 @@ PairRef pairRefOf(const PRESGuid &reader, const PRESGuid &writer, bool make) {
 // Takes a pair out of the book: its handles are given back and the
 // readers that still refer to it see that it went.
 void dropPair(Pair &p) {
+    const Registered &self = p.writer.participant != nullptr ? p.writer : p.reader;
+    const Registered &other = p.writer.participant != nullptr ? p.reader : p.writer;
+    auto paired = book().pairedWithProtectedSubmessages.find(keyOf(other.guid));
+    if (p.remote && protectsSubmessagesOf(self) && paired != book().pairedWithProtectedSubmessages.end() &&
+        --paired->second == 0) {
+        book().pairedWithProtectedSubmessages.erase(paired);
+    }
     releasePairHandles(p);
     p.released.store(true, std::memory_order_release);
 }
@@ -241,6 +261,7 @@ void forgetPairs(const PRESGuid &guid, bool writer) {
         if (ofWriter) p.writerGone.store(true);
         if (ofWriter && p.kept.load() > 0) {
             if (p.remoteReaderAtWriter != nullptr) {
+                b.byRemoteHandle.erase(p.remoteReaderAtWriter);
                 (void)p.writer.table->unregisterDataReader(p.writer.participant, p.remoteReaderAtWriter, nullptr);
                 p.remoteReaderAtWriter = nullptr;
             }
@@ -494,6 +515,8 @@ Pair *remotePairOf(const PRESGuid &local, const RemoteEndpointSide &remote) {
     p->writer = remote.writer ? other : self;
     p->reader = remote.writer ? self : other;
     remoteHandleOf(*p) = handle;
+    b.byRemoteHandle[handle] = p.get();
+    if (protectsSubmessagesOf(self)) ++b.pairedWithProtectedSubmessages[keyOf(remote.guid)];
     return b.pairs.emplace(key, std::move(p)).first->second.get();
 }
 
@@ -755,27 +778,18 @@ bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out) {
 bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *remote) {
     if (remoteCrypto == nullptr) return false;
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
-    for (const auto &[key, p] : book().pairs) {
-        if (!p->remote || p->released.load() || remoteHandleOf(*p) != remoteCrypto) continue;
-        *local = localSideOf(*p).guid;
-        *remote = (p->writer.participant != nullptr ? p->reader : p->writer).guid;
-        return true;
-    }
-    return false;
+    auto found = book().byRemoteHandle.find(remoteCrypto);
+    if (found == book().byRemoteHandle.end()) return false;
+    Pair &p = *found->second;
+    if (!p.remote || p.released.load() || remoteHandleOf(p) != remoteCrypto) return false;
+    *local = localSideOf(p).guid;
+    *remote = (p.writer.participant != nullptr ? p.reader : p.writer).guid;
+    return true;
 }
 
 bool pairedWithProtectedSubmessages(const PRESGuid &remote) {
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
-    for (const auto &[key, p] : book().pairs) {
-        if (!p->remote) continue;
-        const Registered &self = localSideOf(*p);
-        const Registered &other = p->writer.participant != nullptr ? p->reader : p->writer;
-        if (keyOf(other.guid) == keyOf(remote) &&
-            (self.attributes & PRES_ENDPOINT_SECURITY_SUBMESSAGE_PROTECTED) != 0) {
-            return true;
-        }
-    }
-    return false;
+    return book().pairedWithProtectedSubmessages.count(keyOf(remote)) != 0;
 }
 
 }  // namespace zuv::pres
