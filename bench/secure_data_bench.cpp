@@ -493,6 +493,10 @@ void reportOverClear(benchmark::State &state, const std::string &name, double se
     if (clear != clearFigures().end() && clear->second > 0) state.counters["over_clear"] = seconds / clear->second;
 }
 
+// Two processes share the machine with whatever else runs on it: each
+// row runs long enough that a passing stall weighs little in its mean.
+constexpr double kTwoProcessSeconds = 2.0;
+
 // A ping to the partner's echo and its pong back, per iteration.
 void TwoProcessRoundTrip(benchmark::State &state) {
     const int protection = int(state.range(0));
@@ -531,6 +535,7 @@ void TwoProcessRoundTrip(benchmark::State &state) {
 BENCHMARK(TwoProcessRoundTrip)
     ->ArgNames({"encrypted", "size"})
     ->ArgsProduct({{kClear, kEverythingEncrypted, kPayloadsEncrypted}, {1024, 65536}})
+    ->MinTime(kTwoProcessSeconds)
     ->UseRealTime();
 
 // A reliable KEEP_ALL writer (a window of 256 samples) to the partner's
@@ -584,6 +589,7 @@ void TwoProcessThroughput(benchmark::State &state) {
 BENCHMARK(TwoProcessThroughput)
     ->ArgNames({"encrypted", "size"})
     ->ArgsProduct({{kClear, kEverythingEncrypted, kPayloadsEncrypted}, {1024, 65536}})
+    ->MinTime(kTwoProcessSeconds)
     ->UseRealTime();
 
 }  // namespace

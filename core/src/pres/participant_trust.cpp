@@ -165,6 +165,14 @@ struct Peer {
     bool messageKeysTaken = false;
 };
 
+// Messages and submessages received protected, opened or refused.
+struct ArrivalCounts {
+    std::atomic<uint32_t> openedWhole{0};
+    std::atomic<uint32_t> refusedWhole{0};
+    std::atomic<uint32_t> openedSubmessages{0};
+    std::atomic<uint32_t> refusedSubmessages{0};
+};
+
 struct Member {
     PRESParticipant *participant = nullptr;
     bool joined = false;
@@ -176,6 +184,9 @@ struct Member {
     void *allRevisions = nullptr;
     // As the plug-ins last reported it.
     PRESSecureStatus status{};
+    // What its sessions' guard counted of the messages received, without
+    // the registry's lock; read into the status as it is asked for.
+    std::shared_ptr<ArrivalCounts> arrivals = std::make_shared<ArrivalCounts>();
     // The tokens the participant's announcements carry (the record's
     // pointers are cleared once copied here).
     std::vector<uint8_t> identityTokenCdr;
@@ -1511,15 +1522,14 @@ struct ArrivalTally {
     zuv::pres::SubmessageTally submessages;
 };
 
-void countArrival(PRESParticipant *participant, const ArrivalTally &t) {
-    if (t.openedWhole == 0 && t.refusedWhole == 0 && t.submessages.opened == 0 && t.submessages.refused == 0) return;
-    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
-    Member *m = secureMember(memberOf(participant));
-    if (m == nullptr) return;
-    m->status.openedProtectedMessages += t.openedWhole;
-    m->status.refusedProtectedMessages += t.refusedWhole;
-    m->status.openedProtectedSubmessages += t.submessages.opened;
-    m->status.refusedSubmessages += t.submessages.refused;
+void countArrival(ArrivalCounts &counts, const ArrivalTally &t) {
+    const auto add = [](std::atomic<uint32_t> &to, uint32_t n) {
+        if (n != 0) to.fetch_add(n, std::memory_order_relaxed);
+    };
+    add(counts.openedWhole, t.openedWhole);
+    add(counts.refusedWhole, t.refusedWhole);
+    add(counts.openedSubmessages, t.submessages.opened);
+    add(counts.refusedSubmessages, t.submessages.refused);
 }
 
 // Whether the message may be taken as it is (kAsIs), is dropped, or is
@@ -1572,8 +1582,8 @@ bool openWhole(const IncomingKeys &keys, const uint8_t *message, size_t length, 
     return true;
 }
 
-rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const uint8_t *message, size_t length,
-                                          std::vector<uint8_t> *out) {
+rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, ArrivalCounts &counts, const uint8_t *message,
+                                          size_t length, std::vector<uint8_t> *out) {
     using Verdict = rtps::MessageGuard::Verdict;
     if (length < mig::kHeaderSize || std::memcmp(message, "RTPS", 4) != 0) return Verdict::kAsIs;
     thread_local std::vector<uint8_t> whole;
@@ -1587,7 +1597,7 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
     if (v == Verdict::kProtected) {
         if (!openWhole(keys, message, length, &whole)) {
             tally.refusedWhole = 1;
-            countArrival(participant, tally);
+            countArrival(counts, tally);
             return Verdict::kDropped;
         }
         tally.openedWhole = 1;
@@ -1595,9 +1605,9 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
         length = whole.size();
     }
     bool changed = false;
-    openEndpointSubmessages(participant, keys.localCrypto, keys.peerCrypto(), message, length, out, &changed,
-                            &tally.submessages);
-    countArrival(participant, tally);
+    const SubmessageKeys submessageKeys{participant, keys.table, keys.localCrypto, keys.peerCrypto()};
+    openEndpointSubmessages(submessageKeys, message, length, out, &changed, &tally.submessages);
+    countArrival(counts, tally);
     if (changed) return Verdict::kProtected;
     if (v == Verdict::kProtected) out->swap(whole);
     return v;
@@ -1607,14 +1617,14 @@ rtps::MessageGuard::Verdict guardIncoming(PRESParticipant *participant, const ui
 // its governance's word, fixed as it became secure.
 class ParticipantMessageGuard final : public rtps::MessageGuard {
 public:
-    ParticipantMessageGuard(PRESParticipant *participant, bool wholeMessages)
-        : participant_(participant), wholeMessages_(wholeMessages) {}
+    ParticipantMessageGuard(PRESParticipant *participant, bool wholeMessages, std::shared_ptr<ArrivalCounts> arrivals)
+        : participant_(participant), wholeMessages_(wholeMessages), arrivals_(std::move(arrivals)) {}
     Verdict outgoing(const uint8_t *message, size_t length, size_t limit,
                      std::vector<std::vector<uint8_t>> *out) override {
         return guardOutgoing(participant_, message, length, limit, out);
     }
     Verdict incoming(const uint8_t *message, size_t length, std::vector<uint8_t> *out) override {
-        return guardIncoming(participant_, message, length, out);
+        return guardIncoming(participant_, *arrivals_, message, length, out);
     }
     bool leavesAsIs(const iovec *pieces, size_t count) override {
         return !wholeMessages_ && !sealsAnySubmessage(pieces, count);
@@ -1623,6 +1633,7 @@ public:
 private:
     PRESParticipant *participant_;
     const bool wholeMessages_;
+    const std::shared_ptr<ArrivalCounts> arrivals_;
 };
 
 }  // namespace
@@ -1632,7 +1643,8 @@ std::shared_ptr<rtps::MessageGuard> trustMessageGuard(PRESParticipant *participa
     std::lock_guard<std::recursive_mutex> lock(r.mutex);
     const Member *m = secureMember(memberOf(participant));
     if (m == nullptr) return nullptr;
-    return std::make_shared<ParticipantMessageGuard>(participant, (m->trust.securityAttributes & kRtpsProtected) != 0);
+    return std::make_shared<ParticipantMessageGuard>(participant, (m->trust.securityAttributes & kRtpsProtected) != 0,
+                                                     m->arrivals);
 }
 
 void trustDescribeSelf(PRESParticipant *participant, disc::ParticipantAnnouncement *out) {
@@ -1852,6 +1864,11 @@ int PRESParticipant_getSecureStatus(PRESParticipant *self, PRESSecureStatus *out
     Member *m = memberOf(self);
     if (m == nullptr || !m->secure) return 0;
     *out = m->status;
+    const ArrivalCounts &a = *m->arrivals;
+    out->openedProtectedMessages += a.openedWhole.load(std::memory_order_relaxed);
+    out->refusedProtectedMessages += a.refusedWhole.load(std::memory_order_relaxed);
+    out->openedProtectedSubmessages += a.openedSubmessages.load(std::memory_order_relaxed);
+    out->refusedSubmessages += a.refusedSubmessages.load(std::memory_order_relaxed);
     return 1;
 }
 

@@ -141,15 +141,17 @@ Opening admitOpened(bool fromWriter, void *remote, const mig::GuidPrefix &source
 // into out (appended) when its key belongs to one of the peer's endpoints
 // paired here and the submessage inside names that pair.  A key not known
 // (yet: the pair's tokens may still be on their way) opens nothing.
-Opening open(PRESParticipant *participant, const PRESTrustPluginsForwarder &t, void *localCrypto, void *peerCrypto,
-             const mig::GuidPrefix &source, const uint8_t *unit, size_t n, std::vector<uint8_t> *out) {
+Opening open(const SubmessageKeys &keys, const mig::GuidPrefix &source, const uint8_t *unit, size_t n,
+             std::vector<uint8_t> *out) {
+    PRESParticipant *participant = keys.participant;
+    const PRESTrustPluginsForwarder &t = *keys.table;
     int32_t category = 0;
     void *writerHandle = nullptr;
     void *readerHandle = nullptr;
     REDABuffer in{int32_t(n), const_cast<char *>(reinterpret_cast<const char *>(unit))};
     if (t.preprocessInterceptorSubmsg == nullptr ||
-        t.preprocessInterceptorSubmsg(participant, &category, &writerHandle, &readerHandle, &in, localCrypto,
-                                      peerCrypto, nullptr) == 0) {
+        t.preprocessInterceptorSubmsg(participant, &category, &writerHandle, &readerHandle, &in, keys.localCrypto,
+                                      keys.peerCrypto, nullptr) == 0) {
         return Opening::kUnknownKey;
     }
     const bool fromWriter = category == kWriterCategory;
@@ -271,12 +273,10 @@ bool sealsAnySubmessage(const iovec *pieces, size_t count) {
     return false;
 }
 
-void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, void *peerCrypto, const uint8_t *message,
-                             size_t length, std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally) {
+void openEndpointSubmessages(const SubmessageKeys &keys, const uint8_t *message, size_t length,
+                             std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally) {
     *changed = false;
     if (length < kHeaderSize) return;
-    PRESParticipantTrust trust{};
-    bool tableRead = false;
     const mig::GuidPrefix source = prefixAt(message);
     // Nothing is copied until a submessage is opened or dropped: what came
     // before it goes to out then, and everything kept after it.
@@ -297,12 +297,10 @@ void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, vo
             size_t end = at + u.whole;
             while (last.id != kSecPostfix && end < length && unitAt(message, length, end, &last)) end += last.whole;
             change(at);
-            if (!tableRead) tableRead = trustRecordOf(participant, &trust) && trust.forwarder != nullptr;
-            const Opening o =
-                last.id != kSecPostfix ? Opening::kRefused
-                : peerCrypto == nullptr || !tableRead
-                    ? Opening::kUnknownKey
-                    : open(participant, *trust.forwarder, localCrypto, peerCrypto, source, message + at, end - at, out);
+            const Opening o = last.id != kSecPostfix ? Opening::kRefused
+                              : keys.peerCrypto == nullptr || keys.table == nullptr
+                                  ? Opening::kUnknownKey
+                                  : open(keys, source, message + at, end - at, out);
             if (o == Opening::kOpened) ++tally->opened;
             if (o == Opening::kRefused) ++tally->refused;
             u.whole = end - at;

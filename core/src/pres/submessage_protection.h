@@ -19,6 +19,7 @@
 #include <sys/uio.h>
 
 struct PRESParticipant;
+struct PRESTrustPluginsForwarder;
 
 namespace zuv::pres {
 
@@ -39,13 +40,20 @@ struct SubmessageTally {
     // dropped.
     uint32_t refused = 0;
 };
-// The message (from an authenticated peer whose participant handle is
-// given, or from a peer not authenticated: null) with its protected
-// submessages opened and what may not come clear dropped, in out;
-// *changed false when nothing changed (out untouched: the message is taken
-// as it is).
-void openEndpointSubmessages(PRESParticipant *participant, void *localCrypto, void *peerCrypto, const uint8_t *message,
-                             size_t length, std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally);
+// What a message's protected submessages are opened with: the receiving
+// participant's security table and crypto handle, and the sending peer's
+// participant handle (null for a peer not authenticated).
+struct SubmessageKeys {
+    PRESParticipant *participant = nullptr;
+    const PRESTrustPluginsForwarder *table = nullptr;
+    void *localCrypto = nullptr;
+    void *peerCrypto = nullptr;
+};
+// The message with its protected submessages opened and what may not come
+// clear dropped, in out; *changed false when nothing changed (out
+// untouched: the message is taken as it is).
+void openEndpointSubmessages(const SubmessageKeys &keys, const uint8_t *message, size_t length,
+                             std::vector<uint8_t> *out, bool *changed, SubmessageTally *tally);
 
 }  // namespace zuv::pres
 
