@@ -61,21 +61,36 @@ struct WaitingReader {
     WaitingReader(const WaitingReader &) = delete;
     WaitingReader &operator=(const WaitingReader &) = delete;
 
-    // Waits for data (at most patience), then takes it all; each sample
+    // Waits for data (at most patience), then takes it all, at most
+    // kTakeAtMost samples a take as the peers' programs do; each sample
     // goes to echo when there is one.  The number of valid samples taken.
     int drain(const DDS_Duration_t &patience, DDS_OctetsDataWriter *echo) {
         DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
         DDS_WaitSet_wait(waitset, &active, &patience);
         DDS_ConditionSeq_finalize(&active);
+        int n = 0;
+        for (DDS_Long got = kTakeAtMost; got == kTakeAtMost;) {
+            got = takeSome(echo, &n);
+        }
+        return n;
+    }
+
+private:
+    static constexpr DDS_Long kTakeAtMost = 64;
+
+    // One take of at most kTakeAtMost samples (on loan), counted into *n:
+    // how many it took (0 when none or it failed).
+    DDS_Long takeSome(DDS_OctetsDataWriter *echo, int *n) {
         DDS_OctetsSeq samples = DDS_SEQUENCE_INITIALIZER;
         DDS_SampleInfoSeq infos = DDS_SEQUENCE_INITIALIZER;
-        int n = 0;
-        if (DDS_OctetsDataReader_take(DDS_OctetsDataReader_narrow(reader), &samples, &infos, DDS_LENGTH_UNLIMITED,
+        DDS_Long got = 0;
+        if (DDS_OctetsDataReader_take(DDS_OctetsDataReader_narrow(reader), &samples, &infos, kTakeAtMost,
                                       DDS_ANY_SAMPLE_STATE, DDS_ANY_VIEW_STATE,
                                       DDS_ANY_INSTANCE_STATE) == DDS_RETCODE_OK) {
-            for (DDS_Long i = 0; i < DDS_OctetsSeq_get_length(&samples); ++i) {
+            got = DDS_OctetsSeq_get_length(&samples);
+            for (DDS_Long i = 0; i < got; ++i) {
                 if (!DDS_SampleInfoSeq_get_reference(&infos, i)->valid_data) continue;
-                ++n;
+                ++*n;
                 const DDS_Octets *s = DDS_OctetsSeq_get_reference(&samples, i);
                 if (echo != nullptr) DDS_OctetsDataWriter_write_octets(echo, s->value, s->length, &DDS_HANDLE_NIL);
             }
@@ -83,7 +98,7 @@ struct WaitingReader {
         }
         DDS_OctetsSeq_finalize(&samples);
         DDS_SampleInfoSeq_finalize(&infos);
-        return n;
+        return got;
     }
 };
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,6 +17,7 @@
 
 #include "netio/netio_private.h"
 #include "netio/shmem_transport.h"
+#include "osapi/text_file.h"
 #include "qolvcore/osapi.h"
 #include "qolvcore/osapi_thread.h"
 #include "qolvcore/transport.h"
@@ -451,9 +451,11 @@ void ZUVOsapiHost_getUniqueId(uint8_t id[16]) {
     static std::once_flag once;
     static uint8_t unique[16];
     std::call_once(once, [] {
-        std::ifstream in("/etc/machine-id");
-        std::string hex;
-        if (in && std::getline(in, hex) && hex.size() >= 32) {
+        std::string text;
+        const std::string hex = zuv::osapi::readTextFile("/etc/machine-id", &text)
+                                    ? std::string(zuv::osapi::firstLineOf(text))
+                                    : std::string();
+        if (hex.size() >= 32) {
             for (int i = 0; i < 16; ++i) {
                 unique[i] = static_cast<uint8_t>(std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
             }

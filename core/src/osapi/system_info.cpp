@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string>
 
+#include "osapi/text_file.h"
 #include "qolvcore/osapi_thread.h"
 
 namespace {
@@ -48,9 +48,10 @@ std::string executablePath() {
 // Seconds since the epoch at which the process started, from the
 // process's start tick and the boot time; 0 when unknown.
 std::time_t processStartTime() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return 0;
+    std::string text;
+    if (!zuv::osapi::readTextFile("/proc/self/stat", &text)) return 0;
+    const std::string line(zuv::osapi::firstLineOf(text));
+    if (line.empty()) return 0;
     // The command name is in parentheses and may hold blanks: fields are
     // counted after its closing parenthesis (field 3 comes first).
     const size_t close = line.rfind(')');
@@ -66,15 +67,19 @@ std::time_t processStartTime() {
         }
         while (*p != ' ' && *p != '\0') ++p;
     }
-    std::ifstream system("/proc/stat");
     unsigned long long bootTime = 0;
-    std::string key;
-    while (system >> key) {
-        if (key == "btime") {
-            system >> bootTime;
-            break;
+    std::string system;
+    if (zuv::osapi::readTextFile("/proc/stat", &system)) {
+        // The line "btime <seconds>".
+        for (size_t at = 0; at < system.size();) {
+            if (system.compare(at, 6, "btime ") == 0) {
+                bootTime = std::strtoull(system.c_str() + at + 6, nullptr, 10);
+                break;
+            }
+            const size_t end = system.find('\n', at);
+            if (end == std::string::npos) break;
+            at = end + 1;
         }
-        system.ignore(1 << 20, '\n');
     }
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     if (bootTime == 0 || ticksPerSecond <= 0) return 0;

@@ -1,4 +1,5 @@
 // Bounded string operations, clocks and the environment-or-file reader.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -7,9 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string>
+#include <string_view>
 
+#include "osapi/text_file.h"
 #include "qolvcore/osapi.h"
 
 extern "C" {
@@ -117,11 +119,15 @@ char *ZUVOsapi_envVarOrFileGet(char *buf, size_t size, const char *varName, cons
         }
     }
     if (fileName == nullptr) return nullptr;
-    std::ifstream in(fileName);
-    if (!in) return nullptr;
-    std::string text, line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string whole;
+    if (!zuv::osapi::readTextFile(fileName, &whole)) return nullptr;
+    // Its lines (ends of either kind dropped), the empty ones left out,
+    // joined by the delimiter.
+    std::string text;
+    for (std::string_view rest(whole); !rest.empty();) {
+        std::string_view line = zuv::osapi::firstLineOf(rest);
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         if (!text.empty()) text += delimiter;
         text += line;

@@ -112,4 +112,34 @@ TEST(OsapiFiles, FilePathGivesTheDirectoryWithItsSeparator) {
     EXPECT_TRUE(log.contains("/nonexistent/qolv/file (No such file or directory)"));
 }
 
+TEST(OsapiFiles, AValueFileGivesItsNonEmptyLinesJoinedByTheDelimiter) {
+    struct Row {
+        const char *contents;
+        const char *joined;  // null: no value
+    };
+    const Row rows[] = {
+        {"one", "one"}, {"one\ntwo\n", "one;two"}, {"one\r\n\r\ntwo\n\nthree", "one;two;three"}, {"\n\n", nullptr},
+        {"", nullptr},
+    };
+    const std::string path = ::testing::TempDir() + "qolv_value_file_test.txt";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.contents);
+        std::FILE *f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(r.contents, f);
+        std::fclose(f);
+        char buffer[64];
+        const char *value = ZUVOsapi_envVarOrFileGet(buffer, sizeof buffer, nullptr, path.c_str(), ';');
+        if (r.joined == nullptr) {
+            EXPECT_EQ(value, nullptr);
+        } else {
+            ASSERT_NE(value, nullptr);
+            EXPECT_STREQ(value, r.joined);
+        }
+    }
+    std::remove(path.c_str());
+    char buffer[64];
+    EXPECT_EQ(ZUVOsapi_envVarOrFileGet(buffer, sizeof buffer, nullptr, "/nonexistent/qolv/value", ';'), nullptr);
+}
+
 }  // namespace
