@@ -452,9 +452,8 @@ void ZUVOsapiHost_getUniqueId(uint8_t id[16]) {
     static uint8_t unique[16];
     std::call_once(once, [] {
         std::string text;
-        const std::string hex = zuv::osapi::readTextFile("/etc/machine-id", &text)
-                                    ? std::string(zuv::osapi::firstLineOf(text))
-                                    : std::string();
+        if (!zuv::osapi::readTextFile("/etc/machine-id", &text)) text.clear();
+        const std::string hex(zuv::osapi::firstLineOf(text));
         if (hex.size() >= 32) {
             for (int i = 0; i < 16; ++i) {
                 unique[i] = static_cast<uint8_t>(std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));

@@ -19,9 +19,9 @@
 #include <array>
 #include <atomic>
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "mig/rtps_wire.h"
 #include "pres/endpoint_directory.h"
@@ -86,6 +86,11 @@ struct Pair {
 };
 
 using PairRef = std::shared_ptr<Pair>;
+
+// The local and the remote side of a remote pair (the remote one's record
+// names no participant).
+Registered &localSideOf(Pair &p) { return p.writer.participant != nullptr ? p.writer : p.reader; }
+const Registered &remoteSideOf(const Pair &p) { return p.writer.participant != nullptr ? p.reader : p.writer; }
 
 struct Book {
     std::recursive_mutex mutex;
@@ -221,12 +226,10 @@ PairRef pairRefOf(const PRESGuid &reader, const PRESGuid &writer, bool make) {
 // Takes a pair out of the book: its handles are given back and the
 // readers that still refer to it see that it went.
 void dropPair(Pair &p) {
-    const Registered &self = p.writer.participant != nullptr ? p.writer : p.reader;
-    const Registered &other = p.writer.participant != nullptr ? p.reader : p.writer;
-    auto paired = book().pairedWithProtectedSubmessages.find(keyOf(other.guid));
-    if (p.remote && protectsSubmessagesOf(self) && paired != book().pairedWithProtectedSubmessages.end() &&
-        --paired->second == 0) {
-        book().pairedWithProtectedSubmessages.erase(paired);
+    if (p.remote && protectsSubmessagesOf(localSideOf(p))) {
+        auto &counts = book().pairedWithProtectedSubmessages;
+        auto paired = counts.find(keyOf(remoteSideOf(p).guid));
+        if (paired != counts.end() && --paired->second == 0) counts.erase(paired);
     }
     releasePairHandles(p);
     p.released.store(true, std::memory_order_release);
@@ -481,9 +484,6 @@ std::pair<GuidKey, GuidKey> remotePairKey(const PRESGuid &local, const RemoteEnd
                          : std::make_pair(keyOf(remote.guid), keyOf(local));
 }
 
-// The local side of a remote pair.
-Registered &localSideOf(Pair &p) { return p.writer.participant != nullptr ? p.writer : p.reader; }
-
 // The local endpoint's handle for the remote one.
 void *&remoteHandleOf(Pair &p) {
     return p.writer.participant != nullptr ? p.remoteReaderAtWriter : p.remoteWriterAtReader;
@@ -725,8 +725,8 @@ void forgetRemotePairsOfPeer(const PRESGuid &localParticipant, const PRESGuid &r
         };
         for (const auto &[key, p] : book().pairs) {
             if (!p->remote) continue;
-            const Registered &self = p->writer.participant != nullptr ? p->writer : p->reader;
-            const Registered &other = p->writer.participant != nullptr ? p->reader : p->writer;
+            const Registered &self = localSideOf(*p);
+            const Registered &other = remoteSideOf(*p);
             if (samePrefix(self.guid, localParticipant) && samePrefix(other.guid, remoteParticipant)) {
                 pairs.emplace_back(self.guid, RemoteEndpointSide{other.guid, other.writer, 0});
             }
@@ -783,7 +783,7 @@ bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *rem
     Pair &p = *found->second;
     if (!p.remote || p.released.load() || remoteHandleOf(p) != remoteCrypto) return false;
     *local = localSideOf(p).guid;
-    *remote = (p.writer.participant != nullptr ? p.reader : p.writer).guid;
+    *remote = remoteSideOf(p).guid;
     return true;
 }
 
