@@ -26,19 +26,20 @@ constexpr size_t kFragmentOverhead = 192;
 constexpr size_t kDataOverhead = 160;
 // The datagrams of a sample in fragments handed to the socket in one call.
 constexpr size_t kFragmentDatagramsPerCall = 8;
-// A heartbeat rides along at least once per this many octets of samples:
-// a stream of large samples is acknowledged as it goes, not only when the
-// writer's window is full.
-constexpr int64_t kHeartbeatEveryOctets = 256 << 10;
+// A heartbeat rides along at least once per this many octets of samples
+// (half of what may be in flight, below): a stream of large samples is
+// acknowledged as it goes, and the readers' answer to one half comes back
+// while the other is sent.
+constexpr int64_t kHeartbeatEveryOctets = 128 << 10;
 // A writer whose samples not yet acknowledged hold more octets than this
 // waits a moment for its readers before it sends more, whatever room its
-// history has left: what is in flight stays about what the readers' sockets
-// hold, and neither side's memory grows to the history's limit when the
-// readers are merely slower.  Only readers that acknowledged within the
-// patience are waited for, and for no longer than it: a reader that stopped
-// costs the writer one pause, and the history's limit still decides when a
-// write fails.
-constexpr int64_t kInFlightOctets = 2 << 20;
+// history has left (an unlimited one too): what is in flight stays a few
+// large samples, and neither side's memory grows with the history when the
+// readers are merely slower.  Only readers that acknowledged (or were
+// matched) within the patience are waited for, and for no longer than it: a
+// reader that stopped costs the writer one pause, and the history's limit
+// still decides when a write fails.
+constexpr int64_t kInFlightOctets = 256 << 10;
 constexpr int64_t kInFlightPatienceNs = 100'000'000;
 
 uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
@@ -174,6 +175,7 @@ void WireWriter::addReader(const RemoteEndpoint &endpoint) {
         r->start = endpoint.durable && settings_.durable ? 1 : lastSequenceNumber_ + 1;
         r->acknowledged = r->start;
         r->nextHeartbeatNs = 0;  // at once: it learns what there is
+        r->matchedNs = steadyNanoseconds();
         readers_.push_back(std::move(r));
     }
     session_->wake();
@@ -382,10 +384,12 @@ void WireWriter::tellAcknowledged(int64_t before) {
 // ---- Writing --------------------------------------------------------------------------------------
 
 bool WireWriter::reserve(std::chrono::nanoseconds patience) {
-    if (!settings_.reliable || settings_.capacity <= 0) return true;
+    // KEEP_LAST: the depth bounds what is kept, and a write never waits.
+    if (!settings_.reliable || (settings_.capacity <= 0 && settings_.depth > 0)) return true;
     std::unique_lock<std::mutex> lock(mutex_);
     auto full = [this] {
-        return kept_.size() >= size_t(settings_.capacity) && kept_.front().sequenceNumber > minimumAcknowledged();
+        return settings_.capacity > 0 && kept_.size() >= size_t(settings_.capacity) &&
+               kept_.front().sequenceNumber > minimumAcknowledged();
     };
     if (!inFlightBeyondPace() && !full()) return true;
     // The clock is read only by a write that may wait.
@@ -430,7 +434,7 @@ void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::s
     if (!inFlightBeyondPace()) return;
     const int64_t now = steadyNanoseconds();
     const bool acknowledging = std::any_of(readers_.begin(), readers_.end(), [&](const auto &r) {
-        return r->endpoint.reliable && r->reachable && now - r->lastAckNs < kInFlightPatienceNs;
+        return r->endpoint.reliable && r->reachable && now - std::max(r->lastAckNs, r->matchedNs) < kInFlightPatienceNs;
     });
     if (!acknowledging) return;
     flushLocked();

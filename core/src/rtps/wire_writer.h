@@ -105,9 +105,10 @@ public:
     size_t readerCount() const;
     bool hasReliableReaders() const;
 
-    // KEEP_ALL with a capacity: waits until a sample fits (false: timed
-    // out after patience, nanoseconds::max() for ever), asking the
-    // readers for acknowledgments at once.
+    // KEEP_ALL: waits until a sample fits a capacity (false: timed out
+    // after patience, nanoseconds::max() for ever), asking the readers for
+    // acknowledgments at once; with or without a capacity, waits a moment
+    // for readers that acknowledge while much is in flight.
     bool reserve(std::chrono::nanoseconds patience);
     // Sends a new sample to every reader and keeps it as the settings say
     // (a directed one to its reader alone, kept until that reader has it).
@@ -193,6 +194,7 @@ private:
         int64_t nextHeartbeatNs = 0;
         int64_t askedNs = INT64_MIN / 2;         // when a blocked writer last asked it to acknowledge
         int64_t lastAckNs = INT64_MIN / 2;       // when it last acknowledged
+        int64_t matchedNs = INT64_MIN / 2;       // when it was added (it answers at once)
         int64_t lastNackFragNs = INT64_MIN / 2;  // when it last asked for fragments
         int64_t lastRepairHeartbeatNs = INT64_MIN / 2;
         int64_t lastRepairBase = 0;

@@ -1219,6 +1219,47 @@ TEST(WireProtocol, AWriterWhoseReaderStopsAnsweringWritesOnUpToItsHistorysLimit)
     EXPECT_EQ(writer.acknowledgedUpTo(), 1);
 }
 
+// A reader that takes a millisecond per sample: a writer of large samples
+// waits for its acknowledgments and keeps a few samples in flight, whether
+// its history has a capacity or none, and every sample still arrives.
+TEST(WireProtocol, AWriterOfLargeSamplesKeepsAFewInFlightToASlowReader) {
+    struct Case {
+        const char *name;
+        int32_t capacity;
+    };
+    const Case cases[] = {{"KEEP_ALL within 100 samples", 100}, {"KEEP_ALL without a limit", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Wire a(basePort() + 28, 52);
+        Wire b(basePort() + 29, 53);
+        ASSERT_TRUE(a.session && b.session);
+        struct Slow : Received {
+            static void deliver(void *self, const IncomingSample &s) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Received::deliver(self, s);
+            }
+        } got;
+        std::vector<std::vector<uint8_t>> payloads;
+        for (uint8_t i = 1; i <= 40; ++i) payloads.push_back(largePayload(100'000, i));
+        WireReader reader(b.session, 0x107, true, SampleSink{&Slow::deliver, &got});
+        WireWriter writer(a.session, 0x102, reliableKeepAll(c.capacity));
+        reader.addWriter(a.remote(0x102, true));
+        writer.addReader(b.remote(0x107, true));
+        size_t mostKept = 0;
+        for (size_t i = 0; i < payloads.size(); ++i) {
+            ASSERT_TRUE(writer.reserve(std::chrono::seconds(5))) << "sample " << i + 1;
+            OutgoingSample s;
+            s.sequenceNumber = int64_t(i + 1);
+            s.payload = payloads[i].data();
+            s.size = uint32_t(payloads[i].size());
+            writer.publish(s);
+            mostKept = std::max(mostKept, writer.keptCount());
+        }
+        EXPECT_LE(mostKept, 8u) << "of " << payloads.size() << " written";
+        ASSERT_TRUE(got.waitFor(payloads.size(), std::chrono::seconds(30)));
+    }
+}
+
 // A sink that counts what it is told: samples, and the announcements that
 // follow them (with the samples delivered by then).
 struct Announced {
