@@ -32,14 +32,21 @@ constexpr size_t kFragmentDatagramsPerCall = 8;
 // while the other is sent.
 constexpr int64_t kHeartbeatEveryOctets = 128 << 10;
 // A writer whose samples not yet acknowledged hold more octets than this
-// waits a moment for its readers before it sends more, whatever room its
-// history has left (an unlimited one too): what is in flight stays a few
-// large samples, and neither side's memory grows with the history when the
+// (or than two of its latest sample, so that samples larger than it still
+// follow one another without waiting for each acknowledgment) waits a
+// moment for its readers before it sends more, whatever room its history
+// has left (an unlimited one too): what is in flight stays a few large
+// samples, and neither side's memory grows with the history when the
 // readers are merely slower.  Only readers that acknowledged (or were
 // matched) within the patience are waited for, and for no longer than it: a
 // reader that stopped costs the writer one pause, and the history's limit
 // still decides when a write fails.
 constexpr int64_t kInFlightOctets = 256 << 10;
+// Through shared memory a sample in flight already lies in the reader's
+// queue, which waits for room, and an acknowledgment comes back within
+// microseconds: only waiting for it would cost, so the writer keeps more
+// under way there.
+constexpr int64_t kInFlightOctetsThroughSharedMemory = 2 << 20;
 constexpr int64_t kInFlightPatienceNs = 100'000'000;
 
 uint32_t fragmentSizeFor(uint32_t configured, size_t messageSizeMax) {
@@ -136,6 +143,7 @@ WireWriter::WireWriter(std::shared_ptr<Session> session, uint32_t entityId, cons
       fragmentSize_(fragmentSizeFor(settings.fragmentSize, session_->messageSizeMax())),
       scratch_(session_->newMessage()),
       wholeMessage_(session_->newMessage()) {
+    sizeWindowToRoads();
     session_->addWriter(this);
 }
 
@@ -177,6 +185,7 @@ void WireWriter::addReader(const RemoteEndpoint &endpoint) {
         r->nextHeartbeatNs = 0;  // at once: it learns what there is
         r->matchedNs = steadyNanoseconds();
         readers_.push_back(std::move(r));
+        sizeWindowToRoads();
     }
     session_->wake();
 }
@@ -190,6 +199,7 @@ void WireWriter::removeReader(const PRESGuid &guid) {
             return g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId &&
                    g.objectId == guid.objectId;
         });
+        sizeWindowToRoads();
         trimAcknowledged();
     }
     room_.notify_all();
@@ -202,6 +212,7 @@ void WireWriter::removeReadersOf(const PRESGuid &participant) {
         std::lock_guard<std::mutex> lock(mutex_);
         std::erase_if(readers_,
                       [&](const std::unique_ptr<Reader> &r) { return mig::samePrefix(r->endpoint.guid, participant); });
+        sizeWindowToRoads();
         trimAcknowledged();
     }
     room_.notify_all();
@@ -258,6 +269,7 @@ SequenceRing &WireWriter::instanceOf(const Key &key) {
 void WireWriter::keep(const OutgoingSample &sample) {
     if (!kept_.push(sample)) return;  // not newer than what is kept
     keptOctets_ += sample.size;
+    latestKeptSize_ = sample.size;
     if (sample.holder.retain != nullptr) sample.holder.retain(sample.holder.object);
     // A directed sample takes no instance's place: it is kept until its
     // reader has it (or goes).
@@ -427,7 +439,16 @@ void WireWriter::askBehindReaders(int64_t now) {
 bool WireWriter::inFlightBeyondPace() const {
     // A durable writer keeps what was acknowledged too: its octets say
     // nothing of what is in flight.
-    return !settings_.durable && keptOctets_ > kInFlightOctets;
+    return !settings_.durable && keptOctets_ > inFlightLimit();
+}
+
+int64_t WireWriter::inFlightLimit() const { return std::max(windowOctets_, int64_t(latestKeptSize_)); }
+
+void WireWriter::sizeWindowToRoads() {
+    const bool anyOverTheNetwork = std::any_of(readers_.begin(), readers_.end(), [](const auto &r) {
+        return r->endpoint.reliable && r->reachable && !r->sharedMemory;
+    });
+    windowOctets_ = anyOverTheNetwork ? kInFlightOctets : kInFlightOctetsThroughSharedMemory;
 }
 
 void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
@@ -441,7 +462,7 @@ void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::s
     askBehindReaders(now);
     const auto until =
         std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(kInFlightPatienceNs));
-    while (keptOctets_ > kInFlightOctets && std::chrono::steady_clock::now() < until) room_.wait_until(lock, until);
+    while (keptOctets_ > inFlightLimit() && std::chrono::steady_clock::now() < until) room_.wait_until(lock, until);
 }
 
 // ---- Fragments ------------------------------------------------------------------------------------

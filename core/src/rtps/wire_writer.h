@@ -226,10 +226,15 @@ private:
     // Heartbeats to the reliable readers behind, at most one per fast
     // period each (under mutex_).
     void askBehindReaders(int64_t now);
+    // Under mutex_: more octets under way than the pace allows, and what
+    // it allows.
+    bool inFlightBeyondPace() const;
+    int64_t inFlightLimit() const;
+    // Under mutex_, as readers come and go: how much may be in flight on
+    // the roads to them.
+    void sizeWindowToRoads();
     // Waits a moment while too many octets are in flight (under mutex_,
     // through lock).
-    // Under mutex_: more octets under way than the pace allows.
-    bool inFlightBeyondPace() const;
     void paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline);
     // Fragments [first, first + count) of a sample (1-based), to one
     // reader (directed) or to every reader at the locator; a reliable
@@ -312,6 +317,8 @@ private:
     std::vector<std::unique_ptr<Reader>> readers_;
     KeptSamples kept_;
     int64_t keptOctets_ = 0;                 // the payload octets of kept_
+    uint32_t latestKeptSize_ = 0;            // the payload octets of the sample kept last
+    int64_t windowOctets_ = 0;               // what may be in flight (sizeWindowToRoads)
     std::map<Key, SequenceRing> instances_;  // kept sequence numbers per instance
     // An instance's entry whose samples all went, kept for the next
     // instance that starts: a writer whose samples are acknowledged one by
