@@ -107,8 +107,9 @@ endfunction()
 # _qolv_order_hot_text(<target> <list>): every function in a section of its
 # own, and the functions <list> names (one a line, '#' starts a comment)
 # gathered in its order in an output section placed before the rest of the
-# text, by a linker script that adds to the linker's own.  A name the
-# library no longer has matches no section and costs nothing.
+# text, by a linker script that adds to the linker's own; the functions the
+# code marks [[gnu::hot]] follow them.  A name the library no longer has
+# matches no section and costs nothing.
 function(_qolv_order_hot_text target list)
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
   file(STRINGS ${list} names REGEX "^[^#]")
@@ -127,6 +128,10 @@ function(_qolv_order_hot_text target list)
       string(APPEND text "    *(.text.${name} .text.startup.${name})\n")
     endif()
   endforeach()
+  # Then what the code marks hot (paths a profile of one thread at a time
+  # never takes, such as a contended lock's), and the C runtime's code that
+  # runs the library's constructors as it loads.
+  string(APPEND text "    *(.text.hot .text.hot.*)\n    *crtbegin*.o(.text .text.*)\n")
   string(APPEND text "  }\n}\nINSERT BEFORE .text;\n")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/lib${target}_hot_text.ld)
   file(CONFIGURE OUTPUT ${script} CONTENT "${text}" @ONLY)

@@ -146,8 +146,10 @@ namespace {
 // A header that may start on the page before the block's: false when that
 // page is not mapped (msync refuses an unmapped range).  Out of line: few
 // blocks start this close to a page's beginning, and the probe's common
-// road saves no registers for it.
-__attribute__((noinline)) bool headerPageMapped(uintptr_t address) {
+// road saves no registers for it.  Yet a reader's road meets one now and
+// then (which addresses it gets is chance, and a profile seldom sees it):
+// kept hot, with the roads' code.
+__attribute__((noinline, hot)) bool headerPageMapped(uintptr_t address) {
     static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     if (address % page >= sizeof(BlockHeader)) return true;
     return address >= page && msync(reinterpret_cast<void *>(address - address % page - page), page, MS_ASYNC) == 0;

@@ -218,7 +218,9 @@ public:
     }
 
 private:
-    __attribute__((noinline)) void lockContended() {
+    // Hot, though out of line: a profile of one thread at a time never
+    // sees the lock contended, and this runs beside the roads' own code.
+    __attribute__((noinline, hot)) void lockContended() {
         for (int spins = 0; spins < 100; ++spins) {
             int expected = 0;
             if (state_.load(std::memory_order_relaxed) == 0 &&
@@ -229,7 +231,7 @@ private:
         // From here on the holder is told a sleeper may wait.
         while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
     }
-    __attribute__((noinline)) void wakeOne() {
+    __attribute__((noinline, hot)) void wakeOne() {
         state_.store(0, std::memory_order_release);
         state_.notify_one();
     }
