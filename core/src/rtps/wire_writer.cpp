@@ -32,12 +32,12 @@ constexpr size_t kFragmentDatagramsPerCall = 8;
 // while the other is sent.
 constexpr int64_t kHeartbeatEveryOctets = 128 << 10;
 // A writer whose samples not yet acknowledged hold more octets than this
-// (or than two of its latest sample, so that samples larger than it still
-// follow one another without waiting for each acknowledgment) waits a
-// moment for its readers before it sends more, whatever room its history
-// has left (an unlimited one too): what is in flight stays a few large
-// samples, and neither side's memory grows with the history when the
-// readers are merely slower.  Only readers that acknowledged (or were
+// (or than its latest sample, so that a sample larger than this is sent
+// while the one before it is still under way) waits a moment for its
+// readers before it sends more, whatever room its history has left (an
+// unlimited one too): what is in flight stays a few large samples, and
+// neither side's memory grows with the history when the readers are
+// merely slower.  Only readers that acknowledged (or were
 // matched) within the patience are waited for, and for no longer than it: a
 // reader that stopped costs the writer one pause, and the history's limit
 // still decides when a write fails.
