@@ -1,4 +1,4 @@
-// Small text files read whole, /proc files among them (whose size the file
+// Text files read whole, /proc files among them (whose size the file
 // system does not tell), through the C library's streams: a C++ stream
 // would set up the C++ library's locales, hundreds of kilobytes of its
 // pages resident in every process that reads one.
@@ -10,8 +10,10 @@
 
 namespace zuv::osapi {
 
-// The file's whole text; false when it cannot be opened or read.
-bool readTextFile(const char *path, std::string *out);
+// The file's whole text, or once it holds more than limit octets (0: no
+// limit) what was read so far, so that the caller sees it is too long;
+// false when it cannot be opened or read (errno tells why).
+bool readTextFile(const char *path, std::string *out, size_t limit = 0);
 
 // The first line of a text (without its end).
 std::string_view firstLineOf(std::string_view text);

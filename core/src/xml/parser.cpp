@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "osapi/text_file.h"
 #include "qolvcore/osapi_file.h"
 #include "qolvcore/reda_string.h"
 #include "xml/libxml.h"
@@ -755,27 +756,6 @@ ZUVXMLObject *parseDocument(ZUVXMLParser *self, const char *const *dtd, int dtdC
     return root;
 }
 
-// Reads the file, or stops once it holds more than limit bytes (0: no
-// limit): the caller sees the size beyond the limit.
-bool readFile(const char *path, size_t limit, std::string &out) {
-    ZUVOsapiFile *file = ZUVOsapiFile_open(path, "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    size_t count = 0;
-    bool ok = true;
-    do {
-        if (!ZUVOsapiFile_read(file, buffer, sizeof buffer, &count)) {
-            ok = false;
-            break;
-        }
-        out.append(buffer, count);
-    } while (count == sizeof buffer && (limit == 0 || out.size() <= limit));
-    int error = errno;
-    (void)ZUVOsapiFile_close(file);
-    errno = error;
-    return ok;
-}
-
 }  // namespace
 
 extern "C" {
@@ -844,7 +824,7 @@ ZUVXMLObject *ZUVXMLParser_parseFromFile(ZUVXMLParser *self, const char *const *
     }
     std::string document;
     try {
-        if (!readFile(path, implOf(self)->limits.maxDocumentSize, document)) {
+        if (!zuv::osapi::readTextFile(path, &document, implOf(self)->limits.maxDocumentSize)) {
             self->errorState = ZUV_XML_PARSER_ERROR_NOT_READ;
             ZUVOsapiUtility_reportFileErrnoI(ZUV_LOG_FAILED_TO_OPEN_FILE_TEMPLATE, path);
             return nullptr;
