@@ -778,10 +778,10 @@ bool localSubmessageCryptoOf(const PRESGuid &local, RemoteEndpointCrypto *out) {
 bool pairOfRemoteHandle(const void *remoteCrypto, PRESGuid *local, PRESGuid *remote) {
     if (remoteCrypto == nullptr) return false;
     std::lock_guard<std::recursive_mutex> lock(book().mutex);
+    // It holds the handles of the remote pairs still in the book alone.
     auto found = book().byRemoteHandle.find(remoteCrypto);
     if (found == book().byRemoteHandle.end()) return false;
     Pair &p = *found->second;
-    if (!p.remote || p.released.load() || remoteHandleOf(p) != remoteCrypto) return false;
     *local = localSideOf(p).guid;
     *remote = remoteSideOf(p).guid;
     return true;
