@@ -100,6 +100,12 @@ function(qolv_library target dir)
   if(QOLV_LINKER_PACKS_RELATIVE_RELOCS)
     target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
   endif()
+  # A library that says what it exports (<dir>/exports.map) keeps the rest
+  # to itself.
+  if(EXISTS ${dir}/exports.map)
+    target_link_options(${target} PRIVATE LINKER:--version-script=${dir}/exports.map)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/exports.map)
+  endif()
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${dir}/include>
                                        PRIVATE ${dir}/src)
 endfunction()
