@@ -57,7 +57,7 @@ TEST(LibraryExports, TheCLibraryExportsItsCInterfaceAndKeepsItsCxxToItself) {
     ASSERT_GT(names.size(), 1000u);
     // The routines generated type support calls (qolv::gen) and the SQL
     // scanner are the C++ it shares on purpose.
-    const char *shared[] = {"_ZN4qolv3gen", "_ZN10SqlScanner"};
+    const char *shared[] = {"_ZN4qolv3gen", "_ZN10SqlScanner", "_ZNK10SqlScanner"};
     bool publicFunctionExported = false;
     for (const std::string &name : names) {
         if (name == "DDS_DomainParticipantFactory_get_instance") publicFunctionExported = true;
