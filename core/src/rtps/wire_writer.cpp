@@ -37,10 +37,10 @@ constexpr int64_t kHeartbeatEveryOctets = 128 << 10;
 // readers before it sends more, whatever room its history has left (an
 // unlimited one too): what is in flight stays a few large samples, and
 // neither side's memory grows with the history when the readers are
-// merely slower.  Only readers that acknowledged (or were
-// matched) within the patience are waited for, and for no longer than it: a
-// reader that stopped costs the writer one pause, and the history's limit
-// still decides when a write fails.
+// merely slower.  Only readers that acknowledged (or were matched) within
+// the patience are waited for, and for no longer than it: a reader that
+// stopped costs the writer one pause, and the history's limit still
+// decides when a write fails.
 constexpr int64_t kInFlightOctets = 256 << 10;
 // Through shared memory a sample in flight already lies in the reader's
 // queue, which waits for room, and an acknowledgment comes back within
