@@ -1,11 +1,13 @@
 // A mutex for locks held a few microseconds by threads that often meet
 // there (the domain's endpoint directory: one thread creating endpoints
-// and matching them, another describing them for discovery).  A plain
-// mutex puts a thread that finds it held to sleep at once, and its holder
-// then makes a system call to wake it, for every such meeting.  Here the
-// thread that finds it held watches it for a few tens of microseconds
-// first: a short hold ends while it watches, and neither side asks the
-// kernel for anything.  Only a longer hold puts it to sleep.
+// and matching them, another describing them for discovery; a wire
+// writer: the writing thread, and the receive thread with each
+// acknowledgment).  A plain mutex puts a thread that finds it held to
+// sleep at once, and its holder then makes a system call to wake it, for
+// every such meeting.  Here the thread that finds it held watches it for
+// a few tens of microseconds first: a short hold ends while it watches,
+// and neither side asks the kernel for anything.  Only a longer hold puts
+// it to sleep.
 #ifndef QOLVCORE_OSAPI_WATCHED_MUTEX_H
 #define QOLVCORE_OSAPI_WATCHED_MUTEX_H
 

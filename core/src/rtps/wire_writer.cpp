@@ -170,7 +170,7 @@ WireWriter::Reader *WireWriter::readerOf(const PRESGuid &guid) {
 
 void WireWriter::addReader(const RemoteEndpoint &endpoint) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<WriterMutex> lock(mutex_);
         if (readerOf(endpoint.guid) != nullptr) return;
         auto r = std::make_unique<Reader>();
         r->endpoint = endpoint;
@@ -193,7 +193,7 @@ void WireWriter::addReader(const RemoteEndpoint &endpoint) {
 void WireWriter::removeReader(const PRESGuid &guid) {
     const int64_t before = acknowledgedUpTo();
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<WriterMutex> lock(mutex_);
         std::erase_if(readers_, [&](const std::unique_ptr<Reader> &r) {
             const PRESGuid &g = r->endpoint.guid;
             return g.hostId == guid.hostId && g.appId == guid.appId && g.instanceId == guid.instanceId &&
@@ -209,7 +209,7 @@ void WireWriter::removeReader(const PRESGuid &guid) {
 void WireWriter::removeReadersOf(const PRESGuid &participant) {
     const int64_t before = acknowledgedUpTo();
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<WriterMutex> lock(mutex_);
         std::erase_if(readers_,
                       [&](const std::unique_ptr<Reader> &r) { return mig::samePrefix(r->endpoint.guid, participant); });
         sizeWindowToRoads();
@@ -220,12 +220,12 @@ void WireWriter::removeReadersOf(const PRESGuid &participant) {
 }
 
 size_t WireWriter::readerCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     return readers_.size();
 }
 
 bool WireWriter::hasReliableReaders() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     return std::any_of(readers_.begin(), readers_.end(), [](const auto &r) { return r->endpoint.reliable; });
 }
 
@@ -369,17 +369,17 @@ int64_t WireWriter::firstAvailable(const Reader &r) const {
 }
 
 size_t WireWriter::keptCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     return kept_.size();
 }
 
 int64_t WireWriter::acknowledgedUpTo() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     return minimumAcknowledged();
 }
 
 void WireWriter::askForAcknowledgments() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     const int64_t now = steadyNanoseconds();
     for (const auto &r : readers_) {
         if (!r->endpoint.reliable || r->acknowledged > lastSequenceNumber_) continue;
@@ -398,7 +398,7 @@ void WireWriter::tellAcknowledged(int64_t before) {
 bool WireWriter::reserve(std::chrono::nanoseconds patience) {
     // KEEP_LAST: the depth bounds what is kept, and a write never waits.
     if (!settings_.reliable || (settings_.capacity <= 0 && settings_.depth > 0)) return true;
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<WriterMutex> lock(mutex_);
     auto full = [this] {
         return settings_.capacity > 0 && kept_.size() >= size_t(settings_.capacity) &&
                kept_.front().sequenceNumber > minimumAcknowledged();
@@ -451,7 +451,7 @@ void WireWriter::sizeWindowToRoads() {
     windowOctets_ = anyOverTheNetwork ? kInFlightOctets : kInFlightOctetsThroughSharedMemory;
 }
 
-void WireWriter::paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
+void WireWriter::paceInFlight(std::unique_lock<WriterMutex> &lock, std::chrono::steady_clock::time_point deadline) {
     if (!inFlightBeyondPace()) return;
     const int64_t now = steadyNanoseconds();
     const bool acknowledging = std::any_of(readers_.begin(), readers_.end(), [&](const auto &r) {
@@ -587,7 +587,7 @@ void WireWriter::resendFragmented(Reader &r, const OutgoingSample &sample) {
 }
 
 void WireWriter::onNackFrag(const mig::GuidPrefix &source, const mig::NackFragIn &nack) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     const PRESGuid reader = mig::guidOf(source, nack.readerId);
     const RepairScope scope(*this, repairTopicOf(reader, nack.sequenceNumber));
     Reader *r = readerOf(reader);
@@ -658,7 +658,7 @@ void WireWriter::sendFragmentsToAll(const OutgoingSample &sample, uint32_t first
 }
 
 void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint32_t count) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     if (sample.sequenceNumber != pacedSequenceNumber_ || first != pacedSent_ + 1) return;
     flushLocked();
     const uint32_t total = fragmentsOf(sample);
@@ -669,7 +669,7 @@ void WireWriter::publishMore(const OutgoingSample &sample, uint32_t first, uint3
 }
 
 bool WireWriter::replaceKept(const OutgoingSample &form) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     OutgoingSample *found = kept_.find(form.sequenceNumber);
     if (found == nullptr || form.sequenceNumber == pacedSequenceNumber_) return false;
     OutgoingSample &kept = *found;
@@ -709,7 +709,7 @@ void WireWriter::publishInOrder(const OutgoingSample &sample, uint32_t count) {
     int64_t wakeBy = INT64_MAX;
     outbox_.count = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<WriterMutex> lock(mutex_);
         flushLocked();
         publishLocked(sample, count, false, &wakeBy, &outbox_);
     }
@@ -762,7 +762,7 @@ void WireWriter::heartbeatAfter(mig::MessageBuilder &m, Outgoing *outgoing, cons
 void WireWriter::publishHeld(const OutgoingSample &sample) {
     int64_t wakeBy = INT64_MAX;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<WriterMutex> lock(mutex_);
         publishLocked(sample, UINT32_MAX, true, &wakeBy);
         const bool started = heldSinceNs_ == 0;
         if (started) heldSinceNs_ = steadyNanoseconds();
@@ -781,7 +781,7 @@ void WireWriter::publishHeld(const OutgoingSample &sample) {
 }
 
 void WireWriter::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     flushLocked();
 }
 
@@ -993,7 +993,7 @@ void WireWriter::publishDirectedLocked(const OutgoingSample &sample) {
 // ---- Heartbeats, acknowledgments, resends ------------------------------------------------------
 
 void WireWriter::setRepairPacer(const RepairPacer &pacer) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     pacer_ = pacer;
 }
 
@@ -1025,7 +1025,7 @@ bool WireWriter::sendRepair(const RepairDatagram &datagram) {
 }
 
 void WireWriter::assertLiveliness() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     foldSkipped();
     for (const auto &r : readers_) {
         if (!r->reachable) continue;
@@ -1123,7 +1123,7 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
     int64_t before = 0;
     int64_t after = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<WriterMutex> lock(mutex_);
         before = minimumAcknowledged();
         const PRESGuid reader = mig::guidOf(source, ackNack.readerId);
         const RepairScope scope(*this, repairTopicOf(reader, 0));
@@ -1164,7 +1164,7 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
 }
 
 int64_t WireWriter::onTick(int64_t nowNs) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<WriterMutex> lock(mutex_);
     int64_t next = INT64_MAX;
     if (heldSinceNs_ != 0 && settings_.holdDelayNs != INT64_MAX) {
         if (nowNs - heldSinceNs_ >= settings_.holdDelayNs) {

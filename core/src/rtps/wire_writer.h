@@ -17,6 +17,7 @@
 
 #include "mig/message_builder.h"
 #include "mig/message_parser.h"
+#include "osapi/watched_mutex.h"
 #include "rtps/count_window.h"
 #include "rtps/kept_samples.h"
 #include "rtps/sequence_ring.h"
@@ -87,6 +88,10 @@ struct RepairPacer {
 // locator, after an INFO_TS when time is given: one DATA when it fits a
 // datagram, otherwise every fragment, as many per datagram as fit.
 void sendUnkept(Session &session, const PRESLocator &to, const mig::DataOut &data, const ZUVNtpTime *time);
+
+// The writer's lock: the writing thread and the receive thread (with each
+// acknowledgment) meet there for a few microseconds at a time.
+using WriterMutex = osapi::WatchedMutex;
 
 class WireWriter {
 public:
@@ -235,7 +240,7 @@ private:
     void sizeWindowToRoads();
     // Waits a moment while too many octets are in flight (under mutex_,
     // through lock).
-    void paceInFlight(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline);
+    void paceInFlight(std::unique_lock<WriterMutex> &lock, std::chrono::steady_clock::time_point deadline);
     // Fragments [first, first + count) of a sample (1-based), to one
     // reader (directed) or to every reader at the locator; a reliable
     // stream ends with a HEARTBEAT_FRAG announcing them all.
@@ -312,8 +317,8 @@ private:
     const AckListener listener_;
     const uint32_t fragmentSize_;
 
-    mutable std::mutex mutex_;
-    std::condition_variable room_;
+    mutable WriterMutex mutex_;
+    std::condition_variable_any room_;
     std::vector<std::unique_ptr<Reader>> readers_;
     KeptSamples kept_;
     int64_t keptOctets_ = 0;                 // the payload octets of kept_
