@@ -47,8 +47,13 @@ struct WaitingReader {
     DDS_DataReader *reader = nullptr;
     DDS_StatusCondition *condition = nullptr;
     DDS_WaitSet *waitset = nullptr;
+    // The triggered condition lands in one slot the reader keeps, as the
+    // peers' programs pass an array of one: a wait allocates nothing.
+    DDS_Condition *fired[1] = {};
+    DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
 
     explicit WaitingReader(DDS_DataReader *r) : reader(r) {
+        DDS_ConditionSeq_loan_contiguous(&active, fired, 0, 1);
         condition = DDS_Entity_get_statuscondition(DDS_DataReader_as_entity(r));
         DDS_StatusCondition_set_enabled_statuses(condition, DDS_DATA_AVAILABLE_STATUS);
         waitset = DDS_WaitSet_new();
@@ -57,6 +62,7 @@ struct WaitingReader {
     ~WaitingReader() {
         DDS_WaitSet_detach_condition(waitset, condition);
         DDS_WaitSet_delete(waitset);
+        DDS_ConditionSeq_unloan(&active);
     }
     WaitingReader(const WaitingReader &) = delete;
     WaitingReader &operator=(const WaitingReader &) = delete;
@@ -65,9 +71,7 @@ struct WaitingReader {
     // kTakeAtMost samples a take as the peers' programs do; each sample
     // goes to echo when there is one.  The number of valid samples taken.
     int drain(const DDS_Duration_t &patience, DDS_OctetsDataWriter *echo) {
-        DDS_ConditionSeq active = DDS_SEQUENCE_INITIALIZER;
         DDS_WaitSet_wait(waitset, &active, &patience);
-        DDS_ConditionSeq_finalize(&active);
         int n = 0;
         for (DDS_Long got = kTakeAtMost; got == kTakeAtMost;) {
             got = takeSome(echo, &n);
