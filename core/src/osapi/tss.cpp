@@ -31,7 +31,9 @@ struct Slot {
 
 struct KeyTable {
     std::mutex mutex;
-    std::array<Slot, kMaxSlots> slots;
+    // Made as keys are first created (a process uses a few of the slots a
+    // key can name), under the mutex.
+    std::vector<Slot> slots;
     // The live key of each slot (ZUV_OSAPI_THREAD_TSS_KEY_INVALID when
     // free); read without the mutex on every lookup.
     std::array<std::atomic<unsigned int>, kMaxSlots> liveKey;
@@ -65,8 +67,8 @@ struct ThreadValues {
                 {
                     KeyTable &t = table();
                     std::lock_guard<std::mutex> lock(t.mutex);
-                    const Slot &slot = t.slots[i];
-                    if (slot.used && t.liveKey[i].load(std::memory_order_relaxed) == key) {
+                    if (i < t.slots.size() && t.slots[i].used && t.liveKey[i].load(std::memory_order_relaxed) == key) {
+                        const Slot &slot = t.slots[i];
                         destructor = slot.destructor;
                         param = slot.param;
                     }
@@ -113,6 +115,13 @@ int ZUVOsapiThread_createKeyWithDestructor(unsigned int *key, ZUVOsapiThreadTssF
     {
         std::lock_guard<std::mutex> lock(t.mutex);
         for (unsigned int i = 0; i < kMaxSlots; ++i) {
+            if (i == t.slots.size()) {
+                try {
+                    t.slots.emplace_back();
+                } catch (...) {
+                    break;
+                }
+            }
             Slot &slot = t.slots[i];
             if (slot.used) continue;
             slot.used = true;
@@ -147,6 +156,7 @@ int ZUVOsapiThread_deleteKey(unsigned int key, ZUVOsapiThreadTssFactory *factory
     const unsigned int index = key & kSlotMask;
     {
         std::lock_guard<std::mutex> lock(t.mutex);
+        if (index >= t.slots.size()) return 0;
         Slot &slot = t.slots[index];
         if (!slot.used || t.liveKey[index].load(std::memory_order_relaxed) != key) return 0;
         if (factory != nullptr && slot.factory != factory) return 0;
