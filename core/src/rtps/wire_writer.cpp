@@ -255,7 +255,17 @@ void WireWriter::forget(const OutgoingSample &sample) {
     const SampleHolder holder = sample.holder;
     keptOctets_ -= sample.size;
     kept_.erase(sample.sequenceNumber);
-    if (holder.release != nullptr) holder.release(holder.object);
+    if (holder.release == nullptr) return;
+    if (forgotten_ != nullptr && forgotten_->count < ForgottenHolders::kRoom) {
+        forgotten_->holders[forgotten_->count++] = holder;
+        return;
+    }
+    holder.release(holder.object);
+}
+
+void WireWriter::ForgottenHolders::releaseAll() {
+    for (int i = 0; i < count; ++i) holders[i].release(holders[i].object);
+    count = 0;
 }
 
 SequenceRing &WireWriter::instanceOf(const Key &key) {
@@ -1122,6 +1132,7 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
     // under the one that applies it.
     int64_t before = 0;
     int64_t after = 0;
+    ForgottenHolders forgotten;
     {
         std::lock_guard<WriterMutex> lock(mutex_);
         before = minimumAcknowledged();
@@ -1155,9 +1166,12 @@ void WireWriter::onAckNack(const mig::GuidPrefix &source, const mig::AckNackIn &
             // it, and every round would send the same fragments again.
             sendHeartbeat(*r, false);
         }
+        forgotten_ = &forgotten;
         trimAcknowledged();
+        forgotten_ = nullptr;
         after = minimumAcknowledged();
     }
+    forgotten.releaseAll();
     if (after <= before) return;
     room_.notify_all();
     if (listener_.acknowledged != nullptr) listener_.acknowledged(listener_.context, after);

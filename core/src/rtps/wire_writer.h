@@ -317,7 +317,19 @@ private:
     const AckListener listener_;
     const uint32_t fragmentSize_;
 
+    // The holders forget() lets go of while an acknowledgment is applied,
+    // released once the lock is left: giving a sample back touches what
+    // the writing thread wrote, and the writing thread waits on the lock
+    // for none of it.  Those past its room are released at once.
+    struct ForgottenHolders {
+        static constexpr int kRoom = 64;
+        SampleHolder holders[kRoom];
+        int count = 0;
+        void releaseAll();
+    };
+
     mutable WriterMutex mutex_;
+    ForgottenHolders *forgotten_ = nullptr;  // under mutex_, while an acknowledgment is applied
     std::condition_variable_any room_;
     std::vector<std::unique_ptr<Reader>> readers_;
     KeptSamples kept_;
