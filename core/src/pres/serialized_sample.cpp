@@ -80,20 +80,22 @@ void SerializedSample::copyWriteFieldsFrom(const SerializedSample &o) {
 }
 
 uint64_t SamplePool::capacityOf(int c) {
-    if (c <= 6) return uint64_t(kSmallest) << c;
-    const uint64_t base = uint64_t(4096) << ((c - 6) / 4);
-    return base + (base / 4) * uint64_t((c - 6) % 4);
+    if (c < kPowerClasses) return uint64_t(kSmallest) << c;
+    // The quarter steps above base = 2^(kFirstSteppedBits + doubling).
+    const int stepped = c - kPowerClasses;
+    const uint64_t base = uint64_t(1) << (kFirstSteppedBits + stepped / 4);
+    return base + (base / 4) * uint64_t(stepped % 4 + 1);
 }
 
 int SamplePool::classOf(uint32_t payload) {
     if (payload <= kSmallest) return 0;
     const int bits = 64 - __builtin_clzll(uint64_t(payload) - 1);  // payload <= 2^bits
-    if (bits <= 12) return bits - 6;
+    if (bits <= kFirstSteppedBits) return bits - kSmallestBits;
     // base < payload <= 2 base: the first quarter step that holds it.
     const uint64_t base = uint64_t(1) << (bits - 1);
     const uint64_t step = base / 4;
     const int quarter = int((payload - base + step - 1) / step);
-    return 6 + 4 * (bits - 1 - 12) + quarter;
+    return kPowerClasses + 4 * (bits - 1 - kFirstSteppedBits) + quarter - 1;
 }
 
 SerializedSample *SamplePool::get(uint32_t payload) {

@@ -103,7 +103,7 @@ struct SerializedSample {
 static_assert(sizeof(SerializedSample) % 8 == 0, "payload stays 8-aligned");
 
 // A writer's pool of serialized-sample buffers in size classes (powers of
-// two up to 4 KiB, then four classes per doubling).  Any thread may return
+// two up to 256 octets, then four classes per doubling).  Any thread may return
 // a buffer; taking is serialized by a small lock.  The owner closes the
 // pool; it is freed when the owner has closed it and the last buffer came
 // back.  Buffers are usually taken on one thread and given back on
@@ -143,8 +143,14 @@ public:
 
 private:
     friend struct SerializedSample;
-    static constexpr int kClasses = 7 + 4 * 20;  // 64 octets .. 4 GiB
-    static constexpr uint32_t kSmallest = 64;
+    // Powers of two from 32 to 256 octets, then four classes a doubling
+    // up to 4 GiB: a payload above 256 octets leaves at most a quarter of
+    // its size unused.
+    static constexpr int kSmallestBits = 5;
+    static constexpr int kFirstSteppedBits = 8;
+    static constexpr uint32_t kSmallest = 1u << kSmallestBits;
+    static constexpr int kPowerClasses = kFirstSteppedBits - kSmallestBits + 1;
+    static constexpr int kClasses = kPowerClasses + 4 * (32 - kFirstSteppedBits);
     static constexpr uint32_t kLargestKept = 256u << 10;
     // Counts a large buffer as kept; false when the budget has no room.
     bool keepLarge(uint64_t capacity);

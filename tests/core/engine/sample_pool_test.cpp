@@ -20,12 +20,12 @@ using zuv::pres::SerializedSample;
 TEST(SamplePool, BuffersFitTightlyAndAreReused) {
     qolvtest::HeapCheck heap;
     SamplePool *pool = new SamplePool();
-    for (uint32_t payload : {1u, 64u, 65u, 4096u, 4097u, 5121u, 65548u, 81921u, 200000u}) {
+    for (uint32_t payload : {1u, 24u, 33u, 256u, 257u, 1032u, 4096u, 4097u, 5121u, 65548u, 81921u, 200000u}) {
         SerializedSample *s = pool->get(payload);
         ASSERT_NE(s, nullptr) << payload;
         EXPECT_GE(s->capacity, payload);
-        // Classes step by at most a quarter above 4 KiB.
-        EXPECT_LE(uint64_t(s->capacity), payload <= 4096 ? 2ull * payload + 64 : uint64_t(payload) * 5 / 4 + 1)
+        // Classes step by at most a quarter above 256 octets.
+        EXPECT_LE(uint64_t(s->capacity), payload <= 256 ? 2ull * payload + 32 : uint64_t(payload) * 5 / 4 + 1)
             << payload;
         s->release();
         SerializedSample *again = pool->get(payload);
@@ -103,12 +103,12 @@ TEST(SamplePool, BuffersMadeAheadServeTheFirstTakes) {
     EXPECT_EQ(pool->madeCount(), 8);
     EXPECT_EQ(pool->outstandingCount(), 0);
     std::vector<SerializedSample *> taken;
-    for (int i = 0; i < 8; ++i) taken.push_back(pool->get(i % 2 == 0 ? 0 : 64));
+    for (int i = 0; i < 8; ++i) taken.push_back(pool->get(i % 2 == 0 ? 0 : 32));
     EXPECT_EQ(pool->madeCount(), 8);
     EXPECT_EQ(pool->outstandingCount(), 8);
     for (SerializedSample *s : taken) {
         ASSERT_NE(s, nullptr);
-        EXPECT_GE(s->capacity, 64u);
+        EXPECT_GE(s->capacity, 32u);
         EXPECT_EQ(s->refs.load(), 1);
         EXPECT_EQ(s->keySample, nullptr);
     }
