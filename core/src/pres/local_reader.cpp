@@ -674,9 +674,14 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     sample->virtualSequenceNumber = sample->sequenceNumber;
     sample->setSourceTimestamp(isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp);
     sample->flag = in.flag;
-    sample->sourceGuid = in.sourceGuid;
-    sample->relatedSourceGuid = in.relatedSourceGuid;
-    sample->relatedReaderGuid = in.relatedReaderGuid;
+    if (namesEntity(in.sourceGuid) || namesEntity(in.relatedSourceGuid) || namesEntity(in.relatedReaderGuid)) {
+        SampleRelations *block = SampleRelations::make();
+        if (block == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+        block->sourceGuid = in.sourceGuid;
+        block->relatedSourceGuid = in.relatedSourceGuid;
+        block->relatedReaderGuid = in.relatedReaderGuid;
+        sample->holdRelations(block);
+    }
     switch (deliver(sample, q->writer, at, false, false, kTimeZero)) {
         case Delivered::kRejected:
         case Delivered::kTimedOut: return ZUV_RESULT_OUT_OF_RESOURCES;

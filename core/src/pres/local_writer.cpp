@@ -41,17 +41,41 @@ PRESWriterHistoryPlugin *pluginOf(const WriterConfig &config) {
 
 bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
 
+bool namesGuid(const PRESGuid &g) { return (g.hostId | g.appId | g.instanceId | g.objectId) != 0; }
+
 // A GUID of the write parameters into a sample being stamped: most writes
 // name none, and skip the conversion.
 void wireGuidInto(PRESOctetGuid *out, const PRESGuid &g) {
-    if ((g.hostId | g.appId | g.instanceId | g.objectId) != 0) {
+    if (namesGuid(g)) {
         toOctetGuid(out, g);
     } else {
         *out = PRESOctetGuid{};
     }
 }
 
-constexpr PRESOctetSampleIdentity kNoRelatedIdentity{{}, {-1, 0xffffffffu}};
+// Whether a write's parameters carry what a sample keeps in a relations
+// block (most carry none of it).
+bool carriesRelations(const PRESWriteParams &p) {
+    return p.hasRelatedIdentity || namesGuid(p.sourceGuid) || namesGuid(p.relatedSourceGuid) ||
+           namesGuid(p.relatedReaderGuid) || namesGuid(p.extraGuid) || p.extraValue1 != 0 || p.extraValue2 != 0;
+}
+
+// The relations block of a write's parameters (null when memory runs out).
+SampleRelations *relationsOf(const PRESWriteParams &p) {
+    SampleRelations *block = SampleRelations::make();
+    if (block == nullptr) return nullptr;
+    if (p.hasRelatedIdentity) {
+        toOctetGuid(&block->relatedIdentity.writerGuid, p.relatedIdentity.writerGuid);
+        block->relatedIdentity.sequenceNumber = p.relatedIdentity.sequenceNumber;
+    }
+    wireGuidInto(&block->sourceGuid, p.sourceGuid);
+    wireGuidInto(&block->relatedSourceGuid, p.relatedSourceGuid);
+    wireGuidInto(&block->relatedReaderGuid, p.relatedReaderGuid);
+    wireGuidInto(&block->topicQueryGuid, p.extraGuid);
+    block->extraValue1 = p.extraValue1;
+    block->extraValue2 = p.extraValue2;
+    return block;
+}
 
 // Octets of large sample buffers a writer keeps for its next samples,
 // while others are out (in its history, or on their way).
@@ -255,6 +279,10 @@ int LocalWriter::prepare(WriteRoad &road) {
             return ZUV_RESULT_ERROR;
         }
     }
+    if (params != nullptr && carriesRelations(*params)) {
+        road.relations = relationsOf(*params);
+        if (road.relations == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
+    }
     road.cookie = params != nullptr ? params->cookie : nullptr;
     road.cookieLength = road.cookie != nullptr && road.cookie->pointer != nullptr ? road.cookie->length : 0;
     if (data != nullptr && defers(road.kind)) {
@@ -303,7 +331,7 @@ const SerializedSample *LocalWriter::clearRecordOf(const SerializedSample &seale
         return nullptr;
     }
     auto *record = new (words.data()) SerializedSample();
-    record->copyWriteFieldsFrom(sealed);
+    record->borrowWriteFieldsFrom(sealed);
     record->size = clear.size;
     record->capacity = clear.size;
     if (clear.size > 0) std::memcpy(record->data(), clear.data, clear.size);
@@ -428,6 +456,7 @@ void LocalWriter::stamp(WriteRoad &road) {
     sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
                                                                                        : road.at);
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
+    sample->holdRelations(std::exchange(road.relations, nullptr));
     if (params != nullptr) {
         stampParameters(sample, road, params);
     } else {
@@ -442,20 +471,8 @@ void LocalWriter::stamp(WriteRoad &road) {
 }
 
 void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &road, PRESWriteParams *params) {
-    if (params->hasRelatedIdentity) {
-        toOctetGuid(&sample->relatedIdentity.writerGuid, params->relatedIdentity.writerGuid);
-        sample->relatedIdentity.sequenceNumber = params->relatedIdentity.sequenceNumber;
-    } else {
-        sample->relatedIdentity = kNoRelatedIdentity;
-    }
     sample->priority = params->priority;
     sample->flag = params->flag;
-    wireGuidInto(&sample->sourceGuid, params->sourceGuid);
-    wireGuidInto(&sample->relatedSourceGuid, params->relatedSourceGuid);
-    wireGuidInto(&sample->relatedReaderGuid, params->relatedReaderGuid);
-    wireGuidInto(&sample->topicQueryGuid, params->extraGuid);
-    sample->extraValue1 = params->extraValue1;
-    sample->extraValue2 = params->extraValue2;
     if (road.cookieLength > 0) std::memcpy(sample->cookie(), road.cookie->pointer, road.cookieLength);
     sample->cookieLength = road.cookieLength;
     params->identity = sample->identity;
@@ -463,12 +480,8 @@ void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &roa
 
 // What a write without parameters stamps: the defaults they would carry.
 void LocalWriter::stampNoParameters(SerializedSample *sample) {
-    sample->relatedIdentity = kNoRelatedIdentity;
     sample->priority = 0;
     sample->flag = 0;
-    sample->sourceGuid = sample->relatedSourceGuid = sample->relatedReaderGuid = sample->topicQueryGuid =
-        PRESOctetGuid{};
-    sample->extraValue1 = sample->extraValue2 = 0;
     sample->cookieLength = 0;
 }
 

@@ -369,7 +369,13 @@ private:
     // One write on its way: the request, and what its steps found.
     struct WriteRoad {
         explicit WriteRoad(const PRESWriteRequest &r) : request(r) {}
+        WriteRoad(const WriteRoad &) = delete;
+        WriteRoad &operator=(const WriteRoad &) = delete;
+        ~WriteRoad() {
+            if (relations != nullptr) relations->release();
+        }
         const PRESWriteRequest &request;
+        SampleRelations *relations = nullptr;  // held until the sample takes it
         SampleKind kind = kSampleData;
         ZUVNtpTime at{};
         KeyHash key{};

@@ -44,7 +44,7 @@ const SerializedSample *openedForSelection(PayloadCrypto &readerCrypto, const Se
     if (!readerCrypto.open(sealed.writerGuid, sealed.data(), sealed.size, opened)) return nullptr;
     words.resize((sizeof(SerializedSample) + opened.size() + 7) / 8);
     auto *clear = new (words.data()) SerializedSample();
-    clear->copyWriteFieldsFrom(sealed);
+    clear->borrowWriteFieldsFrom(sealed);
     clear->size = uint32_t(opened.size());
     clear->capacity = clear->size;
     if (!opened.empty()) std::memcpy(clear->data(), opened.data(), opened.size());
@@ -173,7 +173,10 @@ bool LocalWriter::deliverAnswer(const AnswerInProgress &answer, const Serialized
     SampleRef copy(copyOf(&sample, 0));
     if (copy.get() == nullptr) return false;
     copy->copyWriteFieldsFrom(sample);
-    copy->topicQueryGuid = answer.query;
+    SampleRelations *relations = SampleRelations::make(sample.relations);
+    if (relations == nullptr) return false;
+    relations->topicQueryGuid = answer.query;
+    copy->holdRelations(relations);
     answer.reader->deliver(copy.get(), sender, at, reserved, false, kTimeZero);
     return true;
 }

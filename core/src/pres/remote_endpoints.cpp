@@ -578,10 +578,6 @@ int64_t LocalWriter::acknowledgedLocked() const {
     return std::min(acknowledged_, wireAcknowledged_.load(std::memory_order_acquire));
 }
 
-static bool namesNoReader(const PRESOctetGuid &g) {
-    return std::all_of(std::begin(g.value), std::end(g.value), [](uint8_t o) { return o == 0; });
-}
-
 rtps::OutgoingSample wireSampleOf(SerializedSample *sample, bool keyed) {
     rtps::OutgoingSample out;
     out.sequenceNumber = sample->sequenceNumber;
@@ -615,12 +611,12 @@ void LocalWriter::publishToWire(SerializedSample *sample, uint32_t count, bool h
         protocol_.filteredSampleBytesChange += int64_t(filteredOut) * sample->size;
     }
     // The reader a request names travels in this system's own parameter.
-    if (!namesNoReader(sample->relatedReaderGuid)) {
+    if (const PRESOctetGuid &reader = sample->related().relatedReaderGuid; namesEntity(reader)) {
         auto verdicts = out.filter != nullptr ? std::make_shared<rtps::FilterVerdicts>(*out.filter)
                                               : std::make_shared<rtps::FilterVerdicts>();
         mig::ParameterListWriter w(&verdicts->extraQos);
         w.open(mig::kPidRelatedReaderGuid);
-        w.octets(sample->relatedReaderGuid.value, sizeof sample->relatedReaderGuid.value);
+        w.octets(reader.value, sizeof reader.value);
         w.close();
         out.filter = std::move(verdicts);
     }
@@ -955,9 +951,14 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->identityWireGuid = sample->writerWireGuid;
     sample->virtualGuid = sample->writerWireGuid;
     sample->virtualSequenceNumber = sn;
-    if (in.answersQuery) std::memcpy(sample->topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);
-    if (in.hasRelatedReader) {
-        std::memcpy(sample->relatedReaderGuid.value, in.relatedReaderGuid, sizeof in.relatedReaderGuid);
+    if (in.answersQuery || in.hasRelatedReader) {
+        SampleRelations *block = SampleRelations::make();
+        if (block == nullptr) return;
+        if (in.answersQuery) std::memcpy(block->topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);
+        if (in.hasRelatedReader) {
+            std::memcpy(block->relatedReaderGuid.value, in.relatedReaderGuid, sizeof in.relatedReaderGuid);
+        }
+        sample->holdRelations(block);
     }
     sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
     // One lock for the writer's record and the store; the takers are woken

@@ -20,6 +20,21 @@ void prefetchRecord(const SerializedSample *s) {
 
 }  // namespace
 
+const SampleRelations kNoRelations{};
+
+SampleRelations *SampleRelations::make(const SampleRelations *other) {
+    auto *block = new (std::nothrow) SampleRelations();
+    if (block == nullptr || other == nullptr) return block;
+    block->relatedIdentity = other->relatedIdentity;
+    block->sourceGuid = other->sourceGuid;
+    block->relatedSourceGuid = other->relatedSourceGuid;
+    block->relatedReaderGuid = other->relatedReaderGuid;
+    block->topicQueryGuid = other->topicQueryGuid;
+    block->extraValue1 = other->extraValue1;
+    block->extraValue2 = other->extraValue2;
+    return block;
+}
+
 void SerializedSample::resetWriteFields() {
     kind = kSampleData;
     keyOnly = false;
@@ -32,7 +47,7 @@ void SerializedSample::resetWriteFields() {
     sequenceNumber = 0;
     identity = PRESSampleIdentity{};
     identityWireGuid = PRESOctetGuid{};
-    relatedIdentity = PRESOctetSampleIdentity{{}, {-1, 0xffffffffu}};
+    holdRelations(nullptr);
     virtualGuid = PRESOctetGuid{};
     virtualSequenceNumber = 0;
     sourceTimestamp = ZUVNtpTime{};
@@ -40,8 +55,6 @@ void SerializedSample::resetWriteFields() {
     expiry = kTimeInfinite;
     priority = 0;
     flag = 0;
-    sourceGuid = relatedSourceGuid = relatedReaderGuid = topicQueryGuid = PRESOctetGuid{};
-    extraValue1 = extraValue2 = 0;
     coherentSet = groupCoherentSet = 0;
     coherentGroup = PRESOctetGuid{};
     keySample = nullptr;
@@ -50,6 +63,15 @@ void SerializedSample::resetWriteFields() {
 }
 
 void SerializedSample::copyWriteFieldsFrom(const SerializedSample &o) {
+    if (o.relations != relations) {
+        if (o.relations != nullptr) o.relations->retain();
+        holdRelations(o.relations);
+    }
+    borrowWriteFieldsFrom(o);
+}
+
+void SerializedSample::borrowWriteFieldsFrom(const SerializedSample &o) {
+    relations = o.relations;
     kind = o.kind;
     keyOnly = o.keyOnly;
     encapsulationId = o.encapsulationId;
@@ -59,7 +81,6 @@ void SerializedSample::copyWriteFieldsFrom(const SerializedSample &o) {
     sequenceNumber = o.sequenceNumber;
     identity = o.identity;
     identityWireGuid = o.identityWireGuid;
-    relatedIdentity = o.relatedIdentity;
     virtualGuid = o.virtualGuid;
     virtualSequenceNumber = o.virtualSequenceNumber;
     sourceTimestamp = o.sourceTimestamp;
@@ -67,12 +88,6 @@ void SerializedSample::copyWriteFieldsFrom(const SerializedSample &o) {
     expiry = o.expiry;
     priority = o.priority;
     flag = o.flag;
-    sourceGuid = o.sourceGuid;
-    relatedSourceGuid = o.relatedSourceGuid;
-    relatedReaderGuid = o.relatedReaderGuid;
-    topicQueryGuid = o.topicQueryGuid;
-    extraValue1 = o.extraValue1;
-    extraValue2 = o.extraValue2;
     coherentSet = o.coherentSet;
     groupCoherentSet = o.groupCoherentSet;
     coherentGroup = o.coherentGroup;
@@ -179,6 +194,9 @@ void SamplePool::giveBack(SerializedSample *s) {
         s->keySample = nullptr;
         s->holdsKeySample = false;
     }
+    // A buffer in the pool holds no relations block (one taken without a
+    // reset finds none).
+    s->holdRelations(nullptr);
     // Large buffers are kept within the budget alone: a burst of large
     // samples would otherwise hold their memory for good.
     const bool large = s->capacity > kLargestKept;

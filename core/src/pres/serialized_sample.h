@@ -16,9 +16,51 @@ namespace zuv::pres {
 
 class SamplePool;
 
+// What a write carries now and then only: the identity a reply answers,
+// the GUIDs of the original source and of the related source and reader,
+// the topic query a sample answers, and the application's two values.
+// Most samples carry none of it and hold no block; one that does holds it
+// by reference, and its copies share it: a block is written by the write
+// or arrival that made it, and only read after.
+struct SampleRelations {
+    std::atomic<int32_t> refs{1};
+    PRESOctetSampleIdentity relatedIdentity{{}, {-1, 0xffffffffu}};
+    PRESOctetGuid sourceGuid{};
+    PRESOctetGuid relatedSourceGuid{};
+    PRESOctetGuid relatedReaderGuid{};
+    PRESOctetGuid topicQueryGuid{};
+    int32_t extraValue1 = 0;
+    int32_t extraValue2 = 0;
+
+    // A block with the defaults, or with other's values (null when memory
+    // runs out).
+    static SampleRelations *make(const SampleRelations *other = nullptr);
+    void retain() { refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+};
+
+// What a sample holding no block reads.
+extern const SampleRelations kNoRelations;
+
+// Whether a GUID in wire order names an entity (all zero: none).
+inline bool namesEntity(const PRESOctetGuid &g) {
+    for (uint8_t o : g.value) {
+        if (o != 0) return true;
+    }
+    return false;
+}
+
 // One serialized sample and the parameters of the write that made it.  The
 // payload (and then the cookie octets) follow the record in its buffer.
 struct SerializedSample {
+    SerializedSample() = default;
+    // A copy goes through copyWriteFieldsFrom, which shares the relations
+    // block as it should.
+    SerializedSample(const SerializedSample &) = delete;
+    SerializedSample &operator=(const SerializedSample &) = delete;
+
     // ---- the buffer ----
     std::atomic<int32_t> refs{1};
     SamplePool *pool = nullptr;
@@ -43,20 +85,14 @@ struct SerializedSample {
     int64_t sequenceNumber = 0;     // the writer's
     PRESSampleIdentity identity{};  // the identity the write used
     PRESOctetGuid identityWireGuid{};
-    PRESOctetSampleIdentity relatedIdentity{{}, {-1, 0xffffffffu}};
-    PRESOctetGuid virtualGuid{};  // original publication
+    SampleRelations *relations = nullptr;  // held; null: none (see related())
+    PRESOctetGuid virtualGuid{};           // original publication
     int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
     PRESSampleInfoTime sourceInfoTime{-1, 0xffffffffu};  // the same, as readers report it
     ZUVNtpTime expiry = kTimeInfinite;                   // lifespan end
     int32_t priority = 0;
     uint32_t flag = 0;
-    PRESOctetGuid sourceGuid{};
-    PRESOctetGuid relatedSourceGuid{};
-    PRESOctetGuid relatedReaderGuid{};
-    PRESOctetGuid topicQueryGuid{};
-    int32_t extraValue1 = 0;
-    int32_t extraValue2 = 0;
     // The coherent set the sample belongs to: the writer's sequence number
     // that opened it (0: none), and its group's set.
     int64_t coherentSet = 0;
@@ -90,11 +126,24 @@ struct SerializedSample {
         sourceTimestamp = t;
         sourceInfoTime = infoTime(t);
     }
+    // The values of the block held, or the defaults.
+    const SampleRelations &related() const { return relations != nullptr ? *relations : kNoRelations; }
+    // Holds block (its reference passes to the sample) in place of the
+    // one held.
+    void holdRelations(SampleRelations *block) {
+        if (relations != nullptr) relations->release();
+        relations = block;
+    }
     // Resets what a write sets, for a buffer used again.
     void resetWriteFields();
     // Takes what a write set on another sample, except the payload, the
-    // cookie and the key form reference it holds.
+    // cookie and the key form reference it holds; the relations block is
+    // shared.
     void copyWriteFieldsFrom(const SerializedSample &other);
+    // The same for a record in a thread's scratch, never given back: it
+    // reads other's relations block while other is held, without a
+    // reference of its own.
+    void borrowWriteFieldsFrom(const SerializedSample &other);
 
     void retain() { refs.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the last gives the buffer back to its pool.

@@ -29,12 +29,13 @@ bool sameClass(const PRESContentFilterType &a, const PRESContentFilterType &b) {
 
 PRESFilterSampleInfo filterSampleInfoOf(const SerializedSample &s) {
     PRESFilterSampleInfo info{};
-    info.relatedSampleIdentity = s.relatedIdentity;
-    info.relatedSourceGuid = s.relatedSourceGuid;
-    info.relatedReaderGuid = s.relatedReaderGuid;
+    const SampleRelations &related = s.related();
+    info.relatedSampleIdentity = related.relatedIdentity;
+    info.relatedSourceGuid = related.relatedSourceGuid;
+    info.relatedReaderGuid = related.relatedReaderGuid;
     info.sampleIdentity.writerGuid = s.identityWireGuid;
     info.sampleIdentity.sequenceNumber = s.identity.sequenceNumber;
-    info.sourceGuid = s.sourceGuid;
+    info.sourceGuid = related.sourceGuid;
     info.priority = s.priority;
     return info;
 }
