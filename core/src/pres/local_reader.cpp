@@ -675,11 +675,12 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     sample->setSourceTimestamp(isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp);
     sample->flag = in.flag;
     if (namesEntity(in.sourceGuid) || namesEntity(in.relatedSourceGuid) || namesEntity(in.relatedReaderGuid)) {
-        SampleRelations *block = SampleRelations::make();
+        SampleRelationValues v;
+        v.sourceGuid = in.sourceGuid;
+        v.relatedSourceGuid = in.relatedSourceGuid;
+        v.relatedReaderGuid = in.relatedReaderGuid;
+        SampleRelations *block = SampleRelations::make(v);
         if (block == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
-        block->sourceGuid = in.sourceGuid;
-        block->relatedSourceGuid = in.relatedSourceGuid;
-        block->relatedReaderGuid = in.relatedReaderGuid;
         sample->holdRelations(block);
     }
     switch (deliver(sample, q->writer, at, false, false, kTimeZero)) {

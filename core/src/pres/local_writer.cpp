@@ -62,19 +62,18 @@ bool carriesRelations(const PRESWriteParams &p) {
 
 // The relations block of a write's parameters (null when memory runs out).
 SampleRelations *relationsOf(const PRESWriteParams &p) {
-    SampleRelations *block = SampleRelations::make();
-    if (block == nullptr) return nullptr;
+    SampleRelationValues v;
     if (p.hasRelatedIdentity) {
-        toOctetGuid(&block->relatedIdentity.writerGuid, p.relatedIdentity.writerGuid);
-        block->relatedIdentity.sequenceNumber = p.relatedIdentity.sequenceNumber;
+        toOctetGuid(&v.relatedIdentity.writerGuid, p.relatedIdentity.writerGuid);
+        v.relatedIdentity.sequenceNumber = p.relatedIdentity.sequenceNumber;
     }
-    wireGuidInto(&block->sourceGuid, p.sourceGuid);
-    wireGuidInto(&block->relatedSourceGuid, p.relatedSourceGuid);
-    wireGuidInto(&block->relatedReaderGuid, p.relatedReaderGuid);
-    wireGuidInto(&block->topicQueryGuid, p.extraGuid);
-    block->extraValue1 = p.extraValue1;
-    block->extraValue2 = p.extraValue2;
-    return block;
+    wireGuidInto(&v.sourceGuid, p.sourceGuid);
+    wireGuidInto(&v.relatedSourceGuid, p.relatedSourceGuid);
+    wireGuidInto(&v.relatedReaderGuid, p.relatedReaderGuid);
+    wireGuidInto(&v.topicQueryGuid, p.extraGuid);
+    v.extraValue1 = p.extraValue1;
+    v.extraValue2 = p.extraValue2;
+    return SampleRelations::make(v);
 }
 
 // Octets of large sample buffers a writer keeps for its next samples,

@@ -173,9 +173,10 @@ bool LocalWriter::deliverAnswer(const AnswerInProgress &answer, const Serialized
     SampleRef copy(copyOf(&sample, 0));
     if (copy.get() == nullptr) return false;
     copy->copyWriteFieldsFrom(sample);
-    SampleRelations *relations = SampleRelations::make(sample.relations);
+    SampleRelationValues related = sample.related();
+    related.topicQueryGuid = answer.query;
+    SampleRelations *relations = SampleRelations::make(related);
     if (relations == nullptr) return false;
-    relations->topicQueryGuid = answer.query;
     copy->holdRelations(relations);
     answer.reader->deliver(copy.get(), sender, at, reserved, false, kTimeZero);
     return true;

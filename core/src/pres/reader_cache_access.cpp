@@ -36,7 +36,7 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
         info->sampleIdentityGuid = s->identityWireGuid;
         info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
-        const SampleRelations &related = s->related();
+        const SampleRelationValues &related = s->related();
         info->relatedIdentityGuid = related.relatedIdentity.writerGuid;
         info->relatedIdentitySequenceNumber = related.relatedIdentity.sequenceNumber;
         info->flag = s->flag;

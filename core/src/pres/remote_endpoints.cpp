@@ -952,12 +952,12 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->virtualGuid = sample->writerWireGuid;
     sample->virtualSequenceNumber = sn;
     if (in.answersQuery || in.hasRelatedReader) {
-        SampleRelations *block = SampleRelations::make();
+        SampleRelationValues v;
+        if (in.answersQuery) std::memcpy(v.topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);
+        if (in.hasRelatedReader)
+            std::memcpy(v.relatedReaderGuid.value, in.relatedReaderGuid, sizeof in.relatedReaderGuid);
+        SampleRelations *block = SampleRelations::make(v);
         if (block == nullptr) return;
-        if (in.answersQuery) std::memcpy(block->topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);
-        if (in.hasRelatedReader) {
-            std::memcpy(block->relatedReaderGuid.value, in.relatedReaderGuid, sizeof in.relatedReaderGuid);
-        }
         sample->holdRelations(block);
     }
     sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);

@@ -20,21 +20,6 @@ void prefetchRecord(const SerializedSample *s) {
 
 }  // namespace
 
-const SampleRelations kNoRelations{};
-
-SampleRelations *SampleRelations::make(const SampleRelations *other) {
-    auto *block = new (std::nothrow) SampleRelations();
-    if (block == nullptr || other == nullptr) return block;
-    block->relatedIdentity = other->relatedIdentity;
-    block->sourceGuid = other->sourceGuid;
-    block->relatedSourceGuid = other->relatedSourceGuid;
-    block->relatedReaderGuid = other->relatedReaderGuid;
-    block->topicQueryGuid = other->topicQueryGuid;
-    block->extraValue1 = other->extraValue1;
-    block->extraValue2 = other->extraValue2;
-    return block;
-}
-
 void SerializedSample::resetWriteFields() {
     kind = kSampleData;
     keyOnly = false;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <new>
 
 #include "pres/engine_common.h"
 #include "qolvcore/pres_filter_sample_info.h"
@@ -19,11 +20,7 @@ class SamplePool;
 // What a write carries now and then only: the identity a reply answers,
 // the GUIDs of the original source and of the related source and reader,
 // the topic query a sample answers, and the application's two values.
-// Most samples carry none of it and hold no block; one that does holds it
-// by reference, and its copies share it: a block is written by the write
-// or arrival that made it, and only read after.
-struct SampleRelations {
-    std::atomic<int32_t> refs{1};
+struct SampleRelationValues {
     PRESOctetSampleIdentity relatedIdentity{{}, {-1, 0xffffffffu}};
     PRESOctetGuid sourceGuid{};
     PRESOctetGuid relatedSourceGuid{};
@@ -31,18 +28,28 @@ struct SampleRelations {
     PRESOctetGuid topicQueryGuid{};
     int32_t extraValue1 = 0;
     int32_t extraValue2 = 0;
+};
 
-    // A block with the defaults, or with other's values (null when memory
-    // runs out).
-    static SampleRelations *make(const SampleRelations *other = nullptr);
+// What a sample holding no block reads.
+inline constexpr SampleRelationValues kNoRelations{};
+
+// Most samples carry none of those values and hold no block; one that
+// does holds it by reference, and its copies share it: a block is written
+// by the write or arrival that made it, and only read after.
+struct SampleRelations {
+    explicit SampleRelations(const SampleRelationValues &v) : values(v) {}
+    std::atomic<int32_t> refs{1};
+    SampleRelationValues values;
+
+    // A block starting from values (null when memory runs out).
+    static SampleRelations *make(const SampleRelationValues &values) {
+        return new (std::nothrow) SampleRelations(values);
+    }
     void retain() { refs.fetch_add(1, std::memory_order_relaxed); }
     void release() {
         if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
 };
-
-// What a sample holding no block reads.
-extern const SampleRelations kNoRelations;
 
 // Whether a GUID in wire order names an entity (all zero: none).
 inline bool namesEntity(const PRESOctetGuid &g) {
@@ -127,7 +134,7 @@ struct SerializedSample {
         sourceInfoTime = infoTime(t);
     }
     // The values of the block held, or the defaults.
-    const SampleRelations &related() const { return relations != nullptr ? *relations : kNoRelations; }
+    const SampleRelationValues &related() const { return relations != nullptr ? relations->values : kNoRelations; }
     // Holds block (its reference passes to the sample) in place of the
     // one held.
     void holdRelations(SampleRelations *block) {

@@ -29,7 +29,7 @@ bool sameClass(const PRESContentFilterType &a, const PRESContentFilterType &b) {
 
 PRESFilterSampleInfo filterSampleInfoOf(const SerializedSample &s) {
     PRESFilterSampleInfo info{};
-    const SampleRelations &related = s.related();
+    const SampleRelationValues &related = s.related();
     info.relatedSampleIdentity = related.relatedIdentity;
     info.relatedSourceGuid = related.relatedSourceGuid;
     info.relatedReaderGuid = related.relatedReaderGuid;
