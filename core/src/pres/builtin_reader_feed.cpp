@@ -391,8 +391,8 @@ SerializedSample *BuiltinReaderFeed::metaSample(const EntityKey &key, SampleKind
     meta->size = 0;
     meta->keySample = nullptr;
     zuv::disc::keyHashOf(guidOf(key), meta->keyHash.value);
-    meta->setWriterGuid(announcerOf(key).guid);
-    meta->setSourceTimestamp(now);
+    meta->writerGuid = announcerOf(key).guid;
+    meta->sourceTimestamp = now;
     return meta;
 }
 

@@ -100,9 +100,10 @@ private:
 };
 
 // Records of type T from blocks; get() hands out a freshly value-initialized
-// record, put() keeps it for reuse.  T has a `T *nextFree` member that the
-// slab uses while the record is free.
-template <typename T>
+// record, put() keeps it for reuse.  While a record is free the slab links
+// it through its member Link (`nextFree` unless a record names another
+// member it no longer needs then).
+template <typename T, T *T::*Link = &T::nextFree>
 class Slab {
 public:
     Slab() = default;
@@ -125,20 +126,20 @@ public:
     void *getStorage() {
         if (free_ == nullptr && !grow()) return nullptr;
         T *t = free_;
-        free_ = t->nextFree;
+        free_ = t->*Link;
         ++inUse_;
         t->~T();
         return t;
     }
     void put(T *t) {
-        t->nextFree = free_;
+        t->*Link = free_;
         free_ = t;
         --inUse_;
     }
-    // A chain of records linked through nextFree (returned by other threads).
+    // A chain of records linked through Link (returned by other threads).
     void putChain(T *first) {
         while (first != nullptr) {
-            T *next = first->nextFree;
+            T *next = first->*Link;
             put(first);
             first = next;
         }
@@ -163,7 +164,7 @@ private:
         T *records = static_cast<T *>(memory);
         for (size_t i = 0; i < n; ++i) {
             T *t = new (records + i) T();
-            t->nextFree = free_;
+            t->*Link = free_;
             free_ = t;
         }
         blocks_.push_back({records, n});

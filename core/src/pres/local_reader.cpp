@@ -668,11 +668,11 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     const ZUVNtpTime at = now();
     sample->kind = in.kind;
     sample->keyHash = key;
-    sample->setWriterGuid(writer);
+    sample->writerGuid = writer;
     sample->sequenceNumber = ++q->sequenceNumber;
-    sample->virtualGuid = sample->writerWireGuid;
+    sample->virtualGuid = sample->writerWireGuid();
     sample->virtualSequenceNumber = sample->sequenceNumber;
-    sample->setSourceTimestamp(isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp);
+    sample->sourceTimestamp = isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp;
     sample->flag = in.flag;
     if (namesEntity(in.sourceGuid) || namesEntity(in.relatedSourceGuid) || namesEntity(in.relatedReaderGuid)) {
         SampleRelationValues v;
@@ -762,11 +762,11 @@ bool LocalReader::applyWriterInstanceState(const PRESGuid &writer, const KeyHash
     sample->kind = kind;
     sample->keyOnly = true;
     sample->keyHash = key;
-    sample->setWriterGuid(writer);
+    sample->writerGuid = writer;
     sample->sequenceNumber = sequenceNumber;
-    sample->virtualGuid = sample->writerWireGuid;
+    sample->virtualGuid = sample->writerWireGuid();
     sample->virtualSequenceNumber = sequenceNumber;
-    sample->setSourceTimestamp(at);
+    sample->sourceTimestamp = at;
     WriterInfo info;
     info.guid = writer;
     (void)deliver(sample, info, at, false, false, kTimeZero);

@@ -101,7 +101,6 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
         throw std::bad_alloc();
     }
     if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
-    toOctetGuid(&wireGuid_, guid);
     toOctetGuid(&virtualWireGuid_, config_.virtualGuid);
     matchedStatus_.lastSubscriptionHandle = nilHandle();
     history_->setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
@@ -441,19 +440,17 @@ void LocalWriter::stamp(WriteRoad &road) {
     sample->encapsulationId = type_.encapsulationId;
     sample->keyHash = road.key;
     sample->writerGuid = guid_;
-    sample->writerWireGuid = wireGuid_;
     sample->sequenceNumber = road.sn;
     sample->virtualGuid = virtualWireGuid_;
     sample->virtualSequenceNumber = road.sn;
     sample->keySample = road.instance->keySample;
     if (identity != nullptr && sequenceKnown(identity->sequenceNumber)) {
-        sample->setIdentity(*identity);
+        sample->identity = *identity;
     } else {
         sample->identity = {guid_, toSequenceNumber(road.sn)};
-        sample->identityWireGuid = wireGuid_;
     }
-    sample->setSourceTimestamp(params != nullptr && params->sourceTimestamp != nullptr ? *params->sourceTimestamp
-                                                                                       : road.at);
+    const bool stamped = params != nullptr && params->sourceTimestamp != nullptr;
+    sample->sourceTimestamp = stamped ? *params->sourceTimestamp : road.at;
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
     sample->holdRelations(std::exchange(road.relations, nullptr));
     if (params != nullptr) {
@@ -669,7 +666,6 @@ void LocalWriter::endCoherentSet() {
             end->kind = kSampleCoherentSetEnd;
             end->keyOnly = true;
             end->writerGuid = guid_;
-            end->writerWireGuid = wireGuid_;
             end->coherentSet = coherentSet_;
             end->groupCoherentSet = groupCoherentSet_;
             end->coherentGroup = coherentGroup_;

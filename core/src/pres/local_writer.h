@@ -554,9 +554,8 @@ private:
     int64_t coherentSet_ = 0;
     int64_t groupCoherentSet_ = 0;
     PRESOctetGuid coherentGroup_{};  // wire order, as samples carry it
-    // The writer's and its original publication's GUIDs in wire order,
-    // copied into every sample.
-    PRESOctetGuid wireGuid_{};
+    // The original publication's GUID in wire order, copied into every
+    // sample.
     PRESOctetGuid virtualWireGuid_{};
 
     std::vector<void *> loanedOut_;

@@ -317,7 +317,6 @@ public:
 private:
     struct Instance;
     struct Node {
-        Node *nextFree = nullptr;
         Node *prev = nullptr;  // reception order, whole cache
         Node *next = nullptr;
         Node *instancePrev = nullptr;
@@ -575,7 +574,8 @@ private:
     TypeSupport type_;
     KeyHashTable<Instance> instances_;
     Slab<Instance> instanceSlab_;
-    Slab<Node> nodeSlab_;
+    // A free node is in no list: its reception-order link chains it.
+    Slab<Node, &Node::next> nodeSlab_;
     Node *head_ = nullptr;  // reception order
     Node *tail_ = nullptr;
     int32_t sampleCount_ = 0;

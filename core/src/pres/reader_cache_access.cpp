@@ -25,16 +25,16 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->sourceTimestamp = info->receptionTimestamp;
     } else {
         // Every member is written (this runs once per sample read).
-        info->sourceTimestamp = s->sourceInfoTime;
+        info->sourceTimestamp = s->sourceInfoTime();
         info->publicationHandle.length = 16;
         info->publicationHandle.isValid = 1;
-        std::memcpy(info->publicationHandle.keyHash, s->writerWireGuid.value, 16);
+        std::memcpy(info->publicationHandle.keyHash, s->writerWireGuid().value, 16);
         info->receptionTimestamp =
-            node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime : infoTime(node->receptionTime);
+            node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime() : infoTime(node->receptionTime);
         info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
         info->originalPublicationGuid = s->virtualGuid;
         info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
-        info->sampleIdentityGuid = s->identityWireGuid;
+        info->sampleIdentityGuid = s->identityWireGuid();
         info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
         const SampleRelationValues &related = s->related();
         info->relatedIdentityGuid = related.relatedIdentity.writerGuid;

@@ -945,11 +945,10 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->kind = SampleKind(status);
     sample->keyOnly = in.keyOnly || in.payload == nullptr;
     sample->keyHash = key;
-    sample->setWriterGuid(in.writer);
+    sample->writerGuid = in.writer;
     sample->sequenceNumber = sn;
     sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(sn)};
-    sample->identityWireGuid = sample->writerWireGuid;
-    sample->virtualGuid = sample->writerWireGuid;
+    sample->virtualGuid = sample->writerWireGuid();
     sample->virtualSequenceNumber = sn;
     if (in.answersQuery || in.hasRelatedReader) {
         SampleRelationValues v;
@@ -960,7 +959,7 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
         if (block == nullptr) return;
         sample->holdRelations(block);
     }
-    sample->setSourceTimestamp(in.hasTimestamp ? in.sourceTimestamp : at);
+    sample->sourceTimestamp = in.hasTimestamp ? in.sourceTimestamp : at;
     // One lock for the writer's record and the store; the takers are woken
     // once the burst of datagrams that brought it is read.
     std::unique_lock lock(mutex_);

@@ -82,22 +82,18 @@ struct SerializedSample {
     uint32_t size = 0;          // payload octets
     uint32_t cookieLength = 0;  // cookie octets after the payload
     KeyHash keyHash{};
-    // The GUIDs a read reports are kept in wire order (each word
-    // big-endian), as the sample information holds them, so a read copies
-    // them instead of converting them for every sample: the writer's
-    // beside its own form, the identity's writer beside the identity, and
-    // the others only in that order.
+    // The writer's GUID and the identity's are kept in the engine's form
+    // (a read converts them to wire order, see below); the others only in
+    // wire order (each word big-endian), as the sample information holds
+    // them.
     PRESGuid writerGuid{};
-    PRESOctetGuid writerWireGuid{};
-    int64_t sequenceNumber = 0;     // the writer's
-    PRESSampleIdentity identity{};  // the identity the write used
-    PRESOctetGuid identityWireGuid{};
+    int64_t sequenceNumber = 0;            // the writer's
+    PRESSampleIdentity identity{};         // the identity the write used
     SampleRelations *relations = nullptr;  // held; null: none (see related())
     PRESOctetGuid virtualGuid{};           // original publication
     int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
-    PRESSampleInfoTime sourceInfoTime{-1, 0xffffffffu};  // the same, as readers report it
-    ZUVNtpTime expiry = kTimeInfinite;                   // lifespan end
+    ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
     int32_t priority = 0;
     uint32_t flag = 0;
     // The coherent set the sample belongs to: the writer's sequence number
@@ -119,20 +115,11 @@ struct SerializedSample {
     uint8_t *cookie() { return data() + size; }
     const uint8_t *cookie() const { return data() + size; }
 
-    // Sets the writer's GUID, and the identity (both forms of each).
-    void setWriterGuid(const PRESGuid &g) {
-        writerGuid = g;
-        toOctetGuid(&writerWireGuid, g);
-    }
-    void setIdentity(const PRESSampleIdentity &i) {
-        identity = i;
-        toOctetGuid(&identityWireGuid, i.writerGuid);
-    }
-    // Sets the source timestamp (both forms).
-    void setSourceTimestamp(const ZUVNtpTime &t) {
-        sourceTimestamp = t;
-        sourceInfoTime = infoTime(t);
-    }
+    // The forms a read reports: computed, not kept (a few instructions a
+    // read, against 48 octets in every sample a reader holds).
+    PRESOctetGuid writerWireGuid() const { return octetGuid(writerGuid); }
+    PRESOctetGuid identityWireGuid() const { return octetGuid(identity.writerGuid); }
+    PRESSampleInfoTime sourceInfoTime() const { return infoTime(sourceTimestamp); }
     // The values of the block held, or the defaults.
     const SampleRelationValues &related() const { return relations != nullptr ? relations->values : kNoRelations; }
     // Holds block (its reference passes to the sample) in place of the

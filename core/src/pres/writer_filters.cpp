@@ -33,7 +33,7 @@ PRESFilterSampleInfo filterSampleInfoOf(const SerializedSample &s) {
     info.relatedSampleIdentity = related.relatedIdentity;
     info.relatedSourceGuid = related.relatedSourceGuid;
     info.relatedReaderGuid = related.relatedReaderGuid;
-    info.sampleIdentity.writerGuid = s.identityWireGuid;
+    info.sampleIdentity.writerGuid = s.identityWireGuid();
     info.sampleIdentity.sequenceNumber = s.identity.sequenceNumber;
     info.sourceGuid = related.sourceGuid;
     info.priority = s.priority;

@@ -132,12 +132,12 @@ public:
         s->keyOnly = kind != kSampleData;
         s->encapsulationId = ts.encapsulationId;
         ts.keyHash(ts.context, &k, s->keyHash.value);
-        s->setWriterGuid(writer);
+        s->writerGuid = writer;
         s->sequenceNumber = ++sequence_;
-        s->setIdentity({writer, toSequenceNumber(s->sequenceNumber)});
-        s->virtualGuid = s->writerWireGuid;
+        s->identity = {writer, toSequenceNumber(s->sequenceNumber)};
+        s->virtualGuid = s->writerWireGuid();
         s->virtualSequenceNumber = s->sequenceNumber;
-        s->setSourceTimestamp(source.sec >= 0 ? source : now());
+        s->sourceTimestamp = source.sec >= 0 ? source : now();
         return s;
     }
     SamplePool *pool() { return pool_; }

@@ -131,7 +131,7 @@ TEST(SamplePool, GetHandsOutBuffersAsNewWhetherMadeOrReused) {
     auto looksNew = [](const SerializedSample &s) {
         return s.kind == zuv::pres::kSampleData && !s.keyOnly && s.encapsulationId == 0xffff && s.size == 0 &&
                s.sequenceNumber == 0 && s.writerGuid.objectId == 0 && s.keySample == nullptr &&
-               s.sourceInfoTime.sec == -1 && !s.cookieOnly;
+               s.sourceTimestamp == ZUVNtpTime{} && !s.cookieOnly;
     };
     SerializedSample *made = pool->get(40);
     ASSERT_NE(made, nullptr);
@@ -141,8 +141,8 @@ TEST(SamplePool, GetHandsOutBuffersAsNewWhetherMadeOrReused) {
     made->encapsulationId = 1;
     made->size = 20;
     made->sequenceNumber = 7;
-    made->setWriterGuid(PRESGuid{1, 2, 3, 4});
-    made->setSourceTimestamp(ZUVNtpTime{5, 0});
+    made->writerGuid = PRESGuid{1, 2, 3, 4};
+    made->sourceTimestamp = ZUVNtpTime{5, 0};
     made->cookieOnly = true;
     made->release();
     SerializedSample *reused = pool->get(40);
