@@ -68,16 +68,22 @@ struct SerializedSample {
     SerializedSample(const SerializedSample &) = delete;
     SerializedSample &operator=(const SerializedSample &) = delete;
 
+    // Members are in an order that leaves no holes (the record comes
+    // before the payload of every sample held).
     // ---- the buffer ----
     std::atomic<int32_t> refs{1};
+    uint32_t capacity = 0;  // octets after the record
     SamplePool *pool = nullptr;
     SerializedSample *nextFree = nullptr;  // while in a pool
-    uint32_t capacity = 0;                 // octets after the record
     uint8_t sizeClass = 0;
 
     // ---- the sample ----
     SampleKind kind = kSampleData;
-    bool keyOnly = false;  // the payload is the key form
+    bool keyOnly = false;         // the payload is the key form
+    bool holdsKeySample = false;  // a reference to keySample is held (queued samples)
+    // A deferred writer keeps its cookie only: the payload is asked of the
+    // writer's data source each time the sample is sent.
+    bool cookieOnly = false;
     uint16_t encapsulationId = 0xffff;
     uint32_t size = 0;          // payload octets
     uint32_t cookieLength = 0;  // cookie octets after the payload
@@ -87,6 +93,8 @@ struct SerializedSample {
     // wire order (each word big-endian), as the sample information holds
     // them.
     PRESGuid writerGuid{};
+    int32_t priority = 0;
+    uint32_t flag = 0;
     int64_t sequenceNumber = 0;            // the writer's
     PRESSampleIdentity identity{};         // the identity the write used
     SampleRelations *relations = nullptr;  // held; null: none (see related())
@@ -94,8 +102,6 @@ struct SerializedSample {
     int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
     ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
-    int32_t priority = 0;
-    uint32_t flag = 0;
     // The coherent set the sample belongs to: the writer's sequence number
     // that opened it (0: none), and its group's set.
     int64_t coherentSet = 0;
@@ -105,10 +111,6 @@ struct SerializedSample {
     // already it).  Valid only while the writer delivers the sample: a
     // holder that wants to keep it takes its own reference.
     SerializedSample *keySample = nullptr;
-    bool holdsKeySample = false;  // a reference is held (queued samples)
-    // A deferred writer keeps its cookie only: the payload is asked of the
-    // writer's data source each time the sample is sent.
-    bool cookieOnly = false;
 
     uint8_t *data() { return reinterpret_cast<uint8_t *>(this + 1); }
     const uint8_t *data() const { return reinterpret_cast<const uint8_t *>(this + 1); }
