@@ -670,8 +670,6 @@ int LocalReader::addToQueue(const PRESGuid &writer, const QueuedSample &in) {
     sample->keyHash = key;
     sample->writerGuid = writer;
     sample->sequenceNumber = ++q->sequenceNumber;
-    sample->virtualGuid = sample->writerWireGuid();
-    sample->virtualSequenceNumber = sample->sequenceNumber;
     sample->sourceTimestamp = isInfinite(in.sourceTimestamp) ? at : in.sourceTimestamp;
     sample->flag = in.flag;
     if (namesEntity(in.sourceGuid) || namesEntity(in.relatedSourceGuid) || namesEntity(in.relatedReaderGuid)) {
@@ -764,8 +762,6 @@ bool LocalReader::applyWriterInstanceState(const PRESGuid &writer, const KeyHash
     sample->keyHash = key;
     sample->writerGuid = writer;
     sample->sequenceNumber = sequenceNumber;
-    sample->virtualGuid = sample->writerWireGuid();
-    sample->virtualSequenceNumber = sequenceNumber;
     sample->sourceTimestamp = at;
     WriterInfo info;
     info.guid = writer;

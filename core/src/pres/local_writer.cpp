@@ -60,9 +60,14 @@ bool carriesRelations(const PRESWriteParams &p) {
            namesGuid(p.relatedReaderGuid) || namesGuid(p.extraGuid) || p.extraValue1 != 0 || p.extraValue2 != 0;
 }
 
-// The relations block of a write's parameters (null when memory runs out).
-SampleRelations *relationsOf(const PRESWriteParams &p) {
+// The relations block of a write's parameters, if any, and of the original
+// publication the writer stands for, if another (null when memory runs
+// out).
+SampleRelations *relationsOf(const PRESWriteParams *params, const PRESOctetGuid &virtualGuid) {
     SampleRelationValues v;
+    v.virtualGuid = virtualGuid;
+    if (params == nullptr) return SampleRelations::make(v);
+    const PRESWriteParams &p = *params;
     if (p.hasRelatedIdentity) {
         toOctetGuid(&v.relatedIdentity.writerGuid, p.relatedIdentity.writerGuid);
         v.relatedIdentity.sequenceNumber = p.relatedIdentity.sequenceNumber;
@@ -101,7 +106,7 @@ LocalWriter::LocalWriter(const PRESGuid &guid, const EndpointDescriptor &descrip
         throw std::bad_alloc();
     }
     if (config_.virtualGuid == PRESGuid{}) config_.virtualGuid = guid;
-    toOctetGuid(&virtualWireGuid_, config_.virtualGuid);
+    if (config_.virtualGuid != guid) toOctetGuid(&virtualWireGuid_, config_.virtualGuid);
     matchedStatus_.lastSubscriptionHandle = nilHandle();
     history_->setRemovalObserver(WriterHistory::RemovalObserver{&LocalWriter::sampleRemoved, this});
 }
@@ -277,8 +282,8 @@ int LocalWriter::prepare(WriteRoad &road) {
             return ZUV_RESULT_ERROR;
         }
     }
-    if (params != nullptr && carriesRelations(*params)) {
-        road.relations = relationsOf(*params);
+    if ((params != nullptr && carriesRelations(*params)) || namesEntity(virtualWireGuid_)) {
+        road.relations = relationsOf(params, virtualWireGuid_);
         if (road.relations == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
     }
     road.cookie = params != nullptr ? params->cookie : nullptr;
@@ -441,8 +446,6 @@ void LocalWriter::stamp(WriteRoad &road) {
     sample->keyHash = road.key;
     sample->writerGuid = guid_;
     sample->sequenceNumber = road.sn;
-    sample->virtualGuid = virtualWireGuid_;
-    sample->virtualSequenceNumber = road.sn;
     sample->keySample = road.instance->keySample;
     if (identity != nullptr && sequenceKnown(identity->sequenceNumber)) {
         sample->identity = *identity;

@@ -554,8 +554,8 @@ private:
     int64_t coherentSet_ = 0;
     int64_t groupCoherentSet_ = 0;
     PRESOctetGuid coherentGroup_{};  // wire order, as samples carry it
-    // The original publication's GUID in wire order, copied into every
-    // sample.
+    // The original publication's GUID in wire order when the writer stands
+    // for another (zero: its own), held by every sample in its relations.
     PRESOctetGuid virtualWireGuid_{};
 
     std::vector<void *> loanedOut_;

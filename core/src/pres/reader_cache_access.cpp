@@ -32,8 +32,8 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->receptionTimestamp =
             node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime() : infoTime(node->receptionTime);
         info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
-        info->originalPublicationGuid = s->virtualGuid;
-        info->originalPublicationSequenceNumber = toSequenceNumber(s->virtualSequenceNumber);
+        info->originalPublicationGuid = s->virtualWireGuid();
+        info->originalPublicationSequenceNumber = info->publicationSequenceNumber;
         info->sampleIdentityGuid = s->identityWireGuid();
         info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
         const SampleRelationValues &related = s->related();

@@ -948,8 +948,6 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->writerGuid = in.writer;
     sample->sequenceNumber = sn;
     sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(sn)};
-    sample->virtualGuid = sample->writerWireGuid();
-    sample->virtualSequenceNumber = sn;
     if (in.answersQuery || in.hasRelatedReader) {
         SampleRelationValues v;
         if (in.answersQuery) std::memcpy(v.topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);

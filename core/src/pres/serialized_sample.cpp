@@ -31,8 +31,6 @@ void SerializedSample::resetWriteFields() {
     sequenceNumber = 0;
     identity = PRESSampleIdentity{};
     holdRelations(nullptr);
-    virtualGuid = PRESOctetGuid{};
-    virtualSequenceNumber = 0;
     sourceTimestamp = ZUVNtpTime{};
     expiry = kTimeInfinite;
     priority = 0;
@@ -61,8 +59,6 @@ void SerializedSample::borrowWriteFieldsFrom(const SerializedSample &o) {
     writerGuid = o.writerGuid;
     sequenceNumber = o.sequenceNumber;
     identity = o.identity;
-    virtualGuid = o.virtualGuid;
-    virtualSequenceNumber = o.virtualSequenceNumber;
     sourceTimestamp = o.sourceTimestamp;
     expiry = o.expiry;
     priority = o.priority;

@@ -28,6 +28,9 @@ struct SampleRelationValues {
     PRESOctetGuid topicQueryGuid{};
     int32_t extraValue1 = 0;
     int32_t extraValue2 = 0;
+    // The original publication, when it is not the sample's own writer
+    // (a writer standing for another); zero: the writer's own.
+    PRESOctetGuid virtualGuid{};
 };
 
 // What a sample holding no block reads.
@@ -98,8 +101,6 @@ struct SerializedSample {
     int64_t sequenceNumber = 0;            // the writer's
     PRESSampleIdentity identity{};         // the identity the write used
     SampleRelations *relations = nullptr;  // held; null: none (see related())
-    PRESOctetGuid virtualGuid{};           // original publication
-    int64_t virtualSequenceNumber = 0;
     ZUVNtpTime sourceTimestamp{};
     ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
     // The coherent set the sample belongs to: the writer's sequence number
@@ -124,6 +125,11 @@ struct SerializedSample {
     PRESSampleInfoTime sourceInfoTime() const { return infoTime(sourceTimestamp); }
     // The values of the block held, or the defaults.
     const SampleRelationValues &related() const { return relations != nullptr ? relations->values : kNoRelations; }
+    // The original publication (its sequence number is the sample's own).
+    PRESOctetGuid virtualWireGuid() const {
+        const PRESOctetGuid &v = related().virtualGuid;
+        return namesEntity(v) ? v : writerWireGuid();
+    }
     // Holds block (its reference passes to the sample) in place of the
     // one held.
     void holdRelations(SampleRelations *block) {

@@ -275,6 +275,31 @@ TEST_F(DeliveryTest, WriteParametersReachTheSampleInformation) {
     EXPECT_EQ(got[1].info.publicationSequenceNumber.low, 2u);
 }
 
+// A writer that stands for another publication names it as every
+// sample's original, whether the write carries parameters or not, with the
+// sample's own sequence number; the writer's own GUID still identifies it.
+TEST_F(DeliveryTest, AWriterStandingForAnotherNamesItAsTheOriginalPublication) {
+    WriterConfig config;
+    config.virtualGuid = kWriterC;
+    LocalWriter *w = endpoints.writer(topicDescriptor(), config);
+    LocalReader *r = endpoints.reader(topicDescriptor(), readerKeepAll());
+    PRESWriteParams params = PRES_WRITE_PARAMS_DEFAULT;
+    params.sourceGuid = kWriterB;
+    Keyed k{1, 1};
+    ASSERT_EQ(w->write(&k, nullptr, nullptr), ZUV_RESULT_OK);
+    ASSERT_EQ(w->write(&k, nullptr, &params), ZUV_RESULT_OK);
+
+    const auto got = takeAll(*r);
+    ASSERT_EQ(got.size(), 2u);
+    for (uint32_t n = 0; n < 2; ++n) {
+        const PRESSampleInfo &i = got[n].info;
+        EXPECT_EQ(std::memcmp(i.originalPublicationGuid.value, octetGuid(kWriterC).value, 16), 0) << "sample " << n;
+        EXPECT_EQ(i.originalPublicationSequenceNumber.low, n + 1);
+        EXPECT_EQ(std::memcmp(i.publicationHandle.keyHash, w->handle().keyHash, 16), 0);
+    }
+    EXPECT_EQ(std::memcmp(got[1].info.sourceGuid.value, octetGuid(kWriterB).value, 16), 0);
+}
+
 // The pool gives a write the buffer of an earlier one, taken and let go:
 // nothing of that write's parameters may show in the later samples,
 // whether they come without parameters or with parameters that name

@@ -135,8 +135,6 @@ public:
         s->writerGuid = writer;
         s->sequenceNumber = ++sequence_;
         s->identity = {writer, toSequenceNumber(s->sequenceNumber)};
-        s->virtualGuid = s->writerWireGuid();
-        s->virtualSequenceNumber = s->sequenceNumber;
         s->sourceTimestamp = source.sec >= 0 ? source : now();
         return s;
     }
