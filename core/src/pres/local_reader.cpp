@@ -703,14 +703,15 @@ bool LocalReader::takeUnacknowledged(const PRESSampleIdentity *identity, bool up
     }
     const int64_t named = fromSequenceNumber(identity->sequenceNumber);
     const auto selected = [&](const SerializedSample *s) {
-        if (!(s->identity.writerGuid == identity->writerGuid)) return false;
-        const int64_t sn = fromSequenceNumber(s->identity.sequenceNumber);
+        const PRESSampleIdentity mine = s->identity();
+        if (!(mine.writerGuid == identity->writerGuid)) return false;
+        const int64_t sn = fromSequenceNumber(mine.sequenceNumber);
         return upThrough ? sn <= named : sn == named;
     };
     // Without the named sample nothing is acknowledged.
     const bool namedFound = std::any_of(unacknowledged_.begin(), unacknowledged_.end(), [&](const SerializedSample *s) {
-        return s->identity.writerGuid == identity->writerGuid &&
-               fromSequenceNumber(s->identity.sequenceNumber) == named;
+        const PRESSampleIdentity mine = s->identity();
+        return mine.writerGuid == identity->writerGuid && fromSequenceNumber(mine.sequenceNumber) == named;
     });
     if (!namedFound) return true;
     out->reserve(unacknowledged_.size());

@@ -60,12 +60,14 @@ bool carriesRelations(const PRESWriteParams &p) {
            namesGuid(p.relatedReaderGuid) || namesGuid(p.extraGuid) || p.extraValue1 != 0 || p.extraValue2 != 0;
 }
 
-// The relations block of a write's parameters, if any, and of the original
-// publication the writer stands for, if another (null when memory runs
-// out).
-SampleRelations *relationsOf(const PRESWriteParams *params, const PRESOctetGuid &virtualGuid) {
+// The relations block of a write: of its parameters, if any, of the identity
+// it names, if one, and of the original publication the writer stands for,
+// if another (null when memory runs out).
+SampleRelations *relationsOf(const PRESWriteParams *params, const PRESSampleIdentity *identity,
+                             const PRESOctetGuid &virtualGuid) {
     SampleRelationValues v;
     v.virtualGuid = virtualGuid;
+    if (identity != nullptr) v.identity = *identity;
     if (params == nullptr) return SampleRelations::make(v);
     const PRESWriteParams &p = *params;
     if (p.hasRelatedIdentity) {
@@ -282,8 +284,11 @@ int LocalWriter::prepare(WriteRoad &road) {
             return ZUV_RESULT_ERROR;
         }
     }
-    if ((params != nullptr && carriesRelations(*params)) || namesEntity(virtualWireGuid_)) {
-        road.relations = relationsOf(params, virtualWireGuid_);
+    // A named identity with an unknown sequence number names none.
+    const PRESSampleIdentity *identity = road.request.identity;
+    if (identity != nullptr && !sequenceKnown(identity->sequenceNumber)) identity = nullptr;
+    if ((params != nullptr && carriesRelations(*params)) || identity != nullptr || namesEntity(virtualWireGuid_)) {
+        road.relations = relationsOf(params, identity, virtualWireGuid_);
         if (road.relations == nullptr) return ZUV_RESULT_OUT_OF_RESOURCES;
     }
     road.cookie = params != nullptr ? params->cookie : nullptr;
@@ -437,7 +442,6 @@ int LocalWriter::reserve(WriteRoad &road) {
 // Under mutex_: the sample's sequence number, identity and parameters.
 void LocalWriter::stamp(WriteRoad &road) {
     SerializedSample *sample = road.sample.get();
-    const PRESSampleIdentity *identity = road.request.identity;
     PRESWriteParams *params = road.request.params;
     road.sn = ++sequenceNumber_;
     sample->kind = road.kind;
@@ -447,11 +451,6 @@ void LocalWriter::stamp(WriteRoad &road) {
     sample->writerGuid = guid_;
     sample->sequenceNumber = road.sn;
     sample->keySample = road.instance->keySample;
-    if (identity != nullptr && sequenceKnown(identity->sequenceNumber)) {
-        sample->identity = *identity;
-    } else {
-        sample->identity = {guid_, toSequenceNumber(road.sn)};
-    }
     const bool stamped = params != nullptr && params->sourceTimestamp != nullptr;
     sample->sourceTimestamp = stamped ? *params->sourceTimestamp : road.at;
     sample->expiry = addTime(sample->sourceTimestamp, config_.lifespan);
@@ -474,7 +473,7 @@ void LocalWriter::stampParameters(SerializedSample *sample, const WriteRoad &roa
     sample->flag = params->flag;
     if (road.cookieLength > 0) std::memcpy(sample->cookie(), road.cookie->pointer, road.cookieLength);
     sample->cookieLength = road.cookieLength;
-    params->identity = sample->identity;
+    params->identity = sample->identity();
 }
 
 // What a write without parameters stamps: the defaults they would carry.

@@ -152,12 +152,12 @@ int LocalWriter::deliverQueued(SerializedSample *sample, uint32_t wireCount, boo
 
 void LocalWriter::noteApplicationAcknowledgment(const PRESInstanceHandle &reader, const SerializedSample &sample,
                                                 const std::vector<uint8_t> *response) {
-    noteApplicationAcknowledged(reader, fromSequenceNumber(sample.identity.sequenceNumber));
+    noteApplicationAcknowledged(reader, fromSequenceNumber(sample.identity().sequenceNumber));
     if (!wants(PRES_STATUS_APPLICATION_ACKNOWLEDGMENT)) return;
     WriterEvent event;
     event.kind = PRES_STATUS_APPLICATION_ACKNOWLEDGMENT;
     event.subscription = reader;
-    event.identity = sample.identity;
+    event.identity = sample.identity();
     try {
         event.cookie.assign(sample.cookie(), sample.cookie() + sample.cookieLength);
         if (response != nullptr) {

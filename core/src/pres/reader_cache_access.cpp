@@ -35,7 +35,7 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->originalPublicationGuid = s->virtualWireGuid();
         info->originalPublicationSequenceNumber = info->publicationSequenceNumber;
         info->sampleIdentityGuid = s->identityWireGuid();
-        info->sampleIdentitySequenceNumber = s->identity.sequenceNumber;
+        info->sampleIdentitySequenceNumber = s->identity().sequenceNumber;
         const SampleRelationValues &related = s->related();
         info->relatedIdentityGuid = related.relatedIdentity.writerGuid;
         info->relatedIdentitySequenceNumber = related.relatedIdentity.sequenceNumber;

@@ -947,7 +947,6 @@ void LocalReader::deliverReceived(const rtps::IncomingSample &in) {
     sample->keyHash = key;
     sample->writerGuid = in.writer;
     sample->sequenceNumber = sn;
-    sample->identity = PRESSampleIdentity{in.writer, toSequenceNumber(sn)};
     if (in.answersQuery || in.hasRelatedReader) {
         SampleRelationValues v;
         if (in.answersQuery) std::memcpy(v.topicQueryGuid.value, in.queryGuid, sizeof in.queryGuid);

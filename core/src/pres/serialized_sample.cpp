@@ -29,7 +29,6 @@ void SerializedSample::resetWriteFields() {
     keyHash = KeyHash{};
     writerGuid = PRESGuid{};
     sequenceNumber = 0;
-    identity = PRESSampleIdentity{};
     holdRelations(nullptr);
     sourceTimestamp = ZUVNtpTime{};
     expiry = kTimeInfinite;
@@ -58,7 +57,6 @@ void SerializedSample::borrowWriteFieldsFrom(const SerializedSample &o) {
     keyHash = o.keyHash;
     writerGuid = o.writerGuid;
     sequenceNumber = o.sequenceNumber;
-    identity = o.identity;
     sourceTimestamp = o.sourceTimestamp;
     expiry = o.expiry;
     priority = o.priority;

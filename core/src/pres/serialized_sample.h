@@ -31,6 +31,9 @@ struct SampleRelationValues {
     // The original publication, when it is not the sample's own writer
     // (a writer standing for another); zero: the writer's own.
     PRESOctetGuid virtualGuid{};
+    // The identity a write named for its sample; an unknown sequence
+    // number: the writer's GUID and the sample's sequence number.
+    PRESSampleIdentity identity{{}, {-1, 0xffffffffu}};
 };
 
 // What a sample holding no block reads.
@@ -99,7 +102,6 @@ struct SerializedSample {
     int32_t priority = 0;
     uint32_t flag = 0;
     int64_t sequenceNumber = 0;            // the writer's
-    PRESSampleIdentity identity{};         // the identity the write used
     SampleRelations *relations = nullptr;  // held; null: none (see related())
     ZUVNtpTime sourceTimestamp{};
     ZUVNtpTime expiry = kTimeInfinite;  // lifespan end
@@ -121,10 +123,19 @@ struct SerializedSample {
     // The forms a read reports: computed, not kept (a few instructions a
     // read, against 48 octets in every sample a reader holds).
     PRESOctetGuid writerWireGuid() const { return octetGuid(writerGuid); }
-    PRESOctetGuid identityWireGuid() const { return octetGuid(identity.writerGuid); }
+    PRESOctetGuid identityWireGuid() const { return octetGuid(identity().writerGuid); }
     PRESSampleInfoTime sourceInfoTime() const { return infoTime(sourceTimestamp); }
     // The values of the block held, or the defaults.
     const SampleRelationValues &related() const { return relations != nullptr ? relations->values : kNoRelations; }
+    // The identity the write used: the one it named, or the writer's GUID
+    // and the sample's sequence number.
+    PRESSampleIdentity identity() const {
+        const PRESSampleIdentity &named = related().identity;
+        if (named.sequenceNumber.high == -1 && named.sequenceNumber.low == 0xffffffffu) {
+            return PRESSampleIdentity{writerGuid, toSequenceNumber(sequenceNumber)};
+        }
+        return named;
+    }
     // The original publication (its sequence number is the sample's own).
     PRESOctetGuid virtualWireGuid() const {
         const PRESOctetGuid &v = related().virtualGuid;

@@ -34,7 +34,7 @@ PRESFilterSampleInfo filterSampleInfoOf(const SerializedSample &s) {
     info.relatedSourceGuid = related.relatedSourceGuid;
     info.relatedReaderGuid = related.relatedReaderGuid;
     info.sampleIdentity.writerGuid = s.identityWireGuid();
-    info.sampleIdentity.sequenceNumber = s.identity.sequenceNumber;
+    info.sampleIdentity.sequenceNumber = s.identity().sequenceNumber;
     info.sourceGuid = related.sourceGuid;
     info.priority = s.priority;
     return info;

@@ -134,7 +134,6 @@ public:
         ts.keyHash(ts.context, &k, s->keyHash.value);
         s->writerGuid = writer;
         s->sequenceNumber = ++sequence_;
-        s->identity = {writer, toSequenceNumber(s->sequenceNumber)};
         s->sourceTimestamp = source.sec >= 0 ? source : now();
         return s;
     }
