@@ -105,6 +105,8 @@ inline PRESInstanceHandle endpointHandle(const PRESGuid &g) {
 
 // ---- Sequence numbers --------------------------------------------------------
 inline REDASequenceNumber toSequenceNumber(int64_t sn) { return REDASequenceNumber{int32_t(sn >> 32), uint32_t(sn)}; }
+// Whether a sequence number is one (not the unknown one, high -1, low all ones).
+inline bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
 inline int64_t fromSequenceNumber(const REDASequenceNumber &sn) { return (int64_t(sn.high) << 32) | sn.low; }
 
 // ---- Times (NTP: seconds and 2^-32 fractions) ---------------------------------

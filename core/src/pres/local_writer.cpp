@@ -39,8 +39,6 @@ PRESWriterHistoryPlugin *pluginOf(const WriterConfig &config) {
     return config.historyPlugin != nullptr ? config.historyPlugin : PRESWriterHistoryMemoryPlugin_get();
 }
 
-bool sequenceKnown(const REDASequenceNumber &sn) { return !(sn.high == -1 && sn.low == 0xffffffffu); }
-
 bool namesGuid(const PRESGuid &g) { return (g.hostId | g.appId | g.instanceId | g.objectId) != 0; }
 
 // A GUID of the write parameters into a sample being stamped: most writes

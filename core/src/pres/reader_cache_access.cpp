@@ -30,12 +30,13 @@ void ReaderCache::fillInfo(PRESSampleInfo *info, const Node *node, uint8_t viewS
         info->publicationHandle.isValid = 1;
         std::memcpy(info->publicationHandle.keyHash, s->writerWireGuid().value, 16);
         info->receptionTimestamp =
-            node->receptionTime == s->sourceTimestamp ? s->sourceInfoTime() : infoTime(node->receptionTime);
+            node->receptionTime == s->sourceTimestamp ? info->sourceTimestamp : infoTime(node->receptionTime);
         info->publicationSequenceNumber = toSequenceNumber(s->sequenceNumber);
         info->originalPublicationGuid = s->virtualWireGuid();
         info->originalPublicationSequenceNumber = info->publicationSequenceNumber;
-        info->sampleIdentityGuid = s->identityWireGuid();
-        info->sampleIdentitySequenceNumber = s->identity().sequenceNumber;
+        const PRESSampleIdentity identity = s->identity();
+        info->sampleIdentityGuid = octetGuid(identity.writerGuid);
+        info->sampleIdentitySequenceNumber = identity.sequenceNumber;
         const SampleRelationValues &related = s->related();
         info->relatedIdentityGuid = related.relatedIdentity.writerGuid;
         info->relatedIdentitySequenceNumber = related.relatedIdentity.sequenceNumber;

@@ -121,9 +121,8 @@ struct SerializedSample {
     const uint8_t *cookie() const { return data() + size; }
 
     // The forms a read reports: computed, not kept (a few instructions a
-    // read, against 48 octets in every sample a reader holds).
+    // read, against the octets in every sample a reader holds).
     PRESOctetGuid writerWireGuid() const { return octetGuid(writerGuid); }
-    PRESOctetGuid identityWireGuid() const { return octetGuid(identity().writerGuid); }
     PRESSampleInfoTime sourceInfoTime() const { return infoTime(sourceTimestamp); }
     // The values of the block held, or the defaults.
     const SampleRelationValues &related() const { return relations != nullptr ? relations->values : kNoRelations; }
@@ -131,10 +130,8 @@ struct SerializedSample {
     // and the sample's sequence number.
     PRESSampleIdentity identity() const {
         const PRESSampleIdentity &named = related().identity;
-        if (named.sequenceNumber.high == -1 && named.sequenceNumber.low == 0xffffffffu) {
-            return PRESSampleIdentity{writerGuid, toSequenceNumber(sequenceNumber)};
-        }
-        return named;
+        return sequenceKnown(named.sequenceNumber) ? named
+                                                   : PRESSampleIdentity{writerGuid, toSequenceNumber(sequenceNumber)};
     }
     // The original publication (its sequence number is the sample's own).
     PRESOctetGuid virtualWireGuid() const {

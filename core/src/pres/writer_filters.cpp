@@ -33,8 +33,9 @@ PRESFilterSampleInfo filterSampleInfoOf(const SerializedSample &s) {
     info.relatedSampleIdentity = related.relatedIdentity;
     info.relatedSourceGuid = related.relatedSourceGuid;
     info.relatedReaderGuid = related.relatedReaderGuid;
-    info.sampleIdentity.writerGuid = s.identityWireGuid();
-    info.sampleIdentity.sequenceNumber = s.identity().sequenceNumber;
+    const PRESSampleIdentity identity = s.identity();
+    info.sampleIdentity.writerGuid = octetGuid(identity.writerGuid);
+    info.sampleIdentity.sequenceNumber = identity.sequenceNumber;
     info.sourceGuid = related.sourceGuid;
     info.priority = s.priority;
     return info;
