@@ -15,6 +15,7 @@
 #include "qolvcore/pres_sample_info.h"
 #include "qolvcore/pres_types.h"
 #include "qolvcore/result.h"
+#include "osapi/watched_mutex.h"
 
 namespace zuv::pres {
 
@@ -198,48 +199,12 @@ enum : int32_t {
 using SpinLock = zuv::osapi::SpinLock;
 
 // ---- A lock for an endpoint's state -------------------------------------------
-// Taken on every write and take, nearly always uncontended: one atomic
-// instruction to take it and one to let it go, instead of a call into the
-// thread library each way.  A thread that finds it held spins a little,
-// then sleeps on the state word until the holder lets go.  The state: 0
-// free, 1 held, 2 held with (possibly) a sleeper to wake.  Waits on it use
-// std::condition_variable_any.
-class EndpointMutex {
-public:
-    void lock() {
-        int expected = 0;
-        if (state_.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
-        lockContended();
-    }
-    bool try_lock() {
-        int expected = 0;
-        return state_.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
-    }
-    void unlock() {
-        if (state_.fetch_sub(1, std::memory_order_release) != 1) wakeOne();
-    }
-
-private:
-    // Hot, though out of line: a profile of one thread at a time never
-    // sees the lock contended, and this runs beside the roads' own code.
-    __attribute__((noinline, hot)) void lockContended() {
-        for (int spins = 0; spins < 100; ++spins) {
-            int expected = 0;
-            if (state_.load(std::memory_order_relaxed) == 0 &&
-                state_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-                return;
-            }
-        }
-        // From here on the holder is told a sleeper may wait.
-        while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2, std::memory_order_relaxed);
-    }
-    __attribute__((noinline, hot)) void wakeOne() {
-        state_.store(0, std::memory_order_release);
-        state_.notify_one();
-    }
-
-    std::atomic<int> state_{0};
-};
+// Taken on every write and take, nearly always uncontended, and held a
+// few microseconds: where a reader's receive thread and its taking thread
+// meet, the one that finds it held watches it rather than sleeping, and
+// neither makes a system call (see osapi/watched_mutex.h).  Waits on it
+// use std::condition_variable_any.
+using EndpointMutex = zuv::osapi::WatchedMutex;
 
 // ---- A stack other threads push onto -------------------------------------------
 // push() from any thread; takeAll() detaches the whole chain at once, so
