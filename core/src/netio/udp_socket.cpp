@@ -162,6 +162,31 @@ std::vector<InterfaceAddress> usableInterfaces(const UdpSettings &settings) {
 
 // ---- Receive resources --------------------------------------------------------------------
 
+// Datagrams read by one system call: a burst of small samples costs one
+// call and one announcement to the readers instead of one each.
+constexpr unsigned kBurstDatagrams = 8;
+
+struct ReceiveResource::Burst {
+    explicit Burst(size_t bufferSize) : size(bufferSize), storage(new uint8_t[bufferSize * kBurstDatagrams]) {}
+    // Each call fills the headers afresh (the kernel writes the lengths).
+    void prepare() {
+        for (unsigned i = 0; i < kBurstDatagrams; ++i) {
+            buffers[i] = iovec{storage.get() + i * size, size};
+            headers[i] = mmsghdr{};
+            headers[i].msg_hdr.msg_name = &from[i];
+            headers[i].msg_hdr.msg_namelen = sizeof from[i];
+            headers[i].msg_hdr.msg_iov = &buffers[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+    }
+    size_t size;
+    // Left uninitialized: pages are touched only as datagrams fill them.
+    std::unique_ptr<uint8_t[]> storage;
+    iovec buffers[kBurstDatagrams];
+    mmsghdr headers[kBurstDatagrams];
+    sockaddr_storage from[kBurstDatagrams];
+};
+
 std::unique_ptr<ReceiveResource> ReceiveResource::open(const UdpSettings &settings, const PRESLocator &locator,
                                                        bool multicast) {
     std::unique_ptr<ReceiveResource> r(new ReceiveResource());
@@ -209,10 +234,15 @@ bool ReceiveResource::start(const ReceiveRoutine &routine, const ReceiveThreads 
     if (running_.exchange(true)) return true;
     routine_ = routine;
     poll_ = ReceivePoll(routine.sends);
+    burst_ = std::make_unique<Burst>(bufferSize_);
+    if (exclusive_) direct_ = std::make_shared<DirectSocket>(&ReceiveResource::readLent, this);
     if (!thread_.start(threads, threads.prefix + "R" + std::to_string(port_), &ReceiveResource::run, this)) {
+        direct_.reset();
+        burst_.reset();
         running_.store(false);
         return false;
     }
+    if (direct_) DirectSocket::open(direct_);
     return true;
 }
 
@@ -243,7 +273,11 @@ void ReceiveResource::stop() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
     if (exclusive_) wakeReceiver();
+    if (direct_) direct_->wakeLender();
     thread_.join();
+    // No waiting thread reads the socket after this.
+    if (direct_) DirectSocket::close(direct_);
+    direct_.reset();
     // A later start waits afresh.
     uint64_t drained = 0;
     [[maybe_unused]] const ssize_t m = read(wake_, &drained, sizeof drained);
@@ -253,31 +287,6 @@ void *ReceiveResource::run(void *self) {
     static_cast<ReceiveResource *>(self)->loop();
     return nullptr;
 }
-
-// Datagrams read by one system call: a burst of small samples costs one
-// call and one announcement to the readers instead of one each.
-constexpr unsigned kBurstDatagrams = 8;
-
-struct ReceiveResource::Burst {
-    explicit Burst(size_t bufferSize) : size(bufferSize), storage(new uint8_t[bufferSize * kBurstDatagrams]) {}
-    // Each call fills the headers afresh (the kernel writes the lengths).
-    void prepare() {
-        for (unsigned i = 0; i < kBurstDatagrams; ++i) {
-            buffers[i] = iovec{storage.get() + i * size, size};
-            headers[i] = mmsghdr{};
-            headers[i].msg_hdr.msg_name = &from[i];
-            headers[i].msg_hdr.msg_namelen = sizeof from[i];
-            headers[i].msg_hdr.msg_iov = &buffers[i];
-            headers[i].msg_hdr.msg_iovlen = 1;
-        }
-    }
-    size_t size;
-    // Left uninitialized: pages are touched only as datagrams fill them.
-    std::unique_ptr<uint8_t[]> storage;
-    iovec buffers[kBurstDatagrams];
-    mmsghdr headers[kBurstDatagrams];
-    sockaddr_storage from[kBurstDatagrams];
-};
 
 void ReceiveResource::wakeReceiver() {
     PRESLocator self{};
@@ -297,13 +306,20 @@ void ReceiveResource::wakeReceiver() {
 }
 
 void ReceiveResource::loop() {
-    Burst burst(bufferSize_);
+    Burst &burst = *burst_;
     if (exclusive_) {
         // One call per burst: it waits for the first datagram and takes
         // those that came with it, with no poll before it.  An answer
-        // expected soon is looked for first without waiting.
+        // expected soon is looked for first without waiting.  A waiting
+        // thread that asked for the socket has it at the end of a burst.
         while (running_.load(std::memory_order_acquire)) {
-            if (poll_.look([&] { return receiveBurst(burst, MSG_DONTWAIT) != 0; }, running_)) continue;
+            if (direct_->lendIfAsked()) {
+                direct_->sleepWhileLent(running_);
+                continue;
+            }
+            if (poll_.look([&] { return receiveBurst(burst, MSG_DONTWAIT) != 0 || direct_->asked(); }, running_)) {
+                continue;
+            }
             receiveBurst(burst, MSG_WAITFORONE);
         }
         return;
@@ -330,6 +346,11 @@ int ReceiveResource::receiveBurst(Burst &burst, int flags) {
     for (unsigned i = 0; i < unsigned(n); ++i) handOn(burst, i);
     if (n > 0 && routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
     return n;
+}
+
+int ReceiveResource::readLent(void *self) {
+    auto *resource = static_cast<ReceiveResource *>(self);
+    return resource->receiveBurst(*resource->burst_, MSG_DONTWAIT);
 }
 
 void ReceiveResource::handOn(const Burst &burst, unsigned index) {

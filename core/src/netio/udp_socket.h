@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "netio/direct_socket.h"
 #include "netio/receive_poll.h"
 #include "qolvcore/base_types.h"
 #include "qolvcore/osapi_thread.h"
@@ -133,6 +134,8 @@ private:
     // interrupted, -1 when the socket failed or the thread is ending).
     int receiveBurst(Burst &burst, int flags);
     void handOn(const Burst &burst, unsigned index);
+    // A waiting thread's read of the socket lent to it (see direct_socket.h).
+    static int readLent(void *self);
     // A thread blocked in its receive call is ended by a datagram of no
     // octets that the socket sends itself over loopback.
     void wakeReceiver();
@@ -148,6 +151,10 @@ private:
     size_t bufferSize_ = 65536;
     ReceiveRoutine routine_;
     ReceivePoll poll_;  // the receive thread's
+    // The datagrams' room, used by whoever reads the socket (a unicast
+    // port's: its receive thread, or the waiting thread it is lent to).
+    std::unique_ptr<Burst> burst_;
+    std::shared_ptr<DirectSocket> direct_;  // a unicast port's, while started
     ReceiverThread thread_;
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> received_{0};

@@ -11,8 +11,10 @@
 #include "qolvcore/pres_condition.h"
 
 #include "netio/direct_receive.h"
+#include "netio/direct_socket.h"
 #include "pres/answer_look.h"
 #include "pres/condition_watch.h"
+#include "pres/stream_look.h"
 
 #include "qolvcore/reda_worker.h"
 #include "qolvcore/result.h"
@@ -108,6 +110,7 @@ struct PRESWaitSet {
     std::vector<Entry> active;  // snapshot of the last successful wait
     std::vector<Iteration> iterations;
     zuv::pres::AnswerLook answerLook;  // its waiting thread's, under mutex
+    zuv::pres::StreamLook streamLook;  // the same
     // Told of an event that finds no thread waiting (see
     // PRESWaitSet_setIdleEventHook); set before the wait set is shared.
     PRESWaitSetIdleEventHook idleEventHook = nullptr;
@@ -167,13 +170,21 @@ void deliver(PRESWaitSet *ws, const EventNotice &notice) {
 }
 
 // Called with ws->mutex held through lock: sleeps without it until woken
-// (or the deadline), then holds it again.
+// (or the deadline), then holds it again.  Sockets the thread read while
+// it looked go back to their receive threads first: nobody would read
+// them while it sleeps.
 void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline) {
     const uint32_t seen = ws->wake.current();
     lock.unlock();
+    zuv::netio::SocketLook::giveBack();
     ws->wake.sleep(seen, deadline);
     lock.lock();
 }
+
+// Whether the calling thread may read the process's queues and sockets
+// itself: not while it holds an exclusive area, which what they deliver
+// may want.
+bool mayReadDirectly(REDAWorker *worker) { return worker == nullptr || REDAWorker_getExclusiveAreaCount(worker) == 0; }
 
 // Called with ws->mutex held through lock, by a thread that wrote since
 // its last wait that brought something: looks at the wake word without
@@ -183,25 +194,27 @@ void sleepUntil(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::ti
 // sleeps (a wake word read only now would already show the change).
 //
 // A thread that holds no exclusive area also takes what comes through the
-// process's shared-memory queues meanwhile, in place of their receive
-// threads (see netio/direct_receive.h): an answer it takes itself wakes
-// it with no hand-off at all.  Its look at the queues (direct) lasts from
-// its first look to its sleep or the end of the wait.
+// process's shared-memory queues and UDP sockets meanwhile, in place of
+// their receive threads (see netio/direct_receive.h and
+// netio/direct_socket.h): an answer it takes itself wakes it with no
+// hand-off at all.  Its look at the queues (direct) lasts from its first
+// look to its sleep or the end of the wait; the sockets it keeps until it
+// sleeps.
 bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline,
                    REDAWorker *worker, std::optional<zuv::netio::DirectLook> &direct) {
     if (!ws->answerLook.worthLooking()) return false;
     const uint32_t seen = ws->wake.current();
     lock.unlock();
-    if (!direct && (worker == nullptr || REDAWorker_getExclusiveAreaCount(worker) == 0) &&
-        zuv::netio::DirectLook::anyOpen()) {
-        direct.emplace();
-    }
+    const bool mayRead = mayReadDirectly(worker);
+    if (!direct && mayRead && zuv::netio::DirectLook::anyOpen()) direct.emplace();
+    const bool sockets = mayRead && zuv::netio::SocketLook::anyOpen();
     // A look that handed messages on ends there (its events are looked at,
     // and it looks again when none is this wait's): the time they took is
     // not taken for other threads wanting the processor.
-    ws->answerLook.look([ws, seen, deadline, &direct] {
+    ws->answerLook.look([ws, seen, deadline, &direct, sockets] {
         for (int i = 0; i < 16; ++i) {
             if (ws->wake.current() != seen || (direct && direct->take())) return true;
+            if (i == 0 && sockets && zuv::netio::SocketLook::take()) return true;
             zuv::osapi::word::relax();
         }
         return Clock::now() >= deadline;
@@ -210,9 +223,44 @@ bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock:
     return true;
 }
 
+// Called with ws->mutex held through lock, by a thread whose wait set
+// brings a fast stream (see stream_look.h): reads the process's sockets
+// itself, without the lock, until something comes for the wait set or
+// the stream's gap is over (and not past the deadline).  True when it
+// looked; the caller looks at its events again.
+bool lookForStream(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock::time_point deadline,
+                   REDAWorker *worker) {
+    if (!zuv::netio::SocketLook::anyOpen() || !mayReadDirectly(worker)) return false;
+    const int64_t untilNs = ws->streamLook.lookUntil(zuv::netio::ReceivePoll::nowNs());
+    if (untilNs == 0) return false;
+    const Clock::time_point until = std::min(
+        deadline, Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(untilNs))));
+    const uint32_t seen = ws->wake.current();
+    lock.unlock();
+    // Datagrams for other readers do not lengthen the look, nor keep the
+    // wait past its deadline.
+    bool found = false;
+    for (;;) {
+        if (ws->wake.current() != seen) {
+            found = true;
+            break;
+        }
+        const bool handed = zuv::netio::SocketLook::take();
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || (!handed && now >= until)) break;
+        if (!handed) {
+            for (int i = 0; i < 16; ++i) zuv::osapi::word::relax();
+        }
+    }
+    lock.lock();
+    if (!found) ws->streamLook.noteMissed();
+    return true;
+}
+
 // A wait ends with conditions to report.
 int endWaitWithActive(PRESWaitSet *ws) {
     ws->answerLook.noteArrival();
+    ws->streamLook.noteArrival(zuv::netio::ReceivePoll::nowNs());
     return ZUV_RESULT_OK;
 }
 
@@ -632,6 +680,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *wor
             continue;
         }
         if (lookForAnswer(ws, lock, std::min(deadline, batchDeadline), worker, direct)) continue;
+        if (lookForStream(ws, lock, std::min(deadline, batchDeadline), worker)) continue;
         // Nobody takes from the queues while this thread sleeps: their
         // receive threads do again.
         direct.reset();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "netio/direct_socket.h"
 #include "pres/flow_controller.h"
 #include "pres/local_writer_private.h"
 #include "rtps/wire_writer.h"
@@ -39,6 +40,8 @@ int LocalWriter::waitForAcknowledgments(const ZUVNtpTime &timeout) {
         // Remote acknowledgments are told without the lock: looked at again
         // now and then.
         const Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);
+        // The acknowledgments may come through a socket this thread reads.
+        zuv::netio::SocketLook::giveBack();
         ++acknowledgmentWaiters_;
         acknowledgedChanged_.wait_until(lock, std::min(deadline, slice));
         --acknowledgmentWaiters_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "netio/direct_socket.h"
 #include "rtps/session.h"
 
 namespace zuv::rtps {
@@ -426,6 +427,8 @@ bool WireWriter::reserve(std::chrono::nanoseconds patience) {
         // Ask for acknowledgments at once rather than at the next period.
         askBehindReaders(steadyNanoseconds());
         const auto retry = std::chrono::steady_clock::now() + std::chrono::nanoseconds(settings_.fastHeartbeatPeriodNs);
+        // The acknowledgments may come through a socket this thread reads.
+        netio::SocketLook::giveBack();
         if (room_.wait_until(lock, std::min(deadline, retry)) == std::cv_status::timeout &&
             std::chrono::steady_clock::now() >= deadline && full()) {
             return false;
@@ -472,6 +475,7 @@ void WireWriter::paceInFlight(std::unique_lock<WriterMutex> &lock, std::chrono::
     askBehindReaders(now);
     const auto until =
         std::min(deadline, std::chrono::steady_clock::now() + std::chrono::nanoseconds(kInFlightPatienceNs));
+    netio::SocketLook::giveBack();
     while (keptOctets_ > inFlightLimit() && std::chrono::steady_clock::now() < until) room_.wait_until(lock, until);
 }
 
