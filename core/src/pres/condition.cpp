@@ -257,10 +257,14 @@ bool lookForStream(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock:
     return true;
 }
 
-// A wait ends with conditions to report.
+// A wait ends with conditions to report.  The sockets the thread read
+// stay its own for its next wait only where that wait will look at them
+// at once (a fast stream or an exchange): otherwise the thread may be
+// long away, and others wait for what comes through them meanwhile.
 int endWaitWithActive(PRESWaitSet *ws) {
     ws->answerLook.noteArrival();
     ws->streamLook.noteArrival(zuv::netio::ReceivePoll::nowNs());
+    if (!ws->streamLook.looksNext() && ws->answerLook.budgetNs() == 0) zuv::netio::SocketLook::giveBack();
     return ZUV_RESULT_OK;
 }
 
@@ -672,6 +676,7 @@ int PRESWaitSet_wait(PRESWaitSet *ws, const ZUVNtpTime *timeout, REDAWorker *wor
             if (now >= deadline) {
                 ws->busy = false;
                 ws->wake.wakeAll();
+                zuv::netio::SocketLook::giveBack();
                 return ZUV_RESULT_TIMEOUT;
             }
             // The conditions that fired are no longer triggered: start over.

@@ -37,6 +37,8 @@ public:
         budgetNs_ = lastArrivalNs_ != 0 && gap <= kLongestNs ? std::clamp(gap + gap / 2, kShortestNs, kLongestNs) : 0;
         lastArrivalNs_ = nowNs;
     }
+    // Whether the next wait will look (if nothing is there already).
+    bool looksNext() const { return budgetNs_ != 0; }
     // A look ran out with nothing found.
     void noteMissed() { budgetNs_ = 0; }
 
