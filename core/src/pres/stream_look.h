@@ -6,8 +6,10 @@
 // So a wait looks for the next datagram for as long as the stream's gap,
 // learnt from the last two waits that brought something (with half again
 // as margin), and sleeps at once when the gap is longer than kLongestNs
-// (a slow stream) or when a look just found nothing (a stream that
-// stopped).
+// (a slower stream: the look would cost the processor more than the
+// sleep and the wake-up it saves, and take it from the other processes
+// of a host that many readers share) or when a look just found nothing
+// (a stream that stopped).
 #ifndef QOLVCORE_PRES_STREAM_LOOK_H
 #define QOLVCORE_PRES_STREAM_LOOK_H
 
@@ -19,7 +21,7 @@ namespace zuv::pres {
 // Used under the wait set's lock by its waiting thread.
 class StreamLook {
 public:
-    static constexpr int64_t kLongestNs = 200'000;
+    static constexpr int64_t kLongestNs = 50'000;
     // A look shorter than this ends before the kernel would have woken
     // the thread.
     static constexpr int64_t kShortestNs = 20'000;
