@@ -14,32 +14,24 @@
 #include <thread>
 #include <vector>
 
+#include "handed_on.h"
 #include "netio/direct_receive.h"
 #include "netio/shmem_transport.h"
 
 namespace {
 
+using netio_test::eventually;
+using netio_test::HandedOn;
 using zuv::netio::DirectLook;
 using zuv::netio::ShmemPort;
 using zuv::netio::ShmemReceiver;
-
-// What the routine was handed: the messages, by whom, and whether two
-// threads were ever inside it at once.
-struct HandedOn {
-    std::mutex mutex;
-    std::vector<std::string> messages;
-    std::vector<std::thread::id> takers;
-    std::atomic<int> count{0};
-    std::atomic<bool> inside{false};
-    std::atomic<bool> overlapped{false};
-    std::atomic<uint64_t> sends{0};
-};
 
 struct QueueUnderTest {
     zuv::netio::ShmemSettings settings;
     std::unique_ptr<ShmemReceiver> receiver;
     std::unique_ptr<ShmemPort> port;
     HandedOn handed;
+    std::atomic<uint64_t> sends{0};
 
     explicit QueueUnderTest(uint32_t portNumber) {
         settings.queue.slotCount = 16;
@@ -49,20 +41,8 @@ struct QueueUnderTest {
         settings.segmentKeyOffset = 0x7d000000 + int32_t(getpid() % 0x10000) * 16;
         receiver = ShmemReceiver::open(settings, portNumber);
         if (receiver == nullptr) return;
-        zuv::netio::ReceiveRoutine routine;
-        routine.data = &handed;
-        routine.onDatagram = [](void *data, const PRESLocator &, const uint8_t *buffer, uint32_t length) {
-            auto *h = static_cast<HandedOn *>(data);
-            if (h->inside.exchange(true)) h->overlapped = true;
-            {
-                std::lock_guard<std::mutex> lock(h->mutex);
-                h->messages.emplace_back(reinterpret_cast<const char *>(buffer), length);
-                h->takers.push_back(std::this_thread::get_id());
-            }
-            h->inside = false;
-            h->count.fetch_add(1);
-        };
-        routine.sends = &handed.sends;
+        zuv::netio::ReceiveRoutine routine = handed.routine();
+        routine.sends = &sends;
         if (!receiver->start(routine, zuv::netio::ReceiveThreads{})) receiver.reset();
         port = ShmemPort::attach(zuv::netio::shmemSegmentPath(
             zuv::netio::shmemSegmentKey(portNumber, settings.segmentKeyOffset, settings.segmentKeyFactor)));
@@ -73,15 +53,6 @@ struct QueueUnderTest {
         return port->put(&one, 1, 1'000'000'000) == ShmemPort::Put::kSent;
     }
 };
-
-bool eventually(const std::function<bool()> &done, std::chrono::seconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 TEST(DirectReceive, AWaitingThreadTakesTheMessagesWhileTheReceiveThreadSleepsAndHandsBackWhatIsLeft) {
     QueueUnderTest q(11);

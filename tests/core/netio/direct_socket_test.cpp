@@ -17,29 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "handed_on.h"
 #include "netio/direct_socket.h"
 #include "netio/udp_socket.h"
 
 namespace socket_lending {
 
+using netio_test::eventually;
+using netio_test::HandedOn;
 using zuv::netio::ReceiveResource;
 using zuv::netio::SocketLook;
-
-// What the routine was handed: the datagrams, by whom, and whether two
-// threads were ever inside it at once.
-struct HandedOn {
-    std::mutex mutex;
-    std::vector<std::string> datagrams;
-    std::vector<std::thread::id> readers;
-    std::atomic<int> count{0};
-    std::atomic<bool> inside{false};
-    std::atomic<bool> overlapped{false};
-
-    std::thread::id readerOf(size_t i) {
-        std::lock_guard<std::mutex> lock(mutex);
-        return readers.at(i);
-    }
-};
 
 uint16_t freeLoopbackPort() {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -71,20 +58,7 @@ struct PortUnderTest {
             receiver = ReceiveResource::open(settings, locator, false);
         }
         if (receiver == nullptr) return;
-        zuv::netio::ReceiveRoutine routine;
-        routine.data = &handed;
-        routine.onDatagram = [](void *data, const PRESLocator &, const uint8_t *buffer, uint32_t length) {
-            auto *h = static_cast<HandedOn *>(data);
-            if (h->inside.exchange(true)) h->overlapped = true;
-            {
-                std::lock_guard<std::mutex> lock(h->mutex);
-                h->datagrams.emplace_back(reinterpret_cast<const char *>(buffer), length);
-                h->readers.push_back(std::this_thread::get_id());
-            }
-            h->inside = false;
-            h->count.fetch_add(1);
-        };
-        if (!receiver->start(routine, zuv::netio::ReceiveThreads{})) receiver.reset();
+        if (!receiver->start(handed.routine(), zuv::netio::ReceiveThreads{})) receiver.reset();
         sender = socket(AF_INET, SOCK_DGRAM, 0);
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -100,15 +74,6 @@ struct PortUnderTest {
                       sizeof to) == ssize_t(datagram.size());
     }
 };
-
-bool eventually(const std::function<bool()> &done, std::chrono::seconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // Asks for the port's socket and sends a first datagram: once it is handed
 // on (by the receive thread, which then lends the socket, or by this
@@ -132,13 +97,13 @@ TEST(DirectSocket, AWaitingThreadThatAskedReadsTheSocketOnceItsReceiveThreadLend
             SocketLook::take();
             return p.handed.count.load() == i + 2;
         }));
-        EXPECT_EQ(p.handed.readerOf(size_t(i) + 1), std::this_thread::get_id());
+        EXPECT_EQ(p.handed.takerOf(size_t(i) + 1), std::this_thread::get_id());
     }
     // Given back, the socket is read by its receive thread again.
     SocketLook::giveBack();
     ASSERT_TRUE(p.send("after"));
     ASSERT_TRUE(eventually([&] { return p.handed.count.load() == 12; }));
-    EXPECT_NE(p.handed.readerOf(11), std::this_thread::get_id());
+    EXPECT_NE(p.handed.takerOf(11), std::this_thread::get_id());
 }
 
 TEST(DirectSocket, ABorrowerThatStaysAwayLosesTheSocketToItsReceiveThread) {
@@ -148,7 +113,7 @@ TEST(DirectSocket, ABorrowerThatStaysAwayLosesTheSocketToItsReceiveThread) {
     // This thread never looks again: what comes is read all the same.
     ASSERT_TRUE(p.send("while away"));
     ASSERT_TRUE(eventually([&] { return p.handed.count.load() == 2; }));
-    EXPECT_NE(p.handed.readerOf(1), std::this_thread::get_id());
+    EXPECT_NE(p.handed.takerOf(1), std::this_thread::get_id());
     // A look after that asks for the socket again.
     ASSERT_TRUE(p.send("back"));
     ASSERT_TRUE(eventually([&] {
@@ -185,8 +150,8 @@ TEST(DirectSocket, EveryDatagramIsHandedOnOnceAndInOrderWhoeverReadsIt) {
     looker.join();
     EXPECT_FALSE(p.handed.overlapped.load());
     std::lock_guard<std::mutex> lock(p.handed.mutex);
-    ASSERT_EQ(p.handed.datagrams.size(), size_t(kDatagrams));
-    for (int i = 0; i < kDatagrams; ++i) ASSERT_EQ(p.handed.datagrams[size_t(i)], std::to_string(i));
+    ASSERT_EQ(p.handed.messages.size(), size_t(kDatagrams));
+    for (int i = 0; i < kDatagrams; ++i) ASSERT_EQ(p.handed.messages[size_t(i)], std::to_string(i));
 }
 
 TEST(DirectSocket, ASocketStoppedWhileLentIsReadNoMore) {
