@@ -1,8 +1,6 @@
 // The queues waiting threads take their answers from (see direct_receive.h).
 #include "netio/direct_receive.h"
 
-#include "osapi/word_sleep.h"
-
 #include <algorithm>
 #include <mutex>
 
@@ -13,57 +11,31 @@ namespace {
 // The open queues.  Looks begin and end under its lock, as queues open and
 // close: a queue closed meanwhile is not handed back (its count of
 // lookers is forgotten with it).
-struct OpenQueues {
-    std::mutex mutex;
-    std::vector<std::shared_ptr<DirectQueue>> queues;
-};
-
-OpenQueues &openQueues() {
-    static OpenQueues *open = new OpenQueues();  // lives for the process
+OpenSet<DirectQueue> &openQueues() {
+    static OpenSet<DirectQueue> *open = new OpenSet<DirectQueue>();  // lives for the process
     return *open;
-}
-
-// How many are open, read without the lock before a look.
-std::atomic<int> &openCount() {
-    static std::atomic<int> count{0};
-    return count;
 }
 
 }  // namespace
 
-bool DirectLook::anyOpen() { return openCount().load(std::memory_order_relaxed) != 0; }
+bool DirectLook::anyOpen() { return openQueues().any(); }
 
-void DirectQueue::open(const std::shared_ptr<DirectQueue> &direct) {
-    OpenQueues &open = openQueues();
-    std::lock_guard<std::mutex> lock(open.mutex);
-    open.queues.push_back(direct);
-    openCount().fetch_add(1, std::memory_order_relaxed);
-}
+void DirectQueue::open(const std::shared_ptr<DirectQueue> &direct) { openQueues().add(direct); }
 
 void DirectQueue::close(const std::shared_ptr<DirectQueue> &direct) {
-    {
-        OpenQueues &open = openQueues();
-        std::lock_guard<std::mutex> lock(open.mutex);
-        const auto it = std::find(open.queues.begin(), open.queues.end(), direct);
-        if (it == open.queues.end()) return;
-        open.queues.erase(it);
-        openCount().fetch_sub(1, std::memory_order_relaxed);
-        direct->closed_.store(true);
-        direct->queue_.forgetLookers();
-    }
-    // A looking thread in the middle of a burst ends it; none starts one.
-    while (!direct->tryTurn()) osapi::word::relax();
-}
-
-void DirectQueue::beginTurn() {
-    while (!tryTurn()) osapi::word::relax();
+    if (!openQueues().remove(direct)) return;
+    // No look begins or ends on it now: its lookers are forgotten, and a
+    // looking thread in the middle of a burst ends it; none starts one.
+    direct->queue_.forgetLookers();
+    direct->turn_.take();
 }
 
 int DirectQueue::takeBurst(int max) {
-    // The queue is looked at only in the turn: once closed, it may be gone.
-    if (!tryTurn()) return 0;
+    // The queue is looked at only in the turn, which its closing keeps:
+    // once closed, it may be gone.
+    if (!turn_.tryTake()) return 0;
     int handed = 0;
-    if (!closed_.load(std::memory_order_relaxed) && queue_.hasWork()) {
+    if (queue_.hasWork()) {
         for (int i = 0; i < max; ++i) {
             uint32_t length = 0;
             const uint8_t *message = nullptr;
@@ -76,7 +48,7 @@ int DirectQueue::takeBurst(int max) {
             queue_.done();
         }
     }
-    endTurn();
+    turn_.give();
     if (handed > 0 && routine_.onBurstEnd != nullptr) routine_.onBurstEnd(routine_.data);
     return handed;
 }
@@ -88,17 +60,17 @@ std::vector<std::shared_ptr<DirectQueue>> &DirectLook::lookedByThisThread() {
 }
 
 DirectLook::DirectLook() : looked_(lookedByThisThread()) {
-    OpenQueues &open = openQueues();
+    OpenSet<DirectQueue> &open = openQueues();
     std::lock_guard<std::mutex> lock(open.mutex);
-    looked_ = open.queues;
+    looked_ = open.receivers;
     for (const auto &direct : looked_) direct->queue().beginLooking();
 }
 
 DirectLook::~DirectLook() {
-    OpenQueues &open = openQueues();
+    OpenSet<DirectQueue> &open = openQueues();
     std::lock_guard<std::mutex> lock(open.mutex);
     for (const auto &direct : looked_) {
-        if (std::find(open.queues.begin(), open.queues.end(), direct) != open.queues.end()) {
+        if (std::find(open.receivers.begin(), open.receivers.end(), direct) != open.receivers.end()) {
             direct->queue().endLooking();
         }
     }

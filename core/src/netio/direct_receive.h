@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "netio/direct_common.h"
 #include "netio/shmem_queue.h"
 #include "netio/udp_socket.h"
 
@@ -39,8 +40,8 @@ public:
     static void close(const std::shared_ptr<DirectQueue> &direct);
 
     // The receive thread's turn: waits while a looking thread ends a burst.
-    void beginTurn();
-    void endTurn() { turn_.store(false, std::memory_order_release); }
+    void beginTurn() { turn_.take(); }
+    void endTurn() { turn_.give(); }
 
     // Takes up to max messages when nobody else is taking them; how many
     // were handed on (the burst announced at its end).
@@ -49,15 +50,10 @@ public:
     ShmemQueue &queue() { return queue_; }
 
 private:
-    bool tryTurn() {
-        return !turn_.load(std::memory_order_relaxed) && !turn_.exchange(true, std::memory_order_acquire);
-    }
-
     ShmemQueue &queue_;
     const ReceiveRoutine routine_;
     const PRESLocator source_;
-    std::atomic<bool> turn_{false};
-    std::atomic<bool> closed_{false};
+    ReadTurn turn_;
 };
 
 // A waiting thread's look at every open queue of the process, for the

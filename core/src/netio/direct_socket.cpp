@@ -2,6 +2,7 @@
 #include "netio/direct_socket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -12,17 +13,8 @@ namespace zuv::netio {
 
 namespace {
 
-// The open sockets; a count of changes lets each thread see cheaply
-// whether the list it copied is still the list.
-struct OpenSockets {
-    std::mutex mutex;
-    std::vector<std::shared_ptr<DirectSocket>> sockets;
-    std::atomic<uint64_t> changes{0};
-    std::atomic<int> count{0};
-};
-
-OpenSockets &openSockets() {
-    static OpenSockets *open = new OpenSockets();  // lives for the process
+OpenSet<DirectSocket> &openSockets() {
+    static OpenSet<DirectSocket> *open = new OpenSet<DirectSocket>();  // lives for the process
     return *open;
 }
 
@@ -32,11 +24,11 @@ struct ThreadLook {
     ~ThreadLook() { giveBackAll(); }
 
     void refresh() {
-        OpenSockets &open = openSockets();
+        OpenSet<DirectSocket> &open = openSockets();
         const uint64_t changes = open.changes.load(std::memory_order_acquire);
         if (changes == seenChanges) return;
         std::lock_guard<std::mutex> lock(open.mutex);
-        known = open.sockets;
+        known = open.receivers;
         seenChanges = open.changes.load(std::memory_order_relaxed);
     }
     void giveBackAll() {
@@ -57,36 +49,18 @@ ThreadLook &threadLook() {
 
 }  // namespace
 
-void DirectSocket::open(const std::shared_ptr<DirectSocket> &socket) {
-    OpenSockets &open = openSockets();
-    std::lock_guard<std::mutex> lock(open.mutex);
-    open.sockets.push_back(socket);
-    open.count.fetch_add(1, std::memory_order_relaxed);
-    open.changes.fetch_add(1, std::memory_order_release);
-}
+void DirectSocket::open(const std::shared_ptr<DirectSocket> &socket) { openSockets().add(socket); }
 
 void DirectSocket::close(const std::shared_ptr<DirectSocket> &socket) {
-    {
-        OpenSockets &open = openSockets();
-        std::lock_guard<std::mutex> lock(open.mutex);
-        const auto it = std::find(open.sockets.begin(), open.sockets.end(), socket);
-        if (it == open.sockets.end()) return;
-        open.sockets.erase(it);
-        open.count.fetch_sub(1, std::memory_order_relaxed);
-        open.changes.fetch_add(1, std::memory_order_release);
-    }
+    if (!openSockets().remove(socket)) return;
     // A borrower in the middle of a burst ends it; none reads after this.
-    socket->beginTurn();
+    socket->turn_.take();
     socket->closed_.store(true, std::memory_order_relaxed);
-    socket->takeBackLocked();
-    socket->endTurn();
+    socket->takeBackInTurn();
+    socket->turn_.give();
 }
 
-void DirectSocket::beginTurn() {
-    while (!tryTurn()) osapi::word::relax();
-}
-
-bool DirectSocket::takeBackLocked() {
+bool DirectSocket::takeBackInTurn() {
     const bool lent = state_.exchange(kOwned, std::memory_order_acq_rel) == kLent;
     borrower_.store(nullptr, std::memory_order_relaxed);
     return lent;
@@ -110,9 +84,9 @@ void DirectSocket::sleepWhileLent(const std::atomic<bool> &running) {
             lookedAt = now;
         } else if (now - lookedAt >= kAwayNs) {
             // The borrower went elsewhere: what comes is read here again.
-            beginTurn();
-            takeBackLocked();
-            endTurn();
+            turn_.take();
+            takeBackInTurn();
+            turn_.give();
         }
     }
 }
@@ -136,25 +110,25 @@ int DirectSocket::readLent(const void *thread) {
     }
     looks_.store(looks_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     // The receive thread taking it back waits for the burst read here.
-    if (!tryTurn()) return 0;
+    if (!turn_.tryTake()) return 0;
     int handed = -1;
     if (!closed_.load(std::memory_order_relaxed) && state_.load(std::memory_order_acquire) == kLent &&
         borrower_.load(std::memory_order_relaxed) == thread) {
         handed = std::max(read_(resource_), 0);
     }
-    endTurn();
+    turn_.give();
     return handed;
 }
 
 void DirectSocket::giveBack(const void *thread) {
     if (borrower_.load(std::memory_order_relaxed) != thread) return;
-    beginTurn();
-    const bool lent = borrower_.load(std::memory_order_relaxed) == thread && takeBackLocked();
-    endTurn();
+    turn_.take();
+    const bool lent = borrower_.load(std::memory_order_relaxed) == thread && takeBackInTurn();
+    turn_.give();
     if (lent) wakeLender();
 }
 
-bool SocketLook::anyOpen() { return openSockets().count.load(std::memory_order_relaxed) != 0; }
+bool SocketLook::anyOpen() { return openSockets().any(); }
 
 bool SocketLook::take() {
     ThreadLook &look = threadLook();

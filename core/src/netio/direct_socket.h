@@ -9,16 +9,19 @@
 // asks for it; the receive thread then lends it at the end of its next
 // burst and sleeps.  The borrower keeps it across its successive waits
 // (giving it back and waking the receive thread for every wait would cost
-// what it saves) and gives it back only before it sleeps.  A borrower that
-// goes elsewhere leaves the socket unread: the sleeping receive thread
-// looks every kAwayNs and takes the socket back once the borrower did not
-// look at it for that long.
+// what it saves) and gives it back before it sleeps or blocks for what
+// may come through it, and as it ends.  A borrower that goes elsewhere
+// leaves the socket unread: the sleeping receive thread looks every
+// kAwayNs and takes the socket back once the borrower did not look at it
+// for that long.
 #ifndef QOLVCORE_NETIO_DIRECT_SOCKET_H
 #define QOLVCORE_NETIO_DIRECT_SOCKET_H
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+
+#include "netio/direct_common.h"
 
 namespace zuv::netio {
 
@@ -65,14 +68,9 @@ private:
     static constexpr uint32_t kAsked = 1;
     static constexpr uint32_t kLent = 2;
 
-    bool tryTurn() {
-        return !turn_.load(std::memory_order_relaxed) && !turn_.exchange(true, std::memory_order_acquire);
-    }
-    void beginTurn();
-    void endTurn() { turn_.store(false, std::memory_order_release); }
-    // Under the turn: the socket goes back to the receive thread; whether
+    // In the turn: the socket goes back to the receive thread; whether
     // it was lent (the receive thread sleeps and is to be woken).
-    bool takeBackLocked();
+    bool takeBackInTurn();
 
     const ReadBurst read_;
     void *const resource_;
@@ -81,7 +79,7 @@ private:
     std::atomic<const void *> borrower_{nullptr};
     // Held by whoever reads while it is lent, and by whoever changes who
     // reads it then.
-    std::atomic<bool> turn_{false};
+    ReadTurn turn_;
     std::atomic<bool> closed_{false};
     // Counts the borrower's looks, from which the receive thread tells
     // whether it stays away.

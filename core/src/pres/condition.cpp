@@ -212,9 +212,9 @@ bool lookForAnswer(PRESWaitSet *ws, std::unique_lock<WaitSetMutex> &lock, Clock:
     // and it looks again when none is this wait's): the time they took is
     // not taken for other threads wanting the processor.
     ws->answerLook.look([ws, seen, deadline, &direct, sockets] {
+        if (sockets && zuv::netio::SocketLook::take()) return true;
         for (int i = 0; i < 16; ++i) {
             if (ws->wake.current() != seen || (direct && direct->take())) return true;
-            if (i == 0 && sockets && zuv::netio::SocketLook::take()) return true;
             zuv::osapi::word::relax();
         }
         return Clock::now() >= deadline;
