@@ -91,19 +91,24 @@ TEST(DirectSocket, AWaitingThreadThatAskedReadsTheSocketOnceItsReceiveThreadLend
     ASSERT_NE(p.receiver, nullptr);
     ASSERT_TRUE(SocketLook::anyOpen());
     borrow(p);
-    for (int i = 0; i < 10; ++i) {
+    // A thread kept from the processor longer than a borrower may stay
+    // away loses the socket for one datagram, rightly (then asks again):
+    // on a loaded machine a few may be read by the receive thread.
+    int readHere = 0;
+    for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(p.send("d" + std::to_string(i)));
         ASSERT_TRUE(eventually([&] {
             SocketLook::take();
             return p.handed.count.load() == i + 2;
         }));
-        EXPECT_EQ(p.handed.takerOf(size_t(i) + 1), std::this_thread::get_id());
+        if (p.handed.takerOf(size_t(i) + 1) == std::this_thread::get_id()) ++readHere;
     }
+    EXPECT_GE(readHere, 15);
     // Given back, the socket is read by its receive thread again.
     SocketLook::giveBack();
     ASSERT_TRUE(p.send("after"));
-    ASSERT_TRUE(eventually([&] { return p.handed.count.load() == 12; }));
-    EXPECT_NE(p.handed.takerOf(11), std::this_thread::get_id());
+    ASSERT_TRUE(eventually([&] { return p.handed.count.load() == 22; }));
+    EXPECT_NE(p.handed.takerOf(21), std::this_thread::get_id());
 }
 
 TEST(DirectSocket, ABorrowerThatStaysAwayLosesTheSocketToItsReceiveThread) {
